@@ -1,0 +1,101 @@
+#include "platform/png_image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+}  // namespace
+
+bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb, width * 3, nullptr)) {
+    error = path + ": cannot write PNG (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
+  out = PngImage{};
+  // The palette and indices of an indexed file come through libpng's full
+  // interface; the RGB picture through its simplified one.
+  {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+      error = path + ": cannot open";
+      return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      error = path + ": out of memory reading PNG";
+      return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      error = path + ": not a readable PNG file";
+      return false;
+    }
+    png_init_io(png, file.get());
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+      png_colorp colours = nullptr;
+      int count = 0;
+      png_get_PLTE(png, info, &colours, &count);
+      int width = static_cast<int>(png_get_image_width(png, info));
+      int height = static_cast<int>(png_get_image_height(png, info));
+      png_set_packing(png);  // 1, 2 and 4-bit indices as one byte each
+      png_read_update_info(png, info);
+      out.indexed = true;
+      out.palette.resize(static_cast<size_t>(count) * 3);
+      for (int i = 0; i < count; ++i) {
+        out.palette[i * 3] = colours[i].red;
+        out.palette[i * 3 + 1] = colours[i].green;
+        out.palette[i * 3 + 2] = colours[i].blue;
+      }
+      out.indices.resize(static_cast<size_t>(width) * height);
+      std::vector<png_bytep> rows(height);
+      for (int y = 0; y < height; ++y) rows[y] = &out.indices[static_cast<size_t>(y) * width];
+      png_read_image(png, rows.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+  }
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = path + ": not a readable PNG file (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGB;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  png_color black{0, 0, 0};
+  if (!png_image_finish_read(&image, &black, out.rgb.data(), 0, nullptr)) {
+    error = path + ": damaged PNG file (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  if (out.indexed && out.indices.size() != static_cast<size_t>(out.width) * out.height) {
+    error = path + ": damaged PNG file";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,24 @@
+// PNG files of the host: screenshots, the font sheet and the authoring tools.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PngImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // width * height * 3, row by row
+  // Set when the file is an indexed PNG: the index of every pixel and the
+  // file's palette (3 bytes an entry).
+  bool indexed = false;
+  std::vector<uint8_t> indices;
+  std::vector<uint8_t> palette;
+};
+
+// Writes an 8-bit RGB PNG; false with a message naming the file on failure.
+bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error);
+// Reads any PNG as RGB (alpha dropped over black); indexed files also keep
+// their indices and palette. False with a message naming the file on failure.
+bool ReadPng(const std::string& path, PngImage& image, std::string& error);

@@ -1,0 +1,51 @@
+// The emulated VGA adapter: four 64 KB planes behind the A000h window, the
+// Sequencer, Graphics Controller, CRTC, Miscellaneous Output, Input Status 1
+// and the DAC. The program reaches it through port I/O and the video memory
+// window; front ends read the picture it shows.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t kVideoSegment = 0xA000;
+constexpr uint32_t kPlaneSize = 65536;
+constexpr int kDisplayWidth = 320;
+constexpr int kDisplayHeight = 200;
+
+// Port input and output. A 16-bit write sends the low byte to port and the
+// high byte to port + 1, as OUT DX, AX does on the VGA's index/data pairs.
+void PortOut8(uint16_t port, uint8_t value);
+void PortOut16(uint16_t port, uint16_t value);
+uint8_t PortIn8(uint16_t port);
+
+// The video memory window, addressed as real-mode segment:offset. Addresses
+// outside A000:0000 to A000:FFFF are not video memory: writes are dropped and
+// reads give FFh. Offsets wrap within the segment as string moves do.
+void VideoWrite8(uint16_t segment, uint16_t offset, uint8_t value);
+uint8_t VideoRead8(uint16_t segment, uint16_t offset);
+// String moves: count bytes in one call (rep movsb / movsw), through the Map
+// Mask on the way in and Read Map Select on the way out.
+void VideoStoreBytes(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t count);
+void VideoLoadBytes(uint8_t* destination, uint16_t segment, uint16_t offset, uint32_t count);
+void VideoFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count);
+
+// The picture the adapter shows now, as 320 x 200 colour indices, read out of
+// the planes the way the CRTC addresses them. Text mode shows black.
+void RenderDisplayIndices(uint8_t* indices /* 320 * 200 */);
+// The same picture through the DAC, 3 bytes (R, G, B) a pixel, 8 bits each.
+void RenderDisplayRgb(uint8_t* rgb /* 320 * 200 * 3 */);
+// DAC entry as 8-bit components, 0 -> 0 and 63 -> 255.
+void DacColourRgb(uint8_t index, uint8_t* rgb /* 3 */);
+
+// Direct views for the BIOS, front ends and tests; no cost, no side effects.
+uint8_t* VgaPlane(int plane);
+uint8_t VgaSequencerRegister(uint8_t index);
+uint8_t VgaGraphicsRegister(uint8_t index);
+uint8_t VgaCrtcRegister(uint8_t index);
+uint8_t VgaMiscOutput();
+uint8_t VgaDacComponent(uint16_t index /* 0 .. 767 */);
+
+// Loads the register values and DAC of a BIOS mode; used by the BIOS mode set.
+void VgaLoadModeRegisters(uint8_t mode);
+void VgaClearMemory();
+
+void ResetVga();

@@ -1,0 +1,30 @@
+# Installs the Debian packages that the given list names, when they are
+# missing: with apt-get as root or through sudo, else says what to install.
+# Sourced by run.sh and test.sh.
+velmira_install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo="sudo"
+    else
+      echo "Please install these Debian packages: ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  echo "Installing ${missing[*]}" >&2
+  if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } >&2; then
+    echo "Could not install them; please install these Debian packages: ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libcli11-dev libgtest-dev
+  libbenchmark-dev)
+VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
