@@ -1,0 +1,19 @@
+// The window front end: shows the emulated display in an SDL2 window, paces
+// emulated time to real time, and turns host key events into BIOS keystrokes.
+#pragma once
+
+#include <string>
+
+struct WindowOptions {
+  bool fullscreen = false;
+  int scale = 0;  // N x 320 wide; 0 chooses the largest that fits the screen
+  bool squarePixels = false;
+  bool unpaced = false;  // --speed max: run as fast as the host goes
+  bool vsync = false;
+};
+
+// Opens the window and runs program in it until it ends. The machine must
+// have been reset (machine.h). Returns the exit status for the process: the
+// program's exit code, or 0 when the window was closed. When no window can be
+// opened it returns 1 with a one-line reason in error.
+int RunInWindow(void (*program)(), const WindowOptions& options, std::string& error);
