@@ -10,7 +10,8 @@ constexpr uint32_t kDefaultHeapBytes = 300 * 1024;
 uint32_t HeapLargestFree();
 // Total free bytes.
 uint32_t HeapFree();
-// Size bytes, or nullptr when no free block is large enough.
+// Size bytes, or nullptr when no free block is large enough. A request for 0
+// bytes gives nullptr, which HeapRelease(nullptr, 0) accepts and ignores.
 uint8_t* HeapAllocate(uint32_t size);
 // Allocation the program does not test first: out of heap ends the program
 // with runtime error 203.

@@ -1,0 +1,25 @@
+#include "platform/interrupts.h"
+
+#include "platform/clock.h"
+
+namespace {
+bool interruptsEnabled = true;
+}
+
+void DisableInterrupts() {
+  interruptsEnabled = false;
+  ChargeCost(Cost::InterruptMask);
+}
+
+void EnableInterrupts() {
+  interruptsEnabled = true;
+  ChargeCost(Cost::InterruptMask);
+}
+
+bool InterruptsEnabled() {
+  return interruptsEnabled;
+}
+
+void ResetInterrupts() {
+  interruptsEnabled = true;
+}

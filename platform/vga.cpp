@@ -1,0 +1,421 @@
+#include "platform/vga.h"
+
+#include <cstring>
+
+#include "platform/clock.h"
+
+namespace {
+
+constexpr int kSequencerCount = 5;
+constexpr int kGraphicsCount = 9;
+constexpr int kCrtcCount = 25;
+constexpr int kDacBytes = 768;
+
+// Register indexes the emulation acts on.
+constexpr uint8_t kSeqMapMask = 0x02;
+constexpr uint8_t kSeqMemoryMode = 0x04;
+constexpr uint8_t kGcReadMapSelect = 0x04;
+constexpr uint8_t kGcMiscellaneous = 0x06;
+constexpr uint8_t kCrtcStartHigh = 0x0C;
+constexpr uint8_t kCrtcStartLow = 0x0D;
+constexpr uint8_t kCrtcOffset = 0x13;
+constexpr uint8_t kCrtcUnderline = 0x14;
+constexpr uint8_t kCrtcModeControl = 0x17;
+
+constexpr uint8_t kMemoryModeChain4 = 0x08;
+constexpr uint8_t kGcGraphicsMode = 0x01;  // Miscellaneous bit 0: alphanumerics off
+constexpr uint8_t kUnderlineDoubleWord = 0x40;
+constexpr uint8_t kModeControlByteMode = 0x40;
+constexpr uint8_t kMiscColourPorts = 0x01;  // CRTC and Input Status 1 at 3Dxh
+
+constexpr uint8_t kStatusDisplayBlank = 0x01;
+constexpr uint8_t kStatusVerticalRetrace = 0x08;
+
+struct VgaState {
+  uint8_t planes[4][kPlaneSize];
+  uint8_t sequencerIndex;
+  uint8_t sequencer[kSequencerCount];
+  uint8_t graphicsIndex;
+  uint8_t graphics[kGraphicsCount];
+  uint8_t crtcIndex;
+  uint8_t crtc[kCrtcCount];
+  uint8_t misc;
+  uint8_t dac[kDacBytes];
+  uint8_t dacWriteIndex;
+  uint8_t dacWriteComponent;
+  uint8_t dacReadIndex;
+  uint8_t dacReadComponent;
+  uint8_t dacState;  // what 3C7h reads: 0 after a write index, 3 after a read index
+};
+
+VgaState vga;
+
+// Register values the BIOS programs for its modes.
+struct ModeRegisters {
+  uint8_t misc;
+  uint8_t sequencer[kSequencerCount];
+  uint8_t graphics[kGraphicsCount];
+  uint8_t crtc[kCrtcCount];
+};
+
+constexpr ModeRegisters kMode03 = {
+    0x67,
+    {0x03, 0x00, 0x03, 0x00, 0x03},
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},
+    {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+     0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF},
+};
+
+constexpr ModeRegisters kMode13 = {
+    0x63,
+    {0x03, 0x01, 0x0F, 0x00, 0x0E},
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
+    {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+     0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
+};
+
+// The BIOS default 256-colour palette: 16 EGA colours, a grey ramp, nine hue
+// wheels of 24 entries each, then 8 blacks.
+constexpr uint8_t kEgaColours[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                        {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr uint8_t kGreyRamp[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+constexpr uint8_t kWheelLevels[9][5] = {
+    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+// Each wheel entry as level numbers (0 = a ... 4 = e) of red, green, blue.
+constexpr uint8_t kWheelShape[24][3] = {
+    {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
+    {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
+    {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
+
+void LoadDefaultPalette() {
+  uint8_t* entry = vga.dac;
+  for (const auto& colour : kEgaColours) {
+    for (uint8_t component : colour) *entry++ = component;
+  }
+  for (uint8_t grey : kGreyRamp) {
+    for (int component = 0; component < 3; ++component) *entry++ = grey;
+  }
+  for (const auto& levels : kWheelLevels) {
+    for (const auto& shape : kWheelShape) {
+      for (uint8_t level : shape) *entry++ = levels[level];
+    }
+  }
+  std::memset(entry, 0, static_cast<size_t>(vga.dac + kDacBytes - entry));
+}
+
+bool ColourPorts() {
+  return (vga.misc & kMiscColourPorts) != 0;
+}
+uint16_t CrtcIndexPort() {
+  return ColourPorts() ? 0x3D4 : 0x3B4;
+}
+uint16_t InputStatusPort() {
+  return ColourPorts() ? 0x3DA : 0x3BA;
+}
+
+bool Chain4() {
+  return (vga.sequencer[kSeqMemoryMode] & kMemoryModeChain4) != 0;
+}
+uint8_t MapMask() {
+  return vga.sequencer[kSeqMapMask] & 0x0F;
+}
+uint8_t ReadPlane() {
+  return vga.graphics[kGcReadMapSelect] & 0x03;
+}
+
+void DacWrite(uint8_t value) {
+  vga.dac[vga.dacWriteIndex * 3 + vga.dacWriteComponent] = value & 0x3F;
+  if (++vga.dacWriteComponent == 3) {
+    vga.dacWriteComponent = 0;
+    ++vga.dacWriteIndex;
+  }
+}
+
+uint8_t DacRead() {
+  uint8_t value = vga.dac[vga.dacReadIndex * 3 + vga.dacReadComponent];
+  if (++vga.dacReadComponent == 3) {
+    vga.dacReadComponent = 0;
+    ++vga.dacReadIndex;
+  }
+  return value;
+}
+
+void WriteIndexed(uint8_t* registers, int count, uint8_t index, uint8_t value) {
+  if (index < count) registers[index] = value;
+}
+
+uint8_t ReadIndexed(const uint8_t* registers, int count, uint8_t index) {
+  return index < count ? registers[index] : 0xFF;
+}
+
+void WritePort(uint16_t port, uint8_t value) {
+  uint16_t crtc = CrtcIndexPort();
+  if (port == crtc) {
+    vga.crtcIndex = value;
+  } else if (port == crtc + 1) {
+    WriteIndexed(vga.crtc, kCrtcCount, vga.crtcIndex, value);
+  } else {
+    switch (port) {
+      case 0x3C2:
+        vga.misc = value;
+        break;
+      case 0x3C4:
+        vga.sequencerIndex = value;
+        break;
+      case 0x3C5:
+        WriteIndexed(vga.sequencer, kSequencerCount, vga.sequencerIndex, value);
+        break;
+      case 0x3CE:
+        vga.graphicsIndex = value;
+        break;
+      case 0x3CF:
+        WriteIndexed(vga.graphics, kGraphicsCount, vga.graphicsIndex, value);
+        break;
+      case 0x3C7:
+        vga.dacReadIndex = value;
+        vga.dacReadComponent = 0;
+        vga.dacState = 3;
+        break;
+      case 0x3C8:
+        vga.dacWriteIndex = value;
+        vga.dacWriteComponent = 0;
+        vga.dacState = 0;
+        break;
+      case 0x3C9:
+        DacWrite(value);
+        break;
+      default:
+        break;  // no device here
+    }
+  }
+}
+
+uint8_t ReadPort(uint16_t port) {
+  uint16_t crtc = CrtcIndexPort();
+  if (port == crtc) return vga.crtcIndex;
+  if (port == crtc + 1) return ReadIndexed(vga.crtc, kCrtcCount, vga.crtcIndex);
+  if (port == InputStatusPort()) {
+    uint8_t status = 0;
+    if (InVerticalRetrace()) status |= kStatusVerticalRetrace;
+    if (InDisplayBlank()) status |= kStatusDisplayBlank;
+    return status;
+  }
+  switch (port) {
+    case 0x3CC:
+      return vga.misc;
+    case 0x3C4:
+      return vga.sequencerIndex;
+    case 0x3C5:
+      return ReadIndexed(vga.sequencer, kSequencerCount, vga.sequencerIndex);
+    case 0x3CE:
+      return vga.graphicsIndex;
+    case 0x3CF:
+      return ReadIndexed(vga.graphics, kGraphicsCount, vga.graphicsIndex);
+    case 0x3C7:
+      return vga.dacState;
+    case 0x3C8:
+      return vga.dacWriteIndex;
+    case 0x3C9:
+      return DacRead();
+    default:
+      return 0xFF;  // nothing answers
+  }
+}
+
+// Offset of segment:offset within the A000h window, or -1 outside it.
+int32_t WindowOffset(uint16_t segment, uint16_t offset) {
+  int32_t window = static_cast<int32_t>(segment) * 16 + offset - 0xA0000;
+  return window >= 0 && window < static_cast<int32_t>(kPlaneSize) ? window : -1;
+}
+
+void StoreByte(int32_t window, uint8_t value) {
+  if (window < 0) return;
+  if (Chain4()) {
+    int plane = window & 3;
+    if (MapMask() & (1 << plane)) vga.planes[plane][window & ~3] = value;
+    return;
+  }
+  uint8_t mask = MapMask();
+  for (int plane = 0; plane < 4; ++plane) {
+    if (mask & (1 << plane)) vga.planes[plane][window] = value;
+  }
+}
+
+uint8_t LoadByte(int32_t window) {
+  if (window < 0) return 0xFF;
+  if (Chain4()) return vga.planes[window & 3][window & ~3];
+  return vga.planes[ReadPlane()][window];
+}
+
+// Window offset of a string move's first byte when all count bytes lie in the
+// window without the offset wrapping, so the planes can be copied directly;
+// -1 when the move needs the byte-by-byte path.
+int32_t ContiguousWindow(uint16_t segment, uint16_t offset, uint32_t count) {
+  if (Chain4() || count == 0 || offset + count > 0x10000) return -1;
+  int32_t first = WindowOffset(segment, offset);
+  if (first < 0 || first + count > kPlaneSize) return -1;
+  return first;
+}
+
+}  // namespace
+
+void PortOut8(uint16_t port, uint8_t value) {
+  WritePort(port, value);
+  ChargeCost(Cost::PortAccess);
+}
+
+void PortOut16(uint16_t port, uint16_t value) {
+  WritePort(port, static_cast<uint8_t>(value & 0xFF));
+  WritePort(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  ChargeCost(Cost::PortAccess);
+}
+
+uint8_t PortIn8(uint16_t port) {
+  uint8_t value = ReadPort(port);
+  ChargeCost(Cost::PortAccess);
+  return value;
+}
+
+void VideoWrite8(uint16_t segment, uint16_t offset, uint8_t value) {
+  StoreByte(WindowOffset(segment, offset), value);
+  ChargeCost(Cost::VideoByte);
+}
+
+uint8_t VideoRead8(uint16_t segment, uint16_t offset) {
+  uint8_t value = LoadByte(WindowOffset(segment, offset));
+  ChargeCost(Cost::VideoByte);
+  return value;
+}
+
+void VideoStoreBytes(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t count) {
+  int32_t first = ContiguousWindow(segment, offset, count);
+  if (first >= 0) {
+    uint8_t mask = MapMask();
+    for (int plane = 0; plane < 4; ++plane) {
+      if (mask & (1 << plane)) std::memcpy(&vga.planes[plane][first], source, count);
+    }
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      StoreByte(WindowOffset(segment, static_cast<uint16_t>(offset + i)), source[i]);
+    }
+  }
+  ChargeCost(Cost::VideoByte, count);
+}
+
+void VideoLoadBytes(uint8_t* destination, uint16_t segment, uint16_t offset, uint32_t count) {
+  int32_t first = ContiguousWindow(segment, offset, count);
+  if (first >= 0) {
+    std::memcpy(destination, &vga.planes[ReadPlane()][first], count);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      destination[i] = LoadByte(WindowOffset(segment, static_cast<uint16_t>(offset + i)));
+    }
+  }
+  ChargeCost(Cost::VideoByte, count);
+}
+
+void VideoFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
+  int32_t first = ContiguousWindow(segment, offset, count);
+  if (first >= 0) {
+    uint8_t mask = MapMask();
+    for (int plane = 0; plane < 4; ++plane) {
+      if (mask & (1 << plane)) std::memset(&vga.planes[plane][first], value, count);
+    }
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      StoreByte(WindowOffset(segment, static_cast<uint16_t>(offset + i)), value);
+    }
+  }
+  ChargeCost(Cost::VideoByte, count);
+}
+
+void RenderDisplayIndices(uint8_t* indices) {
+  if ((vga.graphics[kGcMiscellaneous] & kGcGraphicsMode) == 0) {
+    std::memset(indices, 0, kDisplayWidth * kDisplayHeight);
+    return;
+  }
+  uint32_t start = (static_cast<uint32_t>(vga.crtc[kCrtcStartHigh]) << 8) | vga.crtc[kCrtcStartLow];
+  uint32_t rowStride = static_cast<uint32_t>(vga.crtc[kCrtcOffset]) * 2;
+  // Double-word addressing wins over byte mode, as on the hardware; neither
+  // set is word mode.
+  uint32_t scale = 2;
+  if (vga.crtc[kCrtcUnderline] & kUnderlineDoubleWord) {
+    scale = 4;
+  } else if (vga.crtc[kCrtcModeControl] & kModeControlByteMode) {
+    scale = 1;
+  }
+  for (int y = 0; y < kDisplayHeight; ++y) {
+    uint32_t counter = start + static_cast<uint32_t>(y) * rowStride;
+    uint8_t* row = indices + y * kDisplayWidth;
+    for (int c = 0; c < kDisplayWidth / 4; ++c) {
+      uint32_t address = ((counter + c) * scale) & (kPlaneSize - 1);
+      for (int plane = 0; plane < 4; ++plane) row[c * 4 + plane] = vga.planes[plane][address];
+    }
+  }
+}
+
+void DacColourRgb(uint8_t index, uint8_t* rgb) {
+  for (int component = 0; component < 3; ++component) {
+    uint8_t value = vga.dac[index * 3 + component];
+    rgb[component] = static_cast<uint8_t>((value << 2) | (value >> 4));
+  }
+}
+
+void RenderDisplayRgb(uint8_t* rgb) {
+  static uint8_t indices[kDisplayWidth * kDisplayHeight];
+  RenderDisplayIndices(indices);
+  uint8_t colours[256][3];
+  for (int index = 0; index < 256; ++index)
+    DacColourRgb(static_cast<uint8_t>(index), colours[index]);
+  for (int pixel = 0; pixel < kDisplayWidth * kDisplayHeight; ++pixel) {
+    std::memcpy(rgb + pixel * 3, colours[indices[pixel]], 3);
+  }
+}
+
+uint8_t* VgaPlane(int plane) {
+  return vga.planes[plane & 3];
+}
+uint8_t VgaSequencerRegister(uint8_t index) {
+  return ReadIndexed(vga.sequencer, kSequencerCount, index);
+}
+uint8_t VgaGraphicsRegister(uint8_t index) {
+  return ReadIndexed(vga.graphics, kGraphicsCount, index);
+}
+uint8_t VgaCrtcRegister(uint8_t index) {
+  return ReadIndexed(vga.crtc, kCrtcCount, index);
+}
+uint8_t VgaMiscOutput() {
+  return vga.misc;
+}
+uint8_t VgaDacComponent(uint16_t index) {
+  return index < kDacBytes ? vga.dac[index] : 0;
+}
+
+void VgaLoadModeRegisters(uint8_t mode) {
+  const ModeRegisters* registers = nullptr;
+  if (mode == 0x03) registers = &kMode03;
+  if (mode == 0x13) registers = &kMode13;
+  if (registers == nullptr) return;
+  vga.misc = registers->misc;
+  std::memcpy(vga.sequencer, registers->sequencer, kSequencerCount);
+  std::memcpy(vga.graphics, registers->graphics, kGraphicsCount);
+  std::memcpy(vga.crtc, registers->crtc, kCrtcCount);
+  vga.sequencerIndex = vga.graphicsIndex = vga.crtcIndex = 0;
+  // Text mode shows only the first 16 entries, but the BIOS loads the same table.
+  LoadDefaultPalette();
+  vga.dacWriteIndex = vga.dacReadIndex = 0;
+  vga.dacWriteComponent = vga.dacReadComponent = 0;
+  vga.dacState = 0;
+}
+
+void VgaClearMemory() {
+  std::memset(vga.planes, 0, sizeof vga.planes);
+}
+
+void ResetVga() {
+  std::memset(&vga, 0, sizeof vga);
+}
