@@ -63,11 +63,11 @@ struct RefreshGuard {
 
 void ChargeCost(Cost kind, uint32_t count) {
   clock.now += clock.costs[static_cast<int>(kind)] * count;
-  // Costs charged by a refresh hook only move time on; the outer loop then
-  // catches up with every frame they crossed, one refresh each.
-  if (clock.inRefresh) return;
   while (clock.now >= RetraceStartOfFrame(clock.frames)) {
     ++clock.frames;
+    // Frames that pass while a refresh hook charges costs are counted but not
+    // refreshed again, or a hook that costs more than a frame would never end.
+    if (clock.inRefresh) continue;
     RefreshGuard guard;
     NotifyRefresh();
   }

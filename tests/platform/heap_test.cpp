@@ -1,0 +1,129 @@
+#include "platform/heap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+
+namespace {
+
+class HeapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MachineConfig config;
+    config.heapBytes = 1000;
+    ResetMachine(config);
+  }
+};
+
+int ExitCodeOf(void (*action)()) {
+  try {
+    action();
+  } catch (const ProgramEnded& ended) {
+    EXPECT_FALSE(ended.quiet);
+    return ended.exitCode;
+  }
+  return -1;
+}
+
+TEST_F(HeapTest, FirstFitByAddressWithExactSizes) {
+  EXPECT_EQ(HeapLargestFree(), 1000u);
+  uint8_t* a = HeapAllocate(100);
+  uint8_t* b = HeapAllocate(200);
+  uint8_t* c = HeapAllocate(300);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(b, a + 100);
+  EXPECT_EQ(c, a + 300);
+  EXPECT_EQ(HeapLargestFree(), 400u);
+
+  HeapRelease(a, 100);
+  HeapRelease(c, 300);  // merges with the free tail: 700 bytes at a + 300
+  EXPECT_EQ(HeapLargestFree(), 700u);
+  EXPECT_EQ(HeapFree(), 800u);
+  EXPECT_EQ(HeapAllocate(60), a) << "the lowest hole that fits";
+  EXPECT_EQ(HeapAllocate(60), a + 300) << "40 bytes left at a + 60 are too few";
+  EXPECT_EQ(HeapAllocate(40), a + 60);
+  EXPECT_EQ(HeapBlocksInUse(), 4u);
+}
+
+TEST_F(HeapTest, ReleasedNeighboursMergeIntoOneBlock) {
+  uint8_t* blocks[4];
+  for (uint8_t*& block : blocks) block = HeapAllocate(250);
+  EXPECT_EQ(HeapLargestFree(), 0u);
+  EXPECT_EQ(HeapAllocate(1), nullptr);
+  HeapRelease(blocks[0], 250);
+  HeapRelease(blocks[2], 250);
+  EXPECT_EQ(HeapLargestFree(), 250u);
+  HeapRelease(blocks[1], 250);  // joins both neighbours
+  EXPECT_EQ(HeapLargestFree(), 750u);
+  EXPECT_EQ(HeapAllocate(750), blocks[0]);
+  HeapRelease(blocks[3], 250);
+  EXPECT_EQ(HeapBlocksInUse(), 1u);
+  EXPECT_EQ(HeapLargestFree(), 250u);
+}
+
+TEST_F(HeapTest, EveryCallCostsOneHeapCall) {
+  EmulatedTime before = EmulatedNow();
+  uint8_t* block = HeapAllocate(10);
+  HeapLargestFree();
+  HeapRelease(block, 10);
+  EXPECT_EQ(EmulatedNow() - before, 3 * CostOf(Cost::HeapCall));
+}
+
+TEST_F(HeapTest, ZeroBytesIsNoBlock) {
+  EXPECT_EQ(HeapAllocate(0), nullptr);
+  EXPECT_EQ(HeapAllocateOrDie(0), nullptr);
+  HeapRelease(nullptr, 0);
+  EXPECT_EQ(HeapBlocksInUse(), 0u);
+  EXPECT_EQ(HeapFree(), 1000u);
+}
+
+TEST_F(HeapTest, AllocationThatCannotBeMetIsRuntimeError203) {
+  EXPECT_NE(HeapAllocateOrDie(1000), nullptr);
+  EXPECT_EQ(ExitCodeOf([] { HeapAllocateOrDie(1); }), 203);
+  EXPECT_EQ(ConsoleOutput().rfind("Runtime error 203 at ", 0), 0u) << ConsoleOutput();
+}
+
+TEST_F(HeapTest, ReleaseOfAnythingButALiveAllocationIsRuntimeError204) {
+  static uint8_t* block;
+  static uint8_t outside[8];
+  block = HeapAllocate(16);
+  struct Case {
+    const char* what;
+    void (*release)();
+  };
+  const Case cases[] = {
+      {"wrong size", [] { HeapRelease(block, 15); }},
+      {"inside the block", [] { HeapRelease(block + 1, 15); }},
+      {"not from the heap", [] { HeapRelease(outside, 8); }},
+      {"null with a size", [] { HeapRelease(nullptr, 16); }},
+  };
+  for (const Case& c : cases) {
+    ResetConsole();
+    EXPECT_EQ(ExitCodeOf(c.release), 204) << c.what;
+    EXPECT_EQ(ConsoleOutput().rfind("Runtime error 204 at ", 0), 0u) << c.what;
+  }
+  EXPECT_EQ(HeapBlocksInUse(), 1u) << "a refused release changes nothing";
+  HeapRelease(block, 16);
+  EXPECT_EQ(ExitCodeOf([] { HeapRelease(block, 16); }), 204) << "released twice";
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_TEST_ASAN 1
+#endif
+
+#ifdef HEAP_TEST_ASAN
+TEST_F(HeapTest, OverrunIntoFreeArenaIsCaught) {
+  uint8_t* block = HeapAllocate(10);
+  volatile uint8_t* bytes = block;
+  EXPECT_DEATH({ bytes[10] = 1; }, "use-after-poison");
+}
+#endif
+
+}  // namespace
