@@ -1,0 +1,152 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+namespace {
+
+constexpr double kSlowestSpeed = 0.01;
+constexpr double kFastestSpeed = 100.0;
+constexpr int kLargestScale = 16;
+constexpr int kLargestHeapKib = 640;
+
+constexpr const char* kDescription =
+    "Reads an issue of the disk magazine 'Velmira' on an emulated VGA PC, in a window\n"
+    "or headless under a script.";
+
+constexpr const char* kFooter = R"(
+Without ISSUE_DIR the sample issue that comes with the program is read.
+--headless without --script runs until the magazine first waits for a key and
+ends there with status 0, as the script "idle" would.
+
+Scripts drive a headless run in emulated time, one step a line (# starts a
+comment):
+  wait TIME     let the program run for TIME: 250ms, 2s, 1.5s (10 minutes at most)
+  idle          run until the program waits for a key
+  key NAME...   put keystrokes in: up down left right enter esc ctrl+LETTER,
+                or one character: H m 'M' ' ' '#'
+  type TEXT     put the characters of TEXT in (printable ASCII)
+  shot FILE     write the display as a 320 x 200 RGB PNG
+  vram FILE     write video memory: four planes of 65536 bytes, plane 0 first
+  quit          end the run, as closing the window does
+
+Exit status: the program's own when it ends by itself (0 after the exit entry,
+the runtime error number after a fatal error, with its console text on
+standard output); 0 when quit, the end of the script or closing the window
+ends the run; 1 when the run fails; 2 for a bad option or folder; 64 for a
+malformed script.)";
+
+bool ParseWholeNumber(const std::string& text, int lowest, int highest, int& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, problem] = std::from_chars(text.data(), end, value);
+  return problem == std::errc() && stop == end && value >= lowest && value <= highest;
+}
+
+// --speed: a factor of the standard machine, or "max" for no pacing.
+bool ParseSpeed(const std::string& text, double& factor, bool& unpaced) {
+  unpaced = text == "max";
+  if (unpaced) {
+    factor = 1.0;
+    return true;
+  }
+  const char* end = text.data() + text.size();
+  auto [stop, problem] = std::from_chars(text.data(), end, factor);
+  return problem == std::errc() && stop == end && std::isfinite(factor) &&
+         factor >= kSlowestSpeed && factor <= kFastestSpeed;
+}
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+std::string CheckSpeed(const std::string& text) {
+  double factor = 0;
+  bool unpaced = false;
+  if (ParseSpeed(text, factor, unpaced)) return "";
+  return Quoted(text) + " is not a speed: give a factor from 0.01 to 100, or max";
+}
+
+std::string CheckScale(const std::string& text) {
+  int scale = 0;
+  if (ParseWholeNumber(text, 1, kLargestScale, scale)) return "";
+  return Quoted(text) + " is not a whole number from 1 to 16";
+}
+
+std::string CheckHeap(const std::string& text) {
+  int kib = 0;
+  if (ParseWholeNumber(text, 1, kLargestHeapKib, kib)) return "";
+  return Quoted(text) + " is not a number of KiB from 1 to 640";
+}
+
+std::string CheckAdapter(const std::string& text) {
+  if (text == "vga" || text == "ega") return "";
+  return Quoted(text) + " is not an adapter: give vga or ega";
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
+                      std::ostream& out, std::ostream& err, int& exitStatus) {
+  commandLine = CommandLine{};
+  std::string speed = "1";
+  std::string scale;
+  std::string heap = std::to_string(kDefaultHeapBytes / 1024);
+  std::string adapter = "vga";
+
+  CLI::App app(kDescription, "velmira");
+  app.footer(kFooter);
+  app.set_version_flag("--version", "velmira 1.0.0", "Show the version and exit");
+  app.add_option("--speed", speed,
+                 "Emulated machine speed, a factor of the standard machine, or max")
+      ->type_name("X")
+      ->default_str("1")
+      ->check(CheckSpeed);
+  app.add_flag("--fullscreen", commandLine.window.fullscreen, "Start in fullscreen");
+  app.add_option("--scale", scale, "Window size: N x 320 wide (default: the largest that fits)")
+      ->type_name("N")
+      ->check(CheckScale);
+  app.add_flag("--square-pixels", commandLine.window.squarePixels,
+               "Show 320 x 200 with square pixels instead of 4:3");
+  app.add_option("--heap", heap, "Free heap of the emulated machine")
+      ->type_name("KIB")
+      ->default_str(heap)
+      ->check(CheckHeap);
+  app.add_option("--adapter", adapter, "The display adapter the BIOS reports (ega: no VGA found)")
+      ->type_name("vga|ega")
+      ->default_str("vga")
+      ->check(CheckAdapter);
+  app.add_flag("--headless", commandLine.headless, "No window (implied by --script)");
+  app.add_option("--script", commandLine.scriptFile,
+                 "Run the script in FILE (- for standard input)")
+      ->type_name("FILE");
+  app.add_option("ISSUE_DIR", commandLine.issueFolder,
+                 "The folder with file001.dat, file002.dat and the nine .vel files")
+      ->type_name("");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    exitStatus = 0;
+    return false;
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << "\n";
+    exitStatus = 0;
+    return false;
+  } catch (const CLI::ParseError& error) {
+    err << "velmira: " << error.what() << " (see velmira --help)\n";
+    exitStatus = kExitBadCommandLine;
+    return false;
+  }
+
+  int kib = 0;
+  ParseWholeNumber(heap, 1, kLargestHeapKib, kib);
+  commandLine.machine.heapBytes = static_cast<uint32_t>(kib) * 1024;
+  ParseSpeed(speed, commandLine.machine.speed, commandLine.window.unpaced);
+  if (!scale.empty()) ParseWholeNumber(scale, 1, kLargestScale, commandLine.window.scale);
+  commandLine.machine.adapter = adapter == "ega" ? Adapter::Ega : Adapter::Vga;
+  if (!commandLine.scriptFile.empty()) commandLine.headless = true;
+  return true;
+}

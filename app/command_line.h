@@ -1,0 +1,25 @@
+// The velmira command line: the options that set up the emulated machine and
+// the front end (the program itself reads none).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/window/window.h"
+
+constexpr int kExitBadCommandLine = 2;
+
+struct CommandLine {
+  MachineConfig machine;  // issueFolder is left for the caller to choose
+  WindowOptions window;
+  bool headless = false;    // --headless, or implied by --script
+  std::string scriptFile;   // empty: none; "-": standard input
+  std::string issueFolder;  // ISSUE_DIR as given; empty: the sample issue
+};
+
+// Parses argv into commandLine. False when the program must not start: --help
+// or --version was answered on out (exitStatus 0), or an option was refused
+// with a one-line message naming it on err (exitStatus 2).
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
+                      std::ostream& out, std::ostream& err, int& exitStatus);

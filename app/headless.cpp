@@ -1,0 +1,173 @@
+#include "app/headless.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/png_image.h"
+#include "platform/vga.h"
+
+namespace {
+
+// A step still waiting after this much emulated time ends the run, so a
+// script that waits for something that never comes cannot hang.
+constexpr EmulatedTime kLongestStep = 10 * 60 * kPicosecondsPerSecond;
+
+struct ScriptRun {
+  const Script* script = nullptr;
+  size_t current = 0;          // the step being run
+  EmulatedTime stepBegan = 0;  // when the current step became current
+  bool advancing = false;      // inside AdvanceScript
+  std::string error;           // why a step stopped the run
+};
+
+ScriptRun CurrentRun;
+
+std::string LinePrefix(const ScriptStep& step) {
+  return step.line > 0 ? "line " + std::to_string(step.line) + ": " : "";
+}
+
+[[noreturn]] void FailRun(const ScriptStep& step, const std::string& what) {
+  CurrentRun.error = LinePrefix(step) + what;
+  StopRun();
+}
+
+std::string ReasonOfLastError() {
+  return std::strerror(errno);
+}
+
+bool WriteShot(const std::string& path, std::string& reason) {
+  // libpng's own message does not say why; trying the file first does.
+  std::FILE* probe = std::fopen(path.c_str(), "wb");
+  if (!probe) {
+    reason = ReasonOfLastError();
+    return false;
+  }
+  std::fclose(probe);
+  std::vector<uint8_t> rgb(kDisplayWidth * kDisplayHeight * 3);
+  RenderDisplayRgb(rgb.data());
+  std::string error;
+  if (!WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error)) {
+    reason = error;
+    return false;
+  }
+  return true;
+}
+
+bool WriteVram(const std::string& path, std::string& reason) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    reason = ReasonOfLastError();
+    return false;
+  }
+  bool written = true;
+  for (int plane = 0; plane < 4 && written; ++plane) {
+    written = std::fwrite(VgaPlane(plane), 1, kPlaneSize, file) == kPlaneSize;
+  }
+  if (!written) reason = ReasonOfLastError();
+  if (std::fclose(file) != 0 && written) {
+    reason = ReasonOfLastError();
+    written = false;
+  }
+  return written;
+}
+
+// Runs step; true when it is done. Steps that act are done at once; wait and
+// idle are done when their condition holds.
+bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
+  std::string reason;
+  switch (step.kind) {
+    case StepKind::Wait:
+      return EmulatedNow() - CurrentRun.stepBegan >= step.duration;
+    case StepKind::Idle:
+      return atKeyboardCheck && EmptyKeyChecksInARow() >= 2;
+    case StepKind::Key:
+    case StepKind::Type:
+      // A full buffer drops keys silently, as the hardware does.
+      for (const auto& [scanCode, character] : step.keystrokes) PutKeystroke(scanCode, character);
+      return true;
+    case StepKind::Shot:
+      if (!WriteShot(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
+      return true;
+    case StepKind::Vram:
+      if (!WriteVram(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
+      return true;
+    case StepKind::Quit:
+      StopRun();
+  }
+  return true;
+}
+
+std::string StepTooLongMessage(const ScriptStep& step) {
+  if (step.kind == StepKind::Idle) {
+    return "the program did not wait for a key within 10 minutes of emulated time";
+  }
+  return "'wait' ran for more than 10 minutes of emulated time";
+}
+
+// Runs every step that is due now; the end of the script ends the run.
+void AdvanceScript(bool atKeyboardCheck) {
+  if (CurrentRun.advancing) return;
+  CurrentRun.advancing = true;
+  const std::vector<ScriptStep>& steps = CurrentRun.script->steps;
+  while (true) {
+    if (CurrentRun.current >= steps.size()) StopRun();
+    const ScriptStep& step = steps[CurrentRun.current];
+    if (!RunStep(step, atKeyboardCheck)) {
+      if (EmulatedNow() - CurrentRun.stepBegan > kLongestStep)
+        FailRun(step, StepTooLongMessage(step));
+      break;
+    }
+    ++CurrentRun.current;
+    CurrentRun.stepBegan = EmulatedNow();
+  }
+  CurrentRun.advancing = false;
+}
+
+void ScriptAtRefresh() {
+  AdvanceScript(false);
+}
+void ScriptAtKeyboardCheck(bool) {
+  AdvanceScript(true);
+}
+
+}  // namespace
+
+HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const Script& script) {
+  ResetMachine(config);
+  CurrentRun = ScriptRun{};
+  CurrentRun.script = &script;
+  CurrentRun.stepBegan = EmulatedNow();
+  FrontEnd frontEnd;
+  frontEnd.refresh = ScriptAtRefresh;
+  frontEnd.keyboardCheck = ScriptAtKeyboardCheck;
+  AttachFrontEnd(frontEnd);
+
+  HeadlessResult result;
+  try {
+    // Steps due at power-on, such as keys typed before the program starts.
+    AdvanceScript(false);
+    program();
+    // A program that returns ends as DOS ends it: exit code 0.
+    result.programEnded = true;
+  } catch (const ProgramEnded& ended) {
+    result.programEnded = !ended.quiet;
+    result.exitStatus = ended.quiet ? 0 : ended.exitCode;
+  } catch (...) {
+    DetachFrontEnd();
+    CurrentRun = ScriptRun{};
+    throw;
+  }
+  DetachFrontEnd();
+  if (!CurrentRun.error.empty()) {
+    result.exitStatus = 1;
+    result.programEnded = false;
+    result.error = CurrentRun.error;
+  }
+  CurrentRun = ScriptRun{};
+  return result;
+}

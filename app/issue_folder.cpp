@@ -1,0 +1,68 @@
+#include "app/issue_folder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+fs::path ProgramFolder(const char* argv0) {
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) program = fs::absolute(argv0 ? argv0 : "", error);
+  return program.parent_path();
+}
+
+bool HoldsFirstPicture(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (LowerCase(entry->path().filename().string()) == "file001.dat" &&
+        entry->is_regular_file(error)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {
+  const fs::path candidates[] = {
+      programFolder / ".." / "issue",
+      programFolder / ".." / "share" / "velmira" / "issue",
+  };
+  for (const fs::path& candidate : candidates) {
+    if (HoldsFirstPicture(candidate)) {
+      folder = candidate.lexically_normal().string();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CheckIssueFolder(const std::string& folder, std::string& error) {
+  std::error_code status;
+  fs::file_status kind = fs::status(folder, status);
+  if (status && status != std::errc::no_such_file_or_directory) {
+    error = "ISSUE_DIR '" + folder + "': " + status.message();
+    return false;
+  }
+  if (!fs::exists(kind)) {
+    error = "ISSUE_DIR '" + folder + "' does not exist";
+    return false;
+  }
+  if (!fs::is_directory(kind)) {
+    error = "ISSUE_DIR '" + folder + "' is not a folder";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,177 @@
+#include "app/script.h"
+
+#include "app/key_names.h"
+
+namespace {
+
+// Longer waits are surely mistakes; the runner also stops any step at this age.
+constexpr EmulatedTime kLongestWait = 10 * 60 * kPicosecondsPerSecond;
+constexpr size_t kMostFractionDigits = 9;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Cuts off a comment; a quoted character such as '#' does not start one.
+std::string_view WithoutComment(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\'' && i + 2 < line.size() && line[i + 2] == '\'') {
+      i += 2;
+    } else if (line[i] == '#') {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Takes the first word off rest, and the blanks after it.
+std::string_view TakeWord(std::string_view& rest) {
+  size_t end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  std::string_view word = rest.substr(0, end);
+  rest = Trimmed(rest.substr(end));
+  return word;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// 250ms, 2s, 1.5s, 0.25s: decimal digits, read exactly.
+bool ParseTime(std::string_view word, EmulatedTime& time) {
+  EmulatedTime unit = 0;
+  if (word.ends_with("ms")) {
+    unit = kPicosecondsPerMillisecond;
+    word.remove_suffix(2);
+  } else if (word.ends_with("s")) {
+    unit = kPicosecondsPerSecond;
+    word.remove_suffix(1);
+  } else {
+    return false;
+  }
+  size_t dot = word.find('.');
+  std::string_view whole = word.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? "" : word.substr(dot + 1);
+  if (whole.empty() || whole.size() > 7) return false;
+  if (dot != std::string_view::npos && (fraction.empty() || fraction.size() > kMostFractionDigits))
+    return false;
+  EmulatedTime wholeValue = 0;
+  for (char c : whole) {
+    if (!IsDigit(c)) return false;
+    wholeValue = wholeValue * 10 + static_cast<EmulatedTime>(c - '0');
+  }
+  EmulatedTime fractionValue = 0;
+  EmulatedTime fractionScale = 1;
+  for (char c : fraction) {
+    if (!IsDigit(c)) return false;
+    fractionValue = fractionValue * 10 + static_cast<EmulatedTime>(c - '0');
+    fractionScale *= 10;
+  }
+  // Both units are multiples of 10^9, so the fraction converts exactly.
+  time = wholeValue * unit + fractionValue * (unit / fractionScale);
+  return true;
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// Parses one step, text being the line without its comment and blanks, which
+// starts at lineStart; an error says what is wrong.
+bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, std::string& error) {
+  std::string_view rest = text;
+  std::string_view name = TakeWord(rest);
+  if (name == "wait") {
+    step.kind = StepKind::Wait;
+    if (!ParseTime(TakeWord(rest), step.duration) || !rest.empty()) {
+      error = "'wait' needs a time like 250ms, 2s or 1.5s";
+      return false;
+    }
+    if (step.duration > kLongestWait) {
+      error = "'wait' may last 10 minutes at most";
+      return false;
+    }
+  } else if (name == "idle" || name == "quit") {
+    step.kind = name == "idle" ? StepKind::Idle : StepKind::Quit;
+    if (!rest.empty()) {
+      error = Quoted(name) + " takes nothing after it";
+      return false;
+    }
+  } else if (name == "key") {
+    step.kind = StepKind::Key;
+    if (rest.empty()) {
+      error = "'key' needs key names like up, down, left, right, enter, esc, H or 'M'";
+      return false;
+    }
+    while (!rest.empty()) {
+      std::string_view keyName = TakeWord(rest);
+      // A quoted space is one name although it holds a blank.
+      if (keyName == "'" && rest.starts_with("'")) {
+        keyName = "' '";
+        rest = Trimmed(rest.substr(1));
+      }
+      Keystroke keystroke;
+      if (!KeystrokeOfName(keyName, keystroke)) {
+        error = "unknown key " + Quoted(keyName);
+        return false;
+      }
+      step.keystrokes.push_back(keystroke);
+    }
+  } else if (name == "type") {
+    step.kind = StepKind::Type;
+    if (rest.empty()) {
+      error = "'type' needs the text to type";
+      return false;
+    }
+    for (size_t i = 0; i < rest.size(); ++i) {
+      Keystroke keystroke;
+      if (!KeystrokeOfCharacter(rest[i], keystroke)) {
+        error = "'type' can type printable ASCII characters only, not the one at column " +
+                std::to_string(rest.data() + i - lineStart + 1);
+        return false;
+      }
+      step.keystrokes.push_back(keystroke);
+    }
+  } else if (name == "shot" || name == "vram") {
+    step.kind = name == "shot" ? StepKind::Shot : StepKind::Vram;
+    if (rest.empty()) {
+      error = Quoted(name) + " needs a file name";
+      return false;
+    }
+    step.file = std::string(rest);
+  } else {
+    error = "unknown step " + Quoted(name);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, Script& script, std::string& error) {
+  script = Script{};
+  int lineNumber = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++lineNumber;
+    std::string_view content = Trimmed(WithoutComment(line));
+    if (content.empty()) continue;
+    ScriptStep step;
+    step.line = lineNumber;
+    std::string what;
+    if (!ParseStep(content, line.data(), step, what)) {
+      error = "line " + std::to_string(lineNumber) + ": " + what;
+      return false;
+    }
+    script.steps.push_back(std::move(step));
+  }
+  return true;
+}

@@ -1,0 +1,134 @@
+#include "app/velmira.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/headless.h"
+#include "app/issue_folder.h"
+#include "app/script.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "shell/magazine.h"
+
+namespace {
+
+constexpr const char* kStandardInputName = "<stdin>";
+
+bool ReadWholeFile(std::FILE* file, std::string& text) {
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  return !std::ferror(file);
+}
+
+// The script text of --script FILE ("-": standard input).
+bool ReadScriptText(const std::string& file, std::string& text, std::string& error) {
+  if (file == "-") {
+    if (ReadWholeFile(stdin, text)) return true;
+    error = std::string("cannot read standard input: ") + std::strerror(errno);
+    return false;
+  }
+  std::FILE* opened = std::fopen(file.c_str(), "rb");
+  bool read = opened && ReadWholeFile(opened, text);
+  if (!read) error = "cannot read '" + file + "': " + std::strerror(errno);
+  if (opened) std::fclose(opened);
+  return read;
+}
+
+// "line N: what" of the script parser and runner as "FILE:N: what".
+std::string AtScriptLine(const std::string& scriptName, const std::string& error) {
+  const std::string prefix = "line ";
+  size_t colon = error.find(": ");
+  if (error.starts_with(prefix) && colon != std::string::npos) {
+    return scriptName + ":" + error.substr(prefix.size(), colon - prefix.size()) +
+           error.substr(colon);
+  }
+  return "velmira: " + error;
+}
+
+void WriteConsoleOutput() {
+  const std::string& text = ConsoleOutput();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// --headless without a script: start, reach the first wait for a key, end.
+Script FirstWaitForKeyScript() {
+  Script script;
+  ScriptStep idle;
+  idle.kind = StepKind::Idle;
+  script.steps.push_back(idle);
+  return script;
+}
+
+int RunScripted(const MachineConfig& config, const Script& script, const std::string& scriptName) {
+  HeadlessResult result = RunHeadless(RunMagazineProgram, config, script);
+  if (!result.error.empty()) {
+    std::cerr << AtScriptLine(scriptName, result.error) << "\n";
+    return kExitRunFailed;
+  }
+  if (result.programEnded) WriteConsoleOutput();
+  return result.exitStatus;
+}
+
+int RunWindowed(const CommandLine& commandLine, WindowRunner runInWindow) {
+  if (!runInWindow) {
+    std::cerr << "velmira: this build has no window; run with --headless or --script FILE\n";
+    return kExitRunFailed;
+  }
+  ResetMachine(commandLine.machine);
+  std::string error;
+  int status = runInWindow(RunMagazineProgram, commandLine.window, error);
+  if (!error.empty()) {
+    std::cerr << "velmira: " << error << "\n";
+    return status == 0 ? kExitRunFailed : status;
+  }
+  // The magazine writes to the console only as it ends by itself, so after a
+  // closed window there is nothing here.
+  WriteConsoleOutput();
+  return status;
+}
+
+}  // namespace
+
+int RunVelmira(int argc, const char* const* argv, WindowRunner runInWindow) {
+  CommandLine commandLine;
+  int status = 0;
+  if (!ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr, status)) return status;
+
+  std::string error;
+  if (commandLine.issueFolder.empty()) {
+    if (!FindSampleIssue(ProgramFolder(argc > 0 ? argv[0] : nullptr),
+                         commandLine.machine.issueFolder)) {
+      std::cerr << "velmira: no sample issue found next to the program; give the folder of an "
+                   "issue: velmira ISSUE_DIR\n";
+      return kExitBadCommandLine;
+    }
+  } else if (CheckIssueFolder(commandLine.issueFolder, error)) {
+    commandLine.machine.issueFolder = commandLine.issueFolder;
+  } else {
+    std::cerr << "velmira: " << error << "\n";
+    return kExitBadCommandLine;
+  }
+
+  if (!commandLine.headless) return RunWindowed(commandLine, runInWindow);
+  if (commandLine.scriptFile.empty()) {
+    return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
+  }
+  std::string text;
+  if (!ReadScriptText(commandLine.scriptFile, text, error)) {
+    std::cerr << "velmira: --script: " << error << "\n";
+    return kExitBadCommandLine;
+  }
+  std::string scriptName =
+      commandLine.scriptFile == "-" ? kStandardInputName : commandLine.scriptFile;
+  Script script;
+  if (!ParseScript(text, script, error)) {
+    std::cerr << AtScriptLine(scriptName, error) << "\n";
+    return kExitBadScript;
+  }
+  return RunScripted(commandLine.machine, script, scriptName);
+}

@@ -1,0 +1,156 @@
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Keys = std::vector<std::pair<uint8_t, uint8_t>>;
+
+Script Parsed(std::string_view text) {
+  Script script;
+  std::string error;
+  EXPECT_TRUE(ParseScript(text, script, error)) << text << ": " << error;
+  return script;
+}
+
+TEST(ParseScript, ReadsEachStepWithItsLine) {
+  Script script = Parsed(
+      "# a comment line\n"
+      "\n"
+      "  wait 250ms  # settle\n"
+      "idle\r\n"
+      "key down enter\n"
+      "type Hi!\n"
+      "shot out dir/first shot.png\n"
+      "vram planes.bin\n"
+      "quit\n");
+  ASSERT_EQ(script.steps.size(), 7u);
+  const StepKind kinds[] = {StepKind::Wait, StepKind::Idle, StepKind::Key, StepKind::Type,
+                            StepKind::Shot, StepKind::Vram, StepKind::Quit};
+  for (size_t i = 0; i < script.steps.size(); ++i) {
+    EXPECT_EQ(script.steps[i].kind, kinds[i]) << i;
+    EXPECT_EQ(script.steps[i].line, static_cast<int>(i) + 3) << i;
+  }
+  EXPECT_EQ(script.steps[0].duration, 250 * kPicosecondsPerMillisecond);
+  EXPECT_EQ(script.steps[2].keystrokes, (Keys{{80, 0}, {28, 13}}));
+  EXPECT_EQ(script.steps[3].keystrokes, (Keys{{0x23, 'H'}, {0x17, 'i'}, {0x02, '!'}}));
+  EXPECT_EQ(script.steps[4].file, "out dir/first shot.png");
+  EXPECT_EQ(script.steps[5].file, "planes.bin");
+}
+
+TEST(ParseScript, EmptyAndCommentOnlyScriptsHaveNoSteps) {
+  EXPECT_TRUE(Parsed("").steps.empty());
+  EXPECT_TRUE(Parsed("\n \t\n# nothing\n   # more\n").steps.empty());
+  EXPECT_EQ(Parsed("idle").steps.size(), 1u);  // no line end after the last step
+}
+
+TEST(ParseScript, TimesAreExact) {
+  struct Case {
+    const char* text;
+    EmulatedTime picoseconds;
+  };
+  const Case cases[] = {
+      {"wait 250ms", 250 * kPicosecondsPerMillisecond},
+      {"wait 2s", 2 * kPicosecondsPerSecond},
+      {"wait 1.5s", 1'500'000'000'000ull},
+      {"wait 0.001s", kPicosecondsPerMillisecond},
+      {"wait 0.5ms", 500'000'000ull},
+      {"wait 14.268184799ms", 14'268'184'799ull},
+      {"wait 0s", 0},
+      {"wait 600s", 600 * kPicosecondsPerSecond},
+      {"wait 600000ms", 600 * kPicosecondsPerSecond},
+  };
+  for (const Case& c : cases) {
+    Script script = Parsed(c.text);
+    ASSERT_EQ(script.steps.size(), 1u) << c.text;
+    EXPECT_EQ(script.steps[0].duration, c.picoseconds) << c.text;
+  }
+}
+
+TEST(ParseScript, KeyNamesGiveTheirBiosKeystrokes) {
+  struct Case {
+    const char* text;
+    Keys keys;
+  };
+  const Case cases[] = {
+      {"key up down left right", {{72, 0}, {80, 0}, {75, 0}, {77, 0}}},
+      {"key enter esc", {{28, 13}, {1, 27}}},
+      {"key Enter ESC", {{28, 13}, {1, 27}}},
+      {"key H m P K", {{35, 'H'}, {50, 'm'}, {25, 'P'}, {37, 'K'}}},
+      {"key 'M' ' ' 'x'", {{50, 'M'}, {57, ' '}, {45, 'x'}}},
+      {"key '#' # a quoted # is a key, the next one a comment", {{4, '#'}}},
+      {"key ''' 1 0 - = [ ; , / \\ `",
+       {{40, '\''},
+        {2, '1'},
+        {11, '0'},
+        {12, '-'},
+        {13, '='},
+        {26, '['},
+        {39, ';'},
+        {51, ','},
+        {53, '/'},
+        {43, '\\'},
+        {41, '`'}}},
+      {"key ctrl+m ctrl+M ctrl+c", {{50, 13}, {50, 13}, {46, 3}}},
+  };
+  for (const Case& c : cases) {
+    Script script = Parsed(c.text);
+    ASSERT_EQ(script.steps.size(), 1u) << c.text;
+    EXPECT_EQ(script.steps[0].keystrokes, c.keys) << c.text;
+  }
+}
+
+TEST(ParseScript, TypeTakesTheRestOfTheLine) {
+  Script script = Parsed("type  a b~ # not typed");
+  ASSERT_EQ(script.steps.size(), 1u);
+  EXPECT_EQ(script.steps[0].keystrokes, (Keys{{30, 'a'}, {57, ' '}, {48, 'b'}, {41, '~'}}));
+}
+
+TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump", "line 1: unknown step 'jump'"},
+      {"idle\n\nWait 2s", "line 3: unknown step 'Wait'"},
+      {"wait", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 2", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 2 s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait -1s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait .5s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 1.s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 1e3ms", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 2min", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 1s 2s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 99999999999999999999s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait 600.001s", "line 1: 'wait' may last 10 minutes at most"},
+      {"idle now", "line 1: 'idle' takes nothing after it"},
+      {"quit 0", "line 1: 'quit' takes nothing after it"},
+      {"key", "line 1: 'key' needs key names like up, down, left, right, enter, esc, H or 'M'"},
+      {"key # only a comment",
+       "line 1: 'key' needs key names like up, down, left, right, enter, esc, H or 'M'"},
+      {"key up pgdn", "line 1: unknown key 'pgdn'"},
+      {"key ab", "line 1: unknown key 'ab'"},
+      {"key 'ab'", "line 1: unknown key ''ab''"},
+      {"key ctrl+1", "line 1: unknown key 'ctrl+1'"},
+      {"key \xc4\x85", "line 1: unknown key '\xc4\x85'"},
+      {"type", "line 1: 'type' needs the text to type"},
+      {"type za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87",
+       "line 1: 'type' can type printable ASCII characters only, not the one at column 8"},
+      {"type a\tb",
+       "line 1: 'type' can type printable ASCII characters only, not the one at column 7"},
+      {"shot", "line 1: 'shot' needs a file name"},
+      {"vram   # no file", "line 1: 'vram' needs a file name"},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+}  // namespace
