@@ -1,7 +1,6 @@
-#include "platform/clock.h"
-
 #include <cmath>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 
 namespace {
@@ -36,7 +35,7 @@ struct ClockState {
   bool inRefresh = false;
 };
 
-ClockState clock;
+ClockState clockState;
 
 // Start of line `line` within a frame, in picoseconds from the frame's start.
 constexpr EmulatedTime LineStart(uint32_t line) {
@@ -48,13 +47,13 @@ EmulatedTime RetraceStartOfFrame(uint64_t frame) {
 }
 
 EmulatedTime PositionInFrame() {
-  return clock.now % kFramePeriod;
+  return clockState.now % kFramePeriod;
 }
 
 // Clears the re-entry guard however the refresh hook leaves (it may throw).
 struct RefreshGuard {
-  RefreshGuard() { clock.inRefresh = true; }
-  ~RefreshGuard() { clock.inRefresh = false; }
+  RefreshGuard() { clockState.inRefresh = true; }
+  ~RefreshGuard() { clockState.inRefresh = false; }
   RefreshGuard(const RefreshGuard&) = delete;
   RefreshGuard& operator=(const RefreshGuard&) = delete;
 };
@@ -62,23 +61,23 @@ struct RefreshGuard {
 }  // namespace
 
 void ChargeCost(Cost kind, uint32_t count) {
-  clock.now += clock.costs[static_cast<int>(kind)] * count;
-  while (clock.now >= RetraceStartOfFrame(clock.frames)) {
-    ++clock.frames;
+  clockState.now += clockState.costs[static_cast<int>(kind)] * count;
+  while (clockState.now >= RetraceStartOfFrame(clockState.frames)) {
+    ++clockState.frames;
     // Frames that pass while a refresh hook charges costs are counted but not
     // refreshed again, or a hook that costs more than a frame would never end.
-    if (clock.inRefresh) continue;
+    if (clockState.inRefresh) continue;
     RefreshGuard guard;
     NotifyRefresh();
   }
 }
 
 EmulatedTime EmulatedNow() {
-  return clock.now;
+  return clockState.now;
 }
 
 uint64_t FramesElapsed() {
-  return clock.frames;
+  return clockState.frames;
 }
 
 bool InVerticalRetrace() {
@@ -98,17 +97,17 @@ void SetMachineSpeed(double factor) {
   for (int kind = 0; kind < kCostKinds; ++kind) {
     double scaled = std::round(static_cast<double>(kStandardCosts[kind]) / factor);
     // Every operation takes some time, or a wait for a key could never end.
-    clock.costs[kind] = scaled < 1.0 ? 1 : static_cast<EmulatedTime>(scaled);
+    clockState.costs[kind] = scaled < 1.0 ? 1 : static_cast<EmulatedTime>(scaled);
   }
 }
 
 EmulatedTime CostOf(Cost kind) {
-  return clock.costs[static_cast<int>(kind)];
+  return clockState.costs[static_cast<int>(kind)];
 }
 
 void ResetClock() {
-  clock.now = 0;
-  clock.frames = 0;
-  clock.inRefresh = false;
+  clockState.now = 0;
+  clockState.frames = 0;
+  clockState.inRefresh = false;
   SetMachineSpeed(1.0);
 }
