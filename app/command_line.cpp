@@ -97,6 +97,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
 
   CLI::App app(kDescription, "velmira");
   app.footer(kFooter);
+  // An option given twice counts as its last value, as in most commands.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_version_flag("--version", "velmira 1.0.0", "Show the version and exit");
   app.add_option("--speed", speed,
                  "Emulated machine speed, a factor of the standard machine, or max")
@@ -134,6 +136,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   } catch (const CLI::CallForVersion& version) {
     out << version.what() << "\n";
     exitStatus = 0;
+    return false;
+  } catch (const CLI::ArgumentMismatch& error) {
+    // CLI11 says "--scale: 1 required N missing"; the option's name comes first.
+    std::string message = error.what();
+    err << "velmira: " << message.substr(0, message.find(':'))
+        << " needs a value (see velmira --help)\n";
+    exitStatus = kExitBadCommandLine;
     return false;
   } catch (const CLI::ParseError& error) {
     err << "velmira: " << error.what() << " (see velmira --help)\n";
