@@ -1,0 +1,191 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/window/window_keys.h"
+#include "platform/window/window_pacing.h"
+#include "platform/window/window_picture.h"
+#include "platform/window/window_screenshot.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "Velmira #1";
+
+struct Window {
+  SDL_Window* window = nullptr;
+  bool fullscreen = false;
+};
+
+Window gWindow;
+
+std::string NoDisplayError() {
+  return std::string("no display available (SDL: ") + SDL_GetError() +
+         "); run without a window with --script FILE or --headless";
+}
+
+void SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(gWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+      0) {
+    return;
+  }
+  gWindow.fullscreen = fullscreen;
+  // The program has no mouse; the pointer would only cover the picture.
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  InvalidatePicture();
+}
+
+bool IsEnter(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+void KeyPressed(const SDL_KeyboardEvent& event, EmulatedTime now) {
+  if (event.repeat) return;  // the emulated keyboard repeats on its own clock
+  SDL_Scancode key = event.keysym.scancode;
+  if (IsEnter(key) && (event.keysym.mod & KMOD_ALT)) {
+    StopTypematic();
+    SetFullscreen(!gWindow.fullscreen);
+    return;
+  }
+  if (key == SDL_SCANCODE_F12) {
+    StopTypematic();
+    SaveScreenshot();
+    return;
+  }
+  BiosKeystroke keystroke = BiosKeystrokeFor(key, event.keysym.mod);
+  PutBiosKeystroke(keystroke);
+  StartTypematic(key, keystroke, now);
+}
+
+void WindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      StopRun();  // does not return
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      InvalidatePicture();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      StopTypematic();
+      break;
+    default:
+      break;
+  }
+}
+
+void PumpEvents(EmulatedTime now) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        StopRun();  // does not return
+      case SDL_KEYDOWN:
+        KeyPressed(event.key, now);
+        break;
+      case SDL_KEYUP:
+        ReleaseTypematic(event.key.keysym.scancode);
+        break;
+      case SDL_WINDOWEVENT:
+        WindowEvent(event.window);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// At every emulated retrace: wait for real time, show the picture, take the keys.
+void RefreshWindow() {
+  EmulatedTime now = EmulatedNow();
+  WaitForRealTime(now);
+  if (PictureDue()) {
+    ShowChangedPicture();
+    PumpEvents(now);
+  }
+  PutTypematicRepeats(now);
+}
+
+int DisplayRefreshRate() {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(gWindow.window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+bool OpenWindow(const WindowOptions& options, std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = NoDisplayError();
+    return false;
+  }
+  if (SDL_GetNumVideoDisplays() < 1) {
+    error = NoDisplayError();
+    SDL_Quit();
+    return false;
+  }
+  // On X11 SDL would otherwise back the window surface with an OpenGL texture,
+  // which costs a software GL (a virtual display) many times the CPU of
+  // sending the changed rows straight to the server.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+
+  SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, options.squarePixels)};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int scale = options.scale > 0 ? options.scale : FittingScale(usable, options.squarePixels);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  gWindow.window =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       PictureWidth(scale), PictureHeight(scale, options.squarePixels), flags);
+  if (gWindow.window == nullptr) {
+    error = NoDisplayError();
+    SDL_Quit();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(gWindow.window, PictureWidth(1), PictureHeight(1, options.squarePixels));
+  gWindow.fullscreen = options.fullscreen;
+  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  // Keys are read by their place on the keyboard; no text input or IME.
+  SDL_StopTextInput();
+  if (!StartPicture(gWindow.window, options.squarePixels, error)) {
+    SDL_DestroyWindow(gWindow.window);
+    gWindow.window = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  ShowChangedPicture();
+  StartPacing(EmulatedNow(), options.unpaced, DisplayRefreshRate());
+  StopTypematic();
+  return true;
+}
+
+void CloseWindow() {
+  DetachFrontEnd();
+  SDL_DestroyWindow(gWindow.window);
+  gWindow.window = nullptr;
+  SDL_Quit();
+}
+
+}  // namespace
+
+int RunInWindow(void (*program)(), const WindowOptions& options, std::string& error) {
+  if (!OpenWindow(options, error)) return 1;
+  FrontEnd frontEnd;
+  frontEnd.refresh = RefreshWindow;
+  AttachFrontEnd(frontEnd);
+  int status = 0;
+  try {
+    program();
+  } catch (const ProgramEnded& ended) {
+    status = ended.quiet ? 0 : ended.exitCode;
+  } catch (...) {
+    CloseWindow();
+    throw;
+  }
+  CloseWindow();
+  return status;
+}

@@ -1,0 +1,182 @@
+#include "platform/window/window_picture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/vga.h"
+
+namespace {
+
+constexpr int kPixels = kDisplayWidth * kDisplayHeight;
+
+struct Picture {
+  SDL_Window* window = nullptr;
+  bool squarePixels = false;
+  // Where the picture goes. When the window's surface is not 32 bits a pixel,
+  // it is drawn into canvas and copied across.
+  SDL_Surface* surface = nullptr;
+  SDL_Surface* canvas = nullptr;
+  SDL_Surface* ownCanvas = nullptr;
+  SDL_Rect place{};               // the picture's rectangle in the window
+  std::vector<int> sourceColumn;  // for each column of place, the display column
+  bool wholeWindow = true;        // bars and picture to be drawn afresh
+  uint8_t shown[kPixels] = {};    // the colour indices last drawn
+  uint8_t shownDac[256 * 3] = {};
+  uint8_t indices[kPixels] = {};
+  uint8_t dac[256 * 3] = {};
+  uint32_t pixelOf[256] = {};  // each colour as a pixel of canvas
+};
+
+Picture gPicture;
+
+// Nearest neighbour by the centre of each window pixel: which of the display's
+// size pixels window pixel at shows when they are stretched over shown pixels.
+int SourceOf(int at, int size, int shown) {
+  return (2 * at + 1) * size / (2 * shown);
+}
+
+void PlacePicture(int width, int height) {
+  int unitHeight = PictureHeight(1, gPicture.squarePixels);
+  SDL_Rect& place = gPicture.place;
+  if (width * unitHeight <= height * kDisplayWidth) {
+    place.w = width;
+    place.h = std::max(1, width * unitHeight / kDisplayWidth);
+  } else {
+    place.h = height;
+    place.w = std::max(1, height * kDisplayWidth / unitHeight);
+  }
+  place.x = (width - place.w) / 2;
+  place.y = (height - place.h) / 2;
+  gPicture.sourceColumn.resize(static_cast<size_t>(place.w));
+  for (int x = 0; x < place.w; ++x) gPicture.sourceColumn[x] = SourceOf(x, kDisplayWidth, place.w);
+}
+
+// Takes the window's current surface; SDL makes a new one when the size changes.
+bool TakeSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(gPicture.window);
+  if (surface == nullptr) return false;
+  if (surface == gPicture.surface) return true;
+  gPicture.surface = surface;
+  SDL_FreeSurface(gPicture.ownCanvas);
+  gPicture.ownCanvas = nullptr;
+  gPicture.canvas = surface;
+  if (surface->format->BytesPerPixel != 4) {
+    gPicture.ownCanvas =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (gPicture.ownCanvas == nullptr) return false;
+    gPicture.canvas = gPicture.ownCanvas;
+  }
+  PlacePicture(surface->w, surface->h);
+  gPicture.wholeWindow = true;
+  return true;
+}
+
+// The first row of the picture's rectangle that shows displayRow or a row
+// below it: the least y with SourceOf(y, 200, h) >= displayRow.
+int FirstWindowRow(int displayRow) {
+  int above = displayRow * gPicture.place.h - kDisplayHeight / 2;
+  return above <= 0 ? 0 : (above + kDisplayHeight - 1) / kDisplayHeight;
+}
+
+void DrawDisplayRows(int first, int last) {
+  SDL_Surface* canvas = gPicture.canvas;
+  const SDL_Rect& place = gPicture.place;
+  int begin = FirstWindowRow(first);
+  int end = FirstWindowRow(last + 1);
+  int previousRow = -1;
+  for (int y = begin; y < end; ++y) {
+    int row = SourceOf(y, kDisplayHeight, place.h);
+    uint8_t* line = static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch;
+    uint32_t* out = reinterpret_cast<uint32_t*>(line) + place.x;
+    if (row == previousRow) {
+      std::memcpy(out, reinterpret_cast<uint8_t*>(out) - canvas->pitch,
+                  static_cast<size_t>(place.w) * 4);
+      continue;
+    }
+    const uint8_t* in = gPicture.indices + row * kDisplayWidth;
+    for (int x = 0; x < place.w; ++x) out[x] = gPicture.pixelOf[in[gPicture.sourceColumn[x]]];
+    previousRow = row;
+  }
+}
+
+}  // namespace
+
+int PictureWidth(int n) {
+  return n * kDisplayWidth;
+}
+
+int PictureHeight(int n, bool squarePixels) {
+  return n * (squarePixels ? kDisplayHeight : 240);
+}
+
+int FittingScale(const SDL_Rect& usable, bool squarePixels) {
+  // Room for the window's frame and a little desktop around it.
+  int width = usable.w * 9 / 10;
+  int height = usable.h * 9 / 10;
+  int n = 1;
+  while (PictureWidth(n + 1) <= width && PictureHeight(n + 1, squarePixels) <= height) ++n;
+  return n;
+}
+
+bool StartPicture(SDL_Window* window, bool squarePixels, std::string& error) {
+  gPicture.window = window;
+  gPicture.squarePixels = squarePixels;
+  gPicture.surface = nullptr;
+  if (!TakeSurface()) {
+    error = std::string("cannot draw in the window (SDL: ") + SDL_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+void InvalidatePicture() {
+  // Taking the surface afresh also places the picture for the new size.
+  gPicture.surface = nullptr;
+}
+
+void ShowChangedPicture() {
+  if (!TakeSurface()) return;  // the window is between sizes; the next frame draws
+  RenderDisplayIndices(gPicture.indices);
+  for (int colour = 0; colour < 256; ++colour) {
+    DacColourRgb(static_cast<uint8_t>(colour), gPicture.dac + colour * 3);
+  }
+  bool everyRow =
+      gPicture.wholeWindow || std::memcmp(gPicture.dac, gPicture.shownDac, sizeof gPicture.dac);
+  int first = 0;
+  int last = kDisplayHeight - 1;
+  if (!everyRow) {
+    auto rowChanged = [](int row) {
+      return std::memcmp(gPicture.indices + row * kDisplayWidth,
+                         gPicture.shown + row * kDisplayWidth, kDisplayWidth) != 0;
+    };
+    while (first <= last && !rowChanged(first)) ++first;
+    if (first > last) return;  // nothing new to show
+    while (!rowChanged(last)) --last;
+  }
+
+  SDL_Surface* canvas = gPicture.canvas;
+  for (int colour = 0; colour < 256; ++colour) {
+    const uint8_t* rgb = gPicture.dac + colour * 3;
+    gPicture.pixelOf[colour] = SDL_MapRGB(canvas->format, rgb[0], rgb[1], rgb[2]);
+  }
+  if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
+  if (gPicture.wholeWindow) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+  DrawDisplayRows(first, last);
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+
+  const SDL_Rect& place = gPicture.place;
+  SDL_Rect band{place.x, place.y + FirstWindowRow(first), place.w,
+                FirstWindowRow(last + 1) - FirstWindowRow(first)};
+  if (gPicture.wholeWindow) band = SDL_Rect{0, 0, canvas->w, canvas->h};
+  if (gPicture.ownCanvas != nullptr) {
+    SDL_Rect target = band;
+    SDL_BlitSurface(gPicture.ownCanvas, &band, gPicture.surface, &target);
+  }
+  SDL_UpdateWindowSurfaceRects(gPicture.window, &band, 1);
+  std::memcpy(gPicture.shown + first * kDisplayWidth, gPicture.indices + first * kDisplayWidth,
+              static_cast<size_t>(last - first + 1) * kDisplayWidth);
+  std::memcpy(gPicture.shownDac, gPicture.dac, sizeof gPicture.dac);
+  gPicture.wholeWindow = false;
+}

@@ -1,0 +1,69 @@
+#include "platform/window/window_screenshot.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/png_image.h"
+#include "platform/vga.h"
+
+namespace {
+
+constexpr int kWideWidth = 1280;
+constexpr int kWideHeight = 960;
+constexpr int kMostScreenshots = 9999;
+
+std::string ScreenshotName(int number, const char* suffix) {
+  char name[32];
+  std::snprintf(name, sizeof name, "velmira-%04d%s.png", number, suffix);
+  return name;
+}
+
+// The picture as a CRT showed it: each pixel 4 wide and 4.8 tall.
+std::vector<uint8_t> WidePicture(const std::vector<uint8_t>& rgb) {
+  std::vector<uint8_t> wide(static_cast<size_t>(kWideWidth) * kWideHeight * 3);
+  uint8_t* out = wide.data();
+  for (int y = 0; y < kWideHeight; ++y) {
+    // The row under the centre of the wide row, as the window scales.
+    int source = (2 * y + 1) * kDisplayHeight / (2 * kWideHeight);
+    const uint8_t* row = rgb.data() + source * kDisplayWidth * 3;
+    for (int x = 0; x < kWideWidth; ++x) {
+      const uint8_t* pixel = row + (x / 4) * 3;
+      *out++ = pixel[0];
+      *out++ = pixel[1];
+      *out++ = pixel[2];
+    }
+  }
+  return wide;
+}
+
+}  // namespace
+
+void SaveScreenshot() {
+  int number = 1;
+  std::error_code ignored;
+  while (number <= kMostScreenshots &&
+         (std::filesystem::exists(ScreenshotName(number, ""), ignored) ||
+          std::filesystem::exists(ScreenshotName(number, "-4x3"), ignored))) {
+    ++number;
+  }
+  if (number > kMostScreenshots) {
+    std::fprintf(stderr, "velmira: screenshot not saved: %s to %s are all taken\n",
+                 ScreenshotName(1, "").c_str(), ScreenshotName(kMostScreenshots, "").c_str());
+    return;
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
+  RenderDisplayRgb(rgb.data());
+  std::string name = ScreenshotName(number, "");
+  std::string wideName = ScreenshotName(number, "-4x3");
+  std::string error;
+  if (!WritePngRgb(name, kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
+      !WritePngRgb(wideName, kWideWidth, kWideHeight, WidePicture(rgb).data(), error)) {
+    std::fprintf(stderr, "velmira: screenshot not saved: %s\n", error.c_str());
+    return;
+  }
+  std::fprintf(stderr, "velmira: screenshot saved as %s (and %s)\n", name.c_str(),
+               wideName.c_str());
+}
