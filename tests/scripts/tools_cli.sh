@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The authoring tools as programs: usage and exit status, messages naming the
+# file, outputs replaced only when whole, and an issue built and checked.
+set -uo pipefail
+tools="$VELMIRA_BINARY_DIR/tools"
+pic="$tools/pic/velmira-pic"
+article="$tools/article/velmira-article"
+check="$tools/check/velmira-check"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect STATUS PATTERN COMMAND...: the command's status, and its output
+# (stdout and stderr) containing the fixed text PATTERN.
+expect() {
+  local status=$1 pattern=$2
+  shift 2
+  local output
+  output=$("$@" 2>&1)
+  local got=$?
+  [ "$got" -eq "$status" ] || fail "$* gave status $got, not $status: $output"
+  grep -qF -- "$pattern" <<<"$output" || fail "$* did not say '$pattern': $output"
+}
+
+# Usage.
+expect 0 "to-pic" "$pic" --help
+expect 0 "backquote" "$article" --help
+expect 0 "Tabs are refused" "$article" --help
+expect 0 "ok" "$check" --help
+expect 2 "subcommand" "$pic"
+expect 2 "OUT" "$article" to-vel in.txt
+expect 2 "" "$pic" to-gif a b
+expect 2 "ISSUE_DIR" "$check"
+
+# Pictures: a page of distinct colours out to PNG and back, byte for byte.
+printf 'PIC' >page.dat
+chunk=$(printf '%s' '\100\101\102\103\104\105\106\107\110\111\112\113\114\115\116\117')
+for _ in $(seq 4000); do printf "$chunk"; done >>page.dat
+expect 0 "" "$pic" to-png page.dat page.png
+expect 0 "" "$pic" to-pic page.png again.dat
+cmp -s page.dat again.dat || fail "picture -> PNG -> picture changed the picture"
+
+head -c 64002 page.dat >short.dat
+cp page.png kept.png
+expect 1 "short.dat: 64002 bytes; a picture file is 64003 bytes" "$pic" to-png short.dat kept.png
+cmp -s page.png kept.png || fail "a refused conversion touched its output"
+expect 1 "page.dat: not a readable PNG" "$pic" to-pic page.dat x.dat
+echo iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAAC0lEQVR4nGNgAAMAAAcAAbKGrPQAAAAASUVORK5CYII= |
+  base64 -d >tiny.png
+expect 1 "tiny.png: picture is 2 x 1; a page is 320 x 200" "$pic" to-pic tiny.png x.dat
+expect 1 "no-such/out.dat" "$pic" to-pic page.png no-such/out.dat
+[ -e x.dat ] && fail "a refused conversion left x.dat"
+
+# Articles.
+printf 'Zażółć gęślą jaźń\n\n`www.velmira.pl` ``x``\n' >good.txt
+expect 0 "" "$article" to-vel good.txt good.vel
+[ "$(stat -c %s good.vel)" -eq 153 ] || fail "good.vel is not three records"
+expect 0 "" "$article" to-txt good.vel back.txt
+expect 0 "" "$article" to-vel back.txt again.vel
+cmp -s good.vel again.vel || fail "article -> text -> article changed the article"
+grep -qF 'ZAŻÓŁĆ GĘŚLĄ JAŹŃ' back.txt || fail "to-txt did not give the Polish capitals: $(cat back.txt)"
+
+printf 'DOBRZE\nZ\tTABEM\n' >tab.txt
+cp good.vel kept.vel
+expect 1 "tab.txt: line 2, column 2: a tab" "$article" to-vel tab.txt kept.vel
+cmp -s good.vel kept.vel || fail "a refused conversion touched its output"
+{ cat good.vel; printf 'abc'; } >tail.vel
+expect 0 "tail.vel: warning: 3 bytes after the last whole record" "$article" to-txt tail.vel tail.txt
+cmp -s back.txt tail.txt || fail "extra bytes changed the text of the whole records"
+ls ./*.tmp >/dev/null 2>&1 && fail "temporary files left behind: $(ls ./*.tmp)"
+
+# An issue made with the tools, then broken.
+mkdir issue
+cp page.dat issue/file001.dat
+cp page.dat issue/FILE002.DAT
+for name in mk2 fif tim mnt lis zab dow odr now; do cp good.vel "issue/$name.vel"; done
+expect 0 "issue: ok" "$check" issue
+rm issue/now.vel
+expect 1 "issue/now.vel: missing" "$check" issue
+cat good.vel tail.vel >issue/now.vel
+expect 1 "issue/now.vel: 3 bytes after the last whole record" "$check" issue
+expect 1 "nothing-here: not a folder" "$check" nothing-here
+
+[ "$failures" -eq 0 ] || exit 1
+echo "tools: all good"

@@ -1,0 +1,187 @@
+#include "tools/lib/article.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Article(std::string_view text) {
+  Bytes file;
+  std::vector<std::string> errors, warnings;
+  EXPECT_TRUE(TextToArticle(text, file, errors, warnings)) << (errors.empty() ? "" : errors[0]);
+  return file;
+}
+
+std::string Text(const Bytes& file) {
+  std::vector<std::string> warnings;
+  return ArticleToText(file, warnings);
+}
+
+// The shown characters of each record, as bytes.
+std::vector<std::string> Lines(const Bytes& file) {
+  EXPECT_EQ(file.size() % kArticleRecordSize, 0u);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at + kArticleRecordSize <= file.size(); at += kArticleRecordSize) {
+    lines.emplace_back(reinterpret_cast<const char*>(&file[at + 1]), file[at]);
+  }
+  return lines;
+}
+
+Bytes Record(std::string_view characters, uint8_t length) {
+  Bytes record(kArticleRecordSize, ' ');
+  record[0] = length;
+  std::copy(characters.begin(), characters.end(), record.begin() + 1);
+  return record;
+}
+
+TEST(ArticleText, TextToArticleToTextRoundTrips) {
+  const std::string text =
+      "Zażółć gęślą jaźń, ŻÓŁW i Ćma\n"
+      "\n"
+      "  wcięcie, adres `www.velmira.pl` i ``cytat``\n"
+      "┌──┐ ░▒▓ é ü ñ ½ ± ° ß ó `ó` `é`\n"
+      "Bardzo długi wiersz, który musi zostać złamany na granicy słowa, bo ma "
+      "więcej niż pięćdziesiąt znaków.\n";
+  const Bytes first = Article(text);
+  const std::string back = Text(first);
+  EXPECT_EQ(Article(back), first);
+  EXPECT_EQ(Text(Article(back)), back);
+}
+
+TEST(ArticleText, EveryGlyphCodeSurvivesTextForm) {
+  for (int code = 1; code < 256; ++code) {
+    const Bytes file = Record(std::string("A") + static_cast<char>(code) + "b", 3);
+    std::vector<std::string> warnings;
+    const std::string text = ArticleToText(file, warnings);
+    EXPECT_TRUE(warnings.empty()) << code;
+    EXPECT_EQ(Article(text), file) << "code " << code << " written as " << text;
+  }
+}
+
+TEST(ArticleText, PolishLettersBothWays) {
+  struct Case {
+    const char* small;
+    const char* capital;
+    char code;
+  };
+  const Case cases[] = {{"ą", "Ą", 'a'}, {"ć", "Ć", 'c'}, {"ę", "Ę", 'e'},
+                        {"ł", "Ł", 'l'}, {"ń", "Ń", 'n'}, {"ó", "Ó", 'o'},
+                        {"ś", "Ś", 's'}, {"ź", "Ź", 'x'}, {"ż", "Ż", 'z'}};
+  for (const Case& c : cases) {
+    const std::string both = std::string(c.small) + c.capital;
+    EXPECT_EQ(Lines(Article(both)), (std::vector<std::string>{{c.code, c.code}})) << both;
+    EXPECT_EQ(Text(Record(std::string(1, c.code), 1)), std::string(c.capital) + "\n");
+  }
+}
+
+TEST(ArticleText, LettersBecomeCapitalsOutsideBackquotes) {
+  EXPECT_EQ(Lines(Article("Dom i kot, é ä ö à")),
+            (std::vector<std::string>{"DOM I KOT, \x90 \x8E \x99 \x85"}));
+  EXPECT_EQ(Lines(Article("`Dom i kot` ó `ó` ``x`` `a``b`")),
+            (std::vector<std::string>{"Dom i kot o \xA2 `X` a`b"}));
+}
+
+TEST(ArticleText, WrapsAtWordsToFiftyCharacters) {
+  const std::string fifty(50, 'A');
+  const std::string word45(45, 'B');
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {fifty, {fifty}, false},
+      {fifty + " C", {fifty, "C"}, false},
+      {word45 + " CCCC", {word45 + " CCCC"}, false},
+      {word45 + " CCCCC", {word45, "CCCCC"}, false},
+      {word45 + "    CCCCCC  D", {word45, "CCCCCC  D"}, false},  // spaces at the break dropped
+      {"  " + word45 + " CCCCCC", {"  " + word45, "CCCCCC"}, false},
+      {fifty + "   ", {fifty}, false},
+      {fifty + "A", {fifty, "A"}, true},
+      {"X " + std::string(120, 'D'),
+       {"X", std::string(50, 'D'), std::string(50, 'D'), std::string(20, 'D')},
+       true},
+  };
+  for (const Case& c : cases) {
+    Bytes file;
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(TextToArticle(c.text, file, errors, warnings)) << c.text;
+    EXPECT_EQ(Lines(file), c.lines) << c.text;
+    EXPECT_EQ(warnings.size(), c.cut ? 1u : 0u) << c.text;
+  }
+}
+
+TEST(ArticleText, LinesAndRecordsCorrespond) {
+  // Empty lines stay, the record padded with spaces; CR LF and a byte order
+  // mark make no difference; a last line without a line end counts.
+  const Bytes expected = [] {
+    Bytes file = Record("AB", 2);
+    const Bytes empty = Record("", 0), last = Record("C", 1);
+    file.insert(file.end(), empty.begin(), empty.end());
+    file.insert(file.end(), empty.begin(), empty.end());
+    file.insert(file.end(), last.begin(), last.end());
+    return file;
+  }();
+  for (const char* text : {"ab\n\n\nc\n", "ab\r\n\r\n\r\nc",
+                           "\xEF\xBB\xBF"
+                           "ab\n\n\nc"}) {
+    EXPECT_EQ(Article(text), expected) << text;
+  }
+  EXPECT_EQ(Text(expected), "AB\n\n\nC\n");
+  EXPECT_TRUE(Article("").empty());
+  EXPECT_EQ(Article("\n"), Record("", 0));
+}
+
+TEST(ArticleText, RefusesWhatCannotBeStored) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"OK\nUŚMIECH 😀", "line 2, column 9: '😀' (U+1F600) is not in the font"},
+      {"A\tB", "line 1, column 2: a tab; write spaces instead"},
+      {"A\rB", "line 1, column 2: control character U+000D"},
+      {"AB\x01", "line 1, column 3: control character U+0001"},
+      {"Z\xB3"
+       "A",
+       "line 1, column 2: not valid UTF-8"},
+      {"\xC0\xAF", "line 1, column 1: not valid UTF-8"},  // overlong '/'
+      {"Ą `abc", "line 1, column 3: backquote not closed on its line"},
+      {"`żaba`", "line 1, column 2: 'ż' cannot be stored between backquotes"},
+      {"e\xCC\xA8", "line 1, column 2: combining mark U+0328"},
+      {"100 €", "line 1, column 5: '€' (U+20AC) is not in the font"},
+  };
+  for (const Case& c : cases) {
+    Bytes file = {1, 2, 3};
+    std::vector<std::string> errors, warnings;
+    EXPECT_FALSE(TextToArticle(c.text, file, errors, warnings)) << c.text;
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error) << errors[0];
+    EXPECT_TRUE(file.empty());
+  }
+}
+
+TEST(ArticleText, RefusesMoreLinesThanTheViewerNumbers) {
+  Bytes file;
+  std::vector<std::string> errors, warnings;
+  EXPECT_TRUE(TextToArticle(std::string(kArticleMaxLines, '\n'), file, errors, warnings));
+  EXPECT_FALSE(TextToArticle(std::string(kArticleMaxLines + 1, '\n'), file, errors, warnings));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "the text makes 1981 lines; an article holds at most 1980 (99 pages)");
+}
+
+TEST(ArticleText, DamagedFilesGiveTextAndWarnings) {
+  Bytes file = Record(std::string(50, 'Q'), 73);
+  const Bytes withZero = Record(std::string("A\0B", 3), 3);
+  file.insert(file.end(), withZero.begin(), withZero.end());
+  file.insert(file.end(), {2, 'X', 'Y'});
+  std::vector<std::string> warnings;
+  EXPECT_EQ(ArticleToText(file, warnings), std::string(50, 'Q') + "\nA B\n");
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"line 1: length byte 73 is above 50",
+                                      "3 bytes after the last whole record",
+                                      "line 2, column 2: code 0 (a blank) written as a space"}));
+}
+
+}  // namespace

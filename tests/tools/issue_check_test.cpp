@@ -1,0 +1,96 @@
+#include "tools/lib/issue_check.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes GoodPicture() {
+  Bytes file(64003, 7);
+  file[0] = 'P', file[1] = 'I', file[2] = 'C';
+  return file;
+}
+
+Bytes Records(size_t count, uint8_t length = 4) {
+  Bytes file(count * 51, 'A');
+  for (size_t i = 0; i < count; ++i) file[i * 51] = length;
+  return file;
+}
+
+void WriteGoodIssue(const TempFolder& folder) {
+  WriteBytes(folder / "file001.dat", GoodPicture());
+  WriteBytes(folder / "FILE002.DAT", GoodPicture());  // any case, as on a DOS disk
+  for (const char* name :
+       {"mk2.vel", "fif.vel", "tim.vel", "mnt.vel", "lis.vel", "zab.vel", "dow.vel", "odr.vel"}) {
+    WriteBytes(folder / name, Records(3));
+  }
+  WriteBytes(folder / "Now.Vel", {});  // an empty article is one blank page
+}
+
+TEST(IssueCheck, CompleteIssueHasNoProblems) {
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  WriteBytes(folder / "readme.txt", {'x'});
+  EXPECT_TRUE(IssueProblems(folder.path.string()).empty());
+}
+
+TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
+  struct Case {
+    const char* name;  // the file written or removed
+    Bytes bytes;
+    bool remove;
+    std::string problem;  // after the folder's name
+  };
+  Bytes badSignature = GoodPicture();
+  badSignature[0] = 'p';
+  Bytes shortPicture = GoodPicture();
+  shortPicture.pop_back();
+  Bytes longLine = Records(5);
+  longLine[3 * 51] = 51;
+  Bytes extra = Records(2);
+  extra.insert(extra.end(), {1, 2, 3});
+  const std::vector<Case> cases = {
+      {"fif.vel", {}, true, "/fif.vel: missing"},
+      {"file001.dat", shortPicture, false,
+       "/file001.dat: 64002 bytes; a picture file is 64003 bytes"},
+      {"file001.dat", badSignature, false, "/file001.dat: does not begin with \"PIC\""},
+      {"Now.Vel", extra, false, "/Now.Vel: 3 bytes after the last whole record"},
+      {"tim.vel", longLine, false, "/tim.vel: line 4: length byte 51 is above 50"},
+      {"lis.vel", Records(1981), false,
+       "/lis.vel: 1981 lines; an article holds at most 1980 (99 pages)"},
+      {"MK2.VEL", Records(1), false,
+       ": MK2.VEL, mk2.vel differ only in case; a DOS disk holds one"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WriteGoodIssue(folder);
+    if (c.remove) {
+      std::filesystem::remove(folder / c.name);
+    } else {
+      WriteBytes(folder / c.name, c.bytes);
+    }
+    EXPECT_EQ(IssueProblems(folder.path.string()),
+              std::vector<std::string>{folder.path.string() + c.problem});
+  }
+  const std::string missing = (std::filesystem::temp_directory_path() / "velmira-none").string();
+  EXPECT_EQ(IssueProblems(missing), std::vector<std::string>{missing + ": not a folder"});
+}
+
+TEST(IssueCheck, AllProblemsAreReported) {
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  std::filesystem::remove(folder / "file001.dat");
+  std::filesystem::remove(folder / "odr.vel");
+  WriteBytes(folder / "dow.vel", {0});
+  const std::string dir = folder.path.string();
+  EXPECT_EQ(IssueProblems(dir), (std::vector<std::string>{
+                                    dir + "/file001.dat: missing",
+                                    dir + "/dow.vel: 1 byte after the last whole record",
+                                    dir + "/odr.vel: missing",
+                                }));
+}
+
+}  // namespace

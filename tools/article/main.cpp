@@ -1,0 +1,116 @@
+// velmira-article: UTF-8 text to article files and back.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "tools/lib/article.h"
+#include "tools/lib/tool_files.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kBadInput = 1;
+constexpr int kBadUsage = 2;
+constexpr size_t kErrorsShown = 20;
+
+const char* const kDescription =
+    "Converts between UTF-8 text and the magazine's article files (mk2.vel ...\n"
+    "now.vel): records of 51 bytes, a length byte 0..50 and 50 characters, one\n"
+    "record a screen line.\n"
+    "\n"
+    "to-vel IN.txt OUT.vel, one text line after another:\n"
+    "  - Letters are stored as capitals, as the magazine is written: lower-case\n"
+    "    letters become capitals. The Polish letters with diacritics, in either\n"
+    "    case, are stored as a c e l n o s x z, which the font shows as the\n"
+    "    capitals Ą Ć Ę Ł Ń Ó Ś Ź Ż.\n"
+    "  - Other characters are stored through code page 437 (box drawing, accented\n"
+    "    letters, signs).\n"
+    "  - Text between backquotes is kept as it is, by code page 437 alone:\n"
+    "    `www.example.pl` keeps its lower-case letters (the font still shows\n"
+    "    a c e l n o s x z as the Polish capitals). Polish letters with diacritics\n"
+    "    belong outside backquotes. A doubled backquote `` is one backquote\n"
+    "    character, inside or outside. A backquote must be closed on its line.\n"
+    "  - A line longer than 50 characters is wrapped at spaces (the spaces at the\n"
+    "    break are dropped); a word longer than 50 is cut, with a warning.\n"
+    "    An empty line is an empty line of the article; spaces are kept.\n"
+    "  - Tabs are refused (write spaces: the page is a grid of 50 columns), as\n"
+    "    are characters the font does not have; each is named with its line and\n"
+    "    column, and nothing is written. At most 1980 lines (99 pages).\n"
+    "  - Line ends LF or CR LF; a byte order mark at the start is skipped.\n"
+    "\n"
+    "to-txt IN.vel OUT.txt: one text line per record, in the form above, which\n"
+    "to-vel turns into the same records again. Warnings on stderr: a length byte\n"
+    "above 50 (its 50 characters are given), bytes after the last whole record\n"
+    "(left out), code 0 (a blank, given as a space). The unused characters of a\n"
+    "record are not kept; to-vel fills them with spaces.\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
+    "2 bad usage. OUT is replaced only when it has been written whole.";
+
+int ToArticle(const std::string& in, const std::string& out) {
+  std::vector<uint8_t> text;
+  std::string error;
+  if (!ReadWholeFile(in, text, error)) {
+    std::cerr << error << "\n";
+    return kBadInput;
+  }
+  std::vector<uint8_t> file;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+  const bool good =
+      TextToArticle(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), file,
+                    errors, warnings);
+  for (const std::string& warning : warnings) std::cerr << in << ": warning: " << warning << "\n";
+  if (!good) {
+    for (size_t i = 0; i < errors.size() && i < kErrorsShown; ++i) {
+      std::cerr << in << ": " << errors[i] << "\n";
+    }
+    if (errors.size() > kErrorsShown) {
+      std::cerr << in << ": and " << errors.size() - kErrorsShown << " more problems\n";
+    }
+    return kBadInput;
+  }
+  if (!WriteWholeFile(out, file, error)) {
+    std::cerr << error << "\n";
+    return kBadInput;
+  }
+  return kOk;
+}
+
+int ToText(const std::string& in, const std::string& out) {
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!ReadWholeFile(in, file, error)) {
+    std::cerr << error << "\n";
+    return kBadInput;
+  }
+  std::vector<std::string> warnings;
+  const std::string text = ArticleToText(file, warnings);
+  for (const std::string& warning : warnings) std::cerr << in << ": warning: " << warning << "\n";
+  if (!WriteWholeFile(out, std::vector<uint8_t>(text.begin(), text.end()), error)) {
+    std::cerr << error << "\n";
+    return kBadInput;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app(kDescription, "velmira-article");
+  app.require_subcommand(1, 1);
+  std::string in;
+  std::string out;
+  CLI::App* toVel = app.add_subcommand("to-vel", "UTF-8 text to article file");
+  toVel->add_option("IN", in, "UTF-8 text")->required();
+  toVel->add_option("OUT", out, "article file to write")->required();
+  CLI::App* toTxt = app.add_subcommand("to-txt", "article file to UTF-8 text");
+  toTxt->add_option("IN", in, "article file")->required();
+  toTxt->add_option("OUT", out, "UTF-8 text to write")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? kOk : kBadUsage;
+  }
+  return toVel->parsed() ? ToArticle(in, out) : ToText(in, out);
+}

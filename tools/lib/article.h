@@ -1,0 +1,47 @@
+// Article files and their UTF-8 text form.
+//
+// An article file is nothing but records of 51 bytes, one a screen line: a
+// length byte (0 to 50), then 50 characters, glyph codes of the font.
+//
+// Text form, one text line a line of the article:
+// - Letters are written as capitals, as the font shows them: lower-case
+//   letters become capitals; the Polish letters with diacritics (either case)
+//   are stored as a c e l n o s x z, which the font draws as Ą Ć Ę Ł Ń Ó Ś Ź Ż.
+// - Every other character goes through code page 437.
+// - Text between backquotes is stored exactly as code page 437 has it, so
+//   lower-case letters stay lower-case; a doubled backquote stands for one
+//   backquote character anywhere.
+// - Lines longer than 50 characters are wrapped at spaces; a word longer
+//   than 50 is cut. Tabs and characters outside the map are refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int kArticleLineLength = 50;
+constexpr int kArticleRecordSize = 51;
+constexpr int kArticleMaxLines = 1980;  // 99 pages of 20 lines
+
+// The problems of an article file's bytes, one text each without the file's
+// name: bytes after the last whole record, length bytes above 50, more lines
+// than the viewer numbers.
+std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
+
+// The glyph code that stands for character c outside backquotes (verbatim
+// false) or inside them; -1 when there is none.
+int ArticleCodeOf(char32_t c, bool verbatim);
+
+// The character the font shows for a glyph code (Ą for a, ☺ for 1, ...).
+char32_t ShownCharacterOf(uint8_t code);
+
+// Converts text to an article file. False when the text cannot be stored,
+// with one message per problem ("line 3, column 7: ..."); warnings tell of
+// what was changed (a cut word).
+bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
+                   std::vector<std::string>& errors, std::vector<std::string>& warnings);
+
+// The text of an article file, one line per record, which TextToArticle turns
+// into the same records again. Warnings tell of what the text cannot keep.
+std::string ArticleToText(const std::vector<uint8_t>& file, std::vector<std::string>& warnings);

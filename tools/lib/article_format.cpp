@@ -1,0 +1,84 @@
+#include <array>
+
+#include "tools/lib/article.h"
+#include "tools/lib/code_page_437.h"
+
+namespace {
+
+struct PolishLetter {
+  char32_t capital;
+  char32_t small;
+  uint8_t code;
+};
+
+const std::array<PolishLetter, 9> PolishLetters = {{
+    {U'Ą', U'ą', 'a'},
+    {U'Ć', U'ć', 'c'},
+    {U'Ę', U'ę', 'e'},
+    {U'Ł', U'ł', 'l'},
+    {U'Ń', U'ń', 'n'},
+    {U'Ó', U'ó', 'o'},
+    {U'Ś', U'ś', 's'},
+    {U'Ź', U'ź', 'x'},
+    {U'Ż', U'ż', 'z'},
+}};
+
+// Lower-case letters of code page 437 whose capital it also has.
+struct CasePair {
+  char32_t small;
+  char32_t capital;
+};
+
+const std::array<CasePair, 8> AccentedCapitals = {{
+    {U'ç', U'Ç'},
+    {U'ü', U'Ü'},
+    {U'é', U'É'},
+    {U'ä', U'Ä'},
+    {U'å', U'Å'},
+    {U'æ', U'Æ'},
+    {U'ö', U'Ö'},
+    {U'ñ', U'Ñ'},
+}};
+
+}  // namespace
+
+int ArticleCodeOf(char32_t c, bool verbatim) {
+  if (verbatim) return CodePage437CodeOf(c);
+  if (c >= U'a' && c <= U'z') return static_cast<int>(c - U'a' + U'A');
+  for (const PolishLetter& letter : PolishLetters) {
+    if (c == letter.capital || c == letter.small) return letter.code;
+  }
+  for (const CasePair& pair : AccentedCapitals) {
+    if (c == pair.small) return CodePage437CodeOf(pair.capital);
+  }
+  return CodePage437CodeOf(c);
+}
+
+char32_t ShownCharacterOf(uint8_t code) {
+  for (const PolishLetter& letter : PolishLetters) {
+    if (code == letter.code) return letter.capital;
+  }
+  return CodePage437[code];
+}
+
+std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
+  std::vector<std::string> problems;
+  const size_t records = file.size() / kArticleRecordSize;
+  for (size_t i = 0; i < records; ++i) {
+    const uint8_t length = file[i * kArticleRecordSize];
+    if (length > kArticleLineLength) {
+      problems.push_back("line " + std::to_string(i + 1) + ": length byte " +
+                         std::to_string(length) + " is above 50");
+    }
+  }
+  if (records > kArticleMaxLines) {
+    problems.push_back(std::to_string(records) + " lines; an article holds at most " +
+                       std::to_string(kArticleMaxLines) + " (99 pages)");
+  }
+  const size_t extra = file.size() % kArticleRecordSize;
+  if (extra) {
+    problems.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
+                       " after the last whole record");
+  }
+  return problems;
+}

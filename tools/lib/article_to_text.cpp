@@ -1,0 +1,72 @@
+#include "tools/lib/article.h"
+#include "tools/lib/code_page_437.h"
+#include "tools/lib/utf8.h"
+
+namespace {
+
+// How a glyph code is written: only outside backquotes (the nine Polish
+// capitals), only inside them (lower-case letters), or alike in both.
+enum class Writing { Outside, Inside, Either };
+
+Writing WritingOf(uint8_t code) {
+  if (code == 0 || code == '`') return Writing::Either;
+  const char32_t shown = ShownCharacterOf(code);
+  if (shown != CodePage437[code]) return Writing::Outside;
+  if (ArticleCodeOf(shown, false) == code) return Writing::Either;
+  return Writing::Inside;
+}
+
+// Whether the next code after i that is not written alike both ways must be
+// written inside backquotes: then a run of spaces or signs stays inside too.
+bool NextNeedsBackquotes(const uint8_t* codes, size_t i, size_t length) {
+  for (size_t k = i + 1; k < length; ++k) {
+    const Writing writing = WritingOf(codes[k]);
+    if (writing != Writing::Either) return writing == Writing::Inside;
+  }
+  return false;
+}
+
+std::string LineText(const uint8_t* codes, size_t length, size_t lineNumber,
+                     std::vector<std::string>& warnings) {
+  std::string text;
+  bool inside = false;
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t code = codes[i];
+    const Writing writing = WritingOf(code);
+    if (writing == Writing::Inside && !inside) {
+      text += '`';
+      inside = true;
+    } else if (inside && (writing == Writing::Outside ||
+                          (writing == Writing::Either && !NextNeedsBackquotes(codes, i, length)))) {
+      text += '`';
+      inside = false;
+    }
+    if (code == '`') {
+      text += "``";
+    } else if (code == 0) {
+      // Code 0 shows the same blank cell as a space, and text has no other way to say it.
+      text += ' ';
+      warnings.push_back("line " + std::to_string(lineNumber) + ", column " +
+                         std::to_string(i + 1) + ": code 0 (a blank) written as a space");
+    } else {
+      AppendUtf8(text, ShownCharacterOf(code));
+    }
+  }
+  if (inside) text += '`';
+  return text;
+}
+
+}  // namespace
+
+std::string ArticleToText(const std::vector<uint8_t>& file, std::vector<std::string>& warnings) {
+  warnings = ArticleProblems(file);
+  std::string text;
+  const size_t records = file.size() / kArticleRecordSize;
+  for (size_t i = 0; i < records; ++i) {
+    const uint8_t* record = &file[i * kArticleRecordSize];
+    const size_t length = record[0] > kArticleLineLength ? kArticleLineLength : record[0];
+    text += LineText(record + 1, length, i + 1, warnings);
+    text += '\n';
+  }
+  return text;
+}

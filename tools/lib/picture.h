@@ -1,0 +1,44 @@
+// Picture files and PNG images. A picture file is the image of one page:
+// "PIC", then the four planes of 16000 bytes, plane k holding the pixels
+// whose x mod 4 is k, row by row.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/png_image.h"
+
+constexpr int kPageWidth = 320;
+constexpr int kPageHeight = 200;
+constexpr size_t kPagePixels = 64000;
+constexpr size_t kPictureFileSize = 64003;
+
+// The default palette as PNG colours: each 6-bit value v as v << 2 | v >> 4.
+std::array<uint8_t, 768> DefaultPaletteRgb();
+
+// The default palette's entry nearest to a colour by squared RGB distance;
+// of equal distances the lowest index, so an exact colour gives its lowest entry.
+uint8_t NearestDefaultColour(uint8_t red, uint8_t green, uint8_t blue);
+
+// Whether an indexed PNG is to be read by index: every entry of its palette
+// is the default palette's entry of that number and every index has an entry.
+bool IsReadByIndex(const PngImage& image);
+
+// The page's pixels (row by row) from a 320 x 200 PNG, with the count of
+// pixels whose colour is not in the default palette. False with a message
+// (without the file name) for any other size.
+bool PngToPage(const PngImage& image, std::vector<uint8_t>& pixels, int& changedPixels,
+               std::string& error);
+
+// The problems of a file as a picture file, from its size and first bytes;
+// empty when it is well-formed.
+std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
+
+std::vector<uint8_t> PageToPictureFile(const std::vector<uint8_t>& pixels);
+// The pixels of a well-formed picture file.
+std::vector<uint8_t> PictureFileToPage(const std::vector<uint8_t>& file);
+// The page's pixels as RGB through the default palette.
+std::vector<uint8_t> PageToRgb(const std::vector<uint8_t>& pixels);
