@@ -1,0 +1,93 @@
+#include "shell/main_menu.h"
+
+#include "platform/console.h"
+#include "shell/article_viewer.h"
+#include "shell/keys.h"
+#include "shell/menu_tables.h"
+#include "shell/section_menus.h"
+#include "shell/wave.h"
+
+int16_t MainSelection = 0;
+uint8_t MainKey = 0;
+Block* SavedTitleBar = nullptr;
+
+namespace {
+void DrawMainEntry(int16_t entry, bool highlighted) {
+  if (highlighted) {
+    CopyRect(MainHighlightImages[entry], kSecondPicturePage, MainPositions[entry]);
+  } else {
+    CopyPageRect(MainPlainImages[entry], MainPositions[entry]);
+  }
+}
+
+[[noreturn]] void ExitMagazine() {
+  RestoreTextMode();
+  ConsoleWriteLineEnd();
+  ConsoleWriteLineEnd();
+  ConsoleWriteText("'Velmira #1' Luty'95");
+  EndProgram(0);
+}
+
+void ShowMainArticle(const ArticleRef& article, uint8_t entry) {
+  // The article clears page 0; the title bar with the wave as it stood comes
+  // back last, over the article's top rows that the redraw kept.
+  SavedTitleBar = GrabRect(TitleBar, kScreenPage);
+  ShowArticle(MakeShortString(article.fileName), MakeShortString(article.title));
+  RestoreMainScreen(entry);
+  PutBlock(0, 0, SavedTitleBar, kScreenPage);
+  FreeBlock(SavedTitleBar);
+  SavedTitleBar = nullptr;
+}
+
+void ChooseMainEntry() {
+  const MainEntryAction& action = MainActions[MainSelection];
+  switch (action.kind) {
+    case MainEntryKind::FirstSectionMenu:
+      FirstSectionMenu();
+      break;
+    case MainEntryKind::SecondSectionMenu:
+      SecondSectionMenu();
+      break;
+    case MainEntryKind::Article:
+      ShowMainArticle(action.article, static_cast<uint8_t>(MainSelection));
+      break;
+    case MainEntryKind::Exit:
+      ExitMagazine();
+    case MainEntryKind::None:
+      break;
+  }
+}
+}  // namespace
+
+void RestoreMainScreen(uint8_t entry) {
+  Block* titleBar = GrabRect(TitleBar, kScreenPage);
+  ClearPage(kScreenPage, kBackgroundColour);
+  PutBlock(0, 0, titleBar, kScreenPage);
+  FreeBlock(titleBar);
+  CopyRect(EntriesPicture, kFirstPicturePage, EntriesPicturePosition);
+  CopyPageRect(MainPlainImages[kMainEntryCount], MainPositions[kMainEntryCount]);
+  CopyRect(SidePicture, kFirstPicturePage, SidePicturePosition);
+  DrawMainEntry(entry, true);
+}
+
+void RunMainMenu() {
+  for (;;) {
+    MainKey = ReadLastKeyByte(MainKey);
+    if (MainKey == kKeyUp) {
+      if (MainSelection > 1) {
+        --MainSelection;
+        DrawMainEntry(MainSelection, true);
+        DrawMainEntry(static_cast<int16_t>(MainSelection + 1), false);
+      }
+    } else if (MainKey == kKeyDown) {
+      if (MainSelection < kMainEntryCount) {
+        ++MainSelection;
+        DrawMainEntry(MainSelection, true);
+        DrawMainEntry(static_cast<int16_t>(MainSelection - 1), false);
+      }
+    } else if (MainKey == kKeyEnter) {
+      ChooseMainEntry();
+    }
+    WaveUntilKeyWaiting();
+  }
+}

@@ -1,0 +1,93 @@
+#include "shell/section_menus.h"
+
+#include "shell/article_viewer.h"
+#include "shell/keys.h"
+#include "shell/main_menu.h"
+#include "shell/wave.h"
+
+namespace {
+void DrawEntry(const SectionMenuTables& menu, uint8_t entry, bool highlighted) {
+  const Rect* images = highlighted ? menu.highlightImages : menu.images;
+  CopyRect(images[entry], kSecondPicturePage, menu.positions[entry]);
+}
+
+// Clears page 0, puts the title bar back (and frees it), then the side
+// picture, the caption, every entry and the highlighted one.
+void RedrawSectionMenu(const SectionMenuTables& menu, Block* titleBar, uint8_t highlighted) {
+  ClearPage(kScreenPage, kBackgroundColour);
+  PutBlock(0, 0, titleBar, kScreenPage);
+  FreeBlock(titleBar);
+  CopyRect(SidePicture, kFirstPicturePage, SidePicturePosition);
+  for (uint8_t item = 0; item <= menu.entryCount; ++item) {
+    CopyRect(menu.images[item], kSecondPicturePage, menu.positions[item]);
+  }
+  DrawEntry(menu, highlighted, true);
+}
+
+// Moves the highlight with Up and Down until Enter, then returns the entry
+// chosen. No wave step runs after the Enter.
+uint8_t ChooseSectionEntry(const SectionMenuTables& menu, uint8_t selection) {
+  uint8_t key = 0;
+  for (;;) {
+    key = ReadLastKeyByte(key);
+    if (key == kKeyUp) {
+      if (selection > 1) {
+        --selection;
+        DrawEntry(menu, selection, true);
+        DrawEntry(menu, static_cast<uint8_t>(selection + 1), false);
+      }
+    } else if (key == kKeyDown) {
+      if (selection < menu.entryCount) {
+        ++selection;
+        DrawEntry(menu, selection, true);
+        DrawEntry(menu, static_cast<uint8_t>(selection - 1), false);
+      }
+    } else if (key == kKeyEnter) {
+      return selection;
+    }
+    WaveUntilKeyWaiting();
+  }
+}
+}  // namespace
+
+void RunSectionMenu(const SectionMenuTables& menu) {
+  // The title bar is grabbed exactly once before every full redraw, which
+  // puts it back and frees it.
+  uint8_t startEntry = 1;
+  Block* titleBar = GrabRect(TitleBar, kScreenPage);
+  for (;;) {
+    RedrawSectionMenu(menu, titleBar, startEntry);
+    titleBar = nullptr;
+    const uint8_t chosen = ChooseSectionEntry(menu, startEntry);
+    const SectionEntryAction& action = menu.actions[chosen];
+    switch (action.kind) {
+      case SectionEntryKind::Article:
+        titleBar = GrabRect(TitleBar, kScreenPage);
+        startEntry = chosen;
+        ShowArticle(MakeShortString(action.article.fileName),
+                    MakeShortString(action.article.title));
+        break;
+      case SectionEntryKind::GameReviewMenu:
+        startEntry = chosen;
+        GameReviewMenu();
+        titleBar = GrabRect(TitleBar, kScreenPage);
+        break;
+      case SectionEntryKind::LeaveToMainScreen:
+        RestoreMainScreen(action.mainEntry);
+        return;
+      case SectionEntryKind::Leave:
+      case SectionEntryKind::None:
+        return;
+    }
+  }
+}
+
+void FirstSectionMenu() {
+  RunSectionMenu(FirstSectionMenuTables);
+}
+void SecondSectionMenu() {
+  RunSectionMenu(SecondSectionMenuTables);
+}
+void GameReviewMenu() {
+  RunSectionMenu(ReviewMenuTables);
+}
