@@ -24,13 +24,13 @@ constexpr SectionEntryAction Article(const char* fileName, const char* title) {
   return {SectionEntryKind::Article, {fileName, title}, 0};
 }
 constexpr SectionEntryAction OpenGameReviewMenu() {
-  return OpenGameReviewMenu();
+  return {SectionEntryKind::GameReviewMenu, {nullptr, nullptr}, 0};
 }
 constexpr SectionEntryAction LeaveToMainScreen(uint8_t mainEntry) {
   return {SectionEntryKind::LeaveToMainScreen, {nullptr, nullptr}, mainEntry};
 }
 constexpr SectionEntryAction Leave() {
-  return Leave();
+  return {SectionEntryKind::Leave, {nullptr, nullptr}, 0};
 }
 }  // namespace
 
