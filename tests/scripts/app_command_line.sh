@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The velmira command end to end: exit statuses, messages and console bytes,
+# on a small issue written here.
+set -uo pipefail
+velmira="$VELMIRA_BINARY_DIR/app/velmira"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs velmira with the arguments; leaves status, out and err behind.
+run() {
+  "$velmira" "$@" >"$work/out" 2>"$work/err" </dev/null
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+expect() {  # what status [stderr text]
+  local what=$1 want=$2 text=${3-}
+  [ "$status" -eq "$want" ] || fail "$what: status $status, want $want (stderr: $err)"
+  if [ -n "$text" ]; then
+    [ "$err" = "$text" ] || fail "$what: stderr '$err', want '$text'"
+  fi
+}
+
+# An issue: two pictures ("PIC" and four planes) and nine articles of
+# 51-byte records (length, then 50 characters).
+make_issue() {
+  local folder=$1 name
+  mkdir -p "$folder"
+  for name in file001.dat file002.dat; do
+    { printf 'PIC'; head -c 64000 /dev/zero | tr '\0' '\061'; } >"$folder/$name"
+  done
+  for name in mk2 fif tim mnt lis zab dow odr now; do
+    { printf '\005WITAJ'; printf '%45s' ''; } >"$folder/$name.vel"
+  done
+}
+issue="$work/issue"
+make_issue "$issue"
+
+run --version
+expect "--version" 0
+[ "$out" = "velmira 1.0.0" ] || fail "--version printed '$out'"
+
+run --help
+expect "--help" 0
+case "$out" in *--headless*idle*) ;; *) fail "--help does not explain --headless: $out" ;; esac
+
+for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" \
+  "--adapter cga" "--colour"; do
+  # shellcheck disable=SC2086
+  run $options --headless "$issue"
+  expect "$options" 2
+  option=${options%% *}
+  case "$err" in "velmira: "*"$option"*) ;; *) fail "$options: message '$err' names no option" ;; esac
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$options: message is not one line: $err"
+  [ -z "$out" ] || fail "$options: wrote '$out'"
+done
+
+run --headless "$work/no-such-issue"
+expect "missing ISSUE_DIR" 2 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
+run --headless "$issue/file001.dat"
+expect "file as ISSUE_DIR" 2 "velmira: ISSUE_DIR '$issue/file001.dat' is not a folder"
+run --script "$work/no-such-script" "$issue"
+expect "missing script" 2 \
+  "velmira: --script: cannot read '$work/no-such-script': No such file or directory"
+
+printf 'idle\n# fine so far\njump 3\nquit\n' >"$work/bad.script"
+run --script "$work/bad.script" "$issue"
+expect "malformed script" 64 "$work/bad.script:3: unknown step 'jump'"
+status=0
+err=$(printf 'idle\nwait 2\n' | "$velmira" --script - "$issue" 2>&1 >/dev/null) || status=$?
+expect "malformed script on standard input" 64 "<stdin>:2: 'wait' needs a time like 250ms, 2s or 1.5s"
+
+printf 'idle\nkey down\nidle\nquit\nkey enter\n' >"$work/quit.script"
+run --script "$work/quit.script" "$issue"
+expect "quit" 0 ""
+[ -z "$out" ] && [ ! -s "$work/out" ] || fail "quit wrote '$out'"
+
+run --headless "$issue"
+expect "--headless" 0 ""
+[ ! -s "$work/out" ] || fail "--headless wrote '$out'"
+
+printf 'idle\nshot %s\n' "$work/missing/shot.png" >"$work/shot.script"
+run --script "$work/shot.script" "$issue"
+expect "unwritable shot" 1 \
+  "$work/shot.script:2: cannot write $work/missing/shot.png: No such file or directory"
+
+# The exit entry is the fifth of the main menu.
+{
+  echo idle
+  for _ in 1 2 3 4; do printf 'key down\nidle\n'; done
+  printf 'key enter\nidle\n'
+} >"$work/exit.script"
+run --script "$work/exit.script" "$issue"
+expect "exit entry" 0 ""
+printf "\r\n\r\n'Velmira #1' Luty'95" >"$work/expected"
+cmp -s "$work/out" "$work/expected" || fail "exit entry wrote $(od -c "$work/out" | head -3)"
+
+# Entry 3 opens odr.vel; without it the program ends with runtime error 2.
+rm "$issue/odr.vel"
+printf 'idle\nkey down\nidle\nkey down\nidle\nkey enter\nidle\nquit\n' >"$work/article.script"
+run --script "$work/article.script" "$issue"
+expect "missing article" 2 ""
+report=$'^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r$'
+[[ "$out" =~ $report ]] || fail "missing article wrote $(od -c "$work/out" | head -3)"
+
+# Without ISSUE_DIR: the sample issue next to the program, build or install tree.
+mkdir -p "$work/tree/bin" "$work/tree/share/velmira/issue"
+cp "$velmira" "$work/tree/bin/velmira"
+velmira="$work/tree/bin/velmira"
+run --headless
+expect "no sample issue" 2 \
+  "velmira: no sample issue found next to the program; give the folder of an issue: velmira ISSUE_DIR"
+make_issue "$work/tree/share/velmira/issue"
+run --headless
+expect "sample issue in the install tree" 0 ""
+make_issue "$work/tree/issue"
+mv "$work/tree/issue/file001.dat" "$work/tree/issue/FILE001.DAT"
+rm -r "$work/tree/share"
+run --headless
+expect "sample issue in the build tree, upper-case names" 0 ""
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "velmira command: all checks passed"
