@@ -12,6 +12,17 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
+// A damaged header may claim any size up to libpng's limit of a million rows
+// and columns; nothing we read comes near this many pixels.
+constexpr uint64_t kMostPixels = 4096 * 4096;
+
+bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, std::string& error) {
+  if (uint64_t{width} * height <= kMostPixels) return true;
+  error = path + ": " + std::to_string(width) + " x " + std::to_string(height) +
+          " pixels is too large a picture";
+  return false;
+}
+
 }  // namespace
 
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
@@ -46,6 +57,8 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
       error = path + ": out of memory reading PNG";
       return false;
     }
+    // libpng reports errors by longjmp back here, which runs no destructors:
+    // nothing that owns memory may be made between here and the last call.
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_read_struct(&png, &info, nullptr);
       error = path + ": not a readable PNG file";
@@ -57,9 +70,15 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
       png_colorp colours = nullptr;
       int count = 0;
       png_get_PLTE(png, info, &colours, &count);
+      if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), path,
+                          error)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+      }
       int width = static_cast<int>(png_get_image_width(png, info));
       int height = static_cast<int>(png_get_image_height(png, info));
       png_set_packing(png);  // 1, 2 and 4-bit indices as one byte each
+      const int passes = png_set_interlace_handling(png);
       png_read_update_info(png, info);
       out.indexed = true;
       out.palette.resize(static_cast<size_t>(count) * 3);
@@ -69,9 +88,11 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
         out.palette[i * 3 + 2] = colours[i].blue;
       }
       out.indices.resize(static_cast<size_t>(width) * height);
-      std::vector<png_bytep> rows(height);
-      for (int y = 0; y < height; ++y) rows[y] = &out.indices[static_cast<size_t>(y) * width];
-      png_read_image(png, rows.data());
+      for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+          png_read_row(png, &out.indices[static_cast<size_t>(y) * width], nullptr);
+        }
+      }
     }
     png_destroy_read_struct(&png, &info, nullptr);
   }
@@ -80,6 +101,10 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
     error = path + ": not a readable PNG file (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  if (!SizeIsReadable(image.width, image.height, path, error)) {
     png_image_free(&image);
     return false;
   }
