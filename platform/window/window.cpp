@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -19,6 +21,9 @@ constexpr const char* kWindowTitle = "Velmira #1";
 struct Window {
   SDL_Window* window = nullptr;
   bool fullscreen = false;
+  // The size to go back to when fullscreen ends.
+  int windowedWidth = 0;
+  int windowedHeight = 0;
 };
 
 Window gWindow;
@@ -29,9 +34,16 @@ std::string NoDisplayError() {
 }
 
 void SetFullscreen(bool fullscreen) {
+  if (fullscreen)
+    SDL_GetWindowSize(gWindow.window, &gWindow.windowedWidth, &gWindow.windowedHeight);
   if (SDL_SetWindowFullscreen(gWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
       0) {
     return;
+  }
+  // Without a window manager nothing answers the size change, and SDL would
+  // keep drawing for the desktop's size; setting the size again settles it.
+  if (!fullscreen) {
+    SDL_SetWindowSize(gWindow.window, gWindow.windowedWidth, gWindow.windowedHeight);
   }
   gWindow.fullscreen = fullscreen;
   // The program has no mouse; the pointer would only cover the picture.
@@ -116,7 +128,24 @@ int DisplayRefreshRate() {
   return mode.refresh_rate;
 }
 
+// Unless the user names a video driver, only drivers that show a picture on a
+// real display are tried: SDL would otherwise fall back to its offscreen
+// driver and run an invisible window, and probing Wayland without a
+// compositor prints a warning of its own.
+void ChooseVideoDrivers() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked != nullptr && *asked != '\0') return;
+  std::string drivers;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (display != nullptr && *display != '\0') drivers += "x11,";
+  if (wayland != nullptr && *wayland != '\0') drivers += "wayland,";
+  drivers += "kmsdrm";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 bool OpenWindow(const WindowOptions& options, std::string& error) {
+  ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = NoDisplayError();
     return false;

@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# The magazine in a real window on a virtual X display, driven by real key
+# events. After each key the window must show what a headless run of the same
+# keys shows (rows 30-199: the title bar above them waves on its own clock).
+# Also: Alt+Enter is not Enter, a resized window keeps the picture 4:3 between
+# black bars, F12 saves both screenshots under the first free number, closing
+# the window ends the run with status 0 and no console text; a second run with
+# square pixels holds Down until it repeats to the last entry, then ends the
+# program by itself with its own status and console text.
+set -euo pipefail
+velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
+if [ ! -x "$velmira" ]; then
+  echo "SKIP: velmira is not built ($velmira)"
+  exit 0
+fi
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed"
+  exit 0
+fi
+for tool in xdotool import compare convert python3; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is needed (packages xdotool, imagemagick, python3)"
+    exit 1
+  }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$work/err" ]; then
+    echo "--- velmira's standard error:"
+    cat "$work/err"
+  fi
+  exit 1
+}
+
+# A small issue: two patterned pictures (so that every highlight differs) and
+# nine articles of three pages.
+mkdir "$work/issue" "$work/run"
+python3 - "$work/issue" <<'EOF'
+import os, sys
+folder = sys.argv[1]
+def picture(name, colour):
+    planes = bytearray(64000)
+    for y in range(200):
+        for x in range(320):
+            planes[(x % 4) * 16000 + y * 80 + x // 4] = colour(x, y)
+    open(os.path.join(folder, name), 'wb').write(b'PIC' + planes)
+picture('file001.dat', lambda x, y: (x // 10 + (y // 10) * 7) % 64 + 16)
+picture('file002.dat', lambda x, y: ((x // 5) ^ (y // 5)) % 200 + 40)
+for n, name in enumerate('mk2 fif tim mnt lis zab dow odr now'.split()):
+    lines = [('ARTICLE %d LINE %d' % (n, i)).encode() for i in range(45)]
+    with open(os.path.join(folder, name + '.vel'), 'wb') as f:
+        f.write(b''.join(bytes([len(line)]) + line.ljust(50) for line in lines))
+EOF
+
+# Each step: the keys as xdotool sends them, the same keys for a script ("-"
+# for none), and what the step shows.
+steps=(
+  "Down|down|the grey Down arrow moves the highlight"
+  "KP_Down|down|the keypad Down arrow moves it"
+  "shift+p|P|Shift+P gives capital P, which moves down"
+  "shift+h|H|Shift+H gives capital H, which moves up"
+  "alt+Return|-|Alt+Enter to fullscreen and back does not reach the program"
+  "Down|down|Down after Alt+Enter still moves in the menu"
+  "ctrl+m|ctrl+m|Ctrl+M opens the entry as Enter does"
+  "Right|right|Right turns the page"
+  "KP_Left|left|the keypad Left arrow turns back"
+  "Escape|esc|Esc goes back to the menu"
+)
+
+# Headless pictures of the same keys: ref-0 is the menu as it first waits.
+{
+  echo "idle"
+  echo "shot $work/ref-0.png"
+  for i in "${!steps[@]}"; do
+    IFS='|' read -r _ script_keys _ <<<"${steps[$i]}"
+    [ "$script_keys" = "-" ] || echo "key $script_keys"
+    echo "idle"
+    echo "shot $work/ref-$((i + 1)).png"
+  done
+} >"$work/keys.script"
+"$velmira" --script "$work/keys.script" "$work/issue" || fail "headless run of the keys failed"
+{
+  echo "idle"
+  for _ in 1 2 3 4; do
+    echo "key down"
+    echo "idle"
+  done
+  echo "shot $work/last-entry.png"
+  echo "key enter"
+  echo "idle"
+} >"$work/exit.script"
+exit_status=0
+"$velmira" --script "$work/exit.script" "$work/issue" >"$work/exit.out" || exit_status=$?
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# Starts velmira with the options given in the run folder and finds its window.
+start_velmira() {
+  (cd "$work/run" && exec "$velmira" "$@" "$work/issue" >"$work/out" 2>"$work/err") &
+  velmira_pid=$!
+  pids+=("$velmira_pid")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
+    fail "no window titled 'Velmira #1' appeared"
+  xdotool windowfocus --sync "$window"
+}
+
+# Ends when velmira has ended; its status in velmira_status.
+wait_velmira() {
+  for _ in $(seq 200); do
+    kill -0 "$velmira_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  velmira_status=0
+  wait "$velmira_pid" || velmira_status=$?
+}
+
+same_pictures() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]
+}
+
+# Does the window show expected (a 320 x 200 PNG) in rows 30-199? The picture
+# is taken from geometry (WxH+X+Y) of the window and sampled back to 320 x 200.
+window_shows() {
+  local expected=$1 geometry=$2
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -crop "$geometry" +repage -sample '320x200!' \
+    -crop 320x170+0+30 +repage "$work/shown.png"
+  convert "$expected" -crop 320x170+0+30 +repage "$work/expected.png"
+  same_pictures "$work/shown.png" "$work/expected.png"
+}
+
+wait_for_picture() {
+  for _ in $(seq 200); do
+    window_shows "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Run 1: scale 2, a 640 x 480 window filled by the picture.
+start_velmira --scale 2
+[ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = "640x480" ] ||
+  fail "--scale 2 gave $(xdotool getwindowgeometry "$window")"
+wait_for_picture "$work/ref-0.png" 640x480+0+0 || fail "the window never showed the main menu"
+for i in "${!steps[@]}"; do
+  IFS='|' read -r xdotool_keys _ what <<<"${steps[$i]}"
+  xdotool key $xdotool_keys
+  if [ "$xdotool_keys" = "alt+Return" ]; then
+    # Back to the window; an Enter that got through would have opened an entry.
+    sleep 0.5
+    xdotool key alt+Return
+  fi
+  wait_for_picture "$work/ref-$((i + 1)).png" 640x480+0+0 || fail "$what"
+  echo "ok: $what"
+done
+last="$work/ref-${#steps[@]}.png"
+
+# Wider than 4:3: a 533 x 400 picture in the middle, black at both sides.
+xdotool windowsize "$window" 800 400
+wait_for_picture "$last" 533x400+133+0 || fail "the resized window does not show the picture 4:3"
+convert "$work/window.png" -crop 133x400+0+0 +repage "$work/left.png"
+convert "$work/window.png" -crop 134x400+666+0 +repage "$work/right.png"
+convert -size 133x400 xc:black "$work/black-left.png"
+convert -size 134x400 xc:black "$work/black-right.png"
+same_pictures "$work/left.png" "$work/black-left.png" &&
+  same_pictures "$work/right.png" "$work/black-right.png" ||
+  fail "the bars beside the resized picture are not black"
+echo "ok: a resized window keeps the picture 4:3 between black bars"
+
+# F12 with a stale velmira-0001-4x3.png: number 1 would overwrite it.
+: >"$work/run/velmira-0001-4x3.png"
+xdotool key F12
+saved="velmira: screenshot saved as velmira-0002.png (and velmira-0002-4x3.png)"
+for _ in $(seq 100); do
+  grep -qxF "$saved" "$work/err" && break
+  sleep 0.1
+done
+grep -qxF "$saved" "$work/err" || fail "F12 did not say: $saved"
+[ ! -s "$work/run/velmira-0001-4x3.png" ] || fail "F12 overwrote velmira-0001-4x3.png"
+[ "$(identify -format '%wx%h' "$work/run/velmira-0002.png")" = "320x200" ] || fail "shot is not 320x200"
+[ "$(identify -format '%wx%h' "$work/run/velmira-0002-4x3.png")" = "1280x960" ] ||
+  fail "4:3 shot is not 1280x960"
+convert "$work/run/velmira-0002.png" -crop 320x170+0+30 +repage "$work/shot-body.png"
+convert "$last" -crop 320x170+0+30 +repage "$work/expected.png"
+same_pictures "$work/shot-body.png" "$work/expected.png" || fail "the F12 picture is not the display"
+convert "$work/run/velmira-0002-4x3.png" -sample '320x200!' "$work/wide-back.png"
+same_pictures "$work/wide-back.png" "$work/run/velmira-0002.png" ||
+  fail "the 4:3 shot is not the 320 x 200 shot stretched"
+echo "ok: F12 saves velmira-0002.png and its 4:3 copy beside a stale velmira-0001-4x3.png"
+
+# Closing the window as a window manager asks (WM_DELETE_WINDOW).
+python3 - "$window" <<'EOF'
+import ctypes, sys
+x = ctypes.CDLL('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong),
+                ('message_type', ctypes.c_ulong), ('format', ctypes.c_int),
+                ('data', ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [('message', ClientMessage), ('pad', ctypes.c_long * 24)]
+display = x.XOpenDisplay(None)
+event = Event()
+event.message.type = 33  # ClientMessage
+event.message.window = int(sys.argv[1])
+event.message.message_type = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
+event.message.format = 32
+event.message.data[0] = x.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
+x.XSendEvent(display, event.message.window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+x.XCloseDisplay(display)
+EOF
+wait_velmira
+[ "$velmira_status" -eq 0 ] || fail "closing the window gave status $velmira_status"
+[ ! -s "$work/out" ] || fail "closing the window wrote to standard output: $(cat "$work/out")"
+echo "ok: closing the window ends the run with status 0 and nothing on standard output"
+
+# Run 2: square pixels at scale 1, a 320 x 200 window that is the display.
+start_velmira --scale 1 --square-pixels
+[ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = "320x200" ] ||
+  fail "--scale 1 --square-pixels gave $(xdotool getwindowgeometry "$window")"
+wait_for_picture "$work/ref-0.png" 320x200+0+0 || fail "the square window never showed the menu"
+xdotool keydown Down
+sleep 1.5
+xdotool keyup Down
+wait_for_picture "$work/last-entry.png" 320x200+0+0 || fail "holding Down did not repeat to entry 5"
+echo "ok: a held key repeats"
+xdotool key Return
+wait_velmira
+[ "$velmira_status" -eq "$exit_status" ] ||
+  fail "the exit entry gave status $velmira_status, headless $exit_status"
+cmp -s "$work/out" "$work/exit.out" || fail "console text differs: $(cat "$work/out")"
+echo "ok: the program's own end closes the window with its status and console text"
+echo "PASS"
