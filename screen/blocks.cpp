@@ -58,7 +58,7 @@ Block* GrabBlock(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t page) {
   auto start = static_cast<uint16_t>(RowOffsets[y1] + x1 / 4);
   auto plane = static_cast<uint8_t>(x1 & 3);
   for (uint32_t s = 0; s < 4; ++s) {
-    SelectPlaneForReading(plane);
+    SelectPlaneForReading(plane);  // Read Map Select: the plane of block columns s, s + 4, ...
     uint32_t rowBytes = SliceRowBytes(width, s);
     if (rowBytes > 0) {
       uint16_t offset = start;
@@ -117,7 +117,8 @@ void PutBlock(int16_t x, int16_t y, const Block* block, uint8_t page) {
   auto destination = static_cast<uint16_t>(RowOffsets[top] + left / 4);
   auto plane = static_cast<uint8_t>(left & 3);
   for (int64_t phase = 0; phase < 4; ++phase) {
-    // Screen columns left + phase, + 4, ... show block columns leftCut + phase, + 4, ...
+    // Map Mask: the plane of screen columns left + phase, + 4, ..., which show
+    // block columns leftCut + phase, + 4, ...
     SelectPlanesForWriting(PlaneMasks[plane]);
     int64_t rowBytes = (visibleWidth + 3 - phase) / 4;
     if (rowBytes > 0) {

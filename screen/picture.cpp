@@ -60,7 +60,7 @@ void LoadPicture(const ShortString& name, uint8_t page) {
     DisableInterrupts();
     // Graphics Mode: write mode 0, bytes reach the planes unchanged.
     PortOut16(kGraphicsIndexPort, IndexedValue(kGraphicsModeIndex, kWriteMode0));
-    SelectPlanesForWriting(PlaneMasks[plane]);
+    SelectPlanesForWriting(PlaneMasks[plane]);  // Map Mask: this plane alone
     VideoStoreBytes(PageSegments[page], 0, buffer, kPlaneBytes);
     EnableInterrupts();
   }

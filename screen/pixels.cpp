@@ -13,7 +13,7 @@ void PutPixel(int16_t x, int16_t y, uint8_t colour, uint8_t page) {
   // than drawing on some other page the caller never meant.
   if (page > 3) return;
   DisableInterrupts();
-  SelectPlanesForWriting(PlaneMasks[x & 3]);
+  SelectPlanesForWriting(PlaneMasks[x & 3]);  // Map Mask: the pixel's plane
   VideoWrite8(PageSegments[page], static_cast<uint16_t>(RowOffsets[y] + x / 4), colour);
   EnableInterrupts();
 }
@@ -106,7 +106,7 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t page) {
   bool planeChanged = true;
   for (int32_t pixel = 0; pixel <= major; ++pixel) {
     if (!steep || planeChanged) {
-      SelectPlanesForWriting(PlaneMasks[plane]);
+      SelectPlanesForWriting(PlaneMasks[plane]);  // Map Mask: the current column's plane
       planeChanged = false;
     }
     VideoWrite8(segment, static_cast<uint16_t>(offset), LineColor);
