@@ -21,7 +21,6 @@ struct ScriptRun {
   const Script* script = nullptr;
   size_t current = 0;          // the step being run
   EmulatedTime stepBegan = 0;  // when the current step became current
-  bool advancing = false;      // inside AdvanceScript
   std::string error;           // why a step stopped the run
 };
 
@@ -111,8 +110,6 @@ std::string StepTooLongMessage(const ScriptStep& step) {
 
 // Runs every step that is due now; the end of the script ends the run.
 void AdvanceScript(bool atKeyboardCheck) {
-  if (CurrentRun.advancing) return;
-  CurrentRun.advancing = true;
   const std::vector<ScriptStep>& steps = CurrentRun.script->steps;
   while (true) {
     if (CurrentRun.current >= steps.size()) StopRun();
@@ -125,7 +122,6 @@ void AdvanceScript(bool atKeyboardCheck) {
     ++CurrentRun.current;
     CurrentRun.stepBegan = EmulatedNow();
   }
-  CurrentRun.advancing = false;
 }
 
 void ScriptAtRefresh() {
