@@ -40,6 +40,22 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
   return true;
 }
 
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const uint8_t* palette, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 256;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, indices, width, palette)) {
+    error = path + ": cannot write PNG (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
 bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   out = PngImage{};
   // The palette and indices of an indexed file come through libpng's full

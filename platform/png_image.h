@@ -19,6 +19,10 @@ struct PngImage {
 // Writes an 8-bit RGB PNG; false with a message naming the file on failure.
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string& error);
+// Writes an 8-bit indexed PNG: one index a pixel and a palette of 256
+// entries, 3 bytes (R, G, B) each; false with a message naming the file.
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const uint8_t* palette, std::string& error);
 // Reads any PNG as RGB (alpha dropped over black); indexed files also keep
 // their indices and palette. False with a message naming the file on failure.
 bool ReadPng(const std::string& path, PngImage& image, std::string& error);

@@ -38,9 +38,10 @@ expect 2 "OUT" "$article" to-vel in.txt
 expect 2 "" "$pic" to-gif a b
 expect 2 "ISSUE_DIR" "$check"
 
-# Pictures: a page of distinct colours out to PNG and back, byte for byte.
+# Pictures: a page of distinct colours out to PNG and back, byte for byte,
+# entries that share a colour with a lower one (16 and 248 are black) included.
 printf 'PIC' >page.dat
-chunk=$(printf '%s' '\100\101\102\103\104\105\106\107\110\111\112\113\114\115\116\117')
+chunk=$(printf '%s' '\100\101\102\103\104\105\106\107\110\111\112\113\114\115\020\370')
 for _ in $(seq 4000); do printf "$chunk"; done >>page.dat
 expect 0 "" "$pic" to-png page.dat page.png
 expect 0 "" "$pic" to-pic page.png again.dat

@@ -24,8 +24,8 @@ const char* const kDescription =
     "(each entry it has equal to the default one) is read by index, so it can\n"
     "choose any entry.\n"
     "\n"
-    "to-png IN.dat OUT.png: writes the page as an RGB PNG through the default\n"
-    "palette.\n"
+    "to-png IN.dat OUT.png: writes the page as an indexed PNG whose palette is the\n"
+    "default palette, so to-pic reads it back by index, byte for byte.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
     "2 bad usage. OUT is replaced only when it has been written whole.";
@@ -68,9 +68,11 @@ int ToPng(const std::string& in, const std::string& out) {
     for (const std::string& problem : problems) std::cerr << in << ": " << problem << "\n";
     return kBadInput;
   }
-  const std::vector<uint8_t> rgb = PageToRgb(PictureFileToPage(file));
+  const std::vector<uint8_t> pixels = PictureFileToPage(file);
+  const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
   const std::string temp = CreateFileBeside(out, error);
-  if (temp.empty() || !WritePngRgb(temp, kPageWidth, kPageHeight, rgb.data(), error) ||
+  if (temp.empty() ||
+      !WritePngIndexed(temp, kPageWidth, kPageHeight, pixels.data(), palette.data(), error) ||
       !ReplaceFileWith(temp, out, error)) {
     if (!temp.empty()) std::remove(temp.c_str());
     std::cerr << error << "\n";
