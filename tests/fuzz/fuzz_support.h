@@ -1,0 +1,121 @@
+// What the fuzz targets share: a check that stops the run with a message, a
+// scratch folder for file contents, and an emulated PC in the planar mode with
+// every byte of video memory set to a known pattern.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/vga.h"
+#include "screen/screen.h"
+
+// A failed check is a finding: libFuzzer keeps the input that caused it.
+#define FUZZ_CHECK(condition, ...)                                                       \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::fprintf(stderr, "  " __VA_ARGS__);                                            \
+      std::fprintf(stderr, "\n");                                                        \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (false)
+
+// A folder of this process under the system's temporary folder, removed when
+// the process ends.
+inline const std::filesystem::path& FuzzFolder() {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("velmira-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(FuzzFolder(), ignored);
+    });
+    return path;
+  }();
+  return folder;
+}
+
+inline void WriteFuzzFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::ofstream file(FuzzFolder() / name, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+inline std::vector<uint8_t> ReadFuzzFile(const std::string& name) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(FuzzFolder() / name, error);
+  std::vector<uint8_t> bytes(error ? 0 : size);
+  std::ifstream file(FuzzFolder() / name, std::ios::binary);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// The byte the pattern puts at offset of plane: it differs between
+// neighbours, planes and pages, so a stray write shows.
+inline uint8_t PatternByte(int plane, uint32_t offset) {
+  return static_cast<uint8_t>(offset * 7 + (offset >> 8) * 3 + plane * 61 + 5);
+}
+
+// All four planes as one copy, plane 0 first.
+inline std::vector<uint8_t> CaptureVideoMemory() {
+  std::vector<uint8_t> bytes(4 * kPlaneSize);
+  for (int plane = 0; plane < 4; ++plane) {
+    std::memcpy(bytes.data() + plane * kPlaneSize, VgaPlane(plane), kPlaneSize);
+  }
+  return bytes;
+}
+
+// A fresh machine with the issue folder set to FuzzFolder(), the library
+// initialised, the planar mode set and video memory filled with the pattern.
+// The library's load-time state is set once: rebuilding its shade table on
+// every input would cost more than the input itself.
+inline void StartPlanarMachine(uint32_t heapBytes = kDefaultHeapBytes) {
+  static const std::vector<uint8_t> pattern = [] {
+    ResetScreenLibraryState();
+    std::vector<uint8_t> bytes(4 * kPlaneSize);
+    for (int plane = 0; plane < 4; ++plane) {
+      for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
+        bytes[plane * kPlaneSize + offset] = PatternByte(plane, offset);
+      }
+    }
+    return bytes;
+  }();
+  MachineConfig config;
+  config.heapBytes = heapBytes;
+  config.issueFolder = FuzzFolder().string();
+  ResetMachine(config);
+  InitScreenLibrary();
+  SetPlanarMode();
+  for (int plane = 0; plane < 4; ++plane) {
+    std::memcpy(VgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
+  }
+}
+
+// Plane offsets outside [first, first + count) of every plane still hold
+// what before held; the offset of the first change, or -1.
+inline int64_t FirstChangeOutside(const std::vector<uint8_t>& before, uint32_t first,
+                                  uint32_t count) {
+  const uint32_t end = first + count;
+  for (int plane = 0; plane < 4; ++plane) {
+    const uint8_t* now = VgaPlane(plane);
+    const uint8_t* then = before.data() + plane * kPlaneSize;
+    if (std::memcmp(now, then, first) == 0 &&
+        std::memcmp(now + end, then + end, kPlaneSize - end) == 0) {
+      continue;
+    }
+    for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
+      if (offset >= first && offset < end) continue;
+      if (now[offset] != then[offset]) return plane * int64_t{kPlaneSize} + offset;
+    }
+  }
+  return -1;
+}

@@ -1,0 +1,52 @@
+// The script parser on any text: it accepts or refuses without crashing; an
+// accepted script has steps in line order that the runner can carry out, and
+// a refusal names a line of the text.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/script.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  Script script;
+  std::string error;
+  if (!ParseScript(text, script, error)) {
+    FUZZ_CHECK(error.starts_with("line "), "refusal without a line: %s", error.c_str());
+    const int line = std::atoi(error.c_str() + 5);
+    FUZZ_CHECK(line >= 1 && line <= lines, "refusal names line %d of %d", line, lines);
+    FUZZ_CHECK(error.find(": ") != std::string::npos, "refusal says nothing: %s", error.c_str());
+    return 0;
+  }
+  FUZZ_CHECK(error.empty(), "an accepted script with an error: %s", error.c_str());
+  int previous = 0;
+  for (const ScriptStep& step : script.steps) {
+    FUZZ_CHECK(step.line > previous && step.line <= lines, "step on line %d after %d", step.line,
+               previous);
+    previous = step.line;
+    switch (step.kind) {
+      case StepKind::Wait:
+        FUZZ_CHECK(step.duration <= 10 * 60 * kPicosecondsPerSecond, "wait beyond 10 minutes");
+        break;
+      case StepKind::Key:
+      case StepKind::Type:
+        FUZZ_CHECK(!step.keystrokes.empty(), "key step without keystrokes on line %d", step.line);
+        break;
+      case StepKind::Shot:
+      case StepKind::Vram:
+        FUZZ_CHECK(!step.file.empty(), "picture step without a file on line %d", step.line);
+        break;
+      case StepKind::Idle:
+      case StepKind::Quit:
+        break;
+    }
+  }
+  // The same text parses the same way again.
+  Script again;
+  FUZZ_CHECK(ParseScript(text, again, error) && again.steps.size() == script.steps.size(),
+             "a second parse differs");
+  return 0;
+}

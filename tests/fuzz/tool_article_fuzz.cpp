@@ -1,0 +1,66 @@
+// The tools' article reader and writer. Any bytes as an article file: the text
+// the reader makes turns back into the same lines whenever it warned of
+// nothing. Any bytes as text: what the writer accepts is a well-formed
+// article file, and reading it and writing it again gives the same file.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/fuzz/fuzz_support.h"
+#include "tools/lib/article.h"
+
+namespace {
+
+// The same lines: record count, length bytes and the characters they cover.
+bool SameLines(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() / kArticleRecordSize != b.size() / kArticleRecordSize) return false;
+  for (size_t at = 0; at + kArticleRecordSize <= a.size(); at += kArticleRecordSize) {
+    if (a[at] != b[at] || std::memcmp(&a[at + 1], &b[at + 1], a[at]) != 0) return false;
+  }
+  return true;
+}
+
+void ReadArticleBytes(const std::vector<uint8_t>& file) {
+  const std::vector<std::string> problems = ArticleProblems(file);
+  std::vector<std::string> warnings;
+  const std::string text = ArticleToText(file, warnings);
+  FUZZ_CHECK(warnings.size() >= problems.size(), "the reader hides a problem");
+  if (!warnings.empty()) return;
+  std::vector<uint8_t> again;
+  std::vector<std::string> errors, writeWarnings;
+  FUZZ_CHECK(TextToArticle(text, again, errors, writeWarnings), "the reader's text is refused: %s",
+             errors.empty() ? "" : errors[0].c_str());
+  FUZZ_CHECK(SameLines(file, again), "the reader's text makes other lines");
+}
+
+void WriteText(std::string_view text) {
+  std::vector<uint8_t> file;
+  std::vector<std::string> errors, warnings;
+  if (!TextToArticle(text, file, errors, warnings)) {
+    FUZZ_CHECK(!errors.empty(), "a refusal without a message");
+    return;
+  }
+  FUZZ_CHECK(errors.empty(), "accepted with errors");
+  FUZZ_CHECK(ArticleProblems(file).empty(), "the writer made a damaged file");
+  std::vector<std::string> readWarnings;
+  const std::string read = ArticleToText(file, readWarnings);
+  if (!readWarnings.empty()) return;
+  std::vector<uint8_t> again;
+  FUZZ_CHECK(TextToArticle(read, again, errors, warnings), "read-back text refused");
+  FUZZ_CHECK(again == file, "writing the read-back text gives another file");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if (data[0] & 1) {
+    ReadArticleBytes(std::vector<uint8_t>(data + 1, data + size));
+  } else {
+    WriteText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  }
+  return 0;
+}
