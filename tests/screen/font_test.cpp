@@ -1,0 +1,229 @@
+// The built-in font: the glyphs the character map fixes, the layout rules of
+// the cell, and the font sheet that velmira-font writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/png_image.h"
+#include "screen/screen.h"
+#include "tools/font/font_sheet.h"
+
+namespace {
+
+using Rows = std::array<uint8_t, 6>;
+
+Rows GlyphRows(int code) {
+  Rows rows{};
+  for (int r = 0; r < 6; ++r) rows[r] = Font[6 * code + r];
+  return rows;
+}
+
+bool PixelSet(int code, int column, int row) {
+  return (Font[6 * code + row] & (0x80 >> column)) != 0;
+}
+
+TEST(Font, GlyphsWrittenOutAreExact) {
+  struct Case {
+    int code;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {0x30, {0x00, 0x70, 0x98, 0xA8, 0xC8, 0x70}},  // 0
+      {0x41, {0x00, 0x70, 0xC8, 0xF8, 0xC8, 0xC8}},  // A
+      {0x4F, {0x00, 0x70, 0xC8, 0xC8, 0xC8, 0x70}},  // O
+      {0x53, {0x00, 0xF8, 0xC0, 0xF8, 0x18, 0xF8}},  // S
+      {0x61, {0x00, 0x60, 0x90, 0xF0, 0x90, 0x98}},  // Ą
+      {0x63, {0x10, 0x00, 0x78, 0x80, 0x80, 0x78}},  // Ć
+      {0x65, {0x00, 0xF8, 0x80, 0xE0, 0x88, 0xE8}},  // Ę
+      {0x6C, {0x00, 0xC0, 0xD0, 0xE0, 0xC0, 0xF8}},  // Ł
+      {0x6E, {0x30, 0x88, 0xC8, 0xA8, 0x98, 0x88}},  // Ń
+      {0x6F, {0x20, 0x70, 0xC8, 0xC8, 0xC8, 0x70}},  // Ó
+      {0x73, {0x10, 0x38, 0x40, 0x30, 0x88, 0x70}},  // Ś
+      {0x78, {0x10, 0x20, 0xF0, 0x30, 0xC0, 0xF8}},  // Ź
+      {0x7A, {0x00, 0x20, 0xF0, 0x30, 0xC0, 0xF8}},  // Ż
+      {0xB1, {0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC}},  // solid block
+      {0xC4, {0x00, 0x00, 0x00, 0xFC, 0x00, 0x00}},  // ─
+  };
+  for (const Case& c : cases) EXPECT_EQ(GlyphRows(c.code), c.rows) << "code " << c.code;
+}
+
+TEST(Font, GlyphsFixedByTheCharacterMap) {
+  struct Case {
+    int code;
+    Rows rows;
+  };
+  const Rows blank = {0, 0, 0, 0, 0, 0};
+  const Case cases[] = {
+      {0, blank},
+      {32, blank},
+      {255, blank},
+      {176, {0x54, 0xA8, 0x54, 0xA8, 0x54, 0xA8}},  // light shade
+      {178, {0xA8, 0x54, 0xA8, 0x54, 0xA8, 0x54}},  // dark shade, the other phase
+      {219, {0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC}},  // full block
+      {220, {0x00, 0x00, 0x00, 0xFC, 0xFC, 0xFC}},  // lower half
+      {221, {0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0}},  // left bar
+      {222, {0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C}},  // right bar
+      {223, {0xFC, 0xFC, 0xFC, 0x00, 0x00, 0x00}},  // upper half
+  };
+  for (const Case& c : cases) EXPECT_EQ(GlyphRows(c.code), c.rows) << "code " << c.code;
+
+  // Codes that share a bitmap.
+  EXPECT_EQ(GlyphRows(177), GlyphRows(219));
+  EXPECT_EQ(GlyphRows('g'), GlyphRows('9'));
+  EXPECT_EQ(GlyphRows(153), GlyphRows(148));
+  // ä and ï carry a one-row tilde shape above instead of two dots.
+  EXPECT_EQ(Font[6 * 132], 0x68);
+  EXPECT_EQ(Font[6 * 139], 0x68);
+}
+
+TEST(Font, EveryOtherCodeShowsItsOwnGlyph) {
+  for (int code = 0; code < 256; ++code) {
+    const bool blank = code == 0 || code == 32 || code == 255;
+    EXPECT_EQ(GlyphRows(code) == Rows{}, blank) << "code " << code;
+  }
+  // Apart from the twins above and the blanks, no two codes look alike: a
+  // glyph copied and not redrawn shows up here.
+  const std::vector<std::array<int, 2>> twins = {{177, 219}, {'9', 'g'}, {148, 153}};
+  for (int a = 0; a < 256; ++a) {
+    for (int b = a + 1; b < 256; ++b) {
+      if (GlyphRows(a) != GlyphRows(b) || GlyphRows(a) == Rows{}) continue;
+      const bool twin =
+          std::find(twins.begin(), twins.end(), std::array<int, 2>{a, b}) != twins.end();
+      EXPECT_TRUE(twin) << "codes " << a << " and " << b << " share a bitmap";
+    }
+  }
+}
+
+TEST(Font, LowTwoBitsAreClearEverywhere) {
+  for (int i = 0; i < 1536; ++i) EXPECT_EQ(Font[i] & 0x03, 0) << "byte " << i;
+}
+
+TEST(Font, LettersAndDigitsLeaveTheSpacingRowAndColumnFree) {
+  std::string plain = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZbdfghijkmpqrtuvwy";
+  for (char c : plain) {
+    const int code = static_cast<unsigned char>(c);
+    EXPECT_EQ(Font[6 * code], 0) << c << " uses row 0";
+    for (int r = 0; r < 6; ++r) EXPECT_FALSE(PixelSet(code, 5, r)) << c << " uses column 5";
+  }
+  // The Polish capitals carry their accents in row 0 but keep column 5 free.
+  for (char c : std::string("acelnosxz")) {
+    for (int r = 0; r < 6; ++r) EXPECT_FALSE(PixelSet(c, 5, r)) << c << " uses column 5";
+  }
+}
+
+// Box-drawing pieces meet their neighbours: each arm ends on the cell's edge
+// with one stroke (column or row 3) or two (columns or rows 2 and 4), and an
+// edge without an arm stays empty.
+TEST(Font, BoxPiecesJoinAtTheCellEdges) {
+  struct Piece {
+    int code;
+    int up, down, left, right;  // 0 none, 1 single, 2 double
+  };
+  const Piece pieces[] = {
+      {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
+      {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
+      {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1},
+      {194, 0, 1, 1, 1}, {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
+      {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
+      {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1},
+      {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2},
+      {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
+  };
+  // The positions along an edge that an arm of each kind crosses.
+  auto crossing = [](int kind, int position) {
+    if (kind == 1) return position == 3;
+    if (kind == 2) return position == 2 || position == 4;
+    return false;
+  };
+  for (const Piece& p : pieces) {
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(PixelSet(p.code, i, 0), crossing(p.up, i)) << p.code << " top, column " << i;
+      EXPECT_EQ(PixelSet(p.code, i, 5), crossing(p.down, i)) << p.code << " bottom, column " << i;
+      EXPECT_EQ(PixelSet(p.code, 0, i), crossing(p.left, i)) << p.code << " left, row " << i;
+      EXPECT_EQ(PixelSet(p.code, 5, i), crossing(p.right, i)) << p.code << " right, row " << i;
+    }
+  }
+}
+
+// ---- velmira-font ----
+
+const std::string kFontTool = std::string(VELMIRA_BINARY_DIR) + "/tools/font/velmira-font";
+
+int RunFontTool(const std::string& arguments) {
+  const std::string command = "'" + kFontTool + "' " + arguments + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class FontSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(kFontTool)) << kFontTool << " is not built";
+    folder_ = std::filesystem::temp_directory_path() /
+              ("velmira-font-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(FontSheet, ShowsEveryGlyphEnlargedOnASheetOfTheExpectedSize) {
+  const std::string out = (folder_ / "font.png").string();
+  ASSERT_EQ(RunFontTool("'" + out + "'"), 0);
+  PngImage image;
+  std::string error;
+  ASSERT_TRUE(ReadPng(out, image, error)) << error;
+  ASSERT_EQ(image.width, kSheetWidth);
+  ASSERT_EQ(image.height, kSheetHeight);
+
+  // The middle of every enlarged font pixel is ink exactly where the glyph
+  // has its pixel, paper elsewhere.
+  auto colourAt = [&](int x, int y) {
+    const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+    return std::array<uint8_t, 3>{p[0], p[1], p[2]};
+  };
+  const std::array<uint8_t, 3> ink = {kSheetInk.red, kSheetInk.green, kSheetInk.blue};
+  const std::array<uint8_t, 3> paper = {kSheetPaper.red, kSheetPaper.green, kSheetPaper.blue};
+  std::vector<int> wrongCodes;
+  for (int code = 0; code < 256; ++code) {
+    bool right = true;
+    for (int r = 0; r < 6; ++r) {
+      for (int k = 0; k < 6; ++k) {
+        const int x = SheetGlyphLeft(code) + k * kSheetGlyphScale + kSheetGlyphScale / 2;
+        const int y = SheetGlyphTop(code) + r * kSheetGlyphScale + kSheetGlyphScale / 2;
+        right = right && colourAt(x, y) == (PixelSet(code, k, r) ? ink : paper);
+      }
+    }
+    if (!right) wrongCodes.push_back(code);
+  }
+  EXPECT_EQ(wrongCodes, std::vector<int>{});
+}
+
+TEST_F(FontSheet, ExitStatusTellsUsageFromWriteFailure) {
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  const std::string missingFolder = (folder_ / "no-such-folder" / "font.png").string();
+  const Case cases[] = {
+      {"--help", 0},
+      {"", 2},
+      {"'" + (folder_ / "a.png").string() + "' '" + (folder_ / "b.png").string() + "'", 2},
+      {"--no-such-option '" + (folder_ / "a.png").string() + "'", 2},
+      {"'" + missingFolder + "'", 1},
+      {"'" + folder_.string() + "'", 1},  // a folder, not a file
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunFontTool(c.arguments), c.status) << c.arguments;
+  // Nothing is left behind by a refused or failed run.
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+}  // namespace

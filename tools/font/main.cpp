@@ -1,0 +1,41 @@
+// velmira-font: writes the built-in font as a PNG sheet, to review its glyphs.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+
+#include "platform/png_image.h"
+#include "tools/font/font_sheet.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kCannotWrite = 1;
+constexpr int kBadUsage = 2;
+
+const char* const kDescription =
+    "Writes the built-in font of the screen library as a PNG sheet: the 256 glyphs\n"
+    "in 16 rows of 16, each 6 x 6 glyph enlarged six times on a dark blue cell,\n"
+    "with its code in hexadecimal above it.\n"
+    "\n"
+    "Exit status: 0 done, 1 the file cannot be written, 2 bad usage.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app(kDescription, "velmira-font");
+  std::string out;
+  app.add_option("OUT", out, "PNG file to write")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? kOk : kBadUsage;
+  }
+  const std::vector<uint8_t> rgb = DrawFontSheet();
+  std::string error;
+  if (!WritePngRgb(out, kSheetWidth, kSheetHeight, rgb.data(), error)) {
+    std::cerr << "velmira-font: " << error << "\n";
+    return kCannotWrite;
+  }
+  return kOk;
+}
