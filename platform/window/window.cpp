@@ -55,7 +55,7 @@ bool IsEnter(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
-void KeyPressed(const SDL_KeyboardEvent& event, EmulatedTime now) {
+void KeyPressed(const SDL_KeyboardEvent& event, EmulatedTime keyboardTime) {
   if (event.repeat) return;  // the emulated keyboard repeats on its own clock
   SDL_Scancode key = event.keysym.scancode;
   if (IsEnter(key) && (event.keysym.mod & KMOD_ALT)) {
@@ -70,7 +70,7 @@ void KeyPressed(const SDL_KeyboardEvent& event, EmulatedTime now) {
   }
   BiosKeystroke keystroke = BiosKeystrokeFor(key, event.keysym.mod);
   PutBiosKeystroke(keystroke);
-  StartTypematic(key, keystroke, now);
+  StartTypematic(key, keystroke, keyboardTime);
 }
 
 void WindowEvent(const SDL_WindowEvent& event) {
@@ -89,14 +89,14 @@ void WindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void PumpEvents(EmulatedTime now) {
+void PumpEvents(EmulatedTime keyboardTime) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
         StopRun();  // does not return
       case SDL_KEYDOWN:
-        KeyPressed(event.key, now);
+        KeyPressed(event.key, keyboardTime);
         break;
       case SDL_KEYUP:
         ReleaseTypematic(event.key.keysym.scancode);
@@ -116,9 +116,9 @@ void RefreshWindow() {
   WaitForRealTime(now);
   if (PictureDue()) {
     ShowChangedPicture();
-    PumpEvents(now);
+    PumpEvents(KeyboardClock(now));
   }
-  PutTypematicRepeats(now);
+  PutTypematicRepeats(KeyboardClock(now));
 }
 
 int DisplayRefreshRate() {
@@ -187,7 +187,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     return false;
   }
   ShowChangedPicture();
-  StartPacing(EmulatedNow(), options.unpaced, DisplayRefreshRate());
+  SetDisplayRate(DisplayRefreshRate());
   StopTypematic();
   return true;
 }
@@ -202,6 +202,7 @@ void CloseWindow() {
 }  // namespace
 
 int RunInWindow(void (*program)(), const WindowOptions& options, std::string& error) {
+  StartPacing(EmulatedNow(), options.unpaced);
   if (!OpenWindow(options, error)) return 1;
   FrontEnd frontEnd;
   frontEnd.refresh = RefreshWindow;

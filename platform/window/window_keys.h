@@ -21,8 +21,8 @@ BiosKeystroke BiosKeystrokeFor(SDL_Scancode key, uint16_t modifiers);
 void PutBiosKeystroke(BiosKeystroke keystroke);
 
 // The keyboard repeats the last key pressed while it is held: first after
-// kTypematicDelay, then every kTypematicPeriod, in emulated time. The host's
-// own repeat is not used.
+// kTypematicDelay, then every kTypematicPeriod, on the keyboard's clock
+// (KeyboardClock, window_pacing.h). The host's own repeat is not used.
 constexpr EmulatedTime kTypematicDelay = 500 * kPicosecondsPerMillisecond;
 constexpr EmulatedTime kTypematicPeriod = 100 * kPicosecondsPerMillisecond;
 

@@ -25,13 +25,17 @@ RealClock::duration RealDuration(EmulatedTime picoseconds) {
 
 }  // namespace
 
-void StartPacing(EmulatedTime now, bool unpaced, int displayHz) {
+void StartPacing(EmulatedTime now, bool unpaced) {
   gPacing.unpaced = unpaced;
-  gPacing.displayPeriod = std::chrono::duration_cast<RealClock::duration>(
-      std::chrono::duration<double>(1.0 / (displayHz > 0 ? displayHz : 60)));
   gPacing.realBase = RealClock::now();
   gPacing.emulatedBase = now;
-  gPacing.lastPicture = gPacing.realBase - gPacing.displayPeriod;
+  SetDisplayRate(0);
+}
+
+void SetDisplayRate(int displayHz) {
+  gPacing.displayPeriod = std::chrono::duration_cast<RealClock::duration>(
+      std::chrono::duration<double>(1.0 / (displayHz > 0 ? displayHz : 60)));
+  gPacing.lastPicture = RealClock::now() - gPacing.displayPeriod;
 }
 
 void WaitForRealTime(EmulatedTime now) {
@@ -54,4 +58,11 @@ bool PictureDue() {
   if (real - gPacing.lastPicture < gPacing.displayPeriod) return false;
   gPacing.lastPicture = real;
   return true;
+}
+
+EmulatedTime KeyboardClock(EmulatedTime now) {
+  if (!gPacing.unpaced) return now;
+  auto real =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - gPacing.realBase);
+  return static_cast<EmulatedTime>(real.count()) * 1000;
 }

@@ -8,12 +8,19 @@
 // and starts counting afresh from now.
 constexpr EmulatedTime kMostPacingLag = 100 * kPicosecondsPerMillisecond;
 
-// Starts counting real time from now, at emulated time now. unpaced runs as
-// fast as the host goes and shows at most displayHz pictures a second.
-void StartPacing(EmulatedTime now, bool unpaced, int displayHz);
+// Starts counting real time from now, at emulated time now: called as the
+// machine starts, so that the time taken to open the window is caught up at
+// once. unpaced runs as fast as the host goes.
+void StartPacing(EmulatedTime now, bool unpaced);
+// When unpaced, at most displayHz pictures a second are shown (60 when 0).
+void SetDisplayRate(int displayHz);
 // Sleeps (never spins) until real time has caught up with emulated time now;
 // returns at once when unpaced.
 void WaitForRealTime(EmulatedTime now);
 // Whether a picture should be shown now: always when paced; when unpaced, once
 // a display refresh has passed since the last picture shown.
 bool PictureDue();
+// The clock of the keyboard's repeat: emulated time when paced; real time
+// when unpaced, where a second of emulated time can pass in a millisecond and
+// every key would repeat before it is let go.
+EmulatedTime KeyboardClock(EmulatedTime now);

@@ -21,6 +21,7 @@ struct Picture {
   SDL_Surface* ownCanvas = nullptr;
   SDL_Rect place{};               // the picture's rectangle in the window
   std::vector<int> sourceColumn;  // for each column of place, the display column
+  std::vector<uint32_t> line;     // one row of place, scaled
   bool wholeWindow = true;        // bars and picture to be drawn afresh
   uint8_t shown[kPixels] = {};    // the colour indices last drawn
   uint8_t shownDac[256 * 3] = {};
@@ -50,6 +51,7 @@ void PlacePicture(int width, int height) {
   place.x = (width - place.w) / 2;
   place.y = (height - place.h) / 2;
   gPicture.sourceColumn.resize(static_cast<size_t>(place.w));
+  gPicture.line.resize(static_cast<size_t>(place.w));
   for (int x = 0; x < place.w; ++x) gPicture.sourceColumn[x] = SourceOf(x, kDisplayWidth, place.w);
 }
 
@@ -83,21 +85,22 @@ int FirstWindowRow(int displayRow) {
 void DrawDisplayRows(int first, int last) {
   SDL_Surface* canvas = gPicture.canvas;
   const SDL_Rect& place = gPicture.place;
-  int begin = FirstWindowRow(first);
-  int end = FirstWindowRow(last + 1);
+  uint32_t* line = gPicture.line.data();
+  const int* columns = gPicture.sourceColumn.data();
   int previousRow = -1;
-  for (int y = begin; y < end; ++y) {
+  for (int y = FirstWindowRow(first); y < FirstWindowRow(last + 1); ++y) {
     int row = SourceOf(y, kDisplayHeight, place.h);
-    uint8_t* line = static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch;
-    uint32_t* out = reinterpret_cast<uint32_t*>(line) + place.x;
-    if (row == previousRow) {
-      std::memcpy(out, reinterpret_cast<uint8_t*>(out) - canvas->pitch,
-                  static_cast<size_t>(place.w) * 4);
-      continue;
+    if (row != previousRow) {
+      const uint8_t* in = gPicture.indices + row * kDisplayWidth;
+      uint32_t pixels[kDisplayWidth];
+      for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = gPicture.pixelOf[in[x]];
+      for (int x = 0; x < place.w; ++x) line[x] = pixels[columns[x]];
+      previousRow = row;
     }
-    const uint8_t* in = gPicture.indices + row * kDisplayWidth;
-    for (int x = 0; x < place.w; ++x) out[x] = gPicture.pixelOf[in[gPicture.sourceColumn[x]]];
-    previousRow = row;
+    // Rows that show the same display row are copied from the line, which
+    // stays in the cache, rather than read back from the window's memory.
+    uint8_t* out = static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch;
+    std::memcpy(out + place.x * 4, line, static_cast<size_t>(place.w) * 4);
   }
 }
 

@@ -6,7 +6,8 @@
 # black bars, F12 saves both screenshots under the first free number, closing
 # the window ends the run with status 0 and no console text; a second run with
 # square pixels holds Down until it repeats to the last entry, then ends the
-# program by itself with its own status and console text.
+# program by itself with its own status and console text; a third, unpaced,
+# checks that a key pressed once acts once.
 set -euo pipefail
 velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
 if [ ! -x "$velmira" ]; then
@@ -256,4 +257,22 @@ wait_velmira
   fail "the exit entry gave status $velmira_status, headless $exit_status"
 cmp -s "$work/out" "$work/exit.out" || fail "console text differs: $(cat "$work/out")"
 echo "ok: the program's own end closes the window with its status and console text"
+
+# Run 3: unpaced (--speed max), where emulated seconds pass in real
+# milliseconds: a key pressed once must still act once, not repeat.
+start_velmira --speed max --scale 1 --square-pixels
+wait_for_picture "$work/ref-0.png" 320x200+0+0 || fail "the unpaced window never showed the menu"
+# Pressed as a person presses a key, for a tenth of a second each.
+for _ in 1 2; do
+  xdotool keydown Down
+  sleep 0.1
+  xdotool keyup Down
+  sleep 0.3
+done
+wait_for_picture "$work/ref-2.png" 320x200+0+0 || fail "two Downs at --speed max did not reach entry 3"
+sleep 0.5
+window_shows "$work/ref-2.png" 320x200+0+0 || fail "a key pressed once at --speed max repeated"
+echo "ok: at --speed max a key pressed once acts once"
+kill -TERM "$velmira_pid"
+wait_velmira
 echo "PASS"
