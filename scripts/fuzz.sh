@@ -12,6 +12,9 @@ case "${1:-}" in
   "") ;;
   *) seconds=$1 ;;
 esac
+# clang and its libFuzzer runtime come with the test packages.
+source "$top/scripts/packages.sh"
+velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_TEST_PACKAGES[@]}"
 cd "$top"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"

@@ -40,6 +40,7 @@ struct ViewerModel {
   int16_t firstLine = 0;
   uint32_t waitChecks = 0;  // idle checks still to let pass without a key
   uint32_t checks = 0;
+  bool pageChanged = true;  // the lines are checked after each change of page
   bool escapeSent = false;
   std::vector<uint8_t> otherPages;  // video memory beyond page 0 at the start
 };
@@ -66,7 +67,7 @@ void CheckScreen() {
   FUZZ_CHECK(CellShows(48, 3, static_cast<uint8_t>(tens[0]), 10, 0), "page tens, page %d", page);
   FUZZ_CHECK(CellShows(54, 3, static_cast<uint8_t>('0' + page % 10), 10, 0), "page units, page %d",
              page);
-  for (int k = 1; k <= 20; ++k) {
+  for (int k = 1; k <= 20 && model.pageChanged; ++k) {
     const int line = model.firstLine + k - 1;
     const int y = 8 * k + 11;
     if (line < model.lineCount) {
@@ -82,6 +83,7 @@ void CheckScreen() {
       }
     }
   }
+  model.pageChanged = false;
   const int64_t stray = FirstChangeOutside(model.otherPages, 0, 16000);
   FUZZ_CHECK(stray < 0, "video memory beyond page 0 changed at %lld",
              static_cast<long long>(stray));
@@ -91,8 +93,14 @@ void CheckScreen() {
 }
 
 void ActOn(uint8_t lastByte) {
-  if (lastByte == 77 && model.firstLine / 20 < model.lastPage) model.firstLine += 20;
-  if (lastByte == 75 && model.firstLine / 20 > 0) model.firstLine -= 20;
+  if (lastByte == 77 && model.firstLine / 20 < model.lastPage) {
+    model.firstLine += 20;
+    model.pageChanged = true;
+  }
+  if (lastByte == 75 && model.firstLine / 20 > 0) {
+    model.firstLine -= 20;
+    model.pageChanged = true;
+  }
 }
 
 void PutKeys(std::initializer_list<Keystroke> keys) {

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
@@ -74,13 +78,20 @@ inline std::vector<uint8_t> CaptureVideoMemory() {
   return bytes;
 }
 
-// A fresh machine with the issue folder set to FuzzFolder(), the library
+// A machine with the issue folder set to FuzzFolder(), the library
 // initialised, the planar mode set and video memory filled with the pattern.
-// The library's load-time state is set once: rebuilding its shade table on
-// every input would cost more than the input itself.
+// The machine is powered on and put in the planar mode once; each input then
+// gets a fresh heap, files, keyboard and console, and the library's
+// initialisation again. Setting the mode per input would cost more than the
+// input itself (the palette load waits for a retrace of the emulated clock).
 inline void StartPlanarMachine(uint32_t heapBytes = kDefaultHeapBytes) {
   static const std::vector<uint8_t> pattern = [] {
+    MachineConfig config;
+    config.issueFolder = FuzzFolder().string();
+    ResetMachine(config);
     ResetScreenLibraryState();
+    InitScreenLibrary();
+    SetPlanarMode();
     std::vector<uint8_t> bytes(4 * kPlaneSize);
     for (int plane = 0; plane < 4; ++plane) {
       for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
@@ -89,12 +100,12 @@ inline void StartPlanarMachine(uint32_t heapBytes = kDefaultHeapBytes) {
     }
     return bytes;
   }();
-  MachineConfig config;
-  config.heapBytes = heapBytes;
-  config.issueFolder = FuzzFolder().string();
-  ResetMachine(config);
+  DetachFrontEnd();
+  ResetHeap(heapBytes);
+  ResetFiles();
+  ResetKeyboard();
+  ResetConsole();
   InitScreenLibrary();
-  SetPlanarMode();
   for (int plane = 0; plane < 4; ++plane) {
     std::memcpy(VgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
   }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -217,7 +218,7 @@ void CheckInvariants() {
   } else {
     CheckMenuScreen(reader.menus.back());
   }
-  CheckDataFiles(reader.figures->keystrokes % kFullChecksumEvery == 0);
+  CheckDataFiles(reader.figures->invariantChecks % kFullChecksumEvery == 0);
   ++reader.figures->invariantChecks;
 }
 
@@ -390,9 +391,17 @@ void AtIdle() {
   }
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+// The file called name in folder, its name matched without regard to case as
+// the program matches it.
+std::vector<uint8_t> ReadArticle(const std::string& folder, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string entryName = entry.path().filename().string();
+    for (char& c : entryName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (entryName != name) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+  }
+  return {};
 }
 
 }  // namespace
@@ -404,8 +413,7 @@ RandomReaderFigures RunRandomReader(const std::string& folder, uint64_t keystrok
   reader.keystrokesWanted = keystrokes;
   reader.random.seed(seed);
   reader.figures = &figures;
-  for (const char* name : kArticleNames)
-    reader.articleFiles.push_back(ReadFile(folder + "/" + name));
+  for (const char* name : kArticleNames) reader.articleFiles.push_back(ReadArticle(folder, name));
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     FileStamp stamp{entry.path().string(), {}};
     stat(stamp.path.c_str(), &stamp.info);

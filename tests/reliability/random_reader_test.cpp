@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -61,6 +62,20 @@ TEST(RandomReader, EdgeCaseIssue) {
   issue.Write("odr.vel", trailing);  // bytes after the last record
   issue.Write("now.vel", NumberedArticle(1));
   RunAndReport("edge-case issue", issue.Folder(), 20000, 1);
+}
+
+// A copy from a DOS disk: upper-case names and files that are read-only.
+TEST(RandomReader, ReadOnlyIssueWithUpperCaseNames) {
+  FixtureIssue issue;
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(issue.Folder())) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const fs::path upper = entry.path().parent_path() / name;
+    fs::rename(entry.path(), upper);
+    fs::permissions(upper, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  RunAndReport("read-only issue", issue.Folder(), 3000, 2);
 }
 
 }  // namespace
