@@ -177,6 +177,8 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   }
   SDL_SetWindowMinimumSize(gWindow.window, PictureWidth(1), PictureHeight(1, options.squarePixels));
   gWindow.fullscreen = options.fullscreen;
+  gWindow.windowedWidth = PictureWidth(scale);
+  gWindow.windowedHeight = PictureHeight(scale, options.squarePixels);
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();

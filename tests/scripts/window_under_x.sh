@@ -33,6 +33,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# SDL opens D-Bus (for input methods) and by design never shuts the library
+# down, which a leak-checking build reports at exit; the leak is not ours.
+echo "leak:libdbus-1.so" >"$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
 fail() {
   echo "FAIL: $*"
   if [ -s "$work/err" ]; then
