@@ -28,14 +28,16 @@ struct Window {
 
 Window gWindow;
 
-std::string NoDisplayError() {
-  return std::string("no display available (SDL: ") + SDL_GetError() +
+// What went wrong, with SDL's reason and the ways to run without a window.
+std::string WindowError(const char* what) {
+  return std::string(what) + " (SDL: " + SDL_GetError() +
          "); run without a window with --script FILE or --headless";
 }
 
 void SetFullscreen(bool fullscreen) {
-  if (fullscreen)
+  if (fullscreen) {
     SDL_GetWindowSize(gWindow.window, &gWindow.windowedWidth, &gWindow.windowedHeight);
+  }
   if (SDL_SetWindowFullscreen(gWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
       0) {
     return;
@@ -147,11 +149,11 @@ void ChooseVideoDrivers() {
 bool OpenWindow(const WindowOptions& options, std::string& error) {
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = NoDisplayError();
+    error = WindowError("no display available");
     return false;
   }
   if (SDL_GetNumVideoDisplays() < 1) {
-    error = NoDisplayError();
+    error = WindowError("no display available");
     SDL_Quit();
     return false;
   }
@@ -165,13 +167,16 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, options.squarePixels)};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = options.scale > 0 ? options.scale : FittingScale(usable, options.squarePixels);
+  // The window surface is sent to the display as soon as it is drawn: no
+  // vertical sync, which would add input lag and judder 70 Hz motion on a
+  // 60 Hz screen; options.vsync is not offered on this path.
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   gWindow.window =
       SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        PictureWidth(scale), PictureHeight(scale, options.squarePixels), flags);
   if (gWindow.window == nullptr) {
-    error = NoDisplayError();
+    error = WindowError("cannot open a window");
     SDL_Quit();
     return false;
   }

@@ -17,6 +17,8 @@ struct Picture {
   // Where the picture goes. When the window's surface is not 32 bits a pixel,
   // it is drawn into canvas and copied across.
   SDL_Surface* surface = nullptr;
+  int surfaceWidth = 0;
+  int surfaceHeight = 0;
   SDL_Surface* canvas = nullptr;
   SDL_Surface* ownCanvas = nullptr;
   SDL_Rect place{};               // the picture's rectangle in the window
@@ -59,7 +61,12 @@ void PlacePicture(int width, int height) {
 bool TakeSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(gPicture.window);
   if (surface == nullptr) return false;
-  if (surface == gPicture.surface) return true;
+  if (surface == gPicture.surface && surface->w == gPicture.surfaceWidth &&
+      surface->h == gPicture.surfaceHeight) {
+    return true;
+  }
+  gPicture.surfaceWidth = surface->w;
+  gPicture.surfaceHeight = surface->h;
   gPicture.surface = surface;
   SDL_FreeSurface(gPicture.ownCanvas);
   gPicture.ownCanvas = nullptr;
