@@ -19,8 +19,12 @@ done
 
 work=$(mktemp -d)
 pids=()
+velmira_pid=""
 cleanup() {
+  # velmira itself gets SIGKILL: SDL would turn SIGTERM into an event that a
+  # hung program never reads.
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$velmira_pid" ] || kill -KILL "$velmira_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -133,8 +137,7 @@ pids+=("$poller")
 sleep 0.5
 start=$(now_ms)
 "$velmira" "$issue" >/dev/null 2>"$work/err" &
-pid=$!
-pids+=("$pid")
+velmira_pid=$!
 wait "$poller" || { echo "no picture: $(cat "$work/err")" >&2; exit 2; }
 read -r created first <"$work/first"
 window=$(xdotool search --onlyvisible --name '^Velmira #1$' | head -n1)
@@ -148,14 +151,15 @@ until import -window "$window" "$work/window.png" &&
   [ $(($(now_ms) - start)) -lt 30000 ] || { echo "the main menu never came up" >&2; exit 2; }
 done
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$velmira_pid/stat"; }
 ticks_per_second=$(getconf CLK_TCK)
 before=$(ticks)
 sleep "$seconds"
 after=$(ticks)
-peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-kill -TERM "$pid"
-wait "$pid" || true
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$velmira_pid/status")
+kill -TERM "$velmira_pid"
+wait "$velmira_pid" || true
+velmira_pid=""
 
 missed=0
 report() {  # name, figure, unit, target, whether the figure is under the target

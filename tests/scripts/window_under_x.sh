@@ -26,9 +26,12 @@ for tool in xdotool import compare convert python3; do
 done
 
 work=$(mktemp -d)
-pids=()
+xvfb_pid=""
+velmira_pid=""
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # A velmira that hangs would not see SIGTERM: SDL turns it into an event.
+  [ -z "$velmira_pid" ] || kill -KILL "$velmira_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -107,7 +110,7 @@ exit_status=0
 "$velmira" --script "$work/exit.script" "$work/issue" >"$work/exit.out" || exit_status=$?
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
+xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.1
@@ -120,7 +123,6 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 start_velmira() {
   (cd "$work/run" && exec "$velmira" "$@" "$work/issue" >"$work/out" 2>"$work/err") &
   velmira_pid=$!
-  pids+=("$velmira_pid")
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
     fail "no window titled 'Velmira #1' appeared"
   xdotool windowfocus --sync "$window"
@@ -132,8 +134,10 @@ wait_velmira() {
     kill -0 "$velmira_pid" 2>/dev/null || break
     sleep 0.1
   done
+  kill -0 "$velmira_pid" 2>/dev/null && fail "velmira did not end"
   velmira_status=0
   wait "$velmira_pid" || velmira_status=$?
+  velmira_pid=""
 }
 
 same_pictures() {
