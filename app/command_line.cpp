@@ -21,6 +21,11 @@ Without ISSUE_DIR the sample issue that comes with the program is read.
 --headless without --script runs until the magazine first waits for a key and
 ends there with status 0, as the script "idle" would.
 
+In the window: arrows, Enter, Esc and every character key reach the magazine;
+Alt+Enter toggles fullscreen, F12 saves a screenshot (velmira-0001.png and a
+4:3 copy), closing the window ends the program. Vsync is off: it adds input
+lag and judders 70 Hz motion on 60 Hz screens.
+
 Scripts drive a headless run in emulated time, one step a line (# starts a
 comment):
   wait TIME     let the program run for TIME: 250ms, 2s, 1.5s (10 minutes at most)
