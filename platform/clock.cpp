@@ -1,6 +1,7 @@
+#include "platform/clock.h"
+
 #include <cmath>
 
-#include "platform/clock.h"
 #include "platform/machine.h"
 
 namespace {
@@ -25,24 +26,14 @@ constexpr EmulatedTime kStandardCosts[] = {
     20'000'000'000,  // BiosModeSet: 20 ms
     100'000'000,     // ConsoleWrite: 100 us
 };
-constexpr int kCostKinds = sizeof(kStandardCosts) / sizeof(kStandardCosts[0]);
-static_assert(kCostKinds == static_cast<int>(Cost::ConsoleWrite) + 1);
-
-struct ClockState {
-  EmulatedTime now = 0;
-  uint64_t frames = 0;
-  EmulatedTime costs[kCostKinds] = {};
-  bool inRefresh = false;
-};
-
-ClockState clockState;
+static_assert(sizeof(kStandardCosts) / sizeof(kStandardCosts[0]) == kCostKinds);
 
 // Start of line `line` within a frame, in picoseconds from the frame's start.
 constexpr EmulatedTime LineStart(uint32_t line) {
   return static_cast<EmulatedTime>(line) * kFramePeriod / kLinesPerFrame;
 }
 
-EmulatedTime RetraceStartOfFrame(uint64_t frame) {
+constexpr EmulatedTime RetraceStartOfFrame(uint64_t frame) {
   return frame * kFramePeriod + LineStart(kRetraceFirstLine);
 }
 
@@ -60,10 +51,12 @@ struct RefreshGuard {
 
 }  // namespace
 
-void ChargeCost(Cost kind, uint32_t count) {
-  clockState.now += clockState.costs[static_cast<int>(kind)] * count;
-  while (clockState.now >= RetraceStartOfFrame(clockState.frames)) {
+ClockState clockState = {.nextRetrace = RetraceStartOfFrame(0)};
+
+void PassRetraces() {
+  while (clockState.now >= clockState.nextRetrace) {
     ++clockState.frames;
+    clockState.nextRetrace = RetraceStartOfFrame(clockState.frames);
     // Frames that pass while a refresh hook charges costs are counted but not
     // refreshed again, or a hook that costs more than a frame would never end.
     if (clockState.inRefresh) continue;
@@ -108,6 +101,7 @@ EmulatedTime CostOf(Cost kind) {
 void ResetClock() {
   clockState.now = 0;
   clockState.frames = 0;
+  clockState.nextRetrace = RetraceStartOfFrame(0);
   clockState.inRefresh = false;
   SetMachineSpeed(1.0);
 }

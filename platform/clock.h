@@ -7,17 +7,17 @@
 
 // What a machine operation costs; the costs themselves live in clock.cpp.
 enum class Cost : uint8_t {
-  VideoByte,       // one byte of video memory read or written
-  PortAccess,      // one IN or OUT, 8 or 16 bits
-  InterruptMask,   // one CLI or STI
-  KeyboardCheck,   // one "is a key waiting" test through the BIOS
-  KeyboardRead,    // one byte taken from the keyboard
-  HeapCall,        // one allocate, release or largest-free-block query
-  FileCall,        // one open, read, size, position, seek or close
-  FileByte,        // one byte moved by a file read
-  BiosVideoCall,   // one int 10h service other than a mode set
-  BiosModeSet,     // one int 10h mode set, memory clear included
-  ConsoleWrite,    // one text written to the console
+  VideoByte,      // one byte of video memory read or written
+  PortAccess,     // one IN or OUT, 8 or 16 bits
+  InterruptMask,  // one CLI or STI
+  KeyboardCheck,  // one "is a key waiting" test through the BIOS
+  KeyboardRead,   // one byte taken from the keyboard
+  HeapCall,       // one allocate, release or largest-free-block query
+  FileCall,       // one open, read, size, position, seek or close
+  FileByte,       // one byte moved by a file read
+  BiosVideoCall,  // one int 10h service other than a mode set
+  BiosModeSet,    // one int 10h mode set, memory clear included
+  ConsoleWrite,   // one text written to the console
 };
 
 // Emulated time in picoseconds since the machine was reset.
@@ -33,9 +33,28 @@ constexpr uint32_t kLinesPerFrame = 449;
 constexpr uint32_t kRetraceFirstLine = 412;
 constexpr uint32_t kRetraceLines = 2;
 
+constexpr int kCostKinds = static_cast<int>(Cost::ConsoleWrite) + 1;
+
+// The clock's state is visible here only so that ChargeCost's common path, an
+// add and a compare, inlines into every device; nothing else touches it.
+struct ClockState {
+  EmulatedTime now = 0;
+  EmulatedTime nextRetrace = 0;  // start of the retrace of frame `frames`
+  uint64_t frames = 0;
+  EmulatedTime costs[kCostKinds] = {};
+  bool inRefresh = false;
+};
+extern ClockState clockState;
+
+// Counts the frames whose retrace `now` has reached and refreshes.
+void PassRetraces();
+
 // Charges count times the cost of kind; reaching the next frame's retrace
 // runs the attached front end's refresh hook (machine.h).
-void ChargeCost(Cost kind, uint32_t count = 1);
+inline void ChargeCost(Cost kind, uint32_t count = 1) {
+  clockState.now += clockState.costs[static_cast<int>(kind)] * count;
+  if (clockState.now >= clockState.nextRetrace) PassRetraces();
+}
 
 EmulatedTime EmulatedNow();
 

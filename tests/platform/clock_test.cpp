@@ -78,6 +78,22 @@ TEST_F(ClockTest, RefreshRunsOncePerRetraceCrossed) {
   EXPECT_EQ(static_cast<uint64_t>(refreshes), expected);
 }
 
+TEST_F(ClockTest, ResetStartsTheFramesAfresh) {
+  ChargeCost(Cost::BiosModeSet, 10);  // some 14 frames in
+  ASSERT_GT(FramesElapsed(), 10u);
+  ResetMachine(MachineConfig{});
+  FrontEnd frontEnd;
+  frontEnd.refresh = [] { ++refreshes; };
+  AttachFrontEnd(frontEnd);
+
+  EmulatedTime firstRetrace = kRetraceFirstLine * kFramePeriod / kLinesPerFrame;
+  while (EmulatedNow() + CostOf(Cost::PortAccess) < firstRetrace) ChargeCost(Cost::PortAccess);
+  EXPECT_EQ(refreshes, 0);
+  ChargeCost(Cost::PortAccess);
+  EXPECT_EQ(refreshes, 1) << "the first retrace after a reset refreshes";
+  EXPECT_EQ(FramesElapsed(), 1u);
+}
+
 TEST_F(ClockTest, RefreshHookThatChargesCostsDoesNotRecurse) {
   FrontEnd frontEnd;
   frontEnd.refresh = [] {
