@@ -28,6 +28,9 @@ constexpr uint8_t kUnderlineDoubleWord = 0x40;
 constexpr uint8_t kModeControlByteMode = 0x40;
 constexpr uint8_t kMiscColourPorts = 0x01;  // CRTC and Input Status 1 at 3Dxh
 
+constexpr uint16_t kSequencerIndexPort = 0x3C4;
+constexpr uint16_t kGraphicsIndexPort = 0x3CE;
+
 constexpr uint8_t kStatusDisplayBlank = 0x01;
 constexpr uint8_t kStatusVerticalRetrace = 0x08;
 
@@ -117,6 +120,28 @@ uint16_t InputStatusPort() {
   return ColourPorts() ? 0x3DA : 0x3BA;
 }
 
+// The planes a Map Mask value writes, in plane order, so a store does not test
+// the mask bit by bit.
+struct PlaneList {
+  uint8_t count;
+  uint8_t planes[4];
+};
+
+constexpr PlaneList PlaneListOf(uint8_t mask) {
+  PlaneList list = {};
+  for (uint8_t plane = 0; plane < 4; ++plane) {
+    if (mask & (1 << plane)) list.planes[list.count++] = plane;
+  }
+  return list;
+}
+
+constexpr PlaneList kPlaneLists[16] = {
+    PlaneListOf(0),  PlaneListOf(1),  PlaneListOf(2),  PlaneListOf(3),
+    PlaneListOf(4),  PlaneListOf(5),  PlaneListOf(6),  PlaneListOf(7),
+    PlaneListOf(8),  PlaneListOf(9),  PlaneListOf(10), PlaneListOf(11),
+    PlaneListOf(12), PlaneListOf(13), PlaneListOf(14), PlaneListOf(15),
+};
+
 bool Chain4() {
   return (vga.sequencer[kSeqMemoryMode] & kMemoryModeChain4) != 0;
 }
@@ -148,6 +173,14 @@ void WriteIndexed(uint8_t* registers, int count, uint8_t index, uint8_t value) {
   if (index < count) registers[index] = value;
 }
 
+void WriteSequencer(uint8_t value) {
+  WriteIndexed(vga.sequencer, kSequencerCount, vga.sequencerIndex, value);
+}
+
+void WriteGraphics(uint8_t value) {
+  WriteIndexed(vga.graphics, kGraphicsCount, vga.graphicsIndex, value);
+}
+
 uint8_t ReadIndexed(const uint8_t* registers, int count, uint8_t index) {
   return index < count ? registers[index] : 0xFF;
 }
@@ -163,17 +196,17 @@ void WritePort(uint16_t port, uint8_t value) {
       case 0x3C2:
         vga.misc = value;
         break;
-      case 0x3C4:
+      case kSequencerIndexPort:
         vga.sequencerIndex = value;
         break;
       case 0x3C5:
-        WriteIndexed(vga.sequencer, kSequencerCount, vga.sequencerIndex, value);
+        WriteSequencer(value);
         break;
-      case 0x3CE:
+      case kGraphicsIndexPort:
         vga.graphicsIndex = value;
         break;
       case 0x3CF:
-        WriteIndexed(vga.graphics, kGraphicsCount, vga.graphicsIndex, value);
+        WriteGraphics(value);
         break;
       case 0x3C7:
         vga.dacReadIndex = value;
@@ -207,11 +240,11 @@ uint8_t ReadPort(uint16_t port) {
   switch (port) {
     case 0x3CC:
       return vga.misc;
-    case 0x3C4:
+    case kSequencerIndexPort:
       return vga.sequencerIndex;
     case 0x3C5:
       return ReadIndexed(vga.sequencer, kSequencerCount, vga.sequencerIndex);
-    case 0x3CE:
+    case kGraphicsIndexPort:
       return vga.graphicsIndex;
     case 0x3CF:
       return ReadIndexed(vga.graphics, kGraphicsCount, vga.graphicsIndex);
@@ -239,10 +272,8 @@ void StoreByte(int32_t window, uint8_t value) {
     if (MapMask() & (1 << plane)) vga.planes[plane][window & ~3] = value;
     return;
   }
-  uint8_t mask = MapMask();
-  for (int plane = 0; plane < 4; ++plane) {
-    if (mask & (1 << plane)) vga.planes[plane][window] = value;
-  }
+  const PlaneList& list = kPlaneLists[MapMask()];
+  for (int i = 0; i < list.count; ++i) vga.planes[list.planes[i]][window] = value;
 }
 
 uint8_t LoadByte(int32_t window) {
@@ -269,8 +300,20 @@ void PortOut8(uint16_t port, uint8_t value) {
 }
 
 void PortOut16(uint16_t port, uint16_t value) {
-  WritePort(port, static_cast<uint8_t>(value & 0xFF));
-  WritePort(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  auto low = static_cast<uint8_t>(value & 0xFF);
+  auto high = static_cast<uint8_t>(value >> 8);
+  // The two index/data pairs every plane selection goes through are set in
+  // one step; any other port is decoded a byte at a time.
+  if (port == kSequencerIndexPort) {
+    vga.sequencerIndex = low;
+    WriteSequencer(high);
+  } else if (port == kGraphicsIndexPort) {
+    vga.graphicsIndex = low;
+    WriteGraphics(high);
+  } else {
+    WritePort(port, low);
+    WritePort(static_cast<uint16_t>(port + 1), high);
+  }
   ChargeCost(Cost::PortAccess);
 }
 
@@ -294,10 +337,9 @@ uint8_t VideoRead8(uint16_t segment, uint16_t offset) {
 void VideoStoreBytes(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t count) {
   int32_t first = ContiguousWindow(segment, offset, count);
   if (first >= 0) {
-    uint8_t mask = MapMask();
-    for (int plane = 0; plane < 4; ++plane) {
-      if (mask & (1 << plane)) std::memcpy(&vga.planes[plane][first], source, count);
-    }
+    const PlaneList& list = kPlaneLists[MapMask()];
+    for (int i = 0; i < list.count; ++i)
+      std::memcpy(&vga.planes[list.planes[i]][first], source, count);
   } else {
     for (uint32_t i = 0; i < count; ++i) {
       StoreByte(WindowOffset(segment, static_cast<uint16_t>(offset + i)), source[i]);
@@ -321,10 +363,9 @@ void VideoLoadBytes(uint8_t* destination, uint16_t segment, uint16_t offset, uin
 void VideoFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
   int32_t first = ContiguousWindow(segment, offset, count);
   if (first >= 0) {
-    uint8_t mask = MapMask();
-    for (int plane = 0; plane < 4; ++plane) {
-      if (mask & (1 << plane)) std::memset(&vga.planes[plane][first], value, count);
-    }
+    const PlaneList& list = kPlaneLists[MapMask()];
+    for (int i = 0; i < list.count; ++i)
+      std::memset(&vga.planes[list.planes[i]][first], value, count);
   } else {
     for (uint32_t i = 0; i < count; ++i) {
       StoreByte(WindowOffset(segment, static_cast<uint16_t>(offset + i)), value);

@@ -51,6 +51,59 @@ TEST_F(VgaTest, SixteenBitWriteSetsIndexThenValueAndReadsBack) {
   }
 }
 
+// Everything a program can observe of the registers and the window's write
+// path: register files, what the index and data ports read back, the DAC, and
+// where a window write lands.
+std::vector<uint8_t> ObservableState() {
+  std::vector<uint8_t> state;
+  for (uint8_t i = 0; i < 8; ++i) state.push_back(VgaSequencerRegister(i));
+  for (uint8_t i = 0; i < 12; ++i) state.push_back(VgaGraphicsRegister(i));
+  for (uint8_t i = 0; i < 28; ++i) state.push_back(VgaCrtcRegister(i));
+  state.push_back(VgaMiscOutput());
+  for (uint16_t i = 0; i < 768; ++i) state.push_back(VgaDacComponent(i));
+  for (uint16_t port : {0x3C4, 0x3C5, 0x3CE, 0x3CF, 0x3D4, 0x3D5, 0x3B4, 0x3B5, 0x3C7, 0x3C8}) {
+    state.push_back(PortIn8(port));
+  }
+  VideoWrite8(0xA000, 0x1235, 0x5A);
+  for (int plane = 0; plane < 4; ++plane) {
+    for (int offset = 0x1234; offset < 0x1238; ++offset) state.push_back(VgaPlane(plane)[offset]);
+  }
+  state.push_back(PortIn8(0x3C9));  // last: it moves the DAC read position
+  return state;
+}
+
+TEST_F(VgaTest, SixteenBitWriteActsAsTwoByteWrites) {
+  struct Case {
+    uint16_t port;
+    uint16_t value;
+  };
+  const Case cases[] = {
+      {0x3C4, 0x0102}, {0x3C4, 0x0602}, {0x3C4, 0x0002}, {0x3C4, 0x0604},
+      {0x3C4, 0x0E04}, {0x3C4, 0x0105}, {0x3C4, 0x02FF}, {0x3CE, 0x0304},
+      {0x3CE, 0x0008}, {0x3CE, 0x0109}, {0x3D4, 0x3E0C}, {0x3D4, 0x1119},
+      {0x3C5, 0x0A0B}, {0x3C8, 0x2A05}, {0x3C7, 0x0710}, {0x3C2, 0x0462},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.port << " " << c.value);
+    // A Map Mask and Memory Mode unlike the mode's, so a write that misses them shows.
+    auto prepare = [] {
+      ResetMachine(MachineConfig{});
+      SetMode(0x13);
+      PortOut8(0x3C4, 0x02);
+      PortOut8(0x3C5, 0x09);
+      PortOut8(0x3C4, 0x04);
+      PortOut8(0x3C5, 0x06);
+    };
+    prepare();
+    PortOut16(c.port, c.value);
+    std::vector<uint8_t> sixteen = ObservableState();
+    prepare();
+    PortOut8(c.port, static_cast<uint8_t>(c.value & 0xFF));
+    PortOut8(static_cast<uint16_t>(c.port + 1), static_cast<uint8_t>(c.value >> 8));
+    EXPECT_EQ(sixteen, ObservableState());
+  }
+}
+
 TEST_F(VgaTest, CrtcAndStatusFollowMiscOutputBitZero) {
   SetMode(0x13);
   PortOut8(0x3C2, 0x62);  // monochrome addresses
