@@ -1,8 +1,9 @@
 #include "platform/heap.h"
 
+#include <algorithm>
 #include <iterator>
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -34,31 +35,67 @@ constexpr uint16_t kInvalidPointer = 204;
 constexpr uint16_t kErrorSegment = 0;
 constexpr uint16_t kErrorOffset = 0;
 
+struct HeapRange {
+  uint32_t offset;
+  uint32_t size;
+};
+
 // The bookkeeping lives outside the arena, so every arena byte can be handed
-// out and the largest free block is exact.
+// out and the largest free block is exact. Both lists are sorted by address;
+// vectors keep their capacity, so the program's steady allocate and release
+// cost no host allocation.
 struct HeapState {
   std::unique_ptr<uint8_t[]> arena;
   uint32_t size = 0;
-  std::map<uint32_t, uint32_t> freeBlocks;       // offset -> size, by address
-  std::map<uint32_t, uint32_t> allocatedBlocks;  // offset -> size
+  std::vector<HeapRange> freeBlocks;
+  std::vector<HeapRange> allocatedBlocks;
 };
 
 HeapState heap;
+
+// The first range of ranges that starts at offset or above it.
+std::vector<HeapRange>::iterator FirstRangeFrom(std::vector<HeapRange>& ranges, uint32_t offset) {
+  return std::lower_bound(ranges.begin(), ranges.end(), offset,
+                          [](const HeapRange& range, uint32_t at) { return range.offset < at; });
+}
+
+// Puts a released range back, joined with the free ranges it touches.
+void AddFreeRange(uint32_t offset, uint32_t size) {
+  auto next = FirstRangeFrom(heap.freeBlocks, offset);
+  bool joinsNext = next != heap.freeBlocks.end() && offset + size == next->offset;
+  if (next != heap.freeBlocks.begin()) {
+    auto previous = std::prev(next);
+    if (previous->offset + previous->size == offset) {
+      previous->size += size;
+      if (joinsNext) {
+        previous->size += next->size;
+        heap.freeBlocks.erase(next);
+      }
+      return;
+    }
+  }
+  if (joinsNext) {
+    next->offset = offset;
+    next->size += size;
+  } else {
+    heap.freeBlocks.insert(next, {offset, size});
+  }
+}
 
 }  // namespace
 
 uint32_t HeapLargestFree() {
   ChargeCost(Cost::HeapCall);
   uint32_t largest = 0;
-  for (const auto& [offset, size] : heap.freeBlocks) {
-    if (size > largest) largest = size;
+  for (const HeapRange& range : heap.freeBlocks) {
+    if (range.size > largest) largest = range.size;
   }
   return largest;
 }
 
 uint32_t HeapFree() {
   uint32_t total = 0;
-  for (const auto& [offset, size] : heap.freeBlocks) total += size;
+  for (const HeapRange& range : heap.freeBlocks) total += range.size;
   return total;
 }
 
@@ -66,11 +103,15 @@ uint8_t* HeapAllocate(uint32_t size) {
   ChargeCost(Cost::HeapCall);
   if (size == 0) return nullptr;
   for (auto it = heap.freeBlocks.begin(); it != heap.freeBlocks.end(); ++it) {
-    auto [offset, freeSize] = *it;
-    if (freeSize < size) continue;
-    heap.freeBlocks.erase(it);
-    if (freeSize > size) heap.freeBlocks[offset + size] = freeSize - size;
-    heap.allocatedBlocks[offset] = size;
+    if (it->size < size) continue;
+    uint32_t offset = it->offset;
+    if (it->size == size) {
+      heap.freeBlocks.erase(it);
+    } else {
+      it->offset += size;
+      it->size -= size;
+    }
+    heap.allocatedBlocks.insert(FirstRangeFrom(heap.allocatedBlocks, offset), {offset, size});
     uint8_t* block = heap.arena.get() + offset;
     UNPOISON_HEAP(block, size);
     return block;
@@ -95,26 +136,13 @@ void HeapRelease(uint8_t* block, uint32_t size) {
     RuntimeError(kInvalidPointer, kErrorSegment, kErrorOffset);
   }
   auto offset = static_cast<uint32_t>(address - base);
-  auto found = heap.allocatedBlocks.find(offset);
-  if (found == heap.allocatedBlocks.end() || found->second != size) {
+  auto found = FirstRangeFrom(heap.allocatedBlocks, offset);
+  if (found == heap.allocatedBlocks.end() || found->offset != offset || found->size != size) {
     RuntimeError(kInvalidPointer, kErrorSegment, kErrorOffset);
   }
   heap.allocatedBlocks.erase(found);
   POISON_HEAP(block, size);
-
-  auto inserted = heap.freeBlocks.emplace(offset, size).first;
-  auto next = std::next(inserted);
-  if (next != heap.freeBlocks.end() && inserted->first + inserted->second == next->first) {
-    inserted->second += next->second;
-    heap.freeBlocks.erase(next);
-  }
-  if (inserted != heap.freeBlocks.begin()) {
-    auto previous = std::prev(inserted);
-    if (previous->first + previous->second == inserted->first) {
-      previous->second += inserted->second;
-      heap.freeBlocks.erase(inserted);
-    }
-  }
+  AddFreeRange(offset, size);
 }
 
 uint32_t HeapBlocksInUse() {
@@ -127,6 +155,6 @@ void ResetHeap(uint32_t bytes) {
   heap.size = bytes;
   heap.freeBlocks.clear();
   heap.allocatedBlocks.clear();
-  if (bytes > 0) heap.freeBlocks[0] = bytes;
+  if (bytes > 0) heap.freeBlocks.push_back({0, bytes});
   POISON_HEAP(heap.arena.get(), bytes);
 }

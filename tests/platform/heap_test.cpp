@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -61,6 +66,76 @@ TEST_F(HeapTest, ReleasedNeighboursMergeIntoOneBlock) {
   HeapRelease(blocks[3], 250);
   EXPECT_EQ(HeapBlocksInUse(), 1u);
   EXPECT_EQ(HeapLargestFree(), 250u);
+}
+
+// A long mixed run of allocations and releases against a byte map of the
+// arena: with free neighbours merged, the free blocks are exactly the maximal
+// free runs, so first fit is the lowest run that is long enough.
+TEST_F(HeapTest, MixedRunMatchesFirstFitOverMaximalFreeRuns) {
+  constexpr uint32_t kArena = 1000;
+  std::vector<bool> used(kArena, false);
+  struct Live {
+    uint8_t* block;
+    uint32_t size;
+  };
+  std::vector<Live> live;
+  uint8_t* base = HeapAllocate(kArena);
+  ASSERT_NE(base, nullptr);
+  HeapRelease(base, kArena);
+
+  auto freeRuns = [&] {
+    std::vector<std::pair<uint32_t, uint32_t>> runs;  // offset, size
+    for (uint32_t at = 0; at < kArena;) {
+      if (used[at]) {
+        ++at;
+        continue;
+      }
+      uint32_t end = at;
+      while (end < kArena && !used[end]) ++end;
+      runs.emplace_back(at, end - at);
+      at = end;
+    }
+    return runs;
+  };
+  auto mark = [&](uint8_t* block, uint32_t size, bool value) {
+    for (uint32_t i = 0; i < size; ++i) used[static_cast<uint32_t>(block - base) + i] = value;
+  };
+
+  std::mt19937 random(12345);
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    auto runs = freeRuns();
+    if (live.empty() || random() % 5 < 3) {
+      uint32_t size = 1 + random() % 150;
+      uint8_t* expected = nullptr;
+      for (auto [offset, length] : runs) {
+        if (length >= size) {
+          expected = base + offset;
+          break;
+        }
+      }
+      uint8_t* block = HeapAllocate(size);
+      ASSERT_EQ(block, expected) << "size " << size;
+      if (block == nullptr) continue;
+      mark(block, size, true);
+      live.push_back({block, size});
+    } else {
+      // Releases in any order, so merges happen on either side and on both.
+      size_t pick = random() % live.size();
+      HeapRelease(live[pick].block, live[pick].size);
+      mark(live[pick].block, live[pick].size, false);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    runs = freeRuns();
+    uint32_t largest = 0, total = 0;
+    for (auto [offset, length] : runs) {
+      largest = std::max(largest, length);
+      total += length;
+    }
+    ASSERT_EQ(HeapLargestFree(), largest);
+    ASSERT_EQ(HeapFree(), total);
+    ASSERT_EQ(HeapBlocksInUse(), live.size());
+  }
 }
 
 TEST_F(HeapTest, EveryCallCostsOneHeapCall) {
