@@ -148,6 +148,16 @@ void ClearPageZeroBaseline(benchmark::State& state) {
   }
 }
 
+// What a front end pays each refresh to read the picture out of the planes.
+void DisplayReadOut(benchmark::State& state) {
+  StartMachine();
+  std::vector<uint8_t> picture(kDisplayWidth * kDisplayHeight);
+  for (auto _ : state) {
+    RenderDisplayIndices(picture.data());
+    benchmark::DoNotOptimize(picture.data());
+  }
+}
+
 BENCHMARK(WaveStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WaveStepBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MainScreenRedraw)->Unit(benchmark::kMicrosecond);
@@ -156,6 +166,7 @@ BENCHMARK(ArticlePage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ArticlePageBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClearPageZero)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClearPageZeroBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DisplayReadOut)->Unit(benchmark::kMicrosecond);
 
 // The console report, then each case against its baseline.
 class RatioReporter : public benchmark::ConsoleReporter {

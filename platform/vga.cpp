@@ -389,10 +389,24 @@ void RenderDisplayIndices(uint8_t* indices) {
   } else if (vga.crtc[kCrtcModeControl] & kModeControlByteMode) {
     scale = 1;
   }
+  constexpr int kCharacterClocks = kDisplayWidth / 4;
   for (int y = 0; y < kDisplayHeight; ++y) {
-    uint32_t counter = start + static_cast<uint32_t>(y) * rowStride;
+    uint32_t counter = (start + static_cast<uint32_t>(y) * rowStride) & (kPlaneSize - 1);
     uint8_t* row = indices + y * kDisplayWidth;
-    for (int c = 0; c < kDisplayWidth / 4; ++c) {
+    // Byte mode with the row inside the planes, as after unchaining: the row's
+    // four plane runs interleave straight into the picture.
+    if (scale == 1 && counter + kCharacterClocks <= kPlaneSize) {
+      const uint8_t* runs[4] = {vga.planes[0] + counter, vga.planes[1] + counter,
+                                vga.planes[2] + counter, vga.planes[3] + counter};
+      for (int c = 0; c < kCharacterClocks; ++c) {
+        row[c * 4] = runs[0][c];
+        row[c * 4 + 1] = runs[1][c];
+        row[c * 4 + 2] = runs[2][c];
+        row[c * 4 + 3] = runs[3][c];
+      }
+      continue;
+    }
+    for (int c = 0; c < kCharacterClocks; ++c) {
       uint32_t address = ((counter + c) * scale) & (kPlaneSize - 1);
       for (int plane = 0; plane < 4; ++plane) row[c * 4 + plane] = vga.planes[plane][address];
     }

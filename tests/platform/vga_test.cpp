@@ -391,6 +391,34 @@ TEST_F(VgaTest, ByteModeStartAddressShowsPageOne) {
   EXPECT_EQ(picture.back(), 0xEE);
 }
 
+TEST_F(VgaTest, ByteModeRowsWrapAtTheEndOfThePlanes) {
+  SetMode(0x13);
+  PortOut16(0x3C4, 0x0604);  // unchained
+  PortOut8(0x3D4, 0x14);
+  PortOut8(0x3D5, PortIn8(0x3D5) & 0xBF);
+  PortOut8(0x3D4, 0x17);
+  PortOut8(0x3D5, PortIn8(0x3D5) | 0x40);
+  auto pattern = [](int plane, uint32_t offset) {
+    return static_cast<uint8_t>(offset * 7 + plane * 61 + (offset >> 8));
+  };
+  for (int plane = 0; plane < 4; ++plane) {
+    for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
+      VgaPlane(plane)[offset] = pattern(plane, offset);
+    }
+  }
+  // Row 0 starts 40 bytes before the end of the planes, so it wraps halfway.
+  PortOut16(0x3D4, 0xD80D);
+  PortOut16(0x3D4, 0xFF0C);
+  std::vector<uint8_t> picture(kDisplayWidth * kDisplayHeight);
+  RenderDisplayIndices(picture.data());
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < kDisplayWidth; ++x) {
+      uint32_t offset = (0xFFD8u + static_cast<uint32_t>(y) * 80 + x / 4) & (kPlaneSize - 1);
+      ASSERT_EQ(picture[y * kDisplayWidth + x], pattern(x % 4, offset)) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(VgaTest, TextModeShowsBlack) {
   SetMode(0x13);
   PortOut16(0x3C4, 0x0F02);
