@@ -4,7 +4,11 @@
 // with the runtime error report.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/console.h"
