@@ -32,14 +32,9 @@ trap cleanup EXIT
 
 printf 'idle\nshot %s\n' "$work/menu.png" | "$velmira" --script - "$issue"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+source "$top/tests/scripts/support/xvfb.sh"
+start_xvfb "$work" || { pids+=("$XVFB_PID"); exit 2; }
+pids+=("$XVFB_PID")
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

@@ -109,15 +109,9 @@ steps=(
 exit_status=0
 "$velmira" --script "$work/exit.script" "$work/issue" >"$work/exit.out" || exit_status=$?
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+source "$(dirname "$0")/support/xvfb.sh"
+start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "no virtual display"; }
+xvfb_pid=$XVFB_PID
 
 # Starts velmira with the options given in the run folder and finds its window.
 start_velmira() {
