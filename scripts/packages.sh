@@ -27,4 +27,4 @@ velmira_install_packages() {
 
 VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libcli11-dev libgtest-dev
   libbenchmark-dev)
-VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-14-dev)
