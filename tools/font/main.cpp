@@ -1,10 +1,12 @@
 // velmira-font: writes the built-in font as a PNG sheet, to review its glyphs.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "platform/png_image.h"
 #include "tools/font/font_sheet.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
@@ -32,8 +34,12 @@ int main(int argc, char** argv) {
     return status == 0 ? kOk : kBadUsage;
   }
   const std::vector<uint8_t> rgb = DrawFontSheet();
+  // Written beside OUT and renamed over it once whole, as the other tools do.
   std::string error;
-  if (!WritePngRgb(out, kSheetWidth, kSheetHeight, rgb.data(), error)) {
+  const std::string temp = CreateFileBeside(out, error);
+  if (temp.empty() || !WritePngRgb(temp, kSheetWidth, kSheetHeight, rgb.data(), error) ||
+      !ReplaceFileWith(temp, out, error)) {
+    if (!temp.empty()) std::remove(temp.c_str());
     std::cerr << "velmira-font: " << error << "\n";
     return kCannotWrite;
   }
