@@ -4,12 +4,10 @@
 
 #include "tools/lib/article.h"
 #include "tools/lib/tool_files.h"
+#include "tools/lib/tool_status.h"
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kBadInput = 1;
-constexpr int kBadUsage = 2;
 constexpr size_t kErrorsShown = 20;
 
 const char* const kDescription =
@@ -51,7 +49,7 @@ int ToArticle(const std::string& in, const std::string& out) {
   std::string error;
   if (!ReadWholeFile(in, text, error)) {
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
   std::vector<uint8_t> file;
   std::vector<std::string> errors;
@@ -67,13 +65,13 @@ int ToArticle(const std::string& in, const std::string& out) {
     if (errors.size() > kErrorsShown) {
       std::cerr << in << ": and " << errors.size() - kErrorsShown << " more problems\n";
     }
-    return kBadInput;
+    return kToolBadInput;
   }
   if (!WriteWholeFile(out, file, error)) {
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
-  return kOk;
+  return kToolOk;
 }
 
 int ToText(const std::string& in, const std::string& out) {
@@ -81,16 +79,16 @@ int ToText(const std::string& in, const std::string& out) {
   std::string error;
   if (!ReadWholeFile(in, file, error)) {
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
   std::vector<std::string> warnings;
   const std::string text = ArticleToText(file, warnings);
   for (const std::string& warning : warnings) std::cerr << in << ": warning: " << warning << "\n";
   if (!WriteWholeFile(out, std::vector<uint8_t>(text.begin(), text.end()), error)) {
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
-  return kOk;
+  return kToolOk;
 }
 
 }  // namespace
@@ -106,11 +104,7 @@ int main(int argc, char** argv) {
   CLI::App* toTxt = app.add_subcommand("to-txt", "article file to UTF-8 text");
   toTxt->add_option("IN", in, "article file")->required();
   toTxt->add_option("OUT", out, "UTF-8 text to write")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? kOk : kBadUsage;
-  }
+  int status = kToolOk;
+  if (!ParseToolArguments(app, argc, argv, status)) return status;
   return toVel->parsed() ? ToArticle(in, out) : ToText(in, out);
 }

@@ -3,12 +3,9 @@
 #include <iostream>
 
 #include "tools/lib/issue_check.h"
+#include "tools/lib/tool_status.h"
 
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kBadInput = 1;
-constexpr int kBadUsage = 2;
 
 const char* const kDescription =
     "Checks that ISSUE_DIR holds a complete, well-formed issue: the picture files\n"
@@ -27,15 +24,11 @@ int main(int argc, char** argv) {
   CLI::App app(kDescription, "velmira-check");
   std::string folder;
   app.add_option("ISSUE_DIR", folder, "folder of the issue")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? kOk : kBadUsage;
-  }
+  int status = kToolOk;
+  if (!ParseToolArguments(app, argc, argv, status)) return status;
   const std::vector<std::string> problems = IssueProblems(folder);
   for (const std::string& problem : problems) std::cout << problem << "\n";
-  if (!problems.empty()) return kBadInput;
+  if (!problems.empty()) return kToolBadInput;
   std::cout << folder << ": ok\n";
-  return kOk;
+  return kToolOk;
 }

@@ -7,12 +7,9 @@
 #include "platform/png_image.h"
 #include "tools/font/font_sheet.h"
 #include "tools/lib/tool_files.h"
+#include "tools/lib/tool_status.h"
 
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kCannotWrite = 1;
-constexpr int kBadUsage = 2;
 
 const char* const kDescription =
     "Writes the built-in font of the screen library as a PNG sheet: the 256 glyphs\n"
@@ -27,12 +24,8 @@ int main(int argc, char** argv) {
   CLI::App app(kDescription, "velmira-font");
   std::string out;
   app.add_option("OUT", out, "PNG file to write")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? kOk : kBadUsage;
-  }
+  int status = kToolOk;
+  if (!ParseToolArguments(app, argc, argv, status)) return status;
   const std::vector<uint8_t> rgb = DrawFontSheet();
   // Written beside OUT and renamed over it once whole, as the other tools do.
   std::string error;
@@ -41,7 +34,7 @@ int main(int argc, char** argv) {
       !ReplaceFileWith(temp, out, error)) {
     if (!temp.empty()) std::remove(temp.c_str());
     std::cerr << "velmira-font: " << error << "\n";
-    return kCannotWrite;
+    return kToolBadInput;
   }
-  return kOk;
+  return kToolOk;
 }

@@ -5,12 +5,9 @@
 #include "platform/png_image.h"
 #include "tools/lib/picture.h"
 #include "tools/lib/tool_files.h"
+#include "tools/lib/tool_status.h"
 
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kBadInput = 1;
-constexpr int kBadUsage = 2;
 
 const char* const kDescription =
     "Converts between PNG images and the magazine's picture files (file001.dat,\n"
@@ -35,23 +32,23 @@ int ToPicture(const std::string& in, const std::string& out) {
   std::string error;
   if (!ReadPng(in, image, error)) {
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
   std::vector<uint8_t> pixels;
   int changed = 0;
   if (!PngToPage(image, pixels, changed, error)) {
     std::cerr << in << ": " << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
   if (!WriteWholeFile(out, PageToPictureFile(pixels), error)) {
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
   if (changed) {
     std::cerr << in << ": " << changed << (changed == 1 ? " pixel" : " pixels")
               << " not in the default palette given the nearest colour\n";
   }
-  return kOk;
+  return kToolOk;
 }
 
 int ToPng(const std::string& in, const std::string& out) {
@@ -59,14 +56,14 @@ int ToPng(const std::string& in, const std::string& out) {
   std::string error;
   if (!ReadWholeFile(in, file, error)) {
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
   const std::string_view start(reinterpret_cast<const char*>(file.data()),
                                std::min<size_t>(file.size(), 3));
   const std::vector<std::string> problems = PictureProblems(file.size(), start);
   if (!problems.empty()) {
     for (const std::string& problem : problems) std::cerr << in << ": " << problem << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
   const std::vector<uint8_t> pixels = PictureFileToPage(file);
   const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
@@ -76,9 +73,9 @@ int ToPng(const std::string& in, const std::string& out) {
       !ReplaceFileWith(temp, out, error)) {
     if (!temp.empty()) std::remove(temp.c_str());
     std::cerr << error << "\n";
-    return kBadInput;
+    return kToolBadInput;
   }
-  return kOk;
+  return kToolOk;
 }
 
 }  // namespace
@@ -94,11 +91,7 @@ int main(int argc, char** argv) {
   CLI::App* toPng = app.add_subcommand("to-png", "picture file to PNG image");
   toPng->add_option("IN", in, "picture file")->required();
   toPng->add_option("OUT", out, "PNG image to write")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? kOk : kBadUsage;
-  }
+  int status = kToolOk;
+  if (!ParseToolArguments(app, argc, argv, status)) return status;
   return toPic->parsed() ? ToPicture(in, out) : ToPng(in, out);
 }
