@@ -49,20 +49,27 @@ bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {
   return false;
 }
 
-bool CheckIssueFolder(const std::string& folder, std::string& error) {
+bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error) {
   std::error_code status;
-  fs::file_status kind = fs::status(folder, status);
+  fs::file_status kind = fs::status(given, status);
   if (status && status != std::errc::no_such_file_or_directory) {
-    error = "ISSUE_DIR '" + folder + "': " + status.message();
+    error = "ISSUE_DIR '" + given + "': " + status.message();
     return false;
   }
   if (!fs::exists(kind)) {
-    error = "ISSUE_DIR '" + folder + "' does not exist";
+    error = "ISSUE_DIR '" + given + "' does not exist";
     return false;
   }
-  if (!fs::is_directory(kind)) {
-    error = "ISSUE_DIR '" + folder + "' is not a folder";
+  if (fs::is_directory(kind)) {
+    folder = given;
+    return true;
+  }
+  fs::path parent = fs::path(given).parent_path();
+  if (parent.empty()) parent = ".";
+  if (!HoldsFirstPicture(parent)) {
+    error = "ISSUE_DIR '" + given + "' is not a folder, nor a file in an issue folder";
     return false;
   }
+  folder = parent.string();
   return true;
 }

@@ -107,9 +107,7 @@ int RunVelmira(int argc, const char* const* argv, WindowRunner runInWindow) {
                    "issue: velmira ISSUE_DIR\n";
       return kExitBadCommandLine;
     }
-  } else if (CheckIssueFolder(commandLine.issueFolder, error)) {
-    commandLine.machine.issueFolder = commandLine.issueFolder;
-  } else {
+  } else if (!IssueFolderFor(commandLine.issueFolder, commandLine.machine.issueFolder, error)) {
     std::cerr << "velmira: " << error << "\n";
     return kExitBadCommandLine;
   }

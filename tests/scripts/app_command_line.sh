@@ -64,8 +64,17 @@ done
 
 run --headless "$work/no-such-issue"
 expect "missing ISSUE_DIR" 2 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
-run --headless "$issue/file001.dat"
-expect "file as ISSUE_DIR" 2 "velmira: ISSUE_DIR '$issue/file001.dat' is not a folder"
+# A file of an issue reads its folder, as when a file manager opens one; any
+# other file is refused.
+run --headless "$issue/odr.vel"
+expect "file in an issue folder" 0 ""
+(cd "$issue" && "$velmira" --headless file002.dat >"$work/out" 2>"$work/err" </dev/null)
+status=$? err=$(cat "$work/err")
+expect "file in the current folder" 0 ""
+touch "$work/notes.txt"
+run --headless "$work/notes.txt"
+expect "file outside an issue" 2 \
+  "velmira: ISSUE_DIR '$work/notes.txt' is not a folder, nor a file in an issue folder"
 run --script "$work/no-such-script" "$issue"
 expect "missing script" 2 \
   "velmira: --script: cannot read '$work/no-such-script': No such file or directory"
