@@ -36,9 +36,9 @@ void RunIntro() {
   SlideUp(TitlePicture, kTitleSlideX, kTitleSlideEndY);
   SlideUp(SidePicture, kSideSlideX, kSideSlideEndY);
   CopyRect(EntriesPicture, kFirstPicturePage, EntriesPicturePosition);
-  CopyPageRect(MainPlainImages[kMainEntryCount], MainPositions[kMainEntryCount]);
+  CopyPageRect(MainEntries.back().plainImage, MainEntries.back().position);
   MainSelection = 1;
-  CopyRect(MainHighlightImages[1], kSecondPicturePage, MainPositions[1]);
+  CopyRect(MainEntryNumbered(1).highlightImage, kSecondPicturePage, MainEntryNumbered(1).position);
 }
 }  // namespace
 

@@ -13,10 +13,11 @@ Block* SavedTitleBar = nullptr;
 
 namespace {
 void DrawMainEntry(int16_t entry, bool highlighted) {
+  const MainEntry& image = MainEntryNumbered(entry);
   if (highlighted) {
-    CopyRect(MainHighlightImages[entry], kSecondPicturePage, MainPositions[entry]);
+    CopyRect(image.highlightImage, kSecondPicturePage, image.position);
   } else {
-    CopyPageRect(MainPlainImages[entry], MainPositions[entry]);
+    CopyPageRect(image.plainImage, image.position);
   }
 }
 
@@ -40,7 +41,7 @@ void ShowMainArticle(const ArticleRef& article, uint8_t entry) {
 }
 
 void ChooseMainEntry() {
-  const MainEntryAction& action = MainActions[MainSelection];
+  const MainEntry& action = MainEntryNumbered(MainSelection);
   switch (action.kind) {
     case MainEntryKind::FirstSectionMenu:
       FirstSectionMenu();
@@ -53,8 +54,6 @@ void ChooseMainEntry() {
       break;
     case MainEntryKind::Exit:
       ExitMagazine();
-    case MainEntryKind::None:
-      break;
   }
 }
 }  // namespace
@@ -65,7 +64,7 @@ void RestoreMainScreen(uint8_t entry) {
   PutBlock(0, 0, titleBar, kScreenPage);
   FreeBlock(titleBar);
   CopyRect(EntriesPicture, kFirstPicturePage, EntriesPicturePosition);
-  CopyPageRect(MainPlainImages[kMainEntryCount], MainPositions[kMainEntryCount]);
+  CopyPageRect(MainEntries.back().plainImage, MainEntries.back().position);
   CopyRect(SidePicture, kFirstPicturePage, SidePicturePosition);
   DrawMainEntry(entry, true);
 }
@@ -80,7 +79,7 @@ void RunMainMenu() {
         DrawMainEntry(static_cast<int16_t>(MainSelection + 1), false);
       }
     } else if (MainKey == kKeyDown) {
-      if (MainSelection < kMainEntryCount) {
+      if (MainSelection < static_cast<int16_t>(MainEntries.size())) {
         ++MainSelection;
         DrawMainEntry(MainSelection, true);
         DrawMainEntry(static_cast<int16_t>(MainSelection - 1), false);

@@ -1,10 +1,11 @@
 // The shell's constant tables: where each image lies in the picture pages 1
 // and 2, where it goes on page 0, and what Enter does on each menu entry.
-// Entries count from 1; element 0 of an entry table is the caption of a
-// section menu, or unused.
+// Each menu is a list of entry records; entries count from 1 on the screen,
+// so entry n is element n - 1.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "shell/shell_types.h"
 
@@ -33,57 +34,51 @@ struct ArticleRef {
 };
 
 // ---- Main menu ----
-constexpr uint8_t kMainEntryCount = 5;
+enum class MainEntryKind : uint8_t { FirstSectionMenu, SecondSectionMenu, Article, Exit };
 
-enum class MainEntryKind : uint8_t { None, FirstSectionMenu, SecondSectionMenu, Article, Exit };
-struct MainEntryAction {
+struct MainEntry {
+  PageRect plainImage;  // entries 1 to 4 also lie inside the entries picture
+  Rect highlightImage;  // page 2
+  Point position;
   MainEntryKind kind;
-  ArticleRef article;
+  ArticleRef article;  // for MainEntryKind::Article
 };
 
-extern const PageRect MainPlainImages[kMainEntryCount + 1];
-extern const Rect MainHighlightImages[kMainEntryCount + 1];  // page 2
-extern const Point MainPositions[kMainEntryCount + 1];
-extern const MainEntryAction MainActions[kMainEntryCount + 1];
+extern const std::span<const MainEntry> MainEntries;
+
+// Entry 1 to MainEntries.size().
+inline const MainEntry& MainEntryNumbered(int entry) {
+  return MainEntries[static_cast<size_t>(entry - 1)];
+}
 
 // ---- Section menus ----
 enum class SectionEntryKind : uint8_t {
-  None,               // the caption
   Article,            // show the article, then redraw the menu
   GameReviewMenu,     // run the game-review menu, then redraw the menu
   LeaveToMainScreen,  // RestoreMainScreen(mainEntry), then leave
   Leave,              // leave, drawing nothing
 };
-struct SectionEntryAction {
+
+// All images of a section menu lie on page 2.
+struct SectionEntry {
+  Rect image;
+  Rect highlightImage;
+  Point position;
   SectionEntryKind kind;
-  ArticleRef article;
-  uint8_t mainEntry;
+  ArticleRef article;  // for SectionEntryKind::Article
+  uint8_t mainEntry;   // for SectionEntryKind::LeaveToMainScreen
 };
 
-// One menu: N entries and its tables, all images on page 2. Images and
-// Positions hold the caption at 0 and the entries at 1 to N.
+// One menu: a caption with no highlighted form, and its entries.
 struct SectionMenuTables {
-  uint8_t entryCount;
-  const Rect* images;
-  const Rect* highlightImages;
-  const Point* positions;
-  const SectionEntryAction* actions;
+  Rect captionImage;
+  Point captionPosition;
+  std::span<const SectionEntry> entries;
+
+  // Entry 1 to entries.size().
+  const SectionEntry& Numbered(int entry) const { return entries[static_cast<size_t>(entry - 1)]; }
 };
 
-extern const Rect FirstSectionImages[5];
-extern const Rect FirstSectionHighlightImages[5];
-extern const Point FirstSectionPositions[5];
-extern const SectionEntryAction FirstSectionActions[5];
 extern const SectionMenuTables FirstSectionMenuTables;
-
-extern const Rect SecondSectionImages[4];
-extern const Rect SecondSectionHighlightImages[4];
-extern const Point SecondSectionPositions[4];
-extern const SectionEntryAction SecondSectionActions[4];
 extern const SectionMenuTables SecondSectionMenuTables;
-
-extern const Rect ReviewImages[5];
-extern const Rect ReviewHighlightImages[5];
-extern const Point ReviewPositions[5];
-extern const SectionEntryAction ReviewActions[5];
 extern const SectionMenuTables ReviewMenuTables;

@@ -7,8 +7,8 @@
 
 namespace {
 void DrawEntry(const SectionMenuTables& menu, uint8_t entry, bool highlighted) {
-  const Rect* images = highlighted ? menu.highlightImages : menu.images;
-  CopyRect(images[entry], kSecondPicturePage, menu.positions[entry]);
+  const SectionEntry& image = menu.Numbered(entry);
+  CopyRect(highlighted ? image.highlightImage : image.image, kSecondPicturePage, image.position);
 }
 
 // Clears page 0, puts the title bar back (and frees it), then the side
@@ -18,8 +18,9 @@ void RedrawSectionMenu(const SectionMenuTables& menu, Block* titleBar, uint8_t h
   PutBlock(0, 0, titleBar, kScreenPage);
   FreeBlock(titleBar);
   CopyRect(SidePicture, kFirstPicturePage, SidePicturePosition);
-  for (uint8_t item = 0; item <= menu.entryCount; ++item) {
-    CopyRect(menu.images[item], kSecondPicturePage, menu.positions[item]);
+  CopyRect(menu.captionImage, kSecondPicturePage, menu.captionPosition);
+  for (const SectionEntry& entry : menu.entries) {
+    CopyRect(entry.image, kSecondPicturePage, entry.position);
   }
   DrawEntry(menu, highlighted, true);
 }
@@ -37,7 +38,7 @@ uint8_t ChooseSectionEntry(const SectionMenuTables& menu, uint8_t selection) {
         DrawEntry(menu, static_cast<uint8_t>(selection + 1), false);
       }
     } else if (key == kKeyDown) {
-      if (selection < menu.entryCount) {
+      if (selection < menu.entries.size()) {
         ++selection;
         DrawEntry(menu, selection, true);
         DrawEntry(menu, static_cast<uint8_t>(selection - 1), false);
@@ -59,7 +60,7 @@ void RunSectionMenu(const SectionMenuTables& menu) {
     RedrawSectionMenu(menu, titleBar, startEntry);
     titleBar = nullptr;
     const uint8_t chosen = ChooseSectionEntry(menu, startEntry);
-    const SectionEntryAction& action = menu.actions[chosen];
+    const SectionEntry& action = menu.Numbered(chosen);
     switch (action.kind) {
       case SectionEntryKind::Article:
         titleBar = GrabRect(TitleBar, kScreenPage);
@@ -76,7 +77,6 @@ void RunSectionMenu(const SectionMenuTables& menu) {
         RestoreMainScreen(action.mainEntry);
         return;
       case SectionEntryKind::Leave:
-      case SectionEntryKind::None:
         return;
     }
   }

@@ -125,8 +125,8 @@ TEST_P(IntroWithSmallHeap, LeavesOutExactlyTheImagesThatDoNotFit) {
   ASSERT_EQ(pair.normal.size(), 1u);
   const Rect side{169, 33, 318, 199};  // with the rows its slide trailed
   const Rect entries = Placed(EntriesPicture, EntriesPicturePosition);
-  const Rect entry5 = Placed(MainPlainImages[5].rect, MainPositions[5]);
-  const Rect entry1 = Placed(MainHighlightImages[1], MainPositions[1]);
+  const Rect entry5 = Placed(MainEntryNumbered(5).plainImage.rect, MainEntryNumbered(5).position);
+  const Rect entry1 = Placed(MainEntryNumbered(1).highlightImage, MainEntryNumbered(1).position);
   EXPECT_EQ(FirstDifference(pair.starved[0], pair.normal[0],
                             [&](int x, int y, uint8_t normal) {
                               const bool drawnLater = Inside(entry5, x, y) || Inside(entry1, x, y);
@@ -152,10 +152,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IntroWithSmallHeap,
 // ---- Heap taken away once the menu runs ----
 
 bool InSectionImage(const SectionMenuTables& menu, int selected, int x, int y) {
-  for (int j = 0; j <= menu.entryCount; ++j) {
-    if (Inside(Placed(menu.images[j], menu.positions[j]), x, y)) return true;
+  if (Inside(Placed(menu.captionImage, menu.captionPosition), x, y)) return true;
+  for (const SectionEntry& entry : menu.entries) {
+    if (Inside(Placed(entry.image, entry.position), x, y)) return true;
   }
-  return Inside(Placed(menu.highlightImages[selected], menu.positions[selected]), x, y);
+  const SectionEntry& highlighted = menu.Numbered(selected);
+  return Inside(Placed(highlighted.highlightImage, highlighted.position), x, y);
 }
 
 TEST(TitleBarGrabFails, TheTitleBarComesBackInTheBackgroundColour) {
@@ -183,8 +185,8 @@ TEST(TitleBarGrabFails, TheTitleBarComesBackInTheBackgroundColour) {
   // The main screen: the title bar, the entries picture and the side picture
   // are missing; entry 5 and the highlight of entry 1 are there.
   const Rect entries = Placed(EntriesPicture, EntriesPicturePosition);
-  const Rect entry5 = Placed(MainPlainImages[5].rect, MainPositions[5]);
-  const Rect entry1 = Placed(MainHighlightImages[1], MainPositions[1]);
+  const Rect entry5 = Placed(MainEntryNumbered(5).plainImage.rect, MainEntryNumbered(5).position);
+  const Rect entry1 = Placed(MainEntryNumbered(1).highlightImage, MainEntryNumbered(1).position);
   EXPECT_EQ(FirstDifference(pair.starved[1], pair.normal[1],
                             [&](int x, int y, uint8_t normal) {
                               if (Inside(entry5, x, y) || Inside(entry1, x, y)) return normal;

@@ -166,14 +166,16 @@ void CheckMenuScreen(const Menu& menu) {
       Problem("MainSelection is " + std::to_string(MainSelection) + ", the model says " +
               std::to_string(menu.selection));
     }
-    if (!ShowsImage(MainHighlightImages[menu.selection], 2, MainPositions[menu.selection])) {
+    const MainEntry& entry = MainEntryNumbered(menu.selection);
+    if (!ShowsImage(entry.highlightImage, 2, entry.position)) {
       Problem("main entry " + std::to_string(menu.selection) + " is not highlighted");
     }
     return;
   }
   const SectionMenuTables& t = *menu.tables;
-  if (!ShowsImage(t.images[0], 2, t.positions[0]) ||
-      !ShowsImage(t.highlightImages[menu.selection], 2, t.positions[menu.selection])) {
+  const SectionEntry& entry = t.Numbered(menu.selection);
+  if (!ShowsImage(t.captionImage, 2, t.captionPosition) ||
+      !ShowsImage(entry.highlightImage, 2, entry.position)) {
     Problem("the section menu or its entry " + std::to_string(menu.selection) + " is not shown");
   }
 }
@@ -260,12 +262,13 @@ void ActInArticle(uint8_t byte) {
 
 void ActInMenu(uint8_t byte) {
   Menu& menu = reader.menus.back();
-  const int entries = menu.tables ? menu.tables->entryCount : kMainEntryCount;
+  const int entries =
+      static_cast<int>(menu.tables ? menu.tables->entries.size() : MainEntries.size());
   if (byte == 72 && menu.selection > 1) --menu.selection;
   if (byte == 80 && menu.selection < entries) ++menu.selection;
   if (byte != 13) return;
   if (menu.tables == nullptr) {
-    const MainEntryAction& action = MainActions[menu.selection];
+    const MainEntry& action = MainEntryNumbered(menu.selection);
     if (action.kind == MainEntryKind::FirstSectionMenu)
       OpenMenu(Screen::First, &FirstSectionMenuTables);
     if (action.kind == MainEntryKind::SecondSectionMenu)
@@ -274,7 +277,7 @@ void ActInMenu(uint8_t byte) {
     if (action.kind == MainEntryKind::Exit) reader.exitChosen = true;
     return;
   }
-  const SectionEntryAction& action = menu.tables->actions[menu.selection];
+  const SectionEntry& action = menu.tables->Numbered(menu.selection);
   switch (action.kind) {
     case SectionEntryKind::Article:
       OpenArticle(action.article);
@@ -286,8 +289,6 @@ void ActInMenu(uint8_t byte) {
     case SectionEntryKind::Leave:
       reader.stack.pop_back();
       reader.menus.pop_back();
-      break;
-    case SectionEntryKind::None:
       break;
   }
 }
@@ -348,7 +349,8 @@ std::vector<Keystroke> ChooseKeys(bool inArticle) {
   }
   // In a menu the reader heads for an entry, with a stray key now and then.
   Menu& menu = reader.menus.back();
-  const int entries = menu.tables ? menu.tables->entryCount : kMainEntryCount;
+  const int entries =
+      static_cast<int>(menu.tables ? menu.tables->entries.size() : MainEntries.size());
   if (Roll(5) == 0) {
     switch (Roll(4)) {
       case 0:
