@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -112,10 +111,12 @@ void ShowArticlePage(const ArticleView& view) {
       ArticleRecord record{};
       CheckFileCall(ReadRecords(view.File, &record, 1), ArticleFileCall::PageRead);
       // A length byte above 50 shows no more than the 50 characters the
-      // record holds.
+      // record holds. Blanks fill the row to 50 cells, so a short line
+      // leaves nothing of the previous page behind it.
       const size_t length = std::min<size_t>(record.length, kArticleLineChars);
-      DrawText(kLineX, LineY(k), kScreenPage,
-               MakeShortString(std::string_view(record.chars, length)));
+      std::string text(record.chars, length);
+      text.resize(kArticleLineChars, ' ');
+      DrawText(kLineX, LineY(k), kScreenPage, MakeShortString(text));
     } else {
       DrawText(kLineX, LineY(k), kScreenPage, BlankLine);
     }

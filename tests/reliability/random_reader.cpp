@@ -139,22 +139,19 @@ void CheckArticleScreen() {
   }
   if (!a.pageChanged) return;
   a.pageChanged = false;
+  // Every row is painted whole: the record's characters, then blanks to 50
+  // cells, so nothing of the page shown before stays behind.
   for (int k = 1; k <= 20; ++k) {
     const int line = a.firstLine + k - 1;
     const int y = 8 * k + 11;
-    if (line < a.lineCount) {
-      const uint8_t* record = a.bytes.data() + size_t(line) * 51;
-      const int length = record[0] < 50 ? record[0] : 50;
-      for (int i = 0; i < length; ++i) {
-        if (!CellShows(10 + 6 * i, y, record[1 + i], 15, 0)) {
-          Problem("line " + std::to_string(line + 1) + " of " + kArticleNames[a.index] +
-                  " is not shown");
-        }
-      }
-    } else {
-      for (int i = 0; i < 50; ++i) {
-        if (!CellShows(10 + 6 * i, y, ' ', 15, 0))
-          Problem("row " + std::to_string(k) + " not blank");
+    const uint8_t* record = line < a.lineCount ? a.bytes.data() + size_t(line) * 51 : nullptr;
+    const int length = record == nullptr ? 0 : record[0] < 50 ? record[0] : 50;
+    for (int i = 0; i < 50; ++i) {
+      const uint8_t code = i < length ? record[1 + i] : ' ';
+      if (!CellShows(10 + 6 * i, y, code, 15, 0)) {
+        Problem("row " + std::to_string(k) + ", cell " + std::to_string(i + 1) + " of page " +
+                std::to_string(page) + " of " + kArticleNames[a.index] + " is not as its record");
+        return;
       }
     }
   }

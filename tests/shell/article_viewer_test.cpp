@@ -135,9 +135,46 @@ TEST(ArticleViewer, RecordsShowAsTheirLengthByteSaysAndATrailingPartRecordNever)
 
   RunMagazine(folder, kToArticle + "key right\nidle\n");
   EXPECT_EQ(TextAt(6, 3, 14, 10, 0), "STRONA 02 / 02");
-  // A shorter line over a longer one leaves the longer one's end in place.
-  EXPECT_EQ(ArticleRow(1), shortLine + longLine.substr(30));
+  EXPECT_EQ(ArticleRow(1), Padded(shortLine));
   for (int k = 2; k <= 20; ++k) EXPECT_EQ(ArticleRow(k), kBlank) << "row " << k;
+}
+
+// Every row is painted whole on every page, so a page turn leaves nothing of
+// the page shown before: long lines on page 1, short and empty ones on page 2.
+TEST(ArticleViewer, PageTurnsBothWaysLeaveNothingOfThePreviousPage) {
+  IssueFolder folder;
+  std::vector<ArticleLine> lines;
+  for (int i = 1; i <= 20; ++i) lines.push_back({std::string(50, static_cast<char>('A' + i))});
+  for (int i = 1; i <= 15; ++i) {
+    // Short, empty, and length 0 over stored characters, in turn.
+    if (i % 3 == 1) lines.push_back({std::string(static_cast<size_t>(i), 'Q')});
+    if (i % 3 == 2) lines.push_back({""});
+    if (i % 3 == 0) lines.push_back({std::string(50, 'Z'), 0});
+  }
+  folder.Write("odr.vel", ArticleFile(lines));
+
+  const auto expectRows = [&](int firstLine, const std::string& when) {
+    for (int k = 1; k <= 20; ++k) {
+      const size_t line = static_cast<size_t>(firstLine + k - 1);
+      std::string text;
+      if (line < lines.size()) {
+        const ArticleLine& record = lines[line];
+        text = record.text.substr(
+            0, record.lengthByte < 0 ? record.text.size() : size_t(record.lengthByte));
+      }
+      EXPECT_EQ(ArticleRow(k), Padded(text)) << when << ", row " << k;
+    }
+  };
+  RunMagazine(folder, kToArticle);
+  expectRows(0, "page 1");
+  RunMagazine(folder, kToArticle + "key right\nidle\n");
+  EXPECT_EQ(TextAt(6, 3, 14, 10, 0), "STRONA 02 / 02");
+  expectRows(20, "page 2 after right");
+  ExpectViewerLayout();
+  RunMagazine(folder, kToArticle + "key right\nidle\nkey left\nidle\n");
+  EXPECT_EQ(TextAt(6, 3, 14, 10, 0), "STRONA 01 / 02");
+  expectRows(0, "page 1 after right, left");
+  ExpectViewerLayout();
 }
 
 TEST(ArticleViewer, MarqueeGlidesBetweenItsTurningPointsWithoutTouchingTheHeader) {
