@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "host/window/window.h"
 #include "platform/machine.h"
-#include "platform/window/window.h"
 
 constexpr int kExitBadCommandLine = 2;
 

@@ -6,9 +6,10 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "app/headless.h"
 #include "app/issue_folder.h"
 #include "app/script.h"
+#include "host/headless/headless.h"
+#include "host/window/window.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "shell/magazine.h"
@@ -74,14 +75,9 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
   return result.exitStatus;
 }
 
-int RunWindowed(const CommandLine& commandLine, WindowRunner runInWindow) {
-  if (!runInWindow) {
-    std::cerr << "velmira: this build has no window; run with --headless or --script FILE\n";
-    return kExitRunFailed;
-  }
-  ResetMachine(commandLine.machine);
+int RunWindowed(const CommandLine& commandLine) {
   std::string error;
-  int status = runInWindow(RunMagazineProgram, commandLine.window, error);
+  int status = RunInWindow(RunMagazineProgram, commandLine.machine, commandLine.window, error);
   if (!error.empty()) {
     std::cerr << "velmira: " << error << "\n";
     return status == 0 ? kExitRunFailed : status;
@@ -94,7 +90,7 @@ int RunWindowed(const CommandLine& commandLine, WindowRunner runInWindow) {
 
 }  // namespace
 
-int RunVelmira(int argc, const char* const* argv, WindowRunner runInWindow) {
+int RunVelmira(int argc, const char* const* argv) {
   CommandLine commandLine;
   int status = 0;
   if (!ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr, status)) return status;
@@ -112,7 +108,7 @@ int RunVelmira(int argc, const char* const* argv, WindowRunner runInWindow) {
     return kExitBadCommandLine;
   }
 
-  if (!commandLine.headless) return RunWindowed(commandLine, runInWindow);
+  if (!commandLine.headless) return RunWindowed(commandLine);
   if (commandLine.scriptFile.empty()) {
     return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
   }

@@ -50,7 +50,7 @@ extern ClockState clockState;
 void PassRetraces();
 
 // Charges count times the cost of kind; reaching the next frame's retrace
-// runs the attached front end's refresh hook (machine.h).
+// runs the attached front end's refresh hook (front_end.h).
 inline void ChargeCost(Cost kind, uint32_t count = 1) {
   clockState.now += clockState.costs[static_cast<int>(kind)] * count;
   if (clockState.now >= clockState.nextRetrace) PassRetraces();

@@ -1,7 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/clock.h"
-#include "platform/machine.h"
+#include "platform/front_end.h"
 
 namespace {
 
@@ -29,6 +29,7 @@ bool ByteWaiting() {
 // the buffer is looked at.
 bool CheckOnce() {
   ChargeCost(Cost::KeyboardCheck);
+  NotifyKeyInput();
   bool waiting = ByteWaiting();
   if (!waiting) ++keyboard.emptyChecks;
   NotifyKeyboardCheck(waiting);

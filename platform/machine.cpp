@@ -8,8 +8,17 @@
 #include "platform/vga.h"
 
 namespace {
+
 MachineConfig machineConfig;
-FrontEnd frontEnd;
+
+// Detaches the front end however the run leaves.
+struct AttachedFrontEnd {
+  explicit AttachedFrontEnd(const FrontEnd& hooks) { AttachFrontEnd(hooks); }
+  ~AttachedFrontEnd() { DetachFrontEnd(); }
+  AttachedFrontEnd(const AttachedFrontEnd&) = delete;
+  AttachedFrontEnd& operator=(const AttachedFrontEnd&) = delete;
+};
+
 }  // namespace
 
 void ResetMachine(const MachineConfig& config) {
@@ -32,18 +41,18 @@ const MachineConfig& CurrentMachineConfig() {
   return machineConfig;
 }
 
-void AttachFrontEnd(const FrontEnd& attached) {
-  frontEnd = attached;
-}
-
-void DetachFrontEnd() {
-  frontEnd = FrontEnd{};
-}
-
-void NotifyRefresh() {
-  if (frontEnd.refresh != nullptr) frontEnd.refresh();
-}
-
-void NotifyKeyboardCheck(bool keyWaiting) {
-  if (frontEnd.keyboardCheck != nullptr) frontEnd.keyboardCheck(keyWaiting);
+ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, const FrontEnd& hooks) {
+  ResetMachine(config);
+  AttachedFrontEnd attached(hooks);
+  ProgramStatus outcome;
+  try {
+    NotifyStart();
+    program();
+    // A program that returns ends as DOS ends it: exit code 0.
+    outcome.programEnded = true;
+  } catch (const ProgramEnded& ended) {
+    outcome.programEnded = !ended.quiet;
+    outcome.exitStatus = ended.quiet ? 0 : ended.exitCode;
+  }
+  return outcome;
 }

@@ -1,11 +1,12 @@
-// The whole emulated PC: configuration, reset, and the hooks through which a
-// front end (window or headless script) follows the running program.
+// The whole emulated PC: its configuration, its reset, and the one way every
+// front end runs a program on it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/bios.h"
+#include "platform/front_end.h"
 #include "platform/heap.h"
 
 struct MachineConfig {
@@ -15,21 +16,20 @@ struct MachineConfig {
   std::string issueFolder = ".";
 };
 
-// The front end's view of the running program. Either hook may throw
-// ProgramEnded (console.h) to stop the run.
-struct FrontEnd {
-  // At the start of every emulated frame's vertical retrace.
-  void (*refresh)() = nullptr;
-  // After every keyboard check, with what it found.
-  void (*keyboardCheck)(bool keyWaiting) = nullptr;
-};
-
-// Powers the machine on afresh: every device reset, text mode 03h.
+// Powers the machine on afresh: every device reset, text mode 03h, emulated
+// time 0, no front end attached.
 void ResetMachine(const MachineConfig& config);
 const MachineConfig& CurrentMachineConfig();
 
-void AttachFrontEnd(const FrontEnd& frontEnd);
-void DetachFrontEnd();
-// Called by the clock and the keyboard.
-void NotifyRefresh();
-void NotifyKeyboardCheck(bool keyWaiting);
+// How a run ended.
+struct ProgramStatus {
+  int exitStatus = 0;         // the program's exit code; 0 when stopped from outside
+  bool programEnded = false;  // the program ended by itself (exit, runtime error, return)
+};
+
+// Resets the machine with config, attaches hooks, calls hooks.start, runs
+// program until it ends or a hook stops it (ProgramEnded), and detaches the
+// hooks however the run leaves. The machine's state (video memory, console
+// text, ...) stays as the run left it. Exceptions other than ProgramEnded
+// pass through.
+ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, const FrontEnd& hooks);

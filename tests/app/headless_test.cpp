@@ -1,4 +1,4 @@
-#include "app/headless.h"
+#include "host/headless/headless.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +8,12 @@
 #include <iterator>
 #include <vector>
 
+#include "app/script.h"
+#include "host/png/png_image.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/png_image.h"
 #include "platform/vga.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "app/headless.h"
-#include "platform/png_image.h"
+#include "app/script.h"
+#include "host/headless/headless.h"
+#include "host/png/png_image.h"
 #include "shell/magazine.h"
 
 namespace fs = std::filesystem;

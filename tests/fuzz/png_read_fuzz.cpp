@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png/png_image.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/lib/picture.h"
 

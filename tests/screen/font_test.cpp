@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png/png_image.h"
 #include "screen/screen.h"
 #include "tools/font/font_sheet.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless.h"
+#include "host/headless/headless.h"
 #include "platform/files.h"
 #include "shell/shell_types.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "platform/png_image.h"
+#include "host/png/png_image.h"
 #include "temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/png_image.h"
+#include "host/png/png_image.h"
 #include "tools/font/font_sheet.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"

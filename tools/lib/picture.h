@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png/png_image.h"
 
 constexpr int kPageWidth = 320;
 constexpr int kPageHeight = 200;

@@ -2,7 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "platform/png_image.h"
+#include "host/png/png_image.h"
 #include "tools/lib/picture.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"

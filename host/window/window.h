@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/machine.h"
+
 struct WindowOptions {
   bool fullscreen = false;
   int scale = 0;  // N x 320 wide; 0 chooses the largest that fits the screen
@@ -12,8 +14,9 @@ struct WindowOptions {
   bool vsync = false;
 };
 
-// Opens the window and runs program in it until it ends. The machine must
-// have been reset (machine.h). Returns the exit status for the process: the
+// Opens the window and runs program in it on a machine reset with config
+// (RunProgram) until it ends. Returns the exit status for the process: the
 // program's exit code, or 0 when the window was closed. When no window can be
 // opened it returns 1 with a one-line reason in error.
-int RunInWindow(void (*program)(), const WindowOptions& options, std::string& error);
+int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOptions& options,
+                std::string& error);

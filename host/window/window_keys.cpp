@@ -1,4 +1,4 @@
-#include "platform/window/window_keys.h"
+#include "host/window/window_keys.h"
 
 #include "platform/keyboard.h"
 

@@ -1,4 +1,4 @@
-#include "platform/window/window.h"
+#include "host/window/window.h"
 
 #include <SDL.h>
 
@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "host/window/window_keys.h"
+#include "host/window/window_pacing.h"
+#include "host/window/window_picture.h"
+#include "host/window/window_screenshot.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/window/window_keys.h"
-#include "platform/window/window_pacing.h"
-#include "platform/window/window_picture.h"
-#include "platform/window/window_screenshot.h"
 
 namespace {
 
@@ -193,14 +193,12 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     SDL_Quit();
     return false;
   }
-  ShowChangedPicture();
   SetDisplayRate(DisplayRefreshRate());
   StopTypematic();
   return true;
 }
 
 void CloseWindow() {
-  DetachFrontEnd();
   SDL_DestroyWindow(gWindow.window);
   gWindow.window = nullptr;
   SDL_Quit();
@@ -208,21 +206,22 @@ void CloseWindow() {
 
 }  // namespace
 
-int RunInWindow(void (*program)(), const WindowOptions& options, std::string& error) {
-  StartPacing(EmulatedNow(), options.unpaced);
+int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOptions& options,
+                std::string& error) {
+  // The run starts at emulated time 0; counting real time from before the
+  // window opens lets the program catch up the time that took at once.
+  StartPacing(0, options.unpaced);
   if (!OpenWindow(options, error)) return 1;
   FrontEnd frontEnd;
+  frontEnd.start = ShowChangedPicture;
   frontEnd.refresh = RefreshWindow;
-  AttachFrontEnd(frontEnd);
-  int status = 0;
+  ProgramStatus outcome;
   try {
-    program();
-  } catch (const ProgramEnded& ended) {
-    status = ended.quiet ? 0 : ended.exitCode;
+    outcome = RunProgram(program, config, frontEnd);
   } catch (...) {
     CloseWindow();
     throw;
   }
   CloseWindow();
-  return status;
+  return outcome.exitStatus;
 }

@@ -1,14 +1,14 @@
-#include "app/headless.h"
+#include "host/headless/headless.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "host/png/png_image.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/png_image.h"
 #include "platform/vga.h"
 
 namespace {
@@ -124,6 +124,10 @@ void AdvanceScript(bool atKeyboardCheck) {
   }
 }
 
+void ScriptAtStart() {
+  CurrentRun.stepBegan = EmulatedNow();
+  AdvanceScript(false);
+}
 void ScriptAtRefresh() {
   AdvanceScript(false);
 }
@@ -134,31 +138,23 @@ void ScriptAtKeyboardCheck(bool) {
 }  // namespace
 
 HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const Script& script) {
-  ResetMachine(config);
   CurrentRun = ScriptRun{};
   CurrentRun.script = &script;
-  CurrentRun.stepBegan = EmulatedNow();
   FrontEnd frontEnd;
+  // Steps due at power-on, such as keys typed before the program starts.
+  frontEnd.start = ScriptAtStart;
   frontEnd.refresh = ScriptAtRefresh;
   frontEnd.keyboardCheck = ScriptAtKeyboardCheck;
-  AttachFrontEnd(frontEnd);
-
-  HeadlessResult result;
+  ProgramStatus outcome;
   try {
-    // Steps due at power-on, such as keys typed before the program starts.
-    AdvanceScript(false);
-    program();
-    // A program that returns ends as DOS ends it: exit code 0.
-    result.programEnded = true;
-  } catch (const ProgramEnded& ended) {
-    result.programEnded = !ended.quiet;
-    result.exitStatus = ended.quiet ? 0 : ended.exitCode;
+    outcome = RunProgram(program, config, frontEnd);
   } catch (...) {
-    DetachFrontEnd();
     CurrentRun = ScriptRun{};
     throw;
   }
-  DetachFrontEnd();
+  HeadlessResult result;
+  result.exitStatus = outcome.exitStatus;
+  result.programEnded = outcome.programEnded;
   if (!CurrentRun.error.empty()) {
     result.exitStatus = 1;
     result.programEnded = false;

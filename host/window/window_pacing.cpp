@@ -1,4 +1,4 @@
-#include "platform/window/window_pacing.h"
+#include "host/window/window_pacing.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "platform/window/window_screenshot.h"
+#include "host/window/window_screenshot.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
+#include "host/png/png_image.h"
 #include "platform/vga.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window/window_picture.h"
+#include "host/window/window_picture.h"
 
 #include <algorithm>
 #include <cstdint>
