@@ -25,6 +25,6 @@ velmira_install_packages() {
   fi
 }
 
-VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libcli11-dev libgtest-dev
+VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev
   libbenchmark-dev)
 VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-14-dev)

@@ -1,0 +1,50 @@
+// Animated GIF files, written a frame at a time. Each frame after the first
+// stores only the rectangle that differs from the picture before it, with the
+// unchanged pixels inside it transparent when that encodes smaller. The bytes
+// go to a temporary file beside the final name, which is renamed over it only
+// when the file is complete, so a failure never leaves half a GIF there.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A picture of 256 colours: one index a pixel, row by row, and 256 palette
+// entries of 3 bytes (R, G, B).
+struct GifPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> indices;
+  std::vector<uint8_t> palette;  // 768 bytes
+};
+
+// GIF delays are 16-bit counts of hundredths of a second.
+constexpr int kLongestGifDelay = 65535;
+
+struct GifFile {
+  std::string path;  // the final name
+  std::string temp;  // the name written until the file is complete
+  std::FILE* file = nullptr;
+  void* gif = nullptr;  // giflib's writer of the header and trailer
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> globalPalette;
+  std::vector<uint32_t> shown;  // the picture a viewer shows after the last frame, as 0xRRGGBB
+  int frames = 0;
+  int writeErrno = 0;  // why the last write failed
+};
+
+// Creates the temporary file and writes the header, with the first picture's
+// palette as the file's colour table, set to loop forever. False with a
+// message naming path when the file cannot be written there.
+bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
+             const std::vector<uint8_t>& palette, std::string& error);
+// Appends picture (of the size given to OpenGif), shown for delay hundredths
+// of a second (0 .. kLongestGifDelay). A failure abandons the file and says
+// why, naming path.
+bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string& error);
+// Ends the file and renames it over path; a failure abandons it.
+bool CloseGif(GifFile& gif, std::string& error);
+// Closes and removes the temporary file; path is left as it was.
+void AbandonGif(GifFile& gif);
