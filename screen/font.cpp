@@ -4,7 +4,11 @@
 // as a picture, '#' a set pixel and '.' a clear one, top row first, so it can
 // be reviewed and mended in place; the compiler turns each picture row into
 // its row byte. Letters and digits use rows 1-5 and columns 0-4, leaving row
-// 0 for accents and column 5 as the gap to the next character.
+// 0 for accents and column 5 as the gap to the next character. The Polish
+// capitals are drawn to read as themselves in running text: Ą and Ę stand in
+// rows 0-4 with the ogonek in row 5, Ć Ń Ó Ś Ź carry a two-row acute over a
+// letter of rows 2-5, Ż a dot over a blank row, and Ł a stroke through its
+// stem.
 #include <cstdint>
 
 #include "screen/screen.h"
@@ -711,12 +715,12 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("......"),
     GlyphRow("......"),
     // 61h a drawn as Ą
-    GlyphRow("......"),
-    GlyphRow(".##..."),
-    GlyphRow("#..#.."),
-    GlyphRow("####.."),
-    GlyphRow("#..#.."),
-    GlyphRow("#..##."),
+    GlyphRow(".###.."),
+    GlyphRow("##..#."),
+    GlyphRow("#####."),
+    GlyphRow("##..#."),
+    GlyphRow("##..#."),
+    GlyphRow("...##."),
     // 62h b
     GlyphRow("......"),
     GlyphRow("#....."),
@@ -726,11 +730,11 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("###..."),
     // 63h c drawn as Ć
     GlyphRow("...#.."),
-    GlyphRow("......"),
-    GlyphRow(".####."),
-    GlyphRow("#....."),
-    GlyphRow("#....."),
-    GlyphRow(".####."),
+    GlyphRow("..#..."),
+    GlyphRow(".###.."),
+    GlyphRow("##...."),
+    GlyphRow("##...."),
+    GlyphRow(".###.."),
     // 64h d
     GlyphRow("......"),
     GlyphRow("...#.."),
@@ -739,12 +743,12 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#..#.."),
     GlyphRow(".###.."),
     // 65h e drawn as Ę
-    GlyphRow("......"),
     GlyphRow("#####."),
-    GlyphRow("#....."),
-    GlyphRow("###..."),
-    GlyphRow("#...#."),
-    GlyphRow("###.#."),
+    GlyphRow("##...."),
+    GlyphRow("####.."),
+    GlyphRow("##...."),
+    GlyphRow("#####."),
+    GlyphRow("...##."),
     // 66h f
     GlyphRow("......"),
     GlyphRow("..##.."),
@@ -789,11 +793,11 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#..#.."),
     // 6Ch l drawn as Ł
     GlyphRow("......"),
-    GlyphRow("##...."),
-    GlyphRow("##.#.."),
+    GlyphRow(".##..."),
+    GlyphRow(".##.#."),
+    GlyphRow(".###.."),
     GlyphRow("###..."),
-    GlyphRow("##...."),
-    GlyphRow("#####."),
+    GlyphRow(".####."),
     // 6Dh m
     GlyphRow("......"),
     GlyphRow("......"),
@@ -802,16 +806,16 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#.#.#."),
     GlyphRow("#.#.#."),
     // 6Eh n drawn as Ń
-    GlyphRow("..##.."),
-    GlyphRow("#...#."),
+    GlyphRow("...#.."),
+    GlyphRow("..#..."),
     GlyphRow("##..#."),
     GlyphRow("#.#.#."),
     GlyphRow("#..##."),
     GlyphRow("#...#."),
     // 6Fh o drawn as Ó
+    GlyphRow("...#.."),
     GlyphRow("..#..."),
     GlyphRow(".###.."),
-    GlyphRow("##..#."),
     GlyphRow("##..#."),
     GlyphRow("##..#."),
     GlyphRow(".###.."),
@@ -838,11 +842,11 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#....."),
     // 73h s drawn as Ś
     GlyphRow("...#.."),
+    GlyphRow("..#..."),
+    GlyphRow(".####."),
+    GlyphRow("##...."),
     GlyphRow("..###."),
-    GlyphRow(".#...."),
-    GlyphRow("..##.."),
-    GlyphRow("#...#."),
-    GlyphRow(".###.."),
+    GlyphRow("####.."),
     // 74h t
     GlyphRow("......"),
     GlyphRow(".#...."),
@@ -874,9 +878,9 @@ constexpr uint8_t Font[1536] = {
     // 78h x drawn as Ź
     GlyphRow("...#.."),
     GlyphRow("..#..."),
-    GlyphRow("####.."),
+    GlyphRow("#####."),
     GlyphRow("..##.."),
-    GlyphRow("##...."),
+    GlyphRow(".##..."),
     GlyphRow("#####."),
     // 79h y
     GlyphRow("......"),
@@ -886,11 +890,11 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("..#..."),
     GlyphRow(".#...."),
     // 7Ah z drawn as Ż
-    GlyphRow("......"),
     GlyphRow("..#..."),
-    GlyphRow("####.."),
+    GlyphRow("......"),
+    GlyphRow("#####."),
     GlyphRow("..##.."),
-    GlyphRow("##...."),
+    GlyphRow(".##..."),
     GlyphRow("#####."),
     // 7Bh {
     GlyphRow("......"),
@@ -1839,7 +1843,7 @@ constexpr bool GlyphHasRows(int code, const uint8_t (&rows)[6]) {
 // the character map fixes, spread over the table, and the last drawn glyph
 // (mend this check with it) catch that at once.
 static_assert(GlyphHasRows(0x41, {0x00, 0x70, 0xC8, 0xF8, 0xC8, 0xC8}), "A out of place");
-static_assert(GlyphHasRows(0x7A, {0x00, 0x20, 0xF0, 0x30, 0xC0, 0xF8}), "z (Ż) out of place");
+static_assert(GlyphHasRows(0x7A, {0x20, 0x00, 0xF8, 0x30, 0x60, 0xF8}), "z (Ż) out of place");
 static_assert(GlyphHasRows(0xB0, {0x54, 0xA8, 0x54, 0xA8, 0x54, 0xA8}), "light shade out of place");
 static_assert(GlyphHasRows(0xC4, {0x00, 0x00, 0x00, 0xFC, 0x00, 0x00}), "─ out of place");
 static_assert(GlyphHasRows(0xDF, {0xFC, 0xFC, 0xFC, 0x00, 0x00, 0x00}), "upper half out of place");

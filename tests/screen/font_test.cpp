@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/png/png_image.h"
@@ -40,21 +41,47 @@ TEST(Font, GlyphsWrittenOutAreExact) {
       {0x41, {0x00, 0x70, 0xC8, 0xF8, 0xC8, 0xC8}},  // A
       {0x4F, {0x00, 0x70, 0xC8, 0xC8, 0xC8, 0x70}},  // O
       {0x53, {0x00, 0xF8, 0xC0, 0xF8, 0x18, 0xF8}},  // S
-      {0x61, {0x00, 0x60, 0x90, 0xF0, 0x90, 0x98}},  // Ą
-      {0x63, {0x10, 0x00, 0x78, 0x80, 0x80, 0x78}},  // Ć
-      {0x65, {0x00, 0xF8, 0x80, 0xE0, 0x88, 0xE8}},  // Ę
-      {0x6C, {0x00, 0xC0, 0xD0, 0xE0, 0xC0, 0xF8}},  // Ł
-      {0x6E, {0x30, 0x88, 0xC8, 0xA8, 0x98, 0x88}},  // Ń
-      {0x6F, {0x20, 0x70, 0xC8, 0xC8, 0xC8, 0x70}},  // Ó
-      {0x73, {0x10, 0x38, 0x40, 0x30, 0x88, 0x70}},  // Ś
-      {0x78, {0x10, 0x20, 0xF0, 0x30, 0xC0, 0xF8}},  // Ź
-      {0x7A, {0x00, 0x20, 0xF0, 0x30, 0xC0, 0xF8}},  // Ż
       {0xB1, {0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC}},  // solid block
       {0xC4, {0x00, 0x00, 0x00, 0xFC, 0x00, 0x00}},  // ─
   };
   for (const Case& c : cases) EXPECT_EQ(GlyphRows(c.code), c.rows) << "code " << c.code;
 }
 
+// Each Polish capital must read as itself in running text, not as its base
+// letter with a stray pixel: Ą and Ę are their base letters raised one row
+// over an ogonek in row 5; the accented ones carry their mark in rows 0-1
+// above a letter that starts in row 2, with the acute in two rows and the dot
+// of Ż in one, so that Ź and Ż differ in their marks.
+TEST(Font, PolishCapitalsCarryMarksApartFromTheirLetters) {
+  auto rowsAre = [](int code, int firstRow, int lastRow, bool set) {
+    for (int r = firstRow; r <= lastRow; ++r) {
+      if ((Font[6 * code + r] != 0) != set) return false;
+    }
+    return true;
+  };
+  for (const auto& [polish, base] : {std::pair{'a', 'A'}, std::pair{'e', 'E'}}) {
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(Font[6 * polish + r], Font[6 * base + r + 1]) << polish;
+    EXPECT_TRUE(rowsAre(polish, 5, 5, true)) << polish << " has no ogonek";
+    // The ogonek hangs below the letter's right part, clear of its left edge.
+    EXPECT_EQ(Font[6 * polish + 5] & 0xC0, 0) << polish;
+  }
+  for (const char acute : std::string("cnosx")) {
+    EXPECT_TRUE(rowsAre(acute, 0, 5, true)) << acute << " leaves a row of its acute blank";
+  }
+  EXPECT_TRUE(rowsAre('z', 0, 0, true) && rowsAre('z', 1, 1, false)) << "the dot of Ż";
+  EXPECT_NE(GlyphRows('x'), GlyphRows('z'));
+  EXPECT_EQ(Font[6 * 'x' + 2], Font[6 * 'z' + 2]);  // one letter, two marks
+  // Ł: the stem stands in columns 1-2 and a stroke crosses it, out to
+  // column 4 above and column 0 below.
+  EXPECT_TRUE(!PixelSet('l', 0, 1) && PixelSet('l', 4, 2) && PixelSet('l', 0, 4));
+  for (const char polish : std::string("acelnosxz")) {
+    for (const char base : std::string("ACELNOSZ")) {
+      EXPECT_NE(GlyphRows(polish), GlyphRows(base)) << polish << " " << base;
+    }
+  }
+}
+
+// Codes whose glyphs the character map fixes.
 TEST(Font, GlyphsFixedByTheCharacterMap) {
   struct Case {
     int code;
@@ -205,6 +232,43 @@ TEST_F(FontSheet, ShowsEveryGlyphEnlargedOnASheetOfTheExpectedSize) {
     if (!right) wrongCodes.push_back(code);
   }
   EXPECT_EQ(wrongCodes, std::vector<int>{});
+}
+
+// The Polish review: every line of text at three times and at its own size,
+// each pixel ink exactly where the glyph has one.
+TEST_F(FontSheet, PolishReviewShowsItsLinesAtBothSizes) {
+  const std::string out = (folder_ / "polish.png").string();
+  ASSERT_EQ(RunFontTool("--polish '" + out + "'"), 0);
+  PngImage image;
+  std::string error;
+  ASSERT_TRUE(ReadPng(out, image, error)) << error;
+  ASSERT_EQ(image.width, kPolishSheetWidth);
+  ASSERT_EQ(image.height, kPolishSheetHeight);
+  auto inkAt = [&](int x, int y) {
+    const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+    return p[0] == kPolishSheetInk.red && p[1] == kPolishSheetInk.green &&
+           p[2] == kPolishSheetInk.blue;
+  };
+  std::vector<std::string> wrong;
+  for (const int scale : {3, 1}) {
+    int line = 0;
+    for (const std::string_view text : kPolishSheetLines) {
+      const int top = PolishSheetLineTop(line++, scale);
+      for (size_t i = 0; i < text.size(); ++i) {
+        const int code = static_cast<unsigned char>(text[i]);
+        const int left = PolishSheetLineLeft() + static_cast<int>(i) * 6 * scale;
+        for (int r = 0; r < 6; ++r) {
+          for (int k = 0; k < 6; ++k) {
+            if (inkAt(left + k * scale + scale / 2, top + r * scale + scale / 2) !=
+                PixelSet(code, k, r)) {
+              wrong.push_back(std::string(1, text[i]) + " at " + std::to_string(scale) + "x");
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 TEST_F(FontSheet, ExitStatusTellsUsageFromWriteFailure) {

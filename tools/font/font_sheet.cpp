@@ -1,14 +1,21 @@
 #include "tools/font/font_sheet.h"
 
+#include <string_view>
+
 #include "screen/screen.h"
 
 namespace {
 
-void FillRect(std::vector<uint8_t>& rgb, int left, int top, int width, int height,
-              SheetColour colour) {
+// An RGB picture and its width, so one set of drawing steps serves both sheets.
+struct Canvas {
+  std::vector<uint8_t>& rgb;
+  int width;
+};
+
+void FillRect(Canvas canvas, int left, int top, int width, int height, SheetColour colour) {
   for (int y = top; y < top + height; ++y) {
     for (int x = left; x < left + width; ++x) {
-      uint8_t* pixel = &rgb[(static_cast<size_t>(y) * kSheetWidth + x) * 3];
+      uint8_t* pixel = &canvas.rgb[(static_cast<size_t>(y) * canvas.width + x) * 3];
       pixel[0] = colour.red;
       pixel[1] = colour.green;
       pixel[2] = colour.blue;
@@ -17,7 +24,7 @@ void FillRect(std::vector<uint8_t>& rgb, int left, int top, int width, int heigh
 }
 
 // The set pixels of glyph `code`, each as a scale x scale square.
-void DrawGlyph(std::vector<uint8_t>& rgb, int code, int left, int top, int scale, SheetColour ink) {
+void DrawGlyph(Canvas rgb, int code, int left, int top, int scale, SheetColour ink) {
   for (int row = 0; row < 6; ++row) {
     const uint8_t bits = Font[code * 6 + row];
     for (int column = 0; column < 6; ++column) {
@@ -31,7 +38,8 @@ void DrawGlyph(std::vector<uint8_t>& rgb, int code, int left, int top, int scale
 }  // namespace
 
 std::vector<uint8_t> DrawFontSheet() {
-  std::vector<uint8_t> rgb(static_cast<size_t>(kSheetWidth) * kSheetHeight * 3);
+  std::vector<uint8_t> pixels(static_cast<size_t>(kSheetWidth) * kSheetHeight * 3);
+  const Canvas rgb = {pixels, kSheetWidth};
   FillRect(rgb, 0, 0, kSheetWidth, kSheetHeight, kSheetGrid);
   const char* const hexDigits = "0123456789ABCDEF";
   const int labelWidth = 2 * 6 * kSheetLabelScale;
@@ -49,5 +57,23 @@ std::vector<uint8_t> DrawFontSheet() {
     FillRect(rgb, left, top, kSheetGlyphSize, kSheetGlyphSize, kSheetPaper);
     DrawGlyph(rgb, code, left, top, kSheetGlyphScale, kSheetInk);
   }
-  return rgb;
+  return pixels;
+}
+
+std::vector<uint8_t> DrawPolishSheet() {
+  std::vector<uint8_t> pixels(static_cast<size_t>(kPolishSheetWidth) * kPolishSheetHeight * 3);
+  const Canvas rgb = {pixels, kPolishSheetWidth};
+  FillRect(rgb, 0, 0, kPolishSheetWidth, kPolishSheetHeight, kPolishSheetPaper);
+  for (const int scale : {3, 1}) {
+    int line = 0;
+    for (const std::string_view text : kPolishSheetLines) {
+      const int top = PolishSheetLineTop(line++, scale);
+      int left = PolishSheetLineLeft();
+      for (const char c : text) {
+        DrawGlyph(rgb, static_cast<unsigned char>(c), left, top, scale, kPolishSheetInk);
+        left += 6 * scale;
+      }
+    }
+  }
+  return pixels;
 }

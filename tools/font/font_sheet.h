@@ -2,7 +2,9 @@
 // enlarged, with its code in hexadecimal above it and a grid between cells.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 constexpr int kSheetGlyphScale = 6;  // one font pixel as 6 x 6 sheet pixels
@@ -36,3 +38,41 @@ constexpr int SheetGlyphTop(int code) {
 
 // The sheet as RGB, kSheetWidth x kSheetHeight, row by row.
 std::vector<uint8_t> DrawFontSheet();
+
+// The review of the Polish capitals: each beside its base letter, then words
+// with them and the same words without their marks, in white on black as an
+// article shows them, first three times enlarged, then at their own size.
+// Lines of text are kPolishSheetLines, in the font's own codes.
+constexpr const char* kPolishSheetLines[] = {
+    "A a   C c   E e   L l   N n   O o   S s   Z x z",
+    "HERBATa  ZIeBA  loDx  zolc  GesLa JAxn",
+    "HERBATA  ZIEBA  LODZ  ZOLC  GESLA JAZN",
+};
+constexpr int PolishSheetColumns() {
+  int longest = 0;
+  for (const std::string_view line : kPolishSheetLines) {
+    longest = std::max(longest, static_cast<int>(line.size()));
+  }
+  return longest;
+}
+constexpr int kPolishSheetColumns = PolishSheetColumns();
+constexpr int kPolishSheetMargin = 8;
+constexpr int kPolishSheetLinePitch = 8;  // rows from line to line, as in an article
+constexpr int kPolishSheetWidth = 2 * kPolishSheetMargin + 3 * 6 * kPolishSheetColumns;
+constexpr int kPolishSheetBlockHeight = 3 * kPolishSheetLinePitch;
+constexpr int kPolishSheetHeight = 3 * kPolishSheetMargin + 4 * kPolishSheetBlockHeight;
+constexpr SheetColour kPolishSheetPaper = {0, 0, 0};
+constexpr SheetColour kPolishSheetInk = {255, 255, 255};
+
+// Top-left sheet pixel of the first cell of line `line` at `scale` (3 or 1).
+constexpr int PolishSheetLineLeft() {
+  return kPolishSheetMargin;
+}
+constexpr int PolishSheetLineTop(int line, int scale) {
+  const int blockTop =
+      scale == 3 ? kPolishSheetMargin : 2 * kPolishSheetMargin + 3 * kPolishSheetBlockHeight;
+  return blockTop + line * kPolishSheetLinePitch * scale;
+}
+
+// kPolishSheetWidth x kPolishSheetHeight RGB.
+std::vector<uint8_t> DrawPolishSheet();

@@ -14,7 +14,10 @@ namespace {
 const char* const kDescription =
     "Writes the built-in font of the screen library as a PNG sheet: the 256 glyphs\n"
     "in 16 rows of 16, each 6 x 6 glyph enlarged six times on a dark blue cell,\n"
-    "with its code in hexadecimal above it.\n"
+    "with its code in hexadecimal above it. With --polish it writes the review of\n"
+    "the Polish capitals instead (a c e l n o s x z show Ą Ć Ę Ł Ń Ó Ś Ź Ż): each\n"
+    "beside its base letter, then real words with them and without their marks,\n"
+    "white on black as in an article, three times enlarged and at their own size.\n"
     "\n"
     "Exit status: 0 done, 1 the file cannot be written, 2 bad usage.";
 
@@ -23,14 +26,20 @@ const char* const kDescription =
 int main(int argc, char** argv) {
   CLI::App app(kDescription, "velmira-font");
   std::string out;
+  bool polish = false;
   app.add_option("OUT", out, "PNG file to write")->required();
+  app.add_flag("--polish", polish,
+               "write the review of the Polish capitals instead: each beside its base letter\n"
+               "and in words, at three times and at their own size");
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
-  const std::vector<uint8_t> rgb = DrawFontSheet();
+  const std::vector<uint8_t> rgb = polish ? DrawPolishSheet() : DrawFontSheet();
+  const int width = polish ? kPolishSheetWidth : kSheetWidth;
+  const int height = polish ? kPolishSheetHeight : kSheetHeight;
   // Written beside OUT and renamed over it once whole, as the other tools do.
   std::string error;
   const std::string temp = CreateFileBeside(out, error);
-  if (temp.empty() || !WritePngRgb(temp, kSheetWidth, kSheetHeight, rgb.data(), error) ||
+  if (temp.empty() || !WritePngRgb(temp, width, height, rgb.data(), error) ||
       !ReplaceFileWith(temp, out, error)) {
     if (!temp.empty()) std::remove(temp.c_str());
     std::cerr << "velmira-font: " << error << "\n";
