@@ -24,7 +24,8 @@ ends there with status 0, as the script "idle" would.
 
 In the window: arrows, Enter, Esc and every character key reach the magazine;
 Alt+Enter toggles fullscreen, F12 saves a screenshot (velmira-0001.png and a
-4:3 copy), closing the window ends the program. Vsync is off: it adds input
+4:3 copy), F11 starts and stops an animated GIF capture (velmira-0001.gif),
+closing the window ends the program (and saves a capture still running). Vsync is off: it adds input
 lag and judders 70 Hz motion on 60 Hz screens.
 
 Scripts drive a headless run in emulated time, one step a line (# starts a
@@ -117,6 +118,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
       ->check(CheckScale);
   app.add_flag("--square-pixels", commandLine.window.squarePixels,
                "Show 320 x 200 with square pixels instead of 4:3");
+  app.add_flag("--record-4x3", commandLine.window.wideCapture,
+               "Captures (F11) in 4:3, 640 x 480, instead of 320 x 200");
   app.add_option("--heap", heap, "Free heap of the emulated machine")
       ->type_name("KIB")
       ->default_str(heap)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/gif/display_recording.h"
+#include "host/window/window_capture.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_pacing.h"
 #include "host/window/window_picture.h"
@@ -24,6 +26,8 @@ struct Window {
   // The size to go back to when fullscreen ends.
   int windowedWidth = 0;
   int windowedHeight = 0;
+  bool wideCapture = false;
+  bool titleShowsCapture = false;
 };
 
 Window gWindow;
@@ -53,6 +57,22 @@ void SetFullscreen(bool fullscreen) {
   InvalidatePicture();
 }
 
+// The title says while a capture runs, and into which file.
+void ShowCaptureInTitle() {
+  gWindow.titleShowsCapture = RecordingRunning();
+  const std::string title = gWindow.titleShowsCapture
+                                ? std::string(kWindowTitle) + " (capturing " + RecordingPath() + ")"
+                                : kWindowTitle;
+  SDL_SetWindowTitle(gWindow.window, title.c_str());
+}
+
+// From the hooks, before anything else there: the display as the program
+// left it.
+void TakeWindowCaptureFrames() {
+  TakeCaptureFrames();
+  if (gWindow.titleShowsCapture != RecordingRunning()) ShowCaptureInTitle();
+}
+
 bool IsEnter(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
@@ -68,6 +88,12 @@ void KeyPressed(const SDL_KeyboardEvent& event, EmulatedTime keyboardTime) {
   if (key == SDL_SCANCODE_F12) {
     StopTypematic();
     SaveScreenshot();
+    return;
+  }
+  if (key == SDL_SCANCODE_F11) {
+    StopTypematic();
+    ToggleCapture(gWindow.wideCapture);
+    ShowCaptureInTitle();
     return;
   }
   BiosKeystroke keystroke = BiosKeystrokeFor(key, event.keysym.mod);
@@ -114,6 +140,7 @@ void PumpEvents(EmulatedTime keyboardTime) {
 
 // At every emulated retrace: wait for real time, show the picture, take the keys.
 void RefreshWindow() {
+  TakeWindowCaptureFrames();
   EmulatedTime now = EmulatedNow();
   WaitForRealTime(now);
   if (PictureDue()) {
@@ -121,6 +148,10 @@ void RefreshWindow() {
     PumpEvents(KeyboardClock(now));
   }
   PutTypematicRepeats(KeyboardClock(now));
+}
+
+void WindowKeyboardCheck(bool) {
+  TakeWindowCaptureFrames();
 }
 
 int DisplayRefreshRate() {
@@ -182,6 +213,8 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   }
   SDL_SetWindowMinimumSize(gWindow.window, PictureWidth(1), PictureHeight(1, options.squarePixels));
   gWindow.fullscreen = options.fullscreen;
+  gWindow.wideCapture = options.wideCapture;
+  gWindow.titleShowsCapture = false;
   gWindow.windowedWidth = PictureWidth(scale);
   gWindow.windowedHeight = PictureHeight(scale, options.squarePixels);
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
@@ -215,13 +248,17 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   FrontEnd frontEnd;
   frontEnd.start = ShowChangedPicture;
   frontEnd.refresh = RefreshWindow;
+  frontEnd.keyboardCheck = WindowKeyboardCheck;
   ProgramStatus outcome;
   try {
     outcome = RunProgram(program, config, frontEnd);
   } catch (...) {
+    AbandonRecording();
     CloseWindow();
     throw;
   }
+  // Closing the window, or the program's end, saves a capture still running.
+  SaveRunningCapture();
   CloseWindow();
   return outcome.exitStatus;
 }

@@ -2,24 +2,17 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/png/png_image.h"
+#include "host/window/numbered_files.h"
 #include "platform/vga.h"
 
 namespace {
 
 constexpr int kWideWidth = 1280;
 constexpr int kWideHeight = 960;
-constexpr int kMostScreenshots = 9999;
-
-std::string ScreenshotName(int number, const char* suffix) {
-  char name[32];
-  std::snprintf(name, sizeof name, "velmira-%04d%s.png", number, suffix);
-  return name;
-}
 
 // The picture as a CRT showed it: each pixel 4 wide and 4.8 tall.
 std::vector<uint8_t> WidePicture(const std::vector<uint8_t>& rgb) {
@@ -42,22 +35,16 @@ std::vector<uint8_t> WidePicture(const std::vector<uint8_t>& rgb) {
 }  // namespace
 
 void SaveScreenshot() {
-  int number = 1;
-  std::error_code ignored;
-  while (number <= kMostScreenshots &&
-         (std::filesystem::exists(ScreenshotName(number, ""), ignored) ||
-          std::filesystem::exists(ScreenshotName(number, "-4x3"), ignored))) {
-    ++number;
-  }
-  if (number > kMostScreenshots) {
+  const int number = FirstFreeNumber({".png", "-4x3.png"});
+  if (number == 0) {
     std::fprintf(stderr, "velmira: screenshot not saved: %s to %s are all taken\n",
-                 ScreenshotName(1, "").c_str(), ScreenshotName(kMostScreenshots, "").c_str());
+                 NumberedName(1, ".png").c_str(), NumberedName(kMostNumberedFiles, ".png").c_str());
     return;
   }
   std::vector<uint8_t> rgb(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
   RenderDisplayRgb(rgb.data());
-  std::string name = ScreenshotName(number, "");
-  std::string wideName = ScreenshotName(number, "-4x3");
+  std::string name = NumberedName(number, ".png");
+  std::string wideName = NumberedName(number, "-4x3.png");
   std::string error;
   if (!WritePngRgb(name, kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
       !WritePngRgb(wideName, kWideWidth, kWideHeight, WidePicture(rgb).data(), error)) {

@@ -36,6 +36,7 @@ TEST(ParseCommandLine, DefaultsAreTheStandardMachineInAWindow) {
   EXPECT_FALSE(parse.commandLine.headless);
   EXPECT_FALSE(parse.commandLine.window.unpaced);
   EXPECT_EQ(parse.commandLine.window.scale, 0);
+  EXPECT_FALSE(parse.commandLine.window.wideCapture);
   EXPECT_TRUE(parse.commandLine.issueFolder.empty());
   EXPECT_TRUE(parse.out.empty());
   EXPECT_TRUE(parse.err.empty());
@@ -43,7 +44,7 @@ TEST(ParseCommandLine, DefaultsAreTheStandardMachineInAWindow) {
 
 TEST(ParseCommandLine, OptionsSetMachineAndWindow) {
   Parse parse = ParseArguments({"--speed", "2.5", "--fullscreen", "--scale", "3", "--square-pixels",
-                                "--heap=64", "--adapter", "ega", "some/issue"});
+                                "--heap=64", "--adapter", "ega", "--record-4x3", "some/issue"});
   ASSERT_TRUE(parse.run) << parse.err;
   const CommandLine& line = parse.commandLine;
   EXPECT_EQ(line.machine.speed, 2.5);
@@ -53,6 +54,7 @@ TEST(ParseCommandLine, OptionsSetMachineAndWindow) {
   EXPECT_TRUE(line.window.squarePixels);
   EXPECT_EQ(line.window.scale, 3);
   EXPECT_FALSE(line.window.unpaced);
+  EXPECT_TRUE(line.window.wideCapture);
   EXPECT_EQ(line.issueFolder, "some/issue");
 
   Parse fastest = ParseArguments({"--speed", "max", "--script", "-"});

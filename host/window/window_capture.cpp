@@ -1,0 +1,51 @@
+#include "host/window/window_capture.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/gif/display_recording.h"
+#include "host/window/numbered_files.h"
+
+namespace {
+
+void SaveCapture() {
+  const std::string path = RecordingPath();
+  std::string error;
+  if (StopRecording(error)) {
+    std::fprintf(stderr, "velmira: capture saved as %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "velmira: capture not saved: %s\n", error.c_str());
+  }
+}
+
+}  // namespace
+
+void ToggleCapture(bool wide) {
+  if (RecordingRunning()) {
+    SaveCapture();
+    return;
+  }
+  const int number = FirstFreeNumber({".gif"});
+  if (number == 0) {
+    std::fprintf(stderr, "velmira: capture not started: %s to %s are all taken\n",
+                 NumberedName(1, ".gif").c_str(), NumberedName(kMostNumberedFiles, ".gif").c_str());
+    return;
+  }
+  const std::string path = NumberedName(number, ".gif");
+  std::string error;
+  if (!StartRecording(path, wide, error)) {
+    std::fprintf(stderr, "velmira: capture not started: %s\n", error.c_str());
+    return;
+  }
+  std::fprintf(stderr, "velmira: capture started into %s (F11 again saves it)\n", path.c_str());
+}
+
+void TakeCaptureFrames() {
+  std::string error;
+  if (!TakeDueFrames(error))
+    std::fprintf(stderr, "velmira: capture not saved: %s\n", error.c_str());
+}
+
+void SaveRunningCapture() {
+  if (RecordingRunning()) SaveCapture();
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# F11 in a real window on a virtual X display: a capture starts under the
+# first free velmira-NNNN.gif with a line on standard error and the window
+# title saying so; F11 again, or closing the window, saves it as an animated
+# GIF with another line; --record-4x3 captures 640 x 480.
+set -euo pipefail
+velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
+issue="${VELMIRA_BINARY_DIR:-}/issue"
+if [ ! -x "$velmira" ]; then
+  echo "SKIP: velmira is not built ($velmira)"
+  exit 0
+fi
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed"
+  exit 0
+fi
+for tool in xdotool identify; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is needed (packages xdotool, imagemagick)"
+    exit 1
+  }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+velmira_pid=""
+cleanup() {
+  [ -z "$velmira_pid" ] || kill -KILL "$velmira_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# SDL's D-Bus connection is never shut down, by design; the leak is not ours.
+echo "leak:libdbus-1.so" >"$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$work/err" ]; then
+    echo "--- velmira's standard error:"
+    cat "$work/err"
+  fi
+  exit 1
+}
+
+source "$(dirname "$0")/support/xvfb.sh"
+start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "no virtual display"; }
+xvfb_pid=$XVFB_PID
+mkdir "$work/run"
+
+start_velmira() {
+  (cd "$work/run" && exec "$velmira" "$@" "$issue" >"$work/out" 2>"$work/err") &
+  velmira_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
+    fail "no window titled 'Velmira #1' appeared"
+  xdotool windowfocus --sync "$window"
+}
+
+# Waits until standard error has the line $1.
+wait_for_line() {
+  for _ in $(seq 100); do
+    grep -qxF "$1" "$work/err" && return 0
+    sleep 0.1
+  done
+  fail "velmira did not say: $1"
+}
+
+title_is() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
+}
+
+# A saved capture: an animated GIF of the size $2 with more than one frame.
+is_capture() {
+  local file="$work/run/$1"
+  [ -s "$file" ] || fail "$1 was not saved"
+  [ "$(identify -format '%m %W %H\n' "$file" | head -n1)" = "GIF $2" ] ||
+    fail "$1 is not a $2 GIF: $(identify "$file" 2>&1 | head -n2)"
+  [ "$(identify "$file" | wc -l)" -gt 1 ] || fail "$1 holds one frame"
+}
+
+terminate_velmira() {
+  kill -TERM "$velmira_pid"
+  for _ in $(seq 100); do
+    kill -0 "$velmira_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  velmira_status=0
+  wait "$velmira_pid" || velmira_status=$?
+  velmira_pid=""
+}
+
+start_velmira --scale 1
+xdotool key F11
+wait_for_line "velmira: capture started into velmira-0001.gif (F11 again saves it)"
+title_is "Velmira #1 (capturing velmira-0001.gif)"
+sleep 1
+xdotool key F11
+wait_for_line "velmira: capture saved as velmira-0001.gif"
+title_is "Velmira #1"
+is_capture velmira-0001.gif "320 200"
+ls "$work/run" | grep -v '^velmira-0001.gif$' && fail "a temporary file was left"
+echo "ok: F11 starts a capture into velmira-0001.gif, shown in the title, and F11 saves it"
+
+# A stale velmira-0002.gif is not overwritten; ending the run saves the capture.
+echo stale >"$work/run/velmira-0002.gif"
+xdotool key F11
+wait_for_line "velmira: capture started into velmira-0003.gif (F11 again saves it)"
+sleep 0.5
+terminate_velmira
+[ "$velmira_status" -eq 0 ] || fail "the closed window gave status $velmira_status"
+grep -qxF "velmira: capture saved as velmira-0003.gif" "$work/err" ||
+  fail "closing the window did not save the capture"
+[ "$(cat "$work/run/velmira-0002.gif")" = stale ] || fail "velmira-0002.gif was overwritten"
+is_capture velmira-0003.gif "320 200"
+echo "ok: closing the window saves the running capture under the next free number"
+
+rm -f "$work/run"/*
+start_velmira --scale 1 --record-4x3
+xdotool key F11
+wait_for_line "velmira: capture started into velmira-0001.gif (F11 again saves it)"
+sleep 0.5
+xdotool key F11
+wait_for_line "velmira: capture saved as velmira-0001.gif"
+is_capture velmira-0001.gif "640 480"
+terminate_velmira
+echo "ok: --record-4x3 captures 640 x 480"
+echo "PASS"
