@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Usage: package_test.sh BUILD_DIR
+# Checks the Debian package that scripts/package.sh left in BUILD_DIR: lintian
+# finds no errors; installed, the programs run (the reader reads its sample
+# issue headless and shows what the build's own reader shows), the menu entry,
+# the metainfo, the icons and the manual pages are in place and valid; removed,
+# the machine is as it was. As root the package is installed with apt-get;
+# otherwise (or when velmira is installed already) it is unpacked into a
+# temporary folder and the same checks run there.
+set -uo pipefail
+build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
+shopt -s nullglob
+debs=("$build"/velmira_*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "want one velmira_*.deb in $build, found ${#debs[@]}" >&2; exit 1; }
+deb=${debs[0]}
+version=$(dpkg-deb -f "$deb" Version)
+work=$(mktemp -d)
+chmod 755 "$work"  # apt reads the package as its own unprivileged user
+failures=0
+installed=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The machine's packages, one "name version status" a line.
+package_list() {
+  dpkg-query -W -f '${binary:Package} ${Version} ${db:Status-Abbrev}\n' | sort
+}
+
+remove_package() {
+  [ -n "$installed" ] || return 0
+  installed=""
+  local added
+  added=$(comm -13 "$work/before" <(package_list) | cut -d' ' -f1)
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $added >"$work/apt-purge.log" 2>&1 ||
+    { cat "$work/apt-purge.log" >&2; fail "apt-get purge $added"; }
+  package_list >"$work/after"
+  if cmp -s "$work/before" "$work/after"; then
+    echo "removed: the machine's packages are as they were"
+  else
+    fail "the machine's packages differ after the removal: $(diff "$work/before" "$work/after" | tr '\n' ' ')"
+  fi
+  [ ! -e /usr/bin/velmira ] && [ ! -e /usr/share/velmira ] ||
+    fail "files of the package are left after the removal"
+}
+
+cleanup() {
+  remove_package
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# lintian: errors fail the test, warnings are shown.
+if command -v lintian >/dev/null; then
+  lintian --no-tag-display-limit "$deb" >"$work/lintian" 2>/dev/null
+  grep -v '^[NIP]:' "$work/lintian" >&2
+  if grep -q '^E:' "$work/lintian"; then
+    fail "lintian reports errors"
+  else
+    echo "lintian: no errors, $(grep -c '^W:' "$work/lintian") warnings"
+  fi
+else
+  fail "lintian is not installed"
+fi
+
+if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W -f '${Status}' velmira 2>/dev/null | grep -q installed; then
+  mode="installed with apt-get"
+  root=""
+  # Held until the end, so that no other installation runs between the
+  # snapshot of the machine's packages and the removal.
+  exec 8>/tmp/apt.lock
+  flock 8
+  package_list >"$work/before"
+  installed=yes
+  if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt-install.log" 2>&1; then
+    cat "$work/apt-install.log" >&2
+    fail "apt-get install $deb"
+    exit 1
+  fi
+else
+  mode="unpacked with dpkg-deb -x (not root, or velmira installed already)"
+  root="$work/root"
+  dpkg-deb -x "$deb" "$root" || { fail "dpkg-deb -x $deb"; exit 1; }
+fi
+echo "package $(basename "$deb"): $mode"
+bin="$root/usr/bin"
+share="$root/usr/share"
+
+# The programs.
+out=$("$bin/velmira" --version)
+[ "$out" = "velmira $version" ] || fail "velmira --version printed '$out', want 'velmira $version'"
+for tool in velmira velmira-pic velmira-article velmira-check velmira-font; do
+  "$bin/$tool" --help >"$work/help" 2>&1 || fail "$tool --help: status $?"
+  grep -q "Usage: $tool" "$work/help" || fail "$tool --help printed no usage: $(head -3 "$work/help")"
+done
+out=$("$bin/velmira-check" "$share/velmira/issue") || fail "velmira-check on the sample issue: $out"
+
+# The installed reader on its own sample issue (found from where the program
+# is, then named by one of its files) shows what the build's reader shows on
+# the build's issue.
+cat >"$work/pages.script" <<'SCRIPT'
+idle
+shot menu.png
+key enter
+idle
+shot section.png
+key esc
+idle
+key down
+idle
+key down
+idle
+key enter
+idle
+shot article.png
+quit
+SCRIPT
+for run in build installed by-file; do
+  mkdir -p "$work/$run"
+  case $run in
+    build) set -- "$build/app/velmira" --script "$work/pages.script" "$build/issue" ;;
+    installed) set -- "$bin/velmira" --script "$work/pages.script" ;;
+    by-file) set -- "$bin/velmira" --script "$work/pages.script" "$share/velmira/issue/odr.vel" ;;
+  esac
+  (cd "$work/$run" && "$@" >out 2>err) || fail "$run reader: status $? ($(cat "$work/$run/err"))"
+done
+for shot in menu section article; do
+  [ -s "$work/build/$shot.png" ] || fail "the build's reader took no $shot.png"
+  for run in installed by-file; do
+    cmp -s "$work/build/$shot.png" "$work/$run/$shot.png" ||
+      fail "$run reader: $shot.png differs from the build's"
+  done
+done
+cmp -s "$work/build/menu.png" "$work/build/section.png" && fail "enter did not leave the main menu"
+
+# The menu entry names the installed reader, and its icon is there at every
+# size.
+mapfile -t entry < <(dpkg-deb -c "$deb" | grep -o 'usr/share/applications/.*\.desktop$' | sed "s|^|$root/|")
+if [ ${#entry[@]} -ne 1 ]; then
+  fail "want one menu entry in the package, found ${#entry[@]}"
+else
+  desktop-file-validate "${entry[0]}" || fail "desktop-file-validate $(basename "${entry[0]}")"
+  exec_line=$(grep '^Exec=' "${entry[0]}")
+  [ "$exec_line" = "Exec=velmira %f" ] || fail "menu entry: '$exec_line'"
+  [ -x "$bin/velmira" ] || fail "the entry's command velmira is not in $bin"
+  icon=$(sed -n 's/^Icon=//p' "${entry[0]}")
+  id=$(basename "${entry[0]}" .desktop)
+  [ "$icon" = "$id" ] || fail "menu entry: icon '$icon', want '$id'"
+  [ -s "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon.svg"
+  for size in 16 22 24 32 48 64 128 256; do
+    png="$share/icons/hicolor/${size}x$size/apps/$icon.png"
+    got=$(identify -format '%wx%h' "$png" 2>&1) || got="unreadable"
+    [ "$got" = "${size}x$size" ] || fail "icon ${size}x$size: $got"
+  done
+  appstreamcli validate --no-net --no-color "$share/metainfo/$id.metainfo.xml" >"$work/appstream" 2>&1 ||
+    { cat "$work/appstream" >&2; fail "appstreamcli validate $id.metainfo.xml"; }
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo does not launch $id.desktop"
+  grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo has no release $version"
+fi
+
+# The manual pages render without a warning (as lintian renders them), and as
+# installed, "man velmira" finds the reader's.
+for tool in velmira velmira-pic velmira-article velmira-check velmira-font; do
+  page="$share/man/man1/$tool.1.gz"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+    fail "man -l $tool.1.gz: status $?"
+  [ -z "$warnings" ] || fail "man -l $tool.1.gz: $warnings"
+done
+if [ -z "$root" ]; then
+  out=$(MANWIDTH=80 man velmira 2>&1 | head -5)
+  case "$out" in *"velmira - read"*) ;; *) fail "man velmira: $out" ;; esac
+fi
+
+remove_package
+if [ "$failures" -ne 0 ]; then
+  echo "package: $failures checks failed ($mode)" >&2
+  exit 1
+fi
+echo "package: all checks passed ($mode)"
