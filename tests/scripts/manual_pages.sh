@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The manual pages keep up with the programs: every option and subcommand a
-# program's --help names is in its page, and each page renders without a
+# The manual pages keep up with the programs: every option, subcommand and
+# script step a program's --help names is in its page, and each page renders without a
 # warning.
 set -uo pipefail
 pages="$VELMIRA_BINARY_DIR/packaging/man"
@@ -21,7 +21,7 @@ for program in app/velmira tools/pic/velmira-pic tools/article/velmira-article \
   text=$(sed 's/\\-/-/g' "$page")
   mapfile -t names < <({
     grep -oE -- '--[a-z][a-z-]*' <<<"$help"
-    sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help"
+    sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help"
   } | sort -u)
   for option in "${names[@]}"; do
     grep -qF -- "$option" <<<"$text" || fail "$name.1 does not mention $option"
