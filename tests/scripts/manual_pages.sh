@@ -20,7 +20,7 @@ for program in app/velmira tools/pic/velmira-pic tools/article/velmira-article \
   # The page's words as they render: roff's \- is a plain hyphen.
   text=$(sed 's/\\-/-/g' "$page")
   mapfile -t names < <({
-    grep -oE -- '--[a-z][a-z-]*' <<<"$help"
+    grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help"
     sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help"
   } | sort -u)
   for option in "${names[@]}"; do
