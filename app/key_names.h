@@ -1,18 +1,17 @@
-// The keys a script can name, as the BIOS keystrokes (scan code, character
-// code) a US keyboard gives for them.
+// The keys a script can name, as the presses and releases of a US keyboard
+// that give them.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-#include <utility>
+#include <vector>
 
-using Keystroke = std::pair<uint8_t, uint8_t>;  // (scan code, character code)
+#include "host/headless/script_steps.h"
 
-// A printable ASCII character (32 to 126) as typed on a US keyboard; false
-// for any other character.
-bool KeystrokeOfCharacter(char character, Keystroke& keystroke);
+// Appends the changes that type a printable ASCII character (32 to 126), with
+// Shift held where it needs it; false for any other character.
+bool TypeCharacter(char character, std::vector<KeyChange>& changes);
 
-// A key name of the scripts: up, down, left, right, enter, esc, ctrl+LETTER
-// (those in any case), one character (H, m) or one quoted character ('M',
-// ' '). False when the name is none of these.
-bool KeystrokeOfName(std::string_view name, Keystroke& keystroke);
+// Appends the changes that press the key of a script: up, down, left, right,
+// enter, esc, ctrl+LETTER (those in any case), one character (H, m) or one
+// quoted character ('M', ' '). False when the name is none of these.
+bool PressNamedKey(std::string_view name, std::vector<KeyChange>& changes);

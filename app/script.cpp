@@ -116,12 +116,10 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
         keyName = "' '";
         rest = Trimmed(rest.substr(1));
       }
-      Keystroke keystroke;
-      if (!KeystrokeOfName(keyName, keystroke)) {
+      if (!PressNamedKey(keyName, step.keys)) {
         error = "unknown key " + Quoted(keyName);
         return false;
       }
-      step.keystrokes.push_back(keystroke);
     }
   } else if (name == "type") {
     step.kind = StepKind::Type;
@@ -130,13 +128,11 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
       return false;
     }
     for (size_t i = 0; i < rest.size(); ++i) {
-      Keystroke keystroke;
-      if (!KeystrokeOfCharacter(rest[i], keystroke)) {
+      if (!TypeCharacter(rest[i], step.keys)) {
         error = "'type' can type printable ASCII characters only, not the one at column " +
                 std::to_string(rest.data() + i - lineStart + 1);
         return false;
       }
-      step.keystrokes.push_back(keystroke);
     }
   } else if (name == "shot" || name == "vram") {
     step.kind = name == "shot" ? StepKind::Shot : StepKind::Vram;

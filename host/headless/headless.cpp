@@ -86,8 +86,9 @@ bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
       return atKeyboardCheck && EmptyKeyChecksInARow() >= 2;
     case StepKind::Key:
     case StepKind::Type:
-      // A full buffer drops keys silently, as the hardware does.
-      for (const auto& [scanCode, character] : step.keystrokes) PutKeystroke(scanCode, character);
+      // Each key goes down and up at once, as fast as no hand types; a full
+      // buffer drops keys silently, as the hardware does.
+      for (const KeyChange& change : step.keys) ReportKey(change.key, change.down, EmulatedNow());
       return true;
     case StepKind::Shot:
       if (!WriteShot(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);

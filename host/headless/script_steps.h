@@ -4,19 +4,26 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 
 enum class StepKind : uint8_t { Wait, Idle, Key, Type, Shot, Vram, Quit };
 
+// A key going down or up, reported to the keyboard as a window reports it.
+struct KeyChange {
+  KeyCode key = 0;
+  bool down = false;
+  bool operator==(const KeyChange&) const = default;
+};
+
 struct ScriptStep {
   StepKind kind = StepKind::Quit;
-  int line = 0;                                         // line number in the script, from 1
-  EmulatedTime duration = 0;                            // wait
-  std::vector<std::pair<uint8_t, uint8_t>> keystrokes;  // key, type: (scan code, character)
-  std::string file;                                     // shot, vram
+  int line = 0;                 // line number in the script, from 1
+  EmulatedTime duration = 0;    // wait
+  std::vector<KeyChange> keys;  // key, type: presses and releases, in order
+  std::string file;             // shot, vram
 };
 
 struct Script {

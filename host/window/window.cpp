@@ -77,28 +77,36 @@ bool IsEnter(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
-void KeyPressed(const SDL_KeyboardEvent& event, EmulatedTime keyboardTime) {
+// The host's lock keys, which the emulated keyboard follows from here on.
+void TakeLockKeys() {
+  SDL_Keymod modifiers = SDL_GetModState();
+  SetLockKeys((modifiers & KMOD_CAPS) != 0, (modifiers & KMOD_NUM) != 0);
+}
+
+void KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
   if (event.repeat) return;  // the emulated keyboard repeats on its own clock
   SDL_Scancode key = event.keysym.scancode;
+  // The window's own keys do not reach the machine.
   if (IsEnter(key) && (event.keysym.mod & KMOD_ALT)) {
-    StopTypematic();
     SetFullscreen(!gWindow.fullscreen);
     return;
   }
   if (key == SDL_SCANCODE_F12) {
-    StopTypematic();
     SaveScreenshot();
     return;
   }
   if (key == SDL_SCANCODE_F11) {
-    StopTypematic();
     ToggleCapture(gWindow.wideCapture);
     ShowCaptureInTitle();
     return;
   }
-  BiosKeystroke keystroke = BiosKeystrokeFor(key, event.keysym.mod);
-  PutBiosKeystroke(keystroke);
-  StartTypematic(key, keystroke, keyboardTime);
+  KeyCode pcKey = PcKeyOf(key);
+  if (pcKey != 0) ReportKey(pcKey, true, keyboardTime);
+}
+
+void KeyReleased(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
+  KeyCode key = PcKeyOf(event.keysym.scancode);
+  if (key != 0) ReportKey(key, false, keyboardTime);
 }
 
 void WindowEvent(const SDL_WindowEvent& event) {
@@ -110,14 +118,17 @@ void WindowEvent(const SDL_WindowEvent& event) {
       InvalidatePicture();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      StopTypematic();
+      ReleaseAllKeys();  // no release comes for the keys held now
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      TakeLockKeys();
       break;
     default:
       break;
   }
 }
 
-void PumpEvents(EmulatedTime keyboardTime) {
+void PumpEvents(KeyTime keyboardTime) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -127,7 +138,7 @@ void PumpEvents(EmulatedTime keyboardTime) {
         KeyPressed(event.key, keyboardTime);
         break;
       case SDL_KEYUP:
-        ReleaseTypematic(event.key.keysym.scancode);
+        KeyReleased(event.key, keyboardTime);
         break;
       case SDL_WINDOWEVENT:
         WindowEvent(event.window);
@@ -147,7 +158,7 @@ void RefreshWindow() {
     ShowChangedPicture();
     PumpEvents(KeyboardClock(now));
   }
-  PutTypematicRepeats(KeyboardClock(now));
+  PassKeyTime(KeyboardClock(now));
 }
 
 void WindowKeyboardCheck(bool) {
@@ -227,8 +238,13 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     return false;
   }
   SetDisplayRate(DisplayRefreshRate());
-  StopTypematic();
   return true;
+}
+
+// After the machine's reset: the first picture, and the host's lock keys.
+void StartWindowRun() {
+  ShowChangedPicture();
+  TakeLockKeys();
 }
 
 void CloseWindow() {
@@ -246,7 +262,7 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   StartPacing(0, options.unpaced);
   if (!OpenWindow(options, error)) return 1;
   FrontEnd frontEnd;
-  frontEnd.start = ShowChangedPicture;
+  frontEnd.start = StartWindowRun;
   frontEnd.refresh = RefreshWindow;
   frontEnd.keyboardCheck = WindowKeyboardCheck;
   ProgramStatus outcome;

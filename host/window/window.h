@@ -1,5 +1,5 @@
 // The window front end: shows the emulated display in an SDL2 window, paces
-// emulated time to real time, and turns host key events into BIOS keystrokes.
+// emulated time to real time, and reports host keys to the emulated keyboard.
 #pragma once
 
 #include <string>

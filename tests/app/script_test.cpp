@@ -4,9 +4,32 @@
 
 #include <vector>
 
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
 namespace {
 
 using Keys = std::vector<std::pair<uint8_t, uint8_t>>;
+
+// What a program reads for keystrokes (scan code, character code): the
+// character, or 0 and the scan code for an extended key.
+std::vector<uint8_t> BytesOf(const Keys& keys) {
+  std::vector<uint8_t> bytes;
+  for (const auto& [scanCode, character] : keys) {
+    bytes.push_back(character);
+    if (character == 0) bytes.push_back(scanCode);
+  }
+  return bytes;
+}
+
+// What a program reads after step's keys went through the emulated keyboard.
+std::vector<uint8_t> BytesTyped(const ScriptStep& step) {
+  ResetMachine(MachineConfig{});
+  for (const KeyChange& change : step.keys) ReportKey(change.key, change.down, 0);
+  std::vector<uint8_t> bytes;
+  while (KeyWaiting()) bytes.push_back(ReadKeyByte());
+  return bytes;
+}
 
 Script Parsed(std::string_view text) {
   Script script;
@@ -34,8 +57,8 @@ TEST(ParseScript, ReadsEachStepWithItsLine) {
     EXPECT_EQ(script.steps[i].line, static_cast<int>(i) + 3) << i;
   }
   EXPECT_EQ(script.steps[0].duration, 250 * kPicosecondsPerMillisecond);
-  EXPECT_EQ(script.steps[2].keystrokes, (Keys{{80, 0}, {28, 13}}));
-  EXPECT_EQ(script.steps[3].keystrokes, (Keys{{0x23, 'H'}, {0x17, 'i'}, {0x02, '!'}}));
+  EXPECT_EQ(BytesTyped(script.steps[2]), BytesOf(Keys{{80, 0}, {28, 13}}));
+  EXPECT_EQ(BytesTyped(script.steps[3]), BytesOf(Keys{{0x23, 'H'}, {0x17, 'i'}, {0x02, '!'}}));
   EXPECT_EQ(script.steps[4].file, "out dir/first shot.png");
   EXPECT_EQ(script.steps[5].file, "planes.bin");
 }
@@ -98,14 +121,14 @@ TEST(ParseScript, KeyNamesGiveTheirBiosKeystrokes) {
   for (const Case& c : cases) {
     Script script = Parsed(c.text);
     ASSERT_EQ(script.steps.size(), 1u) << c.text;
-    EXPECT_EQ(script.steps[0].keystrokes, c.keys) << c.text;
+    EXPECT_EQ(BytesTyped(script.steps[0]), BytesOf(c.keys)) << c.text;
   }
 }
 
 TEST(ParseScript, TypeTakesTheRestOfTheLine) {
   Script script = Parsed("type  a b~ # not typed");
   ASSERT_EQ(script.steps.size(), 1u);
-  EXPECT_EQ(script.steps[0].keystrokes, (Keys{{30, 'a'}, {57, ' '}, {48, 'b'}, {41, '~'}}));
+  EXPECT_EQ(BytesTyped(script.steps[0]), BytesOf(Keys{{30, 'a'}, {57, ' '}, {48, 'b'}, {41, '~'}}));
 }
 
 TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {

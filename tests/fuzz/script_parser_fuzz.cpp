@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case StepKind::Key:
       case StepKind::Type:
-        FUZZ_CHECK(!step.keystrokes.empty(), "key step without keystrokes on line %d", step.line);
+        FUZZ_CHECK(!step.keys.empty(), "key step without keys on line %d", step.line);
         break;
       case StepKind::Shot:
       case StepKind::Vram:

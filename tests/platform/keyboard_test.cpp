@@ -91,4 +91,128 @@ TEST_F(KeyboardTest, ReadWaitsWhileFrontEndsPutKeysIn) {
   EXPECT_EQ(ReadKeyByte(), kScanRight);
 }
 
+// What the program reads from the buffer as it stands.
+std::vector<uint8_t> BytesWaiting() {
+  std::vector<uint8_t> bytes;
+  while (KeyWaiting()) bytes.push_back(ReadKeyByte());
+  return bytes;
+}
+
+void Tap(KeyCode key, KeyTime time = 0) {
+  ReportKey(key, true, time);
+  ReportKey(key, false, time);
+}
+
+constexpr KeyCode kKeyA = 0x1E;
+constexpr KeyCode kKeyM = 0x32;
+constexpr KeyCode kKeypad2 = 0x50;
+constexpr KeyCode kKeyF11 = 0x57;
+
+TEST_F(KeyboardTest, PressesTranslateWithTheShiftStateAsTheBiosDoes) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> held;
+    bool capsLock;
+    bool numLock;
+    KeyCode key;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"plain letter", {}, false, false, kKeyA, {'a'}},
+      {"left Shift", {kPcKeyLeftShift}, false, false, kKeyA, {'A'}},
+      {"right Shift", {kPcKeyRightShift}, false, false, kKeyA, {'A'}},
+      {"Caps Lock", {}, true, false, kKeyA, {'A'}},
+      {"Caps Lock and Shift", {kPcKeyLeftShift}, true, false, kKeyA, {'a'}},
+      {"Caps Lock leaves digits", {}, true, false, 0x02, {'1'}},
+      {"Shift on a digit", {kPcKeyLeftShift}, false, false, 0x02, {'!'}},
+      {"Ctrl+M is a carriage return", {kPcKeyLeftCtrl}, false, false, kKeyM, {13}},
+      {"right Ctrl", {kExtendedKey | kPcKeyLeftCtrl}, false, false, kKeyM, {13}},
+      {"Alt before Ctrl", {kPcKeyLeftCtrl, kPcKeyLeftAlt}, false, false, kKeyA, {0, 0x1E}},
+      {"grey Down", {}, false, false, kPcKeyDown, {0, kScanDown}},
+      {"grey Down under Num Lock", {}, false, true, kPcKeyDown, {0, kScanDown}},
+      {"keypad 2", {}, false, false, kKeypad2, {0, kScanDown}},
+      {"keypad 2 under Num Lock", {}, false, true, kKeypad2, {'2'}},
+      {"keypad 2 with Shift under Num Lock",
+       {kPcKeyLeftShift},
+       false,
+       true,
+       kKeypad2,
+       {0, kScanDown}},
+      {"keypad Enter", {}, false, false, kExtendedKey | kPcKeyEnter, {13}},
+      {"Esc", {}, false, false, kPcKeyEscape, {27}},
+      {"F11 gives nothing to function 00h", {}, false, false, kKeyF11, {}},
+      {"a key the keyboard lacks", {}, false, false, 0x7F, {}},
+  };
+  for (const Case& c : cases) {
+    ResetMachine(MachineConfig{});
+    SetLockKeys(c.capsLock, c.numLock);
+    for (KeyCode key : c.held) ReportKey(key, true, 0);
+    Tap(c.key);
+    EXPECT_EQ(BytesWaiting(), c.bytes) << c.what;
+  }
+}
+
+TEST_F(KeyboardTest, LockKeysToggleAndModifiersEndWithTheirRelease) {
+  Tap(kPcKeyCapsLock);
+  Tap(kKeyA);
+  Tap(kPcKeyCapsLock);
+  Tap(kKeyA);
+  ReportKey(kPcKeyLeftShift, true, 0);
+  Tap(kKeyA);
+  ReportKey(kPcKeyLeftShift, false, 0);
+  Tap(kKeyA);
+  ReportKey(kPcKeyLeftShift, true, 0);
+  ReleaseAllKeys();  // the window lost the keyboard with Shift down
+  Tap(kKeyA);
+  EXPECT_EQ(BytesWaiting(), (std::vector<uint8_t>{'A', 'a', 'A', 'a', 'a'}));
+}
+
+TEST_F(KeyboardTest, EveryPrintableCharacterTypesItself) {
+  for (char c = ' '; c <= '~'; ++c) {
+    KeyCode key = 0;
+    bool shifted = false;
+    ASSERT_TRUE(KeyOfCharacter(c, key, shifted)) << c;
+    if (shifted) ReportKey(kPcKeyLeftShift, true, 0);
+    Tap(key);
+    if (shifted) ReportKey(kPcKeyLeftShift, false, 0);
+    EXPECT_EQ(BytesWaiting(), (std::vector<uint8_t>{static_cast<uint8_t>(c)})) << c;
+  }
+  KeyCode key = 0;
+  bool shifted = false;
+  EXPECT_FALSE(KeyOfCharacter('\t', key, shifted));
+  EXPECT_FALSE(KeyOfCharacter('\x7F', key, shifted));
+}
+
+TEST_F(KeyboardTest, HeldKeyRepeatsAfterTheDelayOncePerCallUntilLetGo) {
+  constexpr KeyTime kMs = 1'000'000'000;
+  ReportKey(kPcKeyDown, true, 1000 * kMs);
+  EXPECT_EQ(KeystrokesBuffered(), 1);
+  PassKeyTime(1000 * kMs + kTypematicDelay - 1);
+  EXPECT_EQ(KeystrokesBuffered(), 1) << "no repeat before the delay";
+  PassKeyTime(1000 * kMs + kTypematicDelay);
+  EXPECT_EQ(KeystrokesBuffered(), 2);
+  PassKeyTime(1000 * kMs + kTypematicDelay + kTypematicPeriod);
+  EXPECT_EQ(KeystrokesBuffered(), 3);
+  PassKeyTime(5000 * kMs);
+  EXPECT_EQ(KeystrokesBuffered(), 4) << "a stall gives one repeat, not a burst";
+  PassKeyTime(5000 * kMs + kTypematicPeriod);
+  EXPECT_EQ(KeystrokesBuffered(), 5);
+  // Shift pressed takes the repeat over and gives nothing.
+  ReportKey(kPcKeyLeftShift, true, 5100 * kMs);
+  PassKeyTime(9000 * kMs);
+  EXPECT_EQ(KeystrokesBuffered(), 5);
+  ReportKey(kPcKeyLeftShift, false, 9000 * kMs);
+  // A key let go stops repeating; the repeat is translated afresh each time.
+  ReportKey(kKeyA, true, 9000 * kMs);
+  ReportKey(kPcKeyLeftShift, true, 9000 * kMs);
+  ReportKey(kKeyA, true, 9000 * kMs);  // pressed again after Shift: it repeats
+  PassKeyTime(9000 * kMs + kTypematicDelay);
+  ReportKey(kKeyA, false, 9000 * kMs + kTypematicDelay);
+  PassKeyTime(20000 * kMs);
+  std::vector<uint8_t> bytes = BytesWaiting();
+  ASSERT_EQ(bytes.size(), 13u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 3, bytes.end()),
+            (std::vector<uint8_t>{'a', 'A', 'A'}));
+}
+
 }  // namespace

@@ -110,7 +110,7 @@ struct FaultRun {
   FileOp op = FileOp::Open;
   uint32_t nth = 0;
   DosError error = kDosOk;
-  std::vector<std::vector<std::pair<uint8_t, uint8_t>>> keyGroups;
+  std::vector<std::vector<KeyChange>> keyGroups;
   size_t nextGroup = 0;
   bool armed = false;
   uint64_t checks = 0;
@@ -128,8 +128,8 @@ void FaultRunKeyboardCheck(bool keyWaiting) {
     run.armed = true;
   }
   if (!keyWaiting && EmptyKeyChecksInARow() >= 2 && run.nextGroup < run.keyGroups.size()) {
-    for (const auto& [scan, character] : run.keyGroups[run.nextGroup])
-      PutKeystroke(scan, character);
+    for (const KeyChange& change : run.keyGroups[run.nextGroup])
+      ReportKey(change.key, change.down, EmulatedNow());
     ++run.nextGroup;
   }
   if (++run.checks > kMostKeyboardChecks) StopRun();
@@ -145,7 +145,7 @@ HeadlessResult RunMagazineWithFault(const IssueFolder& folder, FileOp op, uint32
   CurrentFaultRun.op = op;
   CurrentFaultRun.nth = nth;
   CurrentFaultRun.error = error;
-  for (const ScriptStep& step : parsed.steps) CurrentFaultRun.keyGroups.push_back(step.keystrokes);
+  for (const ScriptStep& step : parsed.steps) CurrentFaultRun.keyGroups.push_back(step.keys);
 
   ResetMachine(ConfigFor(folder));
   FrontEnd frontEnd;
