@@ -32,3 +32,7 @@ VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-
 # What scripts/package.sh needs beyond the build: Debian's compiler flags and
 # the tool that finds the package's run-time dependencies.
 VELMIRA_PACKAGE_PACKAGES=(dpkg-dev)
+# The web page: Emscripten builds it, Node serves it; its tests drive Chromium
+# with a client from npm.
+VELMIRA_WEB_PACKAGES=(emscripten nodejs)
+VELMIRA_WEB_TEST_PACKAGES=(chromium npm)

@@ -1,0 +1,46 @@
+// The web page's entry points: the page fetches an issue into the browser's
+// file system, then runs the magazine on it, as many times as the reader
+// starts it again.
+#include <emscripten.h>
+
+#include <string>
+
+#include "host/web/web_front_end.h"
+#include "host/web/web_text.h"
+#include "shell/magazine.h"
+
+extern "C" {
+
+// Runs the magazine on the issue in folder; resolves (through Asyncify) to
+// the exit status when the program ends, or -1 when the page stopped it.
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
+  MachineConfig config;
+  config.issueFolder = folder;
+  PageRun run = RunInPage(RunMagazineProgram, config);
+  return run.programEnded ? run.exitStatus : -1;
+}
+
+// What the end screen shows: the console's text.
+EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
+  static std::string text;
+  text = ConsoleTextUtf8();
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
+  StopPageRun();
+}
+
+EMSCRIPTEN_KEEPALIVE void VelmiraKey(int scanCode, int pressed) {
+  PageKey(static_cast<uint16_t>(scanCode), pressed != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
+  HoldAtNextWait();
+}
+}
+
+// The page starts the program once the issue is in place.
+int main() {
+  return 0;
+}

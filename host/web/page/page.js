@@ -1,0 +1,471 @@
+// The page around the magazine: fetches an issue into the program's file
+// system, runs the program, sizes the canvas, takes keys (keyboard, on-screen
+// keys, swipes), saves screenshots, shows the article text and the end screen.
+'use strict';
+
+(() => {
+  const kWidth = 320;
+  const kHeight = 200;
+  // The two picture files, then the nine article files.
+  const kIssueFiles = ['file001.dat', 'file002.dat', 'mk2.vel', 'fif.vel', 'tim.vel', 'mnt.vel',
+                       'lis.vel', 'zab.vel', 'dow.vel', 'odr.vel', 'now.vel'];
+  // PC scan codes (set 1) of the keys by their place on the keyboard;
+  // 0xE0xx for the extended keys.
+  const kScanCodes = {
+    Escape: 0x01, Digit1: 0x02, Digit2: 0x03, Digit3: 0x04, Digit4: 0x05, Digit5: 0x06,
+    Digit6: 0x07, Digit7: 0x08, Digit8: 0x09, Digit9: 0x0A, Digit0: 0x0B, Minus: 0x0C,
+    Equal: 0x0D, Backspace: 0x0E, Tab: 0x0F, KeyQ: 0x10, KeyW: 0x11, KeyE: 0x12, KeyR: 0x13,
+    KeyT: 0x14, KeyY: 0x15, KeyU: 0x16, KeyI: 0x17, KeyO: 0x18, KeyP: 0x19, BracketLeft: 0x1A,
+    BracketRight: 0x1B, Enter: 0x1C, ControlLeft: 0x1D, KeyA: 0x1E, KeyS: 0x1F, KeyD: 0x20,
+    KeyF: 0x21, KeyG: 0x22, KeyH: 0x23, KeyJ: 0x24, KeyK: 0x25, KeyL: 0x26, Semicolon: 0x27,
+    Quote: 0x28, Backquote: 0x29, ShiftLeft: 0x2A, Backslash: 0x2B, KeyZ: 0x2C, KeyX: 0x2D,
+    KeyC: 0x2E, KeyV: 0x2F, KeyB: 0x30, KeyN: 0x31, KeyM: 0x32, Comma: 0x33, Period: 0x34,
+    Slash: 0x35, ShiftRight: 0x36, NumpadMultiply: 0x37, AltLeft: 0x38, Space: 0x39,
+    CapsLock: 0x3A, NumLock: 0x45, ScrollLock: 0x46, Numpad7: 0x47, Numpad8: 0x48,
+    Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B, Numpad5: 0x4C, Numpad6: 0x4D,
+    NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52,
+    NumpadDecimal: 0x53, IntlBackslash: 0x56, NumpadEnter: 0xE01C, ControlRight: 0xE01D,
+    NumpadDivide: 0xE035, AltRight: 0xE038, Home: 0xE047, ArrowUp: 0xE048, PageUp: 0xE049,
+    ArrowLeft: 0xE04B, ArrowRight: 0xE04D, End: 0xE04F, ArrowDown: 0xE050, PageDown: 0xE051,
+    Insert: 0xE052, Delete: 0xE053,
+  };
+  const kScanLeft = 0xE04B;
+  const kScanRight = 0xE04D;
+  // Keys whose browser action (scrolling, leaving the page, finding) the page
+  // takes over; character keys only without Ctrl, Alt or Meta, so the
+  // browser's shortcuts stay.
+  const kHeldByPage = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter',
+                               'NumpadEnter', 'Escape', 'Space', 'PageUp', 'PageDown', 'Home',
+                               'End', 'Backspace']);
+  const kSwipeDistance = 40;  // CSS pixels
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  const stage = $('stage');
+
+  const state = {
+    module: null,
+    running: null,     // the promise of the run in progress
+    folder: '',        // the program's folder of the issue in use
+    issueNumber: 0,    // folders /issue1, /issue2, ... one per issue put in
+    pressed: new Set(),
+    inArticle: false,
+    firstPicture: false,
+    pixels: null,      // ImageData over the front end's pixels
+    holdReached: null, // resolves the page's holdAtNextWait
+    release: null,     // lets a held machine go on
+    shotNumber: 0,
+  };
+
+  // ---- the canvas
+
+  function FitCanvas() {
+    const box = stage.getBoundingClientRect();
+    let width = box.width;
+    let height = width * 3 / 4;
+    if (height > box.height) {
+      height = box.height;
+      width = height * 4 / 3;
+    }
+    canvas.style.width = `${Math.floor(width)}px`;
+    canvas.style.height = `${Math.floor(height)}px`;
+  }
+
+  function AnyColour(pixels, first, count) {
+    const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset + first * kWidth * 4,
+                                  count * kWidth);
+    for (let i = 0; i < words.length; ++i) {
+      if ((words[i] & 0xFFFFFF) !== 0) return true;
+    }
+    return false;
+  }
+
+  // Called by the front end with the rows that changed.
+  function PutRows(address, first, count) {
+    const heap = state.module.HEAPU8;
+    if (!state.pixels || state.pixels.data.byteOffset !== address ||
+        state.pixels.data.buffer !== heap.buffer) {
+      state.pixels = new ImageData(new Uint8ClampedArray(heap.buffer, address, kWidth * kHeight * 4),
+                                   kWidth, kHeight);
+    }
+    context.putImageData(state.pixels, 0, 0, 0, first, kWidth, count);
+    if (!state.firstPicture && AnyColour(state.pixels, first, count)) {
+      state.firstPicture = true;
+      requestAnimationFrame(() => performance.mark('velmira-first-picture'));
+    }
+  }
+
+  // ---- keys
+
+  function Key(scanCode, pressed) {
+    if (!state.running) return;
+    if (pressed) state.pressed.add(scanCode); else state.pressed.delete(scanCode);
+    state.module._VelmiraKey(scanCode, pressed ? 1 : 0);
+  }
+
+  function ReleaseAll() {
+    for (const scanCode of [...state.pressed]) Key(scanCode, false);
+  }
+
+  function KeysGoToProgram(event) {
+    const target = event.target;
+    return target === canvas || target === document.body || target === document.documentElement;
+  }
+
+  function KeyDown(event) {
+    if (!KeysGoToProgram(event)) return;
+    const scanCode = kScanCodes[event.code];
+    if (scanCode === undefined) return;
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (kHeldByPage.has(event.code) || (plain && event.key.length === 1)) event.preventDefault();
+    if (!event.repeat) Key(scanCode, true);  // the emulated keyboard repeats by itself
+  }
+
+  function KeyUp(event) {
+    const scanCode = kScanCodes[event.code];
+    if (scanCode === undefined || !state.pressed.has(scanCode)) return;
+    event.preventDefault();
+    Key(scanCode, false);
+  }
+
+  function FocusCanvas() {
+    canvas.focus({preventScroll: true});
+  }
+
+  function StartTouchKeys() {
+    for (const button of document.querySelectorAll('#touch-keys button')) {
+      const scanCode = Number(button.dataset.scan);
+      const up = (event) => {
+        if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+        if (state.pressed.has(scanCode)) Key(scanCode, false);
+      };
+      button.addEventListener('pointerdown', (event) => {
+        event.preventDefault();  // no focus move, no text selection, no double-tap zoom
+        button.setPointerCapture(event.pointerId);
+        Key(scanCode, true);
+      });
+      button.addEventListener('pointerup', up);
+      button.addEventListener('pointercancel', up);
+      button.addEventListener('contextmenu', (event) => event.preventDefault());
+      // A keyboard or a screen reader presses the button as a whole.
+      button.addEventListener('click', (event) => {
+        if (event.detail !== 0) return;
+        Key(scanCode, true);
+        Key(scanCode, false);
+      });
+    }
+  }
+
+  // In an article a horizontal swipe turns the page: to the left for the
+  // next, to the right for the previous, as in a book.
+  function StartSwipes() {
+    let start = null;
+    canvas.addEventListener('touchstart', (event) => {
+      document.body.classList.add('touch');
+      start = event.touches.length === 1 ? {x: event.touches[0].clientX,
+                                            y: event.touches[0].clientY} : null;
+    }, {passive: true});
+    canvas.addEventListener('touchend', (event) => {
+      if (!start || !state.inArticle || event.changedTouches.length !== 1) return;
+      const dx = event.changedTouches[0].clientX - start.x;
+      const dy = event.changedTouches[0].clientY - start.y;
+      start = null;
+      if (Math.abs(dx) < kSwipeDistance || Math.abs(dx) < 2 * Math.abs(dy)) return;
+      const scanCode = dx < 0 ? kScanRight : kScanLeft;
+      Key(scanCode, true);
+      Key(scanCode, false);
+    });
+  }
+
+  // ---- screenshots, named as the window's F12 names them
+
+  function ShotName(number, suffix) {
+    return `velmira-${String(number).padStart(4, '0')}${suffix}.png`;
+  }
+
+  function NextShotNumber() {
+    let number = state.shotNumber + 1;
+    try {
+      number = Math.max(number, Number(localStorage.getItem('velmira-shot') || 0) + 1);
+      localStorage.setItem('velmira-shot', String(number));
+    } catch (error) {
+      // No storage (private mode, a file: page): count for this visit only.
+    }
+    state.shotNumber = number;
+    return number;
+  }
+
+  // The picture as a CRT showed it, 1280 x 960: each pixel 4 wide, and the
+  // row under the centre of each wide row, as the window's copy is made.
+  function WidePicture(picture) {
+    const width = 1280;
+    const height = 960;
+    const wide = new ImageData(width, height);
+    const source = new Uint32Array(picture.data.buffer);
+    const out = new Uint32Array(wide.data.buffer);
+    for (let y = 0; y < height; ++y) {
+      const row = Math.floor((2 * y + 1) * kHeight / (2 * height)) * kWidth;
+      for (let x = 0; x < width; ++x) out[y * width + x] = source[row + (x >> 2)];
+    }
+    const wideCanvas = document.createElement('canvas');
+    wideCanvas.width = width;
+    wideCanvas.height = height;
+    wideCanvas.getContext('2d').putImageData(wide, 0, 0);
+    return wideCanvas;
+  }
+
+  function Download(sourceCanvas, name) {
+    sourceCanvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  function SaveScreenshot() {
+    const number = NextShotNumber();
+    Download(canvas, ShotName(number, ''));
+    Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), ShotName(number, '-4x3'));
+    Announce(`Screenshot saved as ${ShotName(number, '')} and ${ShotName(number, '-4x3')}`);
+  }
+
+  // ---- text for screen readers and copying
+
+  function Announce(text) {
+    $('announce').textContent = text;
+  }
+
+  function ArticleOpened(text) {
+    state.inArticle = true;
+    const firstLine = text.split('\n').find((line) => line.trim() !== '') || '';
+    $('article-title').textContent = firstLine.trim() || 'Article';
+    $('article-text').textContent = text;
+    Announce(`Article opened: ${firstLine.trim()}`);
+  }
+
+  function ArticleClosed() {
+    state.inArticle = false;
+    $('article-title').textContent = 'Article text';
+    $('article-text').textContent = '';
+    Announce('Back in the menu');
+  }
+
+  function ToggleText() {
+    const button = $('text-toggle');
+    const on = button.getAttribute('aria-pressed') !== 'true';
+    button.setAttribute('aria-pressed', String(on));
+    $('article').classList.toggle('visually-hidden', !on);
+    requestAnimationFrame(FitCanvas);
+  }
+
+  // ---- the issue
+
+  function ShowProblems(lines) {
+    const problems = $('problems');
+    problems.textContent = lines.join('\n');
+    problems.hidden = lines.length === 0;
+  }
+
+  function NewFolder() {
+    state.issueNumber += 1;
+    const folder = `/issue${state.issueNumber}`;
+    state.module.FS.mkdir(folder);
+    return folder;
+  }
+
+  // Fetches the eleven files from base, each name in lower case, then in
+  // upper case; a file that neither gives is left out, as a missing file.
+  async function FetchIssue(base) {
+    const fetchOne = async (name) => {
+      for (const tried of [name, name.toUpperCase()]) {
+        try {
+          const response = await fetch(new URL(tried, base));
+          if (response.ok) return {name: tried, bytes: new Uint8Array(await response.arrayBuffer())};
+        } catch (error) {
+          // Unreachable or refused (no CORS): the same as a missing file.
+        }
+      }
+      return null;
+    };
+    return (await Promise.all(kIssueFiles.map(fetchOne))).filter((file) => file);
+  }
+
+  // Files chosen or dropped: those whose names are the issue's, in any case.
+  async function ReadChosenFiles(files) {
+    const wanted = new Set(kIssueFiles);
+    const chosen = [...files].filter((file) => wanted.has(file.name.toLowerCase()));
+    return Promise.all(chosen.map(async (file) => ({
+      name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
+  }
+
+  function PutIssue(files) {
+    const folder = NewFolder();
+    for (const file of files) state.module.FS.writeFile(`${folder}/${file.name}`, file.bytes);
+    return folder;
+  }
+
+  // ---- running
+
+  async function Run(folder) {
+    state.folder = folder;
+    $('end').hidden = true;
+    FocusCanvas();
+    const run = state.module.ccall('VelmiraRun', 'number', ['string'], [folder], {async: true});
+    state.running = run;
+    const status = await run;
+    state.running = null;
+    ReleaseAll();
+    if (state.inArticle) ArticleClosed();
+    if (status >= 0) ShowEnd();
+    return status;
+  }
+
+  function ShowEnd() {
+    $('console').textContent = state.module.ccall('VelmiraEndText', 'string', [], []);
+    $('end').hidden = false;
+    $('again').focus();
+    Announce('The program has ended');
+  }
+
+  async function StopRun() {
+    if (!state.running) return;
+    const running = state.running;
+    state.module._VelmiraStop();
+    if (state.release) state.release();
+    await running;
+  }
+
+  async function Restart(folder) {
+    await StopRun();
+    Run(folder);
+  }
+
+  async function OpenFiles(files) {
+    const chosen = await ReadChosenFiles(files);
+    Restart(PutIssue(chosen));
+  }
+
+  // A dropped folder is read entry by entry.
+  async function DroppedFiles(items) {
+    const files = [];
+    const readEntry = async (entry) => {
+      if (entry.isFile) {
+        files.push(await new Promise((resolve, reject) => entry.file(resolve, reject)));
+      } else if (entry.isDirectory) {
+        const reader = entry.createReader();
+        const entries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        for (const child of entries) await readEntry(child);
+      }
+    };
+    for (const item of items) {
+      const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+      if (entry) await readEntry(entry);
+    }
+    return files;
+  }
+
+  function StartControls() {
+    const fullscreen = $('fullscreen');
+    if (!document.fullscreenEnabled) fullscreen.hidden = true;
+    fullscreen.addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else $('reader').requestFullscreen().catch(() => {});
+      FocusCanvas();
+    });
+    $('screenshot').addEventListener('click', () => {
+      SaveScreenshot();
+      FocusCanvas();
+    });
+    $('text-toggle').addEventListener('click', ToggleText);
+    $('open-folder').addEventListener('click', () => $('folder-input').click());
+    $('open-files').addEventListener('click', () => $('files-input').click());
+    for (const id of ['folder-input', 'files-input']) {
+      $(id).addEventListener('change', (event) => {
+        if (event.target.files.length > 0) OpenFiles(event.target.files);
+        event.target.value = '';
+      });
+    }
+    document.addEventListener('dragover', (event) => event.preventDefault());
+    document.addEventListener('drop', async (event) => {
+      event.preventDefault();
+      const items = [...event.dataTransfer.items];
+      OpenFiles(items.length > 0 ? await DroppedFiles(items) : event.dataTransfer.files);
+    });
+    $('again').addEventListener('click', () => Run(state.folder));
+    canvas.addEventListener('pointerdown', FocusCanvas);
+    document.addEventListener('keydown', KeyDown);
+    document.addEventListener('keyup', KeyUp);
+    window.addEventListener('blur', ReleaseAll);
+    document.addEventListener('visibilitychange', () => { if (document.hidden) ReleaseAll(); });
+    new ResizeObserver(FitCanvas).observe(stage);
+    StartTouchKeys();
+    StartSwipes();
+  }
+
+  // What the page offers to scripts and tests.
+  window.velmira = {
+    // Resolves when the program next waits for a key, with its picture shown;
+    // the machine then holds until goOn.
+    holdAtNextWait() {
+      return new Promise((resolve) => {
+        state.holdReached = resolve;
+        state.module._VelmiraHoldAtNextWait();
+      });
+    },
+    goOn() {
+      const release = state.release;
+      state.release = null;
+      if (release) release();
+    },
+    running: () => state.running !== null,
+    inArticle: () => state.inArticle,
+  };
+
+  function Held() {
+    return new Promise((resolve) => {
+      state.release = resolve;
+      const reached = state.holdReached;
+      state.holdReached = null;
+      if (reached) reached();
+    });
+  }
+
+  // The WebAssembly is fetched and compiled while the script and the issue load.
+  async function Start() {
+    StartControls();
+    FitCanvas();
+    const wasm = fetch('velmira.wasm');
+    const script = new Promise((resolve, reject) => {
+      const element = document.createElement('script');
+      element.src = 'velmira.js';
+      element.onload = resolve;
+      element.onerror = () => reject(new Error('cannot load velmira.js'));
+      document.body.appendChild(element);
+    });
+    const asked = new URLSearchParams(location.search).get('issue');
+    const base = new URL(asked ? (asked.endsWith('/') ? asked : `${asked}/`) : 'issue/',
+                         location.href);
+    const issue = FetchIssue(base);
+    await script;
+    const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
+                  articleClosed: ArticleClosed};
+    state.module = await StartVelmiraModule({
+      page,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiateStreaming(wasm, imports)
+            .catch(async () => WebAssembly.instantiate(await (await fetch('velmira.wasm')).arrayBuffer(), imports))
+            .then((result) => receive(result.instance));
+        return {};
+      },
+    });
+    $('loading').hidden = true;
+    Run(PutIssue(await issue));
+  }
+
+  Start().catch((error) => {
+    $('loading').textContent = `The magazine cannot start: ${error.message}`;
+  });
+})();

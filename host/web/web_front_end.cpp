@@ -1,0 +1,150 @@
+#include "host/web/web_front_end.h"
+
+#include <emscripten.h>
+
+#include "host/web/web_picture.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// Behind real time by more than this (a stalled or slow host), the machine
+// goes on at its pace from here instead of racing to make up the time.
+constexpr double kMostPacingLagMs = 100;
+// The page gets the thread back at least this often, even when the machine
+// is behind real time.
+constexpr double kLongestRunMs = 50;
+
+struct PageState {
+  // Real time (ms, the page's clock) that corresponds to emulated time emulatedBase.
+  double realBase = 0;
+  EmulatedTime emulatedBase = 0;
+  double lastYield = 0;
+  bool stopWanted = false;
+  bool holdWanted = false;
+  bool answerPending = false;  // a key went in; show the answer once it is drawn
+};
+
+PageState page;
+
+EM_JS(bool, PageHidden, (), { return document.hidden; });
+
+// Resolves when the page is shown again; a hidden page runs nothing at all.
+EM_ASYNC_JS(void, WaitUntilPageShown, (), {
+  await new Promise(resolve => {
+    const shown = () => {
+      if (document.hidden) return;
+      document.removeEventListener('visibilitychange', shown);
+      resolve();
+    };
+    document.addEventListener('visibilitychange', shown);
+    shown();
+  });
+});
+
+// Resolves when the page lets a held machine go on.
+EM_ASYNC_JS(void, WaitWhileHeld, (), { await Module.page.held(); });
+
+double MillisecondsOf(EmulatedTime picoseconds) {
+  return static_cast<double>(picoseconds) / 1e9;
+}
+
+void RebasePacing(EmulatedTime now) {
+  page.realBase = emscripten_get_now();
+  page.emulatedBase = now;
+  page.lastYield = page.realBase;
+}
+
+void Yield(double milliseconds) {
+  emscripten_sleep(static_cast<unsigned>(milliseconds));
+  page.lastYield = emscripten_get_now();
+}
+
+// Keeps emulated time in step with real time, giving the browser the thread
+// while the machine is ahead.
+void PaceToRealTime(EmulatedTime now) {
+  if (PageHidden()) {
+    WaitUntilPageShown();
+    RebasePacing(now);
+    return;
+  }
+  double due = page.realBase + MillisecondsOf(now - page.emulatedBase);
+  double real = emscripten_get_now();
+  if (due - real >= 1) {
+    Yield(due - real);
+    return;
+  }
+  if (real - due > kMostPacingLagMs) RebasePacing(now);
+  if (real - page.lastYield > kLongestRunMs) Yield(0);
+}
+
+void RefreshPage() {
+  if (page.stopWanted) StopRun();
+  PresentChangedRows();
+  PaceToRealTime(EmulatedNow());
+}
+
+void KeyboardChecked(bool keyWaiting) {
+  if (keyWaiting) return;
+  // The program has read its keys and drawn its answer: show it now rather
+  // than at the next retrace, as a VGA shows a change on the beam's next pass.
+  if (page.answerPending) {
+    page.answerPending = false;
+    PresentChangedRows();
+  }
+  if (page.holdWanted && EmptyKeyChecksInARow() >= 2) {
+    page.holdWanted = false;
+    PresentChangedRows();
+    WaitWhileHeld();
+    RebasePacing(EmulatedNow());
+  }
+}
+
+}  // namespace
+
+PageRun RunInPage(void (*program)(), const MachineConfig& config) {
+  ResetMachine(config);
+  page = PageState{};
+  InvalidateCanvas();
+  RebasePacing(EmulatedNow());
+  FrontEnd frontEnd;
+  frontEnd.refresh = RefreshPage;
+  frontEnd.keyboardCheck = KeyboardChecked;
+  AttachFrontEnd(frontEnd);
+  PageRun run;
+  try {
+    program();
+    run.programEnded = true;
+  } catch (const ProgramEnded& ended) {
+    run.programEnded = !ended.quiet;
+    run.exitStatus = ended.quiet ? 0 : ended.exitCode;
+  }
+  DetachFrontEnd();
+  PresentChangedRows();
+  return run;
+}
+
+void StopPageRun() {
+  page.stopWanted = true;
+}
+
+void HoldAtNextWait() {
+  page.holdWanted = true;
+}
+
+void PageKey(uint16_t scanCode, bool pressed) {
+  if (!pressed) return;
+  // Until the emulated keyboard translates scan codes itself: the keys the
+  // magazine knows.
+  switch (scanCode) {
+    case 0xE048: PutKeystroke(kScanUp, 0); break;
+    case 0xE050: PutKeystroke(kScanDown, 0); break;
+    case 0xE04B: PutKeystroke(kScanLeft, 0); break;
+    case 0xE04D: PutKeystroke(kScanRight, 0); break;
+    case 0x1C: case 0xE01C: PutKeystroke(kScanEnter, 13); break;
+    case 0x01: PutKeystroke(kScanEscape, 27); break;
+    default: return;
+  }
+  page.answerPending = true;
+}

@@ -1,0 +1,32 @@
+#include "host/web/web_text.h"
+
+#include "platform/console.h"
+#include "tools/lib/article.h"
+#include "tools/lib/code_page_437.h"
+#include "tools/lib/utf8.h"
+
+std::string ConsoleTextUtf8() {
+  std::string text;
+  for (char byte : ConsoleOutput()) {
+    if (byte == '\r') continue;
+    if (byte == '\n') {
+      text += '\n';
+    } else {
+      AppendUtf8(text, CodePage437[static_cast<uint8_t>(byte)]);
+    }
+  }
+  return text;
+}
+
+std::string ArticleTextUtf8(const std::vector<uint8_t>& file) {
+  std::string text;
+  for (size_t at = 0; at + kArticleRecordSize <= file.size(); at += kArticleRecordSize) {
+    size_t length = file[at] > kArticleLineLength ? kArticleLineLength : file[at];
+    while (length > 0 && (file[at + length] == ' ' || file[at + length] == 0)) --length;
+    for (size_t i = 1; i <= length; ++i) {
+      AppendUtf8(text, file[at + i] == 0 ? U' ' : ShownCharacterOf(file[at + i]));
+    }
+    text += '\n';
+  }
+  return text;
+}

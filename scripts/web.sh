@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the web page into build/web and serves it at http://127.0.0.1:8000/
+# (another port as the first argument) until stopped with Ctrl+C.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+port=${1:-8000}
+source "$top/scripts/packages.sh"
+velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_WEB_PACKAGES[@]}"
+cd "$top"
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)" >/dev/null
+echo "The magazine is at http://127.0.0.1:$port/ (Ctrl+C stops the server)" >&2
+exec node "$top/scripts/serve_web.js" "$top/build/web" "$port"
