@@ -16,8 +16,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
   MachineConfig config;
   config.issueFolder = folder;
-  PageRun run = RunInPage(RunMagazineProgram, config);
-  return run.programEnded ? run.exitStatus : -1;
+  ProgramStatus status = RunInPage(RunMagazineProgram, config);
+  return status.programEnded ? status.exitStatus : -1;
 }
 
 // What the end screen shows: the console's text.

@@ -101,28 +101,22 @@ void KeyboardChecked(bool keyWaiting) {
   }
 }
 
-}  // namespace
-
-PageRun RunInPage(void (*program)(), const MachineConfig& config) {
-  ResetMachine(config);
+void StartPage() {
   page = PageState{};
   InvalidateCanvas();
   RebasePacing(EmulatedNow());
+}
+
+}  // namespace
+
+ProgramStatus RunInPage(void (*program)(), const MachineConfig& config) {
   FrontEnd frontEnd;
+  frontEnd.start = StartPage;
   frontEnd.refresh = RefreshPage;
   frontEnd.keyboardCheck = KeyboardChecked;
-  AttachFrontEnd(frontEnd);
-  PageRun run;
-  try {
-    program();
-    run.programEnded = true;
-  } catch (const ProgramEnded& ended) {
-    run.programEnded = !ended.quiet;
-    run.exitStatus = ended.quiet ? 0 : ended.exitCode;
-  }
-  DetachFrontEnd();
+  ProgramStatus status = RunProgram(program, config, frontEnd);
   PresentChangedRows();
-  return run;
+  return status;
 }
 
 void StopPageRun() {

@@ -8,14 +8,9 @@
 
 #include "platform/machine.h"
 
-struct PageRun {
-  int exitStatus = 0;
-  bool programEnded = false;  // ended by itself, not stopped by the page
-};
-
-// Runs program on a machine reset with config until it ends or the page
-// stops it (StopPageRun).
-PageRun RunInPage(void (*program)(), const MachineConfig& config);
+// Runs program on a machine reset with config (RunProgram) until it ends or
+// the page stops it (StopPageRun).
+ProgramStatus RunInPage(void (*program)(), const MachineConfig& config);
 
 // Ends the running program at its next retrace, as closing the window does.
 void StopPageRun();
