@@ -150,7 +150,7 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
 
 }  // namespace
 
-bool ParseScript(std::string_view text, Script& script, std::string& error) {
+bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
   script = Script{};
   int lineNumber = 0;
   while (!text.empty()) {
@@ -164,7 +164,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     step.line = lineNumber;
     std::string what;
     if (!ParseStep(content, line.data(), step, what)) {
-      error = "line " + std::to_string(lineNumber) + ": " + what;
+      error = {lineNumber, what};
       return false;
     }
     script.steps.push_back(std::move(step));

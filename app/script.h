@@ -6,5 +6,5 @@
 
 #include "host/headless/script_steps.h"
 
-// Parses a whole script; false with "line N: what is wrong" in error.
-bool ParseScript(std::string_view text, Script& script, std::string& error);
+// Parses a whole script; false with the line and what is wrong in error.
+bool ParseScript(std::string_view text, Script& script, ScriptError& error);

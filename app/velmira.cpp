@@ -39,15 +39,10 @@ bool ReadScriptText(const std::string& file, std::string& text, std::string& err
   return read;
 }
 
-// "line N: what" of the script parser and runner as "FILE:N: what".
-std::string AtScriptLine(const std::string& scriptName, const std::string& error) {
-  const std::string prefix = "line ";
-  size_t colon = error.find(": ");
-  if (error.starts_with(prefix) && colon != std::string::npos) {
-    return scriptName + ":" + error.substr(prefix.size(), colon - prefix.size()) +
-           error.substr(colon);
-  }
-  return "velmira: " + error;
+// An error of the script parser or runner as "FILE:N: what".
+std::string AtScriptLine(const std::string& scriptName, const ScriptError& error) {
+  if (error.line > 0) return scriptName + ":" + std::to_string(error.line) + ": " + error.message;
+  return "velmira: " + error.message;
 }
 
 void WriteConsoleOutput() {
@@ -67,7 +62,7 @@ Script FirstWaitForKeyScript() {
 
 int RunScripted(const MachineConfig& config, const Script& script, const std::string& scriptName) {
   HeadlessResult result = RunHeadless(RunMagazineProgram, config, script);
-  if (!result.error.empty()) {
+  if (!result.error.message.empty()) {
     std::cerr << AtScriptLine(scriptName, result.error) << "\n";
     return kExitRunFailed;
   }
@@ -120,8 +115,9 @@ int RunVelmira(int argc, const char* const* argv) {
   std::string scriptName =
       commandLine.scriptFile == "-" ? kStandardInputName : commandLine.scriptFile;
   Script script;
-  if (!ParseScript(text, script, error)) {
-    std::cerr << AtScriptLine(scriptName, error) << "\n";
+  ScriptError scriptError;
+  if (!ParseScript(text, script, scriptError)) {
+    std::cerr << AtScriptLine(scriptName, scriptError) << "\n";
     return kExitBadScript;
   }
   return RunScripted(commandLine.machine, script, scriptName);

@@ -21,17 +21,13 @@ struct ScriptRun {
   const Script* script = nullptr;
   size_t current = 0;          // the step being run
   EmulatedTime stepBegan = 0;  // when the current step became current
-  std::string error;           // why a step stopped the run
+  ScriptError error;           // why a step stopped the run
 };
 
 ScriptRun CurrentRun;
 
-std::string LinePrefix(const ScriptStep& step) {
-  return step.line > 0 ? "line " + std::to_string(step.line) + ": " : "";
-}
-
 [[noreturn]] void FailRun(const ScriptStep& step, const std::string& what) {
-  CurrentRun.error = LinePrefix(step) + what;
+  CurrentRun.error = {step.line, what};
   StopRun();
 }
 
@@ -156,7 +152,7 @@ HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const
   HeadlessResult result;
   result.exitStatus = outcome.exitStatus;
   result.programEnded = outcome.programEnded;
-  if (!CurrentRun.error.empty()) {
+  if (!CurrentRun.error.message.empty()) {
     result.exitStatus = 1;
     result.programEnded = false;
     result.error = CurrentRun.error;

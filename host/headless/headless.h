@@ -10,7 +10,7 @@
 struct HeadlessResult {
   int exitStatus = 0;         // the program's exit code, or 0 when the script ended the run
   bool programEnded = false;  // the program ended by itself (exit entry or runtime error)
-  std::string error;          // set when a step failed (a file that cannot be written, ...)
+  ScriptError error;          // message set when a step failed (a file that cannot be written, ...)
 };
 
 // Resets the machine with config, runs program under script. The machine's

@@ -29,3 +29,10 @@ struct ScriptStep {
 struct Script {
   std::vector<ScriptStep> steps;
 };
+
+// Why a script was refused or its run stopped: the line of the step (from 1;
+// 0 when no line of a script is to blame) and what is wrong.
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};

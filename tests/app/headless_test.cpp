@@ -88,8 +88,8 @@ void PictureProgram() {
 
 Script Parsed(std::string_view text) {
   Script script;
-  std::string error;
-  EXPECT_TRUE(ParseScript(text, script, error)) << error;
+  ScriptError error;
+  EXPECT_TRUE(ParseScript(text, script, error)) << error.message;
   return script;
 }
 
@@ -121,7 +121,7 @@ TEST_F(HeadlessTest, IdleEndsAfterTheActionAndOneAnimationStep) {
   HeadlessResult result = RunScript(MenuLoopProgram, "idle\nkey down\nidle\nquit\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_FALSE(result.programEnded);
-  EXPECT_TRUE(result.error.empty());
+  EXPECT_TRUE(result.error.message.empty());
   EXPECT_EQ(Log.bytesRead, (std::vector<uint8_t>{0, 80}));
   EXPECT_EQ(Log.actions, (std::vector<uint8_t>{80}));
   // The first idle ends at the program's first wait for a key, after one
@@ -178,7 +178,7 @@ TEST_F(HeadlessTest, WaitsLastTheirTimeToTheFrame) {
 TEST_F(HeadlessTest, ShotAndVramWriteWhatTheDisplayShows) {
   HeadlessResult result = RunScript(PictureProgram, "idle\nshot " + InFolder("screen.png") +
                                                         "\nvram " + InFolder("screen.vram") + "\n");
-  ASSERT_TRUE(result.error.empty()) << result.error;
+  ASSERT_TRUE(result.error.message.empty()) << result.error.message;
 
   PngImage image;
   std::string error;
@@ -213,7 +213,8 @@ TEST_F(HeadlessTest, AFileThatCannotBeWrittenStopsTheRun) {
         RunScript(MenuLoopProgram, "idle\n" + std::string(step) + " " + file + "\nkey q\nidle\n");
     EXPECT_EQ(result.exitStatus, 1) << step;
     EXPECT_FALSE(result.programEnded) << step;
-    EXPECT_EQ(result.error, "line 2: cannot write " + file + ": No such file or directory") << step;
+    EXPECT_EQ(result.error.line, 2) << step;
+    EXPECT_EQ(result.error.message, "cannot write " + file + ": No such file or directory") << step;
     EXPECT_TRUE(Log.actions.empty()) << step;
   }
 }
@@ -231,7 +232,7 @@ TEST_F(HeadlessTest, QuitAndTheEndOfTheScriptStopTheRunQuietly) {
     HeadlessResult result = RunScript(MenuLoopProgram, script);
     EXPECT_FALSE(result.programEnded) << script;
     EXPECT_EQ(result.exitStatus, 0) << script;
-    EXPECT_TRUE(result.error.empty()) << script;
+    EXPECT_TRUE(result.error.message.empty()) << script;
     EXPECT_TRUE(ConsoleOutput().empty()) << script;
   }
 }
@@ -239,8 +240,9 @@ TEST_F(HeadlessTest, QuitAndTheEndOfTheScriptStopTheRunQuietly) {
 TEST_F(HeadlessTest, AStepStillWaitingAfterTenMinutesEndsTheRun) {
   HeadlessResult result = RunScript(BusyProgram, "wait 1s\nidle\n");
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.error,
-            "line 2: the program did not wait for a key within 10 minutes of emulated time");
+  EXPECT_EQ(result.error.line, 2);
+  EXPECT_EQ(result.error.message,
+            "the program did not wait for a key within 10 minutes of emulated time");
   EXPECT_GE(EmulatedNow(), 601 * kPicosecondsPerSecond);
   // The idle began at the retrace that ended the wait, and ends at the first
   // retrace past its ten minutes.

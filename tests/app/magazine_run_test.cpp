@@ -59,13 +59,13 @@ TEST(MagazineRun, TheSameScriptGivesTheSameBytesEveryRun) {
                        prefix + "-menu.vram\nkey down\nidle\nkey enter\nidle\nwait 1s\nshot " +
                        prefix + "-article.png\nkey esc\nidle\nvram " + prefix + "-back.vram\n";
     Script script;
-    std::string error;
-    EXPECT_TRUE(ParseScript(text, script, error)) << error;
+    ScriptError error;
+    EXPECT_TRUE(ParseScript(text, script, error)) << error.message;
     return script;
   };
   for (const char* run : {"first", "second"}) {
     HeadlessResult result = RunHeadless(RunMagazineProgram, config, scriptFor(run));
-    EXPECT_EQ(result.exitStatus, 0) << result.error;
+    EXPECT_EQ(result.exitStatus, 0) << result.error.message;
     EXPECT_FALSE(result.programEnded);
   }
 

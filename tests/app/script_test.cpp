@@ -33,8 +33,8 @@ std::vector<uint8_t> BytesTyped(const ScriptStep& step) {
 
 Script Parsed(std::string_view text) {
   Script script;
-  std::string error;
-  EXPECT_TRUE(ParseScript(text, script, error)) << text << ": " << error;
+  ScriptError error;
+  EXPECT_TRUE(ParseScript(text, script, error)) << text << ": " << error.message;
   return script;
 }
 
@@ -170,9 +170,9 @@ TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
   };
   for (const Case& c : cases) {
     Script script;
-    std::string error;
+    ScriptError error;
     EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
-    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_EQ("line " + std::to_string(error.line) + ": " + error.message, c.error) << c.text;
   }
 }
 

@@ -13,15 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
   Script script;
-  std::string error;
+  ScriptError error;
   if (!ParseScript(text, script, error)) {
-    FUZZ_CHECK(error.starts_with("line "), "refusal without a line: %s", error.c_str());
-    const int line = std::atoi(error.c_str() + 5);
-    FUZZ_CHECK(line >= 1 && line <= lines, "refusal names line %d of %d", line, lines);
-    FUZZ_CHECK(error.find(": ") != std::string::npos, "refusal says nothing: %s", error.c_str());
+    FUZZ_CHECK(error.line >= 1 && error.line <= lines, "refusal names line %d of %d", error.line,
+               lines);
+    FUZZ_CHECK(!error.message.empty(), "refusal on line %d says nothing", error.line);
     return 0;
   }
-  FUZZ_CHECK(error.empty(), "an accepted script with an error: %s", error.c_str());
+  FUZZ_CHECK(error.message.empty(), "an accepted script with an error: %s", error.message.c_str());
   int previous = 0;
   for (const ScriptStep& step : script.steps) {
     FUZZ_CHECK(step.line > previous && step.line <= lines, "step on line %d after %d", step.line,

@@ -96,10 +96,10 @@ MachineConfig ConfigFor(const IssueFolder& folder) {
 
 HeadlessResult RunMagazine(const IssueFolder& folder, const std::string& script) {
   Script parsed;
-  std::string error;
-  EXPECT_TRUE(ParseScript(script, parsed, error)) << error;
+  ScriptError error;
+  EXPECT_TRUE(ParseScript(script, parsed, error)) << error.message;
   HeadlessResult result = RunHeadless(RunMagazineProgram, ConfigFor(folder), parsed);
-  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.error.message, "");
   return result;
 }
 
@@ -139,8 +139,8 @@ void FaultRunKeyboardCheck(bool keyWaiting) {
 HeadlessResult RunMagazineWithFault(const IssueFolder& folder, FileOp op, uint32_t nth,
                                     DosError error, const std::string& keySteps) {
   Script parsed;
-  std::string parseError;
-  EXPECT_TRUE(ParseScript(keySteps, parsed, parseError)) << parseError;
+  ScriptError parseError;
+  EXPECT_TRUE(ParseScript(keySteps, parsed, parseError)) << parseError.message;
   CurrentFaultRun = FaultRun{};
   CurrentFaultRun.op = op;
   CurrentFaultRun.nth = nth;
