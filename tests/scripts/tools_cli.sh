@@ -31,7 +31,7 @@ expect() {
 # Usage.
 expect 0 "to-pic" "$pic" --help
 expect 0 "backquote" "$article" --help
-expect 0 "Tabs are refused" "$article" --help
+expect 0 "A tab moves on to the next multiple of 8 columns" "$article" --help
 expect 0 "ok" "$check" --help
 expect 2 "subcommand" "$pic"
 expect 2 "OUT" "$article" to-vel in.txt
@@ -67,9 +67,18 @@ expect 0 "" "$article" to-vel back.txt again.vel
 cmp -s good.vel again.vel || fail "article -> text -> article changed the article"
 grep -qF 'ZAŻÓŁĆ GĘŚLĄ JAŹŃ' back.txt || fail "to-txt did not give the Polish capitals: $(cat back.txt)"
 
-printf 'DOBRZE\nZ\tTABEM\n' >tab.txt
+printf 'Z \xe2\x80\x9ecytatem\xe2\x80\x9d \xe2\x80\x93 i wielokropkiem\xe2\x80\xa6\tTAB\n' >typo.txt
+expect 0 "typo.txt: warning: 4 characters the font lacks given as what it has" \
+  "$article" to-vel typo.txt typo.vel
+expect 0 "" "$article" to-txt typo.vel typo-back.txt
+grep -qF 'Z "CYTATEM" - I WIELOKROPKIEM...        TAB' typo-back.txt ||
+  fail "typographic stand-ins or the tab stop went wrong: $(cat typo-back.txt)"
+printf 'Pisz: `redakcja@velmira.pl`\n' >mail.txt
+expect 0 'mail.txt: warning: line 1, column 7: `redakcja@velmira.pl` is stored in capitals' \
+  "$article" to-vel mail.txt mail.vel
+printf 'DOBRZE\nZ \xe2\x98\x83\n' >bad.txt
 cp good.vel kept.vel
-expect 1 "tab.txt: line 2, column 2: a tab" "$article" to-vel tab.txt kept.vel
+expect 1 "bad.txt: line 2, column 3: '☃' (U+2603) is not in the font" "$article" to-vel bad.txt kept.vel
 cmp -s good.vel kept.vel || fail "a refused conversion touched its output"
 { cat good.vel; printf 'abc'; } >tail.vel
 expect 0 "tail.vel: warning: 3 bytes after the last whole record" "$article" to-txt tail.vel tail.txt

@@ -78,8 +78,86 @@ TEST(ArticleText, PolishLettersBothWays) {
 TEST(ArticleText, LettersBecomeCapitalsOutsideBackquotes) {
   EXPECT_EQ(Lines(Article("Dom i kot, é ä ö à")),
             (std::vector<std::string>{"DOM I KOT, \x90 \x8E \x99 \x85"}));
-  EXPECT_EQ(Lines(Article("`Dom i kot` ó `ó` ``x`` `a``b`")),
-            (std::vector<std::string>{"Dom i kot o \xA2 `X` a`b"}));
+}
+
+// Backquoted text shows as typed; where the font cannot show it so (no
+// lower-case a c e l n o s x z, no small Polish letters), the whole span is
+// in capitals and a warning names it.
+TEST(ArticleText, BackquotedTextShowsAsTypedOrInCapitalsWithAWarning) {
+  struct Case {
+    std::string text;
+    std::string line;
+    std::string warning;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"`dir /w` ó `ó` `é` `Ą` ``x``", "dir /w o \xA2 \x82 a `X`", ""},
+      {"`http://`, `„hip”`", "http://, \"hip\"", ""},
+      {"Pisz: `redakcja@velmira.pl`!", "PISZ: REDAKCJA@VELMIRA.PL!",
+       "line 1, column 7: `redakcja@velmira.pl` is stored in capitals"},
+      {"`Dom i kot` `dir`", "DOM I KOT dir", "line 1, column 1: `Dom i kot` is stored in capitals"},
+      {"`żaba`", "zABA", "line 1, column 1: `żaba` is stored in capitals"},
+      {"`a``b`", "A`B", "line 1, column 1: `a``b` is stored in capitals"},
+      {"`Škoda`", "SKODA", "line 1, column 1: `Škoda` is stored in capitals"},
+  };
+  for (const Case& c : cases) {
+    Bytes file;
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(TextToArticle(c.text, file, errors, warnings)) << c.text;
+    EXPECT_EQ(Lines(file), std::vector<std::string>{c.line}) << c.text;
+    // Stand-ins are told of in a note of their own, after any other warning.
+    if (!warnings.empty() && warnings.back().find("the font lacks") != std::string::npos) {
+      warnings.pop_back();
+    }
+    if (c.warning.empty()) {
+      EXPECT_EQ(warnings, std::vector<std::string>{}) << c.text;
+    } else {
+      ASSERT_EQ(warnings.size(), 1u) << c.text;
+      EXPECT_EQ(warnings[0].substr(0, c.warning.size()), c.warning) << warnings[0];
+    }
+  }
+}
+
+// What Polish writers type and the font lacks gets a stand-in the font has,
+// told of once for the whole text.
+TEST(ArticleText, TypographicCharactersAndForeignLettersGetStandIns) {
+  struct Case {
+    std::string text;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"Z „cytatem” – i wielokropkiem…", "Z \"CYTATEM\" - I WIELOKROPKIEM..."},
+      {"“quote” ″ ‚a‘ ’ ′ — ‒ − ×", "\"QUOTE\" \" 'A' ' ' - - - X"},
+      {"A\u00A0B\u2009C\u202FD", "A B C D"},
+      {"© 1995 Velmira® Tetris™", "(C) 1995 VELMIRA(R) TETRIS(TM)"},
+      {"Škoda, Dvořák, Čapek, Erdős, Œuvre, Øre, Ţara",
+       "SKODA, DVOR\xA0K, CAPEK, ERDOS, OEUVRE, ORE, TARA"},
+      {"«Wiosna» `«` \u00AB", "\xAEWIOSNA\xAF \xAE \xAE"},  // the font has « »
+      {"`\u00A0` `–`", "\xFF -"},                           // as typed where the font has it
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(Article(c.text)), std::vector<std::string>{c.line});
+
+  Bytes file;
+  std::vector<std::string> errors, warnings;
+  ASSERT_TRUE(TextToArticle("„a”\n„b” – c…\nš\n", file, errors, warnings));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "7 characters the font lacks given as what it has: „ as \" (2), ” as "
+                          "\" (2), – as -, … as ..., š as s"}));
+  std::vector<std::string> none;
+  ASSERT_TRUE(TextToArticle("zwykły tekst\n", file, errors, none));
+  EXPECT_EQ(none, std::vector<std::string>{});
+}
+
+TEST(ArticleText, TabsMoveToTheNextMultipleOfEightColumns) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"A\tB", "A       B"},
+      {"\tX", "        X"},
+      {"ABCDEFGH\tI", "ABCDEFGH        I"},
+      {"ABCDEFG\tH", "ABCDEFG H"},
+      {"Ś\t`dir`\tB", "s       dir     B"},
+  };
+  for (const auto& [text, line] : cases) {
+    EXPECT_EQ(Lines(Article(text)), std::vector<std::string>{line}) << text;
+  }
 }
 
 TEST(ArticleText, WrapsAtWordsToFiftyCharacters) {
@@ -140,7 +218,6 @@ TEST(ArticleText, RefusesWhatCannotBeStored) {
   };
   const std::vector<Case> cases = {
       {"OK\nUŚMIECH 😀", "line 2, column 9: '😀' (U+1F600) is not in the font"},
-      {"A\tB", "line 1, column 2: a tab; write spaces instead"},
       {"A\rB", "line 1, column 2: control character U+000D"},
       {"AB\x01", "line 1, column 3: control character U+0001"},
       {"Z\xB3"
@@ -148,7 +225,7 @@ TEST(ArticleText, RefusesWhatCannotBeStored) {
        "line 1, column 2: not valid UTF-8"},
       {"\xC0\xAF", "line 1, column 1: not valid UTF-8"},  // overlong '/'
       {"Ą `abc", "line 1, column 3: backquote not closed on its line"},
-      {"`żaba`", "line 1, column 2: 'ż' cannot be stored between backquotes"},
+      {"`dir ☃`", "line 1, column 6: '☃' (U+2603) is not in the font"},
       {"e\xCC\xA8", "line 1, column 2: combining mark U+0328"},
       {"100 €", "line 1, column 5: '€' (U+20AC) is not in the font"},
   };

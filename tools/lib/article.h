@@ -7,12 +7,16 @@
 // - Letters are written as capitals, as the font shows them: lower-case
 //   letters become capitals; the Polish letters with diacritics (either case)
 //   are stored as a c e l n o s x z, which the font draws as Ą Ć Ę Ł Ń Ó Ś Ź Ż.
+// - Typographic characters the font lacks get stand-ins („ ” as ", – as -,
+//   … as ...), and letters of other Latin alphabets their base letters.
 // - Every other character goes through code page 437.
-// - Text between backquotes is stored exactly as code page 437 has it, so
-//   lower-case letters stay lower-case; a doubled backquote stands for one
-//   backquote character anywhere.
-// - Lines longer than 50 characters are wrapped at spaces; a word longer
-//   than 50 is cut. Tabs and characters outside the map are refused.
+// - Text between backquotes shows as typed, lower-case letters included;
+//   where the font cannot show it so (it has no lower-case a c e l n o s x
+//   z), it is stored as running text, in capitals, with a warning. A doubled
+//   backquote stands for one backquote character anywhere.
+// - Tabs move to the next multiple of 8 columns. Lines longer than 50
+//   characters are wrapped at spaces; a word longer than 50 is cut.
+//   Characters with no stand-in are refused.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +34,8 @@ constexpr int kArticleMaxLines = 1980;  // 99 pages of 20 lines
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
 
 // The glyph code that stands for character c outside backquotes (verbatim
-// false) or inside them; -1 when there is none.
+// false), or that shows it exactly as typed inside them; -1 when there is
+// none. Typographic stand-ins are not applied here.
 int ArticleCodeOf(char32_t c, bool verbatim);
 
 // The character the font shows for a glyph code (Ą for a, ☺ for 1, ...).
@@ -38,7 +43,8 @@ char32_t ShownCharacterOf(uint8_t code);
 
 // Converts text to an article file. False when the text cannot be stored,
 // with one message per problem ("line 3, column 7: ..."); warnings tell of
-// what was changed (a cut word).
+// what was changed (a cut word, backquoted text put in capitals, and in one
+// note at the end the characters given stand-ins).
 bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
                    std::vector<std::string>& errors, std::vector<std::string>& warnings);
 

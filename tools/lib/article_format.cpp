@@ -40,10 +40,25 @@ const std::array<CasePair, 8> AccentedCapitals = {{
     {U'ñ', U'Ñ'},
 }};
 
+bool IsPolishCapitalCode(int code) {
+  for (const PolishLetter& letter : PolishLetters) {
+    if (code == letter.code) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int ArticleCodeOf(char32_t c, bool verbatim) {
-  if (verbatim) return CodePage437CodeOf(c);
+  if (verbatim) {
+    // As typed: a Polish capital is, a small Polish letter and the nine
+    // lower-case letters whose codes show Polish capitals are not.
+    for (const PolishLetter& letter : PolishLetters) {
+      if (c == letter.capital) return letter.code;
+    }
+    const int code = CodePage437CodeOf(c);
+    return IsPolishCapitalCode(code) ? -1 : code;
+  }
   if (c >= U'a' && c <= U'z') return static_cast<int>(c - U'a' + U'A');
   for (const PolishLetter& letter : PolishLetters) {
     if (c == letter.capital || c == letter.small) return letter.code;

@@ -1,5 +1,6 @@
 #include "tools/lib/article.h"
 #include "tools/lib/code_page_437.h"
+#include "tools/lib/typography.h"
 #include "tools/lib/utf8.h"
 
 namespace {
@@ -12,6 +13,8 @@ Writing WritingOf(uint8_t code) {
   if (code == 0 || code == '`') return Writing::Either;
   const char32_t shown = ShownCharacterOf(code);
   if (shown != CodePage437[code]) return Writing::Outside;
+  // The no-break space would become a space in running text.
+  if (!TypographicStandIn(shown).empty()) return Writing::Inside;
   if (ArticleCodeOf(shown, false) == code) return Writing::Either;
   return Writing::Inside;
 }

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "tools/lib/article.h"
+#include "tools/lib/typography.h"
 #include "tools/lib/utf8.h"
 
 namespace {
@@ -17,17 +18,13 @@ std::string CodePointName(char32_t c) {
   return name;
 }
 
-std::string WhyNotStored(char32_t c, bool verbatim) {
-  if (c == U'\t') return "a tab; write spaces instead";
+std::string WhyNotStored(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "control character " + CodePointName(c);
   std::string shown;
   AppendUtf8(shown, c);
   if (c >= 0x300 && c <= 0x36F) {
     return "combining mark " + CodePointName(c) +
            " cannot be stored; write the letter with its mark as one character";
-  }
-  if (verbatim && ArticleCodeOf(c, false) >= 0) {
-    return "'" + shown + "' cannot be stored between backquotes; write it outside them";
   }
   return "'" + shown + "' (" + CodePointName(c) + ") is not in the font";
 }
@@ -67,48 +64,164 @@ std::vector<Line> WrapLine(const Line& line, bool& cut) {
   return pieces;
 }
 
-// The glyph codes of one text line; false with messages when some character
-// cannot be stored.
-bool LineCodes(std::string_view text, size_t lineNumber, Line& codes,
-               std::vector<std::string>& errors) {
+// ---- Characters the font lacks, and tabs ----
+
+constexpr size_t kTabWidth = 8;
+
+// Characters given a stand-in, by character in the order first met, for the
+// one note that tells the writer what was replaced.
+struct Replacement {
+  char32_t from;
+  std::string_view to;
+  size_t count;
+};
+using Replacements = std::vector<Replacement>;
+
+void CountReplacement(Replacements& replaced, char32_t from, std::string_view to, size_t count) {
+  for (Replacement& r : replaced) {
+    if (r.from == from) {
+      r.count += count;
+      return;
+    }
+  }
+  replaced.push_back({from, to, count});
+}
+
+std::string ReplacementNote(const Replacements& replaced) {
+  size_t total = 0;
+  std::string list;
+  for (const Replacement& r : replaced) {
+    total += r.count;
+    if (!list.empty()) list += ", ";
+    AppendUtf8(list, r.from);
+    list += " as ";
+    list += r.to;
+    if (r.count > 1) list += " (" + std::to_string(r.count) + ")";
+  }
+  return std::to_string(total) + (total == 1 ? " character" : " characters") +
+         " the font lacks given as what it has: " + list;
+}
+
+// Running text stores letters as capitals and typographic characters as
+// their stand-ins; text between backquotes shows as typed.
+enum class Mode { RunningText, AsTyped };
+
+bool AppendStandIn(char32_t c, std::string_view standIn, Mode mode, Line& codes,
+                   Replacements& replaced) {
+  for (const char part : standIn) {
+    const int code = ArticleCodeOf(static_cast<unsigned char>(part), mode == Mode::AsTyped);
+    if (code < 0) return false;
+    codes.push_back(static_cast<uint8_t>(code));
+  }
+  CountReplacement(replaced, c, standIn, 1);
+  return true;
+}
+
+// Appends the codes that show c; false when this mode has none for it. A tab
+// moves on to the next multiple of 8 columns of the line.
+bool AppendCharacter(char32_t c, Mode mode, Line& codes, Replacements& replaced) {
+  if (c == U'\t') {
+    do {
+      codes.push_back(' ');
+    } while (codes.size() % kTabWidth != 0);
+    return true;
+  }
+  const std::string_view typographic = TypographicStandIn(c);
+  if (mode == Mode::RunningText && !typographic.empty()) {
+    return AppendStandIn(c, typographic, mode, codes, replaced);
+  }
+  if (const int code = ArticleCodeOf(c, mode == Mode::AsTyped); code >= 0) {
+    codes.push_back(static_cast<uint8_t>(code));
+    return true;
+  }
+  const std::string_view standIn = typographic.empty() ? BaseLettersOf(c) : typographic;
+  return !standIn.empty() && AppendStandIn(c, standIn, mode, codes, replaced);
+}
+
+// Where the backquote at or after pos that opens or closes a span lies; a
+// doubled backquote stands for one backquote character and is passed over.
+size_t FindSingleBackquote(std::string_view text, size_t pos) {
+  for (pos = text.find('`', pos); pos != std::string_view::npos; pos = text.find('`', pos + 2)) {
+    if (pos + 1 >= text.size() || text[pos + 1] != '`') return pos;
+  }
+  return std::string_view::npos;
+}
+
+// Appends the codes of one span of a line; column is that of the character
+// before it and moves on. In running text every character that cannot be
+// stored gets a message; as typed, the first such character ends it, with
+// false and no message.
+bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& column, Line& codes,
+                std::vector<std::string>& errors, Replacements& replaced) {
   bool good = true;
-  bool verbatim = false;
-  size_t openedAt = 0;
-  size_t column = 0;
-  size_t pos = 0;
   bool inBadBytes = false;  // one message for a run of bytes that are not UTF-8
-  while (pos < text.size()) {
+  size_t pos = 0;
+  while (pos < span.size()) {
     ++column;
     char32_t c = 0;
-    if (!ReadUtf8Character(text, pos, c)) {
+    if (!ReadUtf8Character(span, pos, c)) {
+      if (mode == Mode::AsTyped) return false;
       if (!inBadBytes) errors.push_back(Place(lineNumber, column) + "not valid UTF-8");
       inBadBytes = true;
       good = false;
       continue;
     }
     inBadBytes = false;
-    if (c == U'`') {
-      if (pos < text.size() && text[pos] == '`') {
-        codes.push_back('`');
-        ++pos;
-        ++column;
-      } else {
-        verbatim = !verbatim;
-        openedAt = column;
-      }
-      continue;
-    }
-    const int code = ArticleCodeOf(c, verbatim);
-    if (code < 0) {
-      errors.push_back(Place(lineNumber, column) + WhyNotStored(c, verbatim));
+    if (c == U'`') {  // the first of a doubled backquote
+      codes.push_back('`');
+      ++pos;
+      ++column;
+    } else if (!AppendCharacter(c, mode, codes, replaced)) {
+      if (mode == Mode::AsTyped) return false;
+      errors.push_back(Place(lineNumber, column) + WhyNotStored(c));
       good = false;
-      continue;
     }
-    codes.push_back(static_cast<uint8_t>(code));
   }
-  if (verbatim) {
-    errors.push_back(Place(lineNumber, openedAt) + "backquote not closed on its line");
-    good = false;
+  return good;
+}
+
+// The glyph codes of one text line; false with messages when some character
+// cannot be stored. Text between backquotes shows as typed; where the font
+// cannot show it so (it has no lower-case a c e l n o s x z), the span is
+// stored as running text, in capitals, with a warning that says so.
+bool LineCodes(std::string_view text, size_t lineNumber, Line& codes,
+               std::vector<std::string>& errors, std::vector<std::string>& warnings,
+               Replacements& replaced) {
+  bool good = true;
+  size_t column = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t open = FindSingleBackquote(text, pos);
+    const std::string_view running =
+        text.substr(pos, open == std::string_view::npos ? text.size() - pos : open - pos);
+    good =
+        AppendSpan(running, Mode::RunningText, lineNumber, column, codes, errors, replaced) && good;
+    if (open == std::string_view::npos) break;
+    const size_t openedAt = ++column;
+    const size_t close = FindSingleBackquote(text, open + 1);
+    if (close == std::string_view::npos) {
+      errors.push_back(Place(lineNumber, openedAt) + "backquote not closed on its line");
+      return false;
+    }
+    const std::string_view span = text.substr(open + 1, close - open - 1);
+    const size_t spanStart = codes.size();
+    const size_t spanColumn = column;
+    Replacements spanReplaced;
+    if (AppendSpan(span, Mode::AsTyped, lineNumber, column, codes, errors, spanReplaced)) {
+      for (const Replacement& r : spanReplaced) CountReplacement(replaced, r.from, r.to, r.count);
+    } else {
+      codes.resize(spanStart);
+      column = spanColumn;
+      if (AppendSpan(span, Mode::RunningText, lineNumber, column, codes, errors, replaced)) {
+        warnings.push_back(Place(lineNumber, openedAt) + "`" + std::string(span) +
+                           "` is stored in capitals: the font has no lower-case a c e l n o s x z "
+                           "(those codes show Polish capitals)");
+      } else {
+        good = false;
+      }
+    }
+    ++column;  // the closing backquote
+    pos = close + 1;
   }
   return good;
 }
@@ -122,6 +235,7 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
   bool good = true;
   size_t lineNumber = 0;
   size_t records = 0;
+  Replacements replaced;
   while (!text.empty()) {
     ++lineNumber;
     const size_t end = text.find('\n');
@@ -130,7 +244,7 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
     if (!lineText.empty() && lineText.back() == '\r') lineText.remove_suffix(1);
 
     Line codes;
-    if (!LineCodes(lineText, lineNumber, codes, errors)) {
+    if (!LineCodes(lineText, lineNumber, codes, errors, warnings, replaced)) {
       good = false;
       continue;
     }
@@ -146,6 +260,7 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
                          ": a word longer than 50 characters is cut");
     }
   }
+  if (!replaced.empty()) warnings.push_back(ReplacementNote(replaced));
   if (records > kArticleMaxLines) {
     errors.push_back("the text makes " + std::to_string(records) +
                      " lines; an article holds at most " + std::to_string(kArticleMaxLines) +

@@ -1,0 +1,16 @@
+// Stand-ins for characters that Polish (and other) writers type and the font
+// lacks: typographic quotes, dashes, the ellipsis, spaces of other widths,
+// signs such as (C), and letters of other Latin alphabets, which lose their
+// marks (the s of Skoda). The stand-ins are plain ASCII.
+#pragma once
+
+#include <string_view>
+
+// The stand-in for typographic character c (quotes, dashes, ellipsis, spaces,
+// signs), or empty. The no-break space is in code page 437 too; running text
+// takes the stand-in, text between backquotes keeps the character.
+std::string_view TypographicStandIn(char32_t c);
+
+// The base letters of a letter that neither the font nor code page 437 has
+// (Š -> S, ř -> r, ő -> o, Œ -> OE), or empty.
+std::string_view BaseLettersOf(char32_t c);
