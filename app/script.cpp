@@ -79,7 +79,12 @@ bool ParseTime(std::string_view word, EmulatedTime& time) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+  // a literal put before a temporary string.
+  std::string quoted = "'";
+  quoted += text;
+  quoted += "'";
+  return quoted;
 }
 
 // Parses one step, text being the line without its comment and blanks, which

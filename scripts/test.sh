@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything twice (optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds; then builds
-# the Debian package and checks it installed (as root) or unpacked.
+# Builds the plain Release configure that packagers use, then everything twice
+# (optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs every test in both builds; then builds the Debian package and checks it
+# installed (as root) or unpacked.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/packages.sh"
 velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_TEST_PACKAGES[@]}"
 cd "$top"
 jobs=$(nproc)
+# A packager's plain configure, with the compiler's own Release flags (-O3),
+# must build too; no tests run in it.
+echo "== plain Release build" >&2
+cmake -S "$top" -B "$top/build/plain-release" -DCMAKE_BUILD_TYPE=Release \
+  -DVELMIRA_BUILD_TESTS=OFF -DVELMIRA_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$top/build/plain-release" -j"$jobs"
 for preset in release asan; do
   echo "== $preset build" >&2
   cmake --preset "$preset" >/dev/null

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/heap.h"
@@ -94,8 +96,10 @@ std::string FirstDifference(const std::vector<uint8_t>& actual, const std::vecto
     for (int x = 0; x < 320; ++x) {
       const uint8_t want = expected(x, y, normal[y * 320 + x]);
       if (actual[y * 320 + x] != want) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-               std::to_string(actual[y * 320 + x]) + ", expected " + std::to_string(want);
+        std::ostringstream difference;
+        difference << "(" << x << ", " << y << ") is " << int(actual[y * 320 + x]) << ", expected "
+                   << int(want);
+        return difference.str();
       }
     }
   }

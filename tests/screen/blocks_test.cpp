@@ -56,8 +56,8 @@ TEST_F(BlocksTest, GrabLaysOutSlicesByColumnModFour) {
       {0, 0, 319, 199, 320, 200, {80, 80, 80, 80}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("(" + std::to_string(c.x1) + ", " + std::to_string(c.y1) + ")-(" +
-                 std::to_string(c.x2) + ", " + std::to_string(c.y2) + ")");
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ")");
     uint32_t freeBefore = HeapFree();
     Block* block = GrabBlock(c.x1, c.y1, c.x2, c.y2, 1);
     ASSERT_NE(block, nullptr);

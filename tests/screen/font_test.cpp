@@ -276,14 +276,20 @@ TEST_F(FontSheet, ExitStatusTellsUsageFromWriteFailure) {
     std::string arguments;
     int status;
   };
-  const std::string missingFolder = (folder_ / "no-such-folder" / "font.png").string();
+  const auto quoted = [](const std::filesystem::path& path) {
+    std::string text = "'";
+    text += path.string();
+    text += "'";
+    return text;
+  };
+  const std::string a = quoted(folder_ / "a.png");
   const Case cases[] = {
       {"--help", 0},
       {"", 2},
-      {"'" + (folder_ / "a.png").string() + "' '" + (folder_ / "b.png").string() + "'", 2},
-      {"--no-such-option '" + (folder_ / "a.png").string() + "'", 2},
-      {"'" + missingFolder + "'", 1},
-      {"'" + folder_.string() + "'", 1},  // a folder, not a file
+      {a + " " + quoted(folder_ / "b.png"), 2},
+      {"--no-such-option " + a, 2},
+      {quoted(folder_ / "no-such-folder" / "font.png"), 1},
+      {quoted(folder_), 1},  // a folder, not a file
   };
   for (const Case& c : cases) EXPECT_EQ(RunFontTool(c.arguments), c.status) << c.arguments;
   // Nothing is left behind by a refused or failed run.

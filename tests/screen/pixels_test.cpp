@@ -90,8 +90,8 @@ TEST_F(PixelsTest, LinesSetThePixelsOfTheirCase) {
       {319, 199, 0, 199, Row(199)},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE("(" + std::to_string(c.x1) + ", " + std::to_string(c.y1) + ")-(" +
-                 std::to_string(c.x2) + ", " + std::to_string(c.y2) + ")");
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ")");
     ExpectLine(c.x1, c.y1, c.x2, c.y2, c.pixels);
   }
   Pixels column;

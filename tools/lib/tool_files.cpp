@@ -34,7 +34,12 @@ std::string CreateFileBeside(const std::string& path, std::string& error) {
   // the mode goes through the umask like any new file's.
   const std::string stem = path + "." + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = stem + (attempt ? "-" + std::to_string(attempt) : "") + ".tmp";
+    std::string temp = stem;
+    if (attempt) {
+      temp += '-';
+      temp += std::to_string(attempt);
+    }
+    temp += ".tmp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {
       close(fd);
