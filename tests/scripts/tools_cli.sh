@@ -33,9 +33,14 @@ expect 0 "to-pic" "$pic" --help
 expect 0 "backquote" "$article" --help
 expect 0 "A tab moves on to the next multiple of 8 columns" "$article" --help
 expect 0 "ok" "$check" --help
-expect 2 "subcommand" "$pic"
-expect 2 "OUT" "$article" to-vel in.txt
-expect 2 "" "$pic" to-gif a b
+expect 2 "velmira-pic: a subcommand is required: to-pic, to-png" "$pic"
+expect 2 "velmira-article: OUT is required" "$article" to-vel in.txt
+expect 2 "velmira-pic: unknown subcommand 'topic'; the subcommands are to-pic, to-png" \
+  "$pic" topic a b
+expect 2 "velmira-article: unknown subcommand 'to-gif'; the subcommands are to-vel, to-txt" \
+  "$article" to-gif a b
+expect 2 "velmira-pic: unknown option '--png'" "$pic" --png a b
+expect 2 "velmira-check: The following argument was not expected: b" "$check" a b
 expect 2 "ISSUE_DIR" "$check"
 
 # Pictures: a page of distinct colours out to PNG and back, byte for byte,

@@ -2,19 +2,47 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
 
 constexpr int kToolOk = 0;
 constexpr int kToolBadInput = 1;  // bad input, or a file that cannot be read or written
 constexpr int kToolBadUsage = 2;
 
+// The message for a command line that CLI11 refused: for a tool with
+// subcommands and none given or none known, the word that was given and the
+// subcommands there are.
+inline std::string ToolUsageProblem(CLI::App& app, int argc, char** argv,
+                                    const CLI::ParseError& error) {
+  const std::vector<CLI::App*> subcommands = app.get_subcommands([](CLI::App*) { return true; });
+  if (subcommands.empty() || !app.get_subcommands().empty()) return error.what();
+  std::string known;
+  for (const CLI::App* subcommand : subcommands) {
+    known += (known.empty() ? "" : ", ") + subcommand->get_name();
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.starts_with("-")) return "unknown option '" + word + "'; the subcommands are " + known;
+    return "unknown subcommand '" + word + "'; the subcommands are " + known;
+  }
+  return "a subcommand is required: " + known;
+}
+
 // Parses the command line; false when the tool is to stop at once with
-// status: 0 after --help, kToolBadUsage (with CLI11's message) otherwise.
+// status: 0 after --help, kToolBadUsage otherwise, its message on stderr as
+// "TOOL: what is wrong".
 inline bool ParseToolArguments(CLI::App& app, int argc, char** argv, int& status) {
   try {
     app.parse(argc, argv);
     return true;
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     status = app.exit(e) == 0 ? kToolOk : kToolBadUsage;
-    return false;
+  } catch (const CLI::CallForAllHelp& e) {
+    status = app.exit(e) == 0 ? kToolOk : kToolBadUsage;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << app.get_name() << ": " << ToolUsageProblem(app, argc, argv, e)
+              << "\nRun with --help for more information.\n";
+    status = kToolBadUsage;
   }
+  return false;
 }
