@@ -1,10 +1,9 @@
 // The tools' article reader and writer. Any bytes as an article file: the text
-// the reader makes turns back into the same lines whenever it warned of
+// the reader makes turns back into lines that show the same whenever it warned of
 // nothing. Any bytes as text: what the writer accepts is a well-formed
 // article file, and reading it and writing it again gives the same file.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +13,20 @@
 
 namespace {
 
-// The same lines: record count, length bytes and the characters they cover.
+// A record's line as a reader shows it: the characters its length byte
+// covers, then blank cells to 50.
+std::string ShownLine(const uint8_t* record) {
+  std::string line(reinterpret_cast<const char*>(record + 1),
+                   std::min<size_t>(record[0], kArticleLineLength));
+  line.resize(kArticleLineLength, ' ');
+  return line;
+}
+
+// The same lines: record count and what each record shows.
 bool SameLines(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   if (a.size() / kArticleRecordSize != b.size() / kArticleRecordSize) return false;
   for (size_t at = 0; at + kArticleRecordSize <= a.size(); at += kArticleRecordSize) {
-    if (a[at] != b[at] || std::memcmp(&a[at + 1], &b[at + 1], a[at]) != 0) return false;
+    if (ShownLine(&a[at]) != ShownLine(&b[at])) return false;
   }
   return true;
 }

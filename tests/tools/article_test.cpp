@@ -18,12 +18,16 @@ std::string Text(const Bytes& file) {
   return ArticleToText(file, warnings);
 }
 
-// The shown characters of each record, as bytes.
+// The shown characters of each record up to its filling blanks, as bytes;
+// every record is filled with spaces to 50 characters, length byte 50.
 std::vector<std::string> Lines(const Bytes& file) {
   EXPECT_EQ(file.size() % kArticleRecordSize, 0u);
   std::vector<std::string> lines;
   for (size_t at = 0; at + kArticleRecordSize <= file.size(); at += kArticleRecordSize) {
-    lines.emplace_back(reinterpret_cast<const char*>(&file[at + 1]), file[at]);
+    EXPECT_EQ(file[at], kArticleLineLength) << "record " << at / kArticleRecordSize;
+    std::string line(reinterpret_cast<const char*>(&file[at + 1]), file[at]);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
   }
   return lines;
 }
@@ -49,13 +53,29 @@ TEST(ArticleText, TextToArticleToTextRoundTrips) {
   EXPECT_EQ(Text(Article(back)), back);
 }
 
+// Lines are stored filled with spaces, length byte 50, and the text form
+// leaves the filling out again: text without blanks at line ends comes back
+// exactly, and a record of another tool reads as the characters it shows.
+TEST(ArticleText, LinesAreFilledToFiftyAndTheTextFormDropsTheFilling) {
+  const std::string text = "KOT\n\n  WCIĘCIE I SPACJA W ŚRODKU\n" + std::string(50, 'X') + "\n";
+  const Bytes file = Article(text);
+  ASSERT_EQ(file.size(), 4u * kArticleRecordSize);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + kArticleRecordSize), Record("KOT", 50));
+  EXPECT_EQ(Bytes(file.begin() + kArticleRecordSize, file.begin() + 2 * kArticleRecordSize),
+            Record("", 50));
+  EXPECT_EQ(Text(file), text);
+  // Length 5 of "AB   CD": the blanks the length byte counts go too, the
+  // characters after it were never shown.
+  EXPECT_EQ(Text(Record("AB   CD", 5)), "AB\n");
+}
+
 TEST(ArticleText, EveryGlyphCodeSurvivesTextForm) {
   for (int code = 1; code < 256; ++code) {
-    const Bytes file = Record(std::string("A") + static_cast<char>(code) + "b", 3);
+    const std::string characters = std::string("A") + static_cast<char>(code) + "b";
     std::vector<std::string> warnings;
-    const std::string text = ArticleToText(file, warnings);
+    const std::string text = ArticleToText(Record(characters, 3), warnings);
     EXPECT_TRUE(warnings.empty()) << code;
-    EXPECT_EQ(Article(text), file) << "code " << code << " written as " << text;
+    EXPECT_EQ(Article(text), Record(characters, 50)) << "code " << code << " written as " << text;
   }
 }
 
@@ -191,11 +211,11 @@ TEST(ArticleText, WrapsAtWordsToFiftyCharacters) {
 }
 
 TEST(ArticleText, LinesAndRecordsCorrespond) {
-  // Empty lines stay, the record padded with spaces; CR LF and a byte order
+  // Empty lines stay, the record filled with spaces; CR LF and a byte order
   // mark make no difference; a last line without a line end counts.
   const Bytes expected = [] {
-    Bytes file = Record("AB", 2);
-    const Bytes empty = Record("", 0), last = Record("C", 1);
+    Bytes file = Record("AB", 50);
+    const Bytes empty = Record("", 50), last = Record("C", 50);
     file.insert(file.end(), empty.begin(), empty.end());
     file.insert(file.end(), empty.begin(), empty.end());
     file.insert(file.end(), last.begin(), last.end());
@@ -208,7 +228,7 @@ TEST(ArticleText, LinesAndRecordsCorrespond) {
   }
   EXPECT_EQ(Text(expected), "AB\n\n\nC\n");
   EXPECT_TRUE(Article("").empty());
-  EXPECT_EQ(Article("\n"), Record("", 0));
+  EXPECT_EQ(Article("\n"), Record("", 50));
 }
 
 TEST(ArticleText, RefusesWhatCannotBeStored) {

@@ -1,7 +1,9 @@
 // Article files and their UTF-8 text form.
 //
 // An article file is nothing but records of 51 bytes, one a screen line: a
-// length byte (0 to 50), then 50 characters, glyph codes of the font.
+// length byte (0 to 50), then 50 characters, glyph codes of the font. Lines
+// are written filled with spaces to 50 characters (length byte 50); the text
+// form leaves out the blanks at the end of a line.
 //
 // Text form, one text line a line of the article:
 // - Letters are written as capitals, as the font shows them: lower-case

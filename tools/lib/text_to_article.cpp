@@ -250,7 +250,10 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
     }
     bool cut = false;
     for (const Line& piece : WrapLine(codes, cut)) {
-      file.push_back(static_cast<uint8_t>(piece.size()));
+      // Every line is stored as 50 characters, filled with spaces: a reader
+      // that paints only a record's own characters then still clears what a
+      // longer line of the previous page left in that row.
+      file.push_back(static_cast<uint8_t>(kArticleLineLength));
       file.insert(file.end(), piece.begin(), piece.end());
       file.insert(file.end(), kArticleLineLength - piece.size(), ' ');
       ++records;
