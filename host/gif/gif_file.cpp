@@ -140,7 +140,14 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
   const std::string stem = path + "." + std::to_string(getpid());
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    gif.temp = stem + (attempt ? "-" + std::to_string(attempt) : "") + ".tmp";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about a literal put before a temporary string.
+    gif.temp = stem;
+    if (attempt) {
+      gif.temp += '-';
+      gif.temp += std::to_string(attempt);
+    }
+    gif.temp += ".tmp";
     fd = open(gif.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
