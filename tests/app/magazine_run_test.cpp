@@ -80,9 +80,9 @@ TEST(MagazineRun, TheSameScriptGivesTheSameBytesEveryRun) {
   PngImage menu;
   std::string error;
   ASSERT_TRUE(ReadPng((folder / "first-menu.png").string(), menu, error)) << error;
-  std::set<std::vector<uint8_t>> colours;
-  for (size_t i = 0; i < menu.rgb.size(); i += 3) {
-    colours.insert({menu.rgb[i], menu.rgb[i + 1], menu.rgb[i + 2]});
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 2 < menu.rgb.size(); i += 3) {
+    colours.insert(uint32_t(menu.rgb[i]) << 16 | uint32_t(menu.rgb[i + 1]) << 8 | menu.rgb[i + 2]);
   }
   EXPECT_GT(colours.size(), 8u);
   fs::remove_all(folder);
