@@ -87,6 +87,12 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+bool EndsWithGif(std::string_view file) {
+  if (file.size() <= 4) return false;
+  std::string_view end = file.substr(file.size() - 4);
+  return end == ".gif" || end == ".GIF" || end == ".Gif";
+}
+
 // Parses one step, text being the line without its comment and blanks, which
 // starts at lineStart; an error says what is wrong.
 bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, std::string& error) {
@@ -146,6 +152,22 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
       return false;
     }
     step.file = std::string(rest);
+  } else if (name == "record") {
+    if (rest == "stop") {
+      step.kind = StepKind::RecordStop;
+      return true;
+    }
+    step.kind = StepKind::Record;
+    std::string_view file = rest;
+    if (file.size() > 3 && file.ends_with("4x3") && IsBlank(file[file.size() - 4])) {
+      step.wide = true;
+      file = Trimmed(file.substr(0, file.size() - 3));
+    }
+    if (!EndsWithGif(file)) {
+      error = "'record' needs a file name ending in .gif (then 4x3 for a 4:3 capture), or stop";
+      return false;
+    }
+    step.file = std::string(file);
   } else {
     error = "unknown step " + Quoted(name);
     return false;
@@ -158,6 +180,7 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
 bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
   script = Script{};
   int lineNumber = 0;
+  int recordingSince = 0;  // the line of the record step whose capture runs
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -168,10 +191,22 @@ bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
     ScriptStep step;
     step.line = lineNumber;
     std::string what;
-    if (!ParseStep(content, line.data(), step, what)) {
+    bool parsed = ParseStep(content, line.data(), step, what);
+    // One capture at a time, and a stop needs one to end.
+    if (parsed && step.kind == StepKind::Record && recordingSince > 0) {
+      what = "a capture is already running (from line " + std::to_string(recordingSince) +
+             "); 'record stop' ends it";
+      parsed = false;
+    } else if (parsed && step.kind == StepKind::RecordStop && recordingSince == 0) {
+      what = "'record stop' with no capture running";
+      parsed = false;
+    }
+    if (!parsed) {
       error = {lineNumber, what};
       return false;
     }
+    if (step.kind == StepKind::Record) recordingSince = lineNumber;
+    if (step.kind == StepKind::RecordStop) recordingSince = 0;
     script.steps.push_back(std::move(step));
   }
   return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/gif/display_recording.h"
 #include "host/png/png_image.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -22,13 +23,18 @@ struct ScriptRun {
   size_t current = 0;          // the step being run
   EmulatedTime stepBegan = 0;  // when the current step became current
   ScriptError error;           // why a step stopped the run
+  int recordLine = 0;          // the line of the record step whose capture runs
 };
 
 ScriptRun CurrentRun;
 
-[[noreturn]] void FailRun(const ScriptStep& step, const std::string& what) {
-  CurrentRun.error = {step.line, what};
+[[noreturn]] void FailAtLine(int line, const std::string& what) {
+  CurrentRun.error = {line, what};
   StopRun();
+}
+
+[[noreturn]] void FailRun(const ScriptStep& step, const std::string& what) {
+  FailAtLine(step.line, what);
 }
 
 std::string ReasonOfLastError() {
@@ -92,6 +98,13 @@ bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
     case StepKind::Vram:
       if (!WriteVram(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
       return true;
+    case StepKind::Record:
+      if (!StartRecording(step.file, step.wide, reason)) FailRun(step, reason);
+      CurrentRun.recordLine = step.line;
+      return true;
+    case StepKind::RecordStop:
+      if (!StopRecording(reason)) FailRun(step, reason);
+      return true;
     case StepKind::Quit:
       StopRun();
   }
@@ -125,10 +138,19 @@ void ScriptAtStart() {
   CurrentRun.stepBegan = EmulatedNow();
   AdvanceScript(false);
 }
+// A running capture takes its frames first, so that a shot in the same look
+// at the display sees what the frame shows.
+void TakeScriptFrames() {
+  std::string reason;
+  if (!TakeDueFrames(reason)) FailAtLine(CurrentRun.recordLine, reason);
+}
+
 void ScriptAtRefresh() {
+  TakeScriptFrames();
   AdvanceScript(false);
 }
 void ScriptAtKeyboardCheck(bool) {
+  TakeScriptFrames();
   AdvanceScript(true);
 }
 
@@ -146,8 +168,14 @@ HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const
   try {
     outcome = RunProgram(program, config, frontEnd);
   } catch (...) {
+    AbandonRecording();
     CurrentRun = ScriptRun{};
     throw;
+  }
+  // A capture still running when the run ends, however it ends, is saved.
+  std::string reason;
+  if (RecordingRunning() && !StopRecording(reason) && CurrentRun.error.message.empty()) {
+    CurrentRun.error = {CurrentRun.recordLine, reason};
   }
   HeadlessResult result;
   result.exitStatus = outcome.exitStatus;

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
-enum class StepKind : uint8_t { Wait, Idle, Key, Type, Shot, Vram, Quit };
+enum class StepKind : uint8_t { Wait, Idle, Key, Type, Shot, Vram, Record, RecordStop, Quit };
 
 // A key going down or up, reported to the keyboard as a window reports it.
 struct KeyChange {
@@ -23,7 +23,8 @@ struct ScriptStep {
   int line = 0;                 // line number in the script, from 1
   EmulatedTime duration = 0;    // wait
   std::vector<KeyChange> keys;  // key, type: presses and releases, in order
-  std::string file;             // shot, vram
+  std::string file;             // shot, vram, record
+  bool wide = false;            // record: in 4:3
 };
 
 struct Script {

@@ -48,10 +48,14 @@ TEST(ParseScript, ReadsEachStepWithItsLine) {
       "type Hi!\n"
       "shot out dir/first shot.png\n"
       "vram planes.bin\n"
+      "record the menu.gif\n"
+      "record stop\n"
+      "record wide.GIF   4x3 # in 4:3\n"
       "quit\n");
-  ASSERT_EQ(script.steps.size(), 7u);
-  const StepKind kinds[] = {StepKind::Wait, StepKind::Idle, StepKind::Key, StepKind::Type,
-                            StepKind::Shot, StepKind::Vram, StepKind::Quit};
+  ASSERT_EQ(script.steps.size(), 10u);
+  const StepKind kinds[] = {
+      StepKind::Wait, StepKind::Idle,   StepKind::Key,        StepKind::Type,   StepKind::Shot,
+      StepKind::Vram, StepKind::Record, StepKind::RecordStop, StepKind::Record, StepKind::Quit};
   for (size_t i = 0; i < script.steps.size(); ++i) {
     EXPECT_EQ(script.steps[i].kind, kinds[i]) << i;
     EXPECT_EQ(script.steps[i].line, static_cast<int>(i) + 3) << i;
@@ -61,6 +65,10 @@ TEST(ParseScript, ReadsEachStepWithItsLine) {
   EXPECT_EQ(BytesTyped(script.steps[3]), BytesOf(Keys{{0x23, 'H'}, {0x17, 'i'}, {0x02, '!'}}));
   EXPECT_EQ(script.steps[4].file, "out dir/first shot.png");
   EXPECT_EQ(script.steps[5].file, "planes.bin");
+  EXPECT_EQ(script.steps[6].file, "the menu.gif");
+  EXPECT_FALSE(script.steps[6].wide);
+  EXPECT_EQ(script.steps[8].file, "wide.GIF");
+  EXPECT_TRUE(script.steps[8].wide);
 }
 
 TEST(ParseScript, EmptyAndCommentOnlyScriptsHaveNoSteps) {
@@ -167,6 +175,18 @@ TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
        "line 1: 'type' can type printable ASCII characters only, not the one at column 7"},
       {"shot", "line 1: 'shot' needs a file name"},
       {"vram   # no file", "line 1: 'vram' needs a file name"},
+      {"record",
+       "line 1: 'record' needs a file name ending in .gif (then 4x3 for a 4:3 capture), or stop"},
+      {"record menu.png",
+       "line 1: 'record' needs a file name ending in .gif (then 4x3 for a 4:3 capture), or stop"},
+      {"record 4x3",
+       "line 1: 'record' needs a file name ending in .gif (then 4x3 for a 4:3 capture), or stop"},
+      {"record a.gif 16x9",
+       "line 1: 'record' needs a file name ending in .gif (then 4x3 for a 4:3 capture), or stop"},
+      {"idle\nrecord a.gif\nwait 1s\nrecord b.gif 4x3",
+       "line 4: a capture is already running (from line 2); 'record stop' ends it"},
+      {"record stop", "line 1: 'record stop' with no capture running"},
+      {"record a.gif\nrecord stop\n\nrecord stop", "line 4: 'record stop' with no capture running"},
   };
   for (const Case& c : cases) {
     Script script;

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(error.message.empty(), "an accepted script with an error: %s", error.message.c_str());
   int previous = 0;
+  bool recording = false;
   for (const ScriptStep& step : script.steps) {
     FUZZ_CHECK(step.line > previous && step.line <= lines, "step on line %d after %d", step.line,
                previous);
@@ -37,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case StepKind::Shot:
       case StepKind::Vram:
         FUZZ_CHECK(!step.file.empty(), "picture step without a file on line %d", step.line);
+        break;
+      case StepKind::Record:
+        FUZZ_CHECK(!recording, "a second record on line %d", step.line);
+        FUZZ_CHECK(step.file.size() > 4, "record without a file on line %d", step.line);
+        recording = true;
+        break;
+      case StepKind::RecordStop:
+        FUZZ_CHECK(recording, "record stop without a capture on line %d", step.line);
+        recording = false;
         break;
       case StepKind::Idle:
       case StepKind::Quit:
