@@ -4,57 +4,10 @@
 # title saying so; F11 again, or closing the window, saves it as an animated
 # GIF with another line; --record-4x3 captures 640 x 480.
 set -euo pipefail
-velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
+source "$(dirname "$0")/support/window_session.sh"
+window_session identify
 issue="${VELMIRA_BINARY_DIR:-}/issue"
-if [ ! -x "$velmira" ]; then
-  echo "SKIP: velmira is not built ($velmira)"
-  exit 0
-fi
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: Xvfb is not installed"
-  exit 0
-fi
-for tool in xdotool identify; do
-  command -v "$tool" >/dev/null || {
-    echo "FAIL: $tool is needed (packages xdotool, imagemagick)"
-    exit 1
-  }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-velmira_pid=""
-cleanup() {
-  [ -z "$velmira_pid" ] || kill -KILL "$velmira_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# SDL's D-Bus connection is never shut down, by design; the leak is not ours.
-echo "leak:libdbus-1.so" >"$work/leaks.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
-fail() {
-  echo "FAIL: $*"
-  if [ -s "$work/err" ]; then
-    echo "--- velmira's standard error:"
-    cat "$work/err"
-  fi
-  exit 1
-}
-
-source "$(dirname "$0")/support/xvfb.sh"
-start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "no virtual display"; }
-xvfb_pid=$XVFB_PID
-mkdir "$work/run"
-
-start_velmira() {
-  (cd "$work/run" && exec "$velmira" "$@" "$issue" >"$work/out" 2>"$work/err") &
-  velmira_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
-    fail "no window titled 'Velmira #1' appeared"
-  xdotool windowfocus --sync "$window"
-}
+start_virtual_display
 
 # Waits until standard error has the line $1.
 wait_for_line() {
@@ -84,16 +37,10 @@ is_capture() {
 
 terminate_velmira() {
   kill -TERM "$velmira_pid"
-  for _ in $(seq 100); do
-    kill -0 "$velmira_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  velmira_status=0
-  wait "$velmira_pid" || velmira_status=$?
-  velmira_pid=""
+  wait_velmira
 }
 
-start_velmira --scale 1
+start_velmira --scale 1 "$issue"
 xdotool key F11
 wait_for_line "velmira: capture started into velmira-0001.gif (F11 again saves it)"
 title_is "Velmira #1 (capturing velmira-0001.gif)"
@@ -119,7 +66,7 @@ is_capture velmira-0003.gif "320 200"
 echo "ok: closing the window saves the running capture under the next free number"
 
 rm -f "$work/run"/*
-start_velmira --scale 1 --record-4x3
+start_velmira --scale 1 --record-4x3 "$issue"
 xdotool key F11
 wait_for_line "velmira: capture started into velmira-0001.gif (F11 again saves it)"
 sleep 0.5

@@ -9,49 +9,12 @@
 # program by itself with its own status and console text; a third, unpaced,
 # checks that a key pressed once acts once.
 set -euo pipefail
-velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
-if [ ! -x "$velmira" ]; then
-  echo "SKIP: velmira is not built ($velmira)"
-  exit 0
-fi
-if ! command -v Xvfb >/dev/null; then
-  echo "SKIP: Xvfb is not installed"
-  exit 0
-fi
-for tool in xdotool import compare convert python3; do
-  command -v "$tool" >/dev/null || {
-    echo "FAIL: $tool is needed (packages xdotool, imagemagick, python3)"
-    exit 1
-  }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-velmira_pid=""
-cleanup() {
-  # A velmira that hangs would not see SIGTERM: SDL turns it into an event.
-  [ -z "$velmira_pid" ] || kill -KILL "$velmira_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# SDL opens D-Bus (for input methods) and by design never shuts the library
-# down, which a leak-checking build reports at exit; the leak is not ours.
-echo "leak:libdbus-1.so" >"$work/leaks.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
-fail() {
-  echo "FAIL: $*"
-  if [ -s "$work/err" ]; then
-    echo "--- velmira's standard error:"
-    cat "$work/err"
-  fi
-  exit 1
-}
+source "$(dirname "$0")/support/window_session.sh"
+window_session import compare convert python3
 
 # A small issue: two patterned pictures (so that every highlight differs) and
 # nine articles of three pages.
-mkdir "$work/issue" "$work/run"
+mkdir "$work/issue"
 python3 - "$work/issue" <<'EOF'
 import os, sys
 folder = sys.argv[1]
@@ -109,30 +72,7 @@ steps=(
 exit_status=0
 "$velmira" --script "$work/exit.script" "$work/issue" >"$work/exit.out" || exit_status=$?
 
-source "$(dirname "$0")/support/xvfb.sh"
-start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "no virtual display"; }
-xvfb_pid=$XVFB_PID
-
-# Starts velmira with the options given in the run folder and finds its window.
-start_velmira() {
-  (cd "$work/run" && exec "$velmira" "$@" "$work/issue" >"$work/out" 2>"$work/err") &
-  velmira_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
-    fail "no window titled 'Velmira #1' appeared"
-  xdotool windowfocus --sync "$window"
-}
-
-# Ends when velmira has ended; its status in velmira_status.
-wait_velmira() {
-  for _ in $(seq 200); do
-    kill -0 "$velmira_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$velmira_pid" 2>/dev/null && fail "velmira did not end"
-  velmira_status=0
-  wait "$velmira_pid" || velmira_status=$?
-  velmira_pid=""
-}
+start_virtual_display
 
 same_pictures() {
   [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]
@@ -158,7 +98,7 @@ wait_for_picture() {
 }
 
 # Run 1: scale 2, a 640 x 480 window filled by the picture.
-start_velmira --scale 2
+start_velmira --scale 2 "$work/issue"
 [ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = "640x480" ] ||
   fail "--scale 2 gave $(xdotool getwindowgeometry "$window")"
 wait_for_picture "$work/ref-0.png" 640x480+0+0 || fail "the window never showed the main menu"
@@ -244,7 +184,7 @@ wait_velmira
 echo "ok: closing the window ends the run with status 0 and nothing on standard output"
 
 # Run 2: square pixels at scale 1, a 320 x 200 window that is the display.
-start_velmira --scale 1 --square-pixels
+start_velmira --scale 1 --square-pixels "$work/issue"
 [ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = "320x200" ] ||
   fail "--scale 1 --square-pixels gave $(xdotool getwindowgeometry "$window")"
 wait_for_picture "$work/ref-0.png" 320x200+0+0 || fail "the square window never showed the menu"
@@ -262,7 +202,7 @@ echo "ok: the program's own end closes the window with its status and console te
 
 # Run 3: unpaced (--speed max), where emulated seconds pass in real
 # milliseconds: a key pressed once must still act once, not repeat.
-start_velmira --speed max --scale 1 --square-pixels
+start_velmira --speed max --scale 1 --square-pixels "$work/issue"
 wait_for_picture "$work/ref-0.png" 320x200+0+0 || fail "the unpaced window never showed the menu"
 # Pressed as a person presses a key, for a tenth of a second each.
 for _ in 1 2; do

@@ -1,0 +1,80 @@
+# What the window tests share: velmira under a virtual X display, started in
+# a run folder and found by its window, with a scratch folder removed at the
+# end. Sourced after `set -euo pipefail`; needs VELMIRA_BINARY_DIR.
+#
+#   window_session TOOL...  skips (status 0) without velmira or Xvfb, fails
+#                           without a TOOL; sets velmira and work (with
+#                           work/run), and the fail function
+#   start_virtual_display   DISPLAY for the velmira started afterwards
+#   start_velmira ARGS...   runs velmira ARGS in work/run (stdout to work/out,
+#                           stderr to work/err) and sets window to its window
+#   wait_velmira            waits for it to end; its status in velmira_status
+window_session() {
+  velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
+  if [ ! -x "$velmira" ]; then
+    echo "SKIP: velmira is not built ($velmira)"
+    exit 0
+  fi
+  if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed"
+    exit 0
+  fi
+  local tool
+  for tool in xdotool "$@"; do
+    command -v "$tool" >/dev/null || {
+      echo "FAIL: $tool is needed (packages xdotool, imagemagick, python3)"
+      exit 1
+    }
+  done
+  work=$(mktemp -d)
+  mkdir "$work/run"
+  xvfb_pid=""
+  velmira_pid=""
+  trap window_session_cleanup EXIT
+  # SDL opens D-Bus (for input methods) and by design never shuts the library
+  # down, which a leak-checking build reports at exit; the leak is not ours.
+  echo "leak:libdbus-1.so" >"$work/leaks.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+}
+
+window_session_cleanup() {
+  # A velmira that hangs would not see SIGTERM: SDL turns it into an event.
+  [ -z "$velmira_pid" ] || kill -KILL "$velmira_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$work/err" ]; then
+    echo "--- velmira's standard error:"
+    cat "$work/err"
+  fi
+  exit 1
+}
+
+start_virtual_display() {
+  source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+  start_xvfb "$work" || { xvfb_pid=$XVFB_PID; fail "no virtual display"; }
+  xvfb_pid=$XVFB_PID
+}
+
+start_velmira() {
+  (cd "$work/run" && exec "$velmira" "$@" >"$work/out" 2>"$work/err") &
+  velmira_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
+    fail "no window titled 'Velmira #1' appeared"
+  xdotool windowfocus --sync "$window"
+}
+
+wait_velmira() {
+  for _ in $(seq 200); do
+    kill -0 "$velmira_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$velmira_pid" 2>/dev/null && fail "velmira did not end"
+  velmira_status=0
+  wait "$velmira_pid" || velmira_status=$?
+  velmira_pid=""
+}
