@@ -9,8 +9,6 @@
 
 namespace {
 
-MachineConfig machineConfig;
-
 // Detaches the front end however the run leaves.
 struct AttachedFrontEnd {
   explicit AttachedFrontEnd(const FrontEnd& hooks) { AttachFrontEnd(hooks); }
@@ -23,7 +21,6 @@ struct AttachedFrontEnd {
 
 void ResetMachine(const MachineConfig& config) {
   DetachFrontEnd();
-  machineConfig = config;
   ResetClock();
   SetMachineSpeed(config.speed);
   ResetVga();
@@ -35,10 +32,6 @@ void ResetMachine(const MachineConfig& config) {
   ResetHeap(config.heapBytes);
   ResetConsole();
   ResetInterrupts();
-}
-
-const MachineConfig& CurrentMachineConfig() {
-  return machineConfig;
 }
 
 ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, const FrontEnd& hooks) {

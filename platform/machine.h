@@ -19,7 +19,6 @@ struct MachineConfig {
 // Powers the machine on afresh: every device reset, text mode 03h, emulated
 // time 0, no front end attached.
 void ResetMachine(const MachineConfig& config);
-const MachineConfig& CurrentMachineConfig();
 
 // How a run ended.
 struct ProgramStatus {

@@ -1,5 +1,6 @@
 #include "platform/vga.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -11,11 +12,29 @@ constexpr int kGraphicsCount = 9;
 constexpr int kCrtcCount = 25;
 constexpr int kDacBytes = 768;
 
+// Ports. The CRTC and Input Status 1 sit at 3Dxh or 3Bxh as the
+// Miscellaneous Output register says.
+constexpr uint16_t kMiscOutputWritePort = 0x3C2;
+constexpr uint16_t kSequencerIndexPort = 0x3C4;
+constexpr uint16_t kSequencerDataPort = 0x3C5;
+constexpr uint16_t kDacReadIndexPort = 0x3C7;  // reads back the DAC state
+constexpr uint16_t kDacWriteIndexPort = 0x3C8;
+constexpr uint16_t kDacDataPort = 0x3C9;
+constexpr uint16_t kMiscOutputReadPort = 0x3CC;
+constexpr uint16_t kGraphicsIndexPort = 0x3CE;
+constexpr uint16_t kGraphicsDataPort = 0x3CF;
+constexpr uint16_t kColourCrtcIndexPort = 0x3D4;
+constexpr uint16_t kColourInputStatusPort = 0x3DA;
+constexpr uint16_t kMonoCrtcIndexPort = 0x3B4;
+constexpr uint16_t kMonoInputStatusPort = 0x3BA;
+
 // Register indexes the emulation acts on.
 constexpr uint8_t kSeqMapMask = 0x02;
 constexpr uint8_t kSeqMemoryMode = 0x04;
 constexpr uint8_t kGcReadMapSelect = 0x04;
+constexpr uint8_t kGcGraphicsMode = 0x05;
 constexpr uint8_t kGcMiscellaneous = 0x06;
+constexpr uint8_t kGcBitMask = 0x08;
 constexpr uint8_t kCrtcStartHigh = 0x0C;
 constexpr uint8_t kCrtcStartLow = 0x0D;
 constexpr uint8_t kCrtcOffset = 0x13;
@@ -23,13 +42,11 @@ constexpr uint8_t kCrtcUnderline = 0x14;
 constexpr uint8_t kCrtcModeControl = 0x17;
 
 constexpr uint8_t kMemoryModeChain4 = 0x08;
-constexpr uint8_t kGcGraphicsMode = 0x01;  // Miscellaneous bit 0: alphanumerics off
+constexpr uint8_t kMiscellaneousGraphics = 0x01;  // Graphics Miscellaneous bit 0: alphanumerics off
+constexpr uint8_t kGraphicsModeWriteMode = 0x03;  // Graphics Mode bits 0-1
 constexpr uint8_t kUnderlineDoubleWord = 0x40;
 constexpr uint8_t kModeControlByteMode = 0x40;
-constexpr uint8_t kMiscColourPorts = 0x01;  // CRTC and Input Status 1 at 3Dxh
-
-constexpr uint16_t kSequencerIndexPort = 0x3C4;
-constexpr uint16_t kGraphicsIndexPort = 0x3CE;
+constexpr uint8_t kMiscOutputColourPorts = 0x01;  // CRTC and Input Status 1 at 3Dxh
 
 constexpr uint8_t kStatusDisplayBlank = 0x01;
 constexpr uint8_t kStatusVerticalRetrace = 0x08;
@@ -111,13 +128,31 @@ void LoadDefaultPalette() {
 }
 
 bool ColourPorts() {
-  return (vga.misc & kMiscColourPorts) != 0;
+  return (vga.misc & kMiscOutputColourPorts) != 0;
 }
 uint16_t CrtcIndexPort() {
-  return ColourPorts() ? 0x3D4 : 0x3B4;
+  return ColourPorts() ? kColourCrtcIndexPort : kMonoCrtcIndexPort;
 }
 uint16_t InputStatusPort() {
-  return ColourPorts() ? 0x3DA : 0x3BA;
+  return ColourPorts() ? kColourInputStatusPort : kMonoInputStatusPort;
+}
+
+// What a program may ask of the adapter that is not emulated (vga.h).
+enum class Unemulated : uint8_t { WriteMode, BitMask, Port, Count };
+
+// A debug build says once a process of each thing not emulated that a program
+// used, so that a picture that comes out wrong is explained.
+void NoteUnemulated([[maybe_unused]] Unemulated what, [[maybe_unused]] uint16_t value) {
+#ifndef NDEBUG
+  static bool noted[static_cast<int>(Unemulated::Count)] = {};
+  static const char* const kWhat[] = {"write mode %u", "Bit Mask %02Xh", "port %03Xh"};
+  int kind = static_cast<int>(what);
+  if (noted[kind]) return;
+  noted[kind] = true;
+  std::fprintf(stderr, "vga: not emulated: ");
+  std::fprintf(stderr, kWhat[kind], static_cast<unsigned>(value));
+  std::fprintf(stderr, "\n");
+#endif
 }
 
 // The planes a Map Mask value writes, in plane order, so a store does not test
@@ -178,6 +213,10 @@ void WriteSequencer(uint8_t value) {
 }
 
 void WriteGraphics(uint8_t value) {
+  if (vga.graphicsIndex == kGcGraphicsMode && (value & kGraphicsModeWriteMode) != 0) {
+    NoteUnemulated(Unemulated::WriteMode, value & kGraphicsModeWriteMode);
+  }
+  if (vga.graphicsIndex == kGcBitMask && value != 0xFF) NoteUnemulated(Unemulated::BitMask, value);
   WriteIndexed(vga.graphics, kGraphicsCount, vga.graphicsIndex, value);
 }
 
@@ -193,35 +232,36 @@ void WritePort(uint16_t port, uint8_t value) {
     WriteIndexed(vga.crtc, kCrtcCount, vga.crtcIndex, value);
   } else {
     switch (port) {
-      case 0x3C2:
+      case kMiscOutputWritePort:
         vga.misc = value;
         break;
       case kSequencerIndexPort:
         vga.sequencerIndex = value;
         break;
-      case 0x3C5:
+      case kSequencerDataPort:
         WriteSequencer(value);
         break;
       case kGraphicsIndexPort:
         vga.graphicsIndex = value;
         break;
-      case 0x3CF:
+      case kGraphicsDataPort:
         WriteGraphics(value);
         break;
-      case 0x3C7:
+      case kDacReadIndexPort:
         vga.dacReadIndex = value;
         vga.dacReadComponent = 0;
         vga.dacState = 3;
         break;
-      case 0x3C8:
+      case kDacWriteIndexPort:
         vga.dacWriteIndex = value;
         vga.dacWriteComponent = 0;
         vga.dacState = 0;
         break;
-      case 0x3C9:
+      case kDacDataPort:
         DacWrite(value);
         break;
       default:
+        NoteUnemulated(Unemulated::Port, port);
         break;  // no device here
     }
   }
@@ -238,23 +278,24 @@ uint8_t ReadPort(uint16_t port) {
     return status;
   }
   switch (port) {
-    case 0x3CC:
+    case kMiscOutputReadPort:
       return vga.misc;
     case kSequencerIndexPort:
       return vga.sequencerIndex;
-    case 0x3C5:
+    case kSequencerDataPort:
       return ReadIndexed(vga.sequencer, kSequencerCount, vga.sequencerIndex);
     case kGraphicsIndexPort:
       return vga.graphicsIndex;
-    case 0x3CF:
+    case kGraphicsDataPort:
       return ReadIndexed(vga.graphics, kGraphicsCount, vga.graphicsIndex);
-    case 0x3C7:
+    case kDacReadIndexPort:
       return vga.dacState;
-    case 0x3C8:
+    case kDacWriteIndexPort:
       return vga.dacWriteIndex;
-    case 0x3C9:
+    case kDacDataPort:
       return DacRead();
     default:
+      NoteUnemulated(Unemulated::Port, port);
       return 0xFF;  // nothing answers
   }
 }
@@ -375,7 +416,7 @@ void VideoFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count)
 }
 
 void RenderDisplayIndices(uint8_t* indices) {
-  if ((vga.graphics[kGcMiscellaneous] & kGcGraphicsMode) == 0) {
+  if ((vga.graphics[kGcMiscellaneous] & kMiscellaneousGraphics) == 0) {
     std::memset(indices, 0, kDisplayWidth * kDisplayHeight);
     return;
   }

@@ -2,6 +2,15 @@
 // Sequencer, Graphics Controller, CRTC, Miscellaneous Output, Input Status 1
 // and the DAC. The program reaches it through port I/O and the video memory
 // window; front ends read the picture it shows.
+//
+// Not emulated, as the magazine needs none of it: write modes other than 0,
+// the Bit Mask (writes act as with FFh), Set/Reset, Data Rotate and its
+// logical functions, the latches, read mode 1, odd/even addressing, the
+// Attribute Controller (the picture goes straight to the DAC), split screen,
+// panning and the CRTC's timing registers. Ports without an emulated register
+// drop writes and read FFh. A debug build says on standard error, once a process
+// of each, when a program uses another write mode, another Bit Mask or such a
+// port.
 #pragma once
 
 #include <cstdint>

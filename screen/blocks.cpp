@@ -41,7 +41,7 @@ Block* GrabBlock(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t page) {
     ScreenError = kScreenNoHeap;
     return nullptr;
   }
-  if (page > 2) {
+  if (!IsDrawingPage(page)) {
     ScreenError = kScreenBadPage;
     return nullptr;
   }
@@ -78,7 +78,7 @@ Block* GrabBlock(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t page) {
 void PutBlock(int16_t x, int16_t y, const Block* block, uint8_t page) {
   if (block == nullptr) return;
   if (x > 319 || y > 199) return;
-  if (page > 2) {
+  if (!IsDrawingPage(page)) {
     ScreenError = kScreenBadPage;
     return;
   }

@@ -27,7 +27,7 @@ bool IsPictureMagic(const char* signature) {
 }  // namespace
 
 void LoadPicture(const ShortString& name, uint8_t page) {
-  if (page > 2) {
+  if (!IsDrawingPage(page)) {
     ScreenError = kScreenBadPage;
     return;
   }

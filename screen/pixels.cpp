@@ -9,9 +9,9 @@
 
 void PutPixel(int16_t x, int16_t y, uint8_t colour, uint8_t page) {
   if (y < 0 || y > 199 || x < 0 || x > 319) return;
-  // A page above 3 names no memory of the page model: drawing nothing is safer
-  // than drawing on some other page the caller never meant.
-  if (page > 3) return;
+  // A page that does not exist names no memory of the page model: drawing
+  // nothing is safer than drawing on some other page the caller never meant.
+  if (!IsPage(page)) return;
   DisableInterrupts();
   SelectPlanesForWriting(PlaneMasks[x & 3]);  // Map Mask: the pixel's plane
   VideoWrite8(PageSegments[page], static_cast<uint16_t>(RowOffsets[y] + x / 4), colour);
@@ -82,7 +82,7 @@ bool ClipLine(LinePoint& first, LinePoint& second) {
 }  // namespace
 
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t page) {
-  if (page > 2) {
+  if (!IsDrawingPage(page)) {
     ScreenError = kScreenBadPage;
     return;
   }

@@ -30,6 +30,21 @@ extern uint16_t StatusPort;
 extern uint8_t SavedVideoMode;
 extern uint16_t ActivePage;
 
+// The page rule of the library. Pages 0 to 3 exist; the operations that draw
+// or load (LoadPicture, GrabBlock, PutBlock, DrawLine, DrawText) take pages
+// 0 to 2 only and set kScreenBadPage for any other, ClearPage takes 0 to 3,
+// ShowPage takes every value by its low two bits. PutPixel makes no test of
+// its own: its caller passes a drawing page, and a page that does not exist
+// draws nothing.
+constexpr uint8_t kLastPage = 3;
+constexpr uint8_t kLastDrawingPage = 2;
+inline bool IsPage(uint8_t page) {
+  return page <= kLastPage;
+}
+inline bool IsDrawingPage(uint8_t page) {
+  return page <= kLastDrawingPage;
+}
+
 // ScreenError codes.
 constexpr uint8_t kScreenOk = 0;
 constexpr uint8_t kScreenNoHeap = 1;

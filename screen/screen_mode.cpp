@@ -79,7 +79,7 @@ void ShowPage(uint8_t page) {
 }
 
 void ClearPage(uint8_t page, uint8_t colour) {
-  if (page > 3) {
+  if (!IsPage(page)) {
     ScreenError = kScreenBadPage;
     return;
   }

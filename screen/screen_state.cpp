@@ -34,17 +34,20 @@ const uint16_t RowOffsets[200] = {
 };
 // clang-format on
 
-uint8_t ScreenError = kScreenOk;
-uint8_t TextColor = 15;
-uint8_t TextBackground = 15;
-uint8_t LineColor = 15;
+// The state gets its load values from ResetScreenLibraryState, the first
+// thing the program does, and from nothing else: no start-up code runs
+// before main, and one function holds every value.
+uint8_t ScreenError;
+uint8_t TextColor;
+uint8_t TextBackground;
+uint8_t LineColor;
 uint8_t CurrentPalette[768];
-uint8_t ShadePercent = 70;
+uint8_t ShadePercent;
 uint8_t ShadeTable[256];
-uint16_t CrtcPort = 0x3D4;
-uint16_t StatusPort = 0x3DA;
-uint8_t SavedVideoMode = 3;
-uint16_t ActivePage = 0;
+uint16_t CrtcPort;
+uint16_t StatusPort;
+uint8_t SavedVideoMode;
+uint16_t ActivePage;
 
 void ResetScreenLibraryState() {
   ScreenError = kScreenOk;
@@ -59,8 +62,3 @@ void ResetScreenLibraryState() {
   // Sets ShadePercent to 70 too; 70 is in range, so ScreenError stays 0.
   BuildShadeTable(70);
 }
-
-namespace {
-// The palette and shade table start as a reset leaves them.
-[[maybe_unused]] const bool kStateLoaded = (ResetScreenLibraryState(), true);
-}  // namespace

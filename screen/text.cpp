@@ -7,7 +7,7 @@ constexpr int kCellSize = 6;
 }
 
 void DrawText(int16_t x, int16_t y, uint8_t page, const ShortString& text) {
-  if (page > 2) {
+  if (!IsDrawingPage(page)) {
     ScreenError = kScreenBadPage;
     return;
   }

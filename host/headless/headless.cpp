@@ -26,10 +26,10 @@ struct ScriptRun {
   int recordLine = 0;          // the line of the record step whose capture runs
 };
 
-ScriptRun CurrentRun;
+ScriptRun currentRun;
 
 [[noreturn]] void FailAtLine(int line, const std::string& what) {
-  CurrentRun.error = {line, what};
+  currentRun.error = {line, what};
   StopRun();
 }
 
@@ -83,7 +83,7 @@ bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
   std::string reason;
   switch (step.kind) {
     case StepKind::Wait:
-      return EmulatedNow() - CurrentRun.stepBegan >= step.duration;
+      return EmulatedNow() - currentRun.stepBegan >= step.duration;
     case StepKind::Idle:
       return atKeyboardCheck && EmptyKeyChecksInARow() >= 2;
     case StepKind::Key:
@@ -100,7 +100,7 @@ bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
       return true;
     case StepKind::Record:
       if (!StartRecording(step.file, step.wide, reason)) FailRun(step, reason);
-      CurrentRun.recordLine = step.line;
+      currentRun.recordLine = step.line;
       return true;
     case StepKind::RecordStop:
       if (!StopRecording(reason)) FailRun(step, reason);
@@ -120,29 +120,29 @@ std::string StepTooLongMessage(const ScriptStep& step) {
 
 // Runs every step that is due now; the end of the script ends the run.
 void AdvanceScript(bool atKeyboardCheck) {
-  const std::vector<ScriptStep>& steps = CurrentRun.script->steps;
+  const std::vector<ScriptStep>& steps = currentRun.script->steps;
   while (true) {
-    if (CurrentRun.current >= steps.size()) StopRun();
-    const ScriptStep& step = steps[CurrentRun.current];
+    if (currentRun.current >= steps.size()) StopRun();
+    const ScriptStep& step = steps[currentRun.current];
     if (!RunStep(step, atKeyboardCheck)) {
-      if (EmulatedNow() - CurrentRun.stepBegan > kLongestStep)
+      if (EmulatedNow() - currentRun.stepBegan > kLongestStep)
         FailRun(step, StepTooLongMessage(step));
       break;
     }
-    ++CurrentRun.current;
-    CurrentRun.stepBegan = EmulatedNow();
+    ++currentRun.current;
+    currentRun.stepBegan = EmulatedNow();
   }
 }
 
 void ScriptAtStart() {
-  CurrentRun.stepBegan = EmulatedNow();
+  currentRun.stepBegan = EmulatedNow();
   AdvanceScript(false);
 }
 // A running capture takes its frames first, so that a shot in the same look
 // at the display sees what the frame shows.
 void TakeScriptFrames() {
   std::string reason;
-  if (!TakeDueFrames(reason)) FailAtLine(CurrentRun.recordLine, reason);
+  if (!TakeDueFrames(reason)) FailAtLine(currentRun.recordLine, reason);
 }
 
 void ScriptAtRefresh() {
@@ -157,8 +157,8 @@ void ScriptAtKeyboardCheck(bool) {
 }  // namespace
 
 HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const Script& script) {
-  CurrentRun = ScriptRun{};
-  CurrentRun.script = &script;
+  currentRun = ScriptRun{};
+  currentRun.script = &script;
   FrontEnd frontEnd;
   // Steps due at power-on, such as keys typed before the program starts.
   frontEnd.start = ScriptAtStart;
@@ -169,22 +169,22 @@ HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const
     outcome = RunProgram(program, config, frontEnd);
   } catch (...) {
     AbandonRecording();
-    CurrentRun = ScriptRun{};
+    currentRun = ScriptRun{};
     throw;
   }
   // A capture still running when the run ends, however it ends, is saved.
   std::string reason;
-  if (RecordingRunning() && !StopRecording(reason) && CurrentRun.error.message.empty()) {
-    CurrentRun.error = {CurrentRun.recordLine, reason};
+  if (RecordingRunning() && !StopRecording(reason) && currentRun.error.message.empty()) {
+    currentRun.error = {currentRun.recordLine, reason};
   }
   HeadlessResult result;
   result.exitStatus = outcome.exitStatus;
   result.programEnded = outcome.programEnded;
-  if (!CurrentRun.error.message.empty()) {
+  if (!currentRun.error.message.empty()) {
     result.exitStatus = 1;
     result.programEnded = false;
-    result.error = CurrentRun.error;
+    result.error = currentRun.error;
   }
-  CurrentRun = ScriptRun{};
+  currentRun = ScriptRun{};
   return result;
 }

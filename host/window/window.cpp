@@ -30,7 +30,7 @@ struct Window {
   bool titleShowsCapture = false;
 };
 
-Window gWindow;
+Window mainWindow;
 
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
@@ -40,18 +40,18 @@ std::string WindowError(const char* what) {
 
 void SetFullscreen(bool fullscreen) {
   if (fullscreen) {
-    SDL_GetWindowSize(gWindow.window, &gWindow.windowedWidth, &gWindow.windowedHeight);
+    SDL_GetWindowSize(mainWindow.window, &mainWindow.windowedWidth, &mainWindow.windowedHeight);
   }
-  if (SDL_SetWindowFullscreen(gWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+  if (SDL_SetWindowFullscreen(mainWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
       0) {
     return;
   }
   // Without a window manager nothing answers the size change, and SDL would
   // keep drawing for the desktop's size; setting the size again settles it.
   if (!fullscreen) {
-    SDL_SetWindowSize(gWindow.window, gWindow.windowedWidth, gWindow.windowedHeight);
+    SDL_SetWindowSize(mainWindow.window, mainWindow.windowedWidth, mainWindow.windowedHeight);
   }
-  gWindow.fullscreen = fullscreen;
+  mainWindow.fullscreen = fullscreen;
   // The program has no mouse; the pointer would only cover the picture.
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   InvalidatePicture();
@@ -59,18 +59,18 @@ void SetFullscreen(bool fullscreen) {
 
 // The title says while a capture runs, and into which file.
 void ShowCaptureInTitle() {
-  gWindow.titleShowsCapture = RecordingRunning();
-  const std::string title = gWindow.titleShowsCapture
+  mainWindow.titleShowsCapture = RecordingRunning();
+  const std::string title = mainWindow.titleShowsCapture
                                 ? std::string(kWindowTitle) + " (capturing " + RecordingPath() + ")"
                                 : kWindowTitle;
-  SDL_SetWindowTitle(gWindow.window, title.c_str());
+  SDL_SetWindowTitle(mainWindow.window, title.c_str());
 }
 
 // From the hooks, before anything else there: the display as the program
 // left it.
 void TakeWindowCaptureFrames() {
   TakeCaptureFrames();
-  if (gWindow.titleShowsCapture != RecordingRunning()) ShowCaptureInTitle();
+  if (mainWindow.titleShowsCapture != RecordingRunning()) ShowCaptureInTitle();
 }
 
 bool IsEnter(SDL_Scancode key) {
@@ -88,7 +88,7 @@ void KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
   SDL_Scancode key = event.keysym.scancode;
   // The window's own keys do not reach the machine.
   if (IsEnter(key) && (event.keysym.mod & KMOD_ALT)) {
-    SetFullscreen(!gWindow.fullscreen);
+    SetFullscreen(!mainWindow.fullscreen);
     return;
   }
   if (key == SDL_SCANCODE_F12) {
@@ -96,7 +96,7 @@ void KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
     return;
   }
   if (key == SDL_SCANCODE_F11) {
-    ToggleCapture(gWindow.wideCapture);
+    ToggleCapture(mainWindow.wideCapture);
     ShowCaptureInTitle();
     return;
   }
@@ -167,7 +167,7 @@ void WindowKeyboardCheck(bool) {
 
 int DisplayRefreshRate() {
   SDL_DisplayMode mode;
-  int display = SDL_GetWindowDisplayIndex(gWindow.window);
+  int display = SDL_GetWindowDisplayIndex(mainWindow.window);
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
   return mode.refresh_rate;
 }
@@ -211,29 +211,30 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   int scale = options.scale > 0 ? options.scale : FittingScale(usable, options.squarePixels);
   // The window surface is sent to the display as soon as it is drawn: no
   // vertical sync, which would add input lag and judder 70 Hz motion on a
-  // 60 Hz screen; options.vsync is not offered on this path.
+  // 60 Hz screen.
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  gWindow.window =
+  mainWindow.window =
       SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        PictureWidth(scale), PictureHeight(scale, options.squarePixels), flags);
-  if (gWindow.window == nullptr) {
+  if (mainWindow.window == nullptr) {
     error = WindowError("cannot open a window");
     SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(gWindow.window, PictureWidth(1), PictureHeight(1, options.squarePixels));
-  gWindow.fullscreen = options.fullscreen;
-  gWindow.wideCapture = options.wideCapture;
-  gWindow.titleShowsCapture = false;
-  gWindow.windowedWidth = PictureWidth(scale);
-  gWindow.windowedHeight = PictureHeight(scale, options.squarePixels);
+  SDL_SetWindowMinimumSize(mainWindow.window, PictureWidth(1),
+                           PictureHeight(1, options.squarePixels));
+  mainWindow.fullscreen = options.fullscreen;
+  mainWindow.wideCapture = options.wideCapture;
+  mainWindow.titleShowsCapture = false;
+  mainWindow.windowedWidth = PictureWidth(scale);
+  mainWindow.windowedHeight = PictureHeight(scale, options.squarePixels);
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
-  if (!StartPicture(gWindow.window, options.squarePixels, error)) {
-    SDL_DestroyWindow(gWindow.window);
-    gWindow.window = nullptr;
+  if (!StartPicture(mainWindow.window, options.squarePixels, error)) {
+    SDL_DestroyWindow(mainWindow.window);
+    mainWindow.window = nullptr;
     SDL_Quit();
     return false;
   }
@@ -248,8 +249,8 @@ void StartWindowRun() {
 }
 
 void CloseWindow() {
-  SDL_DestroyWindow(gWindow.window);
-  gWindow.window = nullptr;
+  SDL_DestroyWindow(mainWindow.window);
+  mainWindow.window = nullptr;
   SDL_Quit();
 }
 

@@ -10,8 +10,7 @@ struct WindowOptions {
   bool fullscreen = false;
   int scale = 0;  // N x 320 wide; 0 chooses the largest that fits the screen
   bool squarePixels = false;
-  bool unpaced = false;  // --speed max: run as fast as the host goes
-  bool vsync = false;
+  bool unpaced = false;      // --speed max: run as fast as the host goes
   bool wideCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
 };
 

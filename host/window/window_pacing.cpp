@@ -16,7 +16,7 @@ struct Pacing {
   RealClock::time_point lastPicture{};
 };
 
-Pacing gPacing;
+Pacing pacing;
 
 RealClock::duration RealDuration(EmulatedTime picoseconds) {
   return std::chrono::duration_cast<RealClock::duration>(
@@ -26,43 +26,43 @@ RealClock::duration RealDuration(EmulatedTime picoseconds) {
 }  // namespace
 
 void StartPacing(EmulatedTime now, bool unpaced) {
-  gPacing.unpaced = unpaced;
-  gPacing.realBase = RealClock::now();
-  gPacing.emulatedBase = now;
+  pacing.unpaced = unpaced;
+  pacing.realBase = RealClock::now();
+  pacing.emulatedBase = now;
   SetDisplayRate(0);
 }
 
 void SetDisplayRate(int displayHz) {
-  gPacing.displayPeriod = std::chrono::duration_cast<RealClock::duration>(
+  pacing.displayPeriod = std::chrono::duration_cast<RealClock::duration>(
       std::chrono::duration<double>(1.0 / (displayHz > 0 ? displayHz : 60)));
-  gPacing.lastPicture = RealClock::now() - gPacing.displayPeriod;
+  pacing.lastPicture = RealClock::now() - pacing.displayPeriod;
 }
 
 void WaitForRealTime(EmulatedTime now) {
-  if (gPacing.unpaced) return;
-  RealClock::time_point due = gPacing.realBase + RealDuration(now - gPacing.emulatedBase);
+  if (pacing.unpaced) return;
+  RealClock::time_point due = pacing.realBase + RealDuration(now - pacing.emulatedBase);
   RealClock::time_point real = RealClock::now();
   if (due > real) {
     std::this_thread::sleep_until(due);
   } else if (real - due > RealDuration(kMostPacingLag)) {
     // The host stalled (or is too slow): going on at the machine's pace from
     // here beats racing to make up the lost time.
-    gPacing.realBase = real;
-    gPacing.emulatedBase = now;
+    pacing.realBase = real;
+    pacing.emulatedBase = now;
   }
 }
 
 bool PictureDue() {
-  if (!gPacing.unpaced) return true;
+  if (!pacing.unpaced) return true;
   RealClock::time_point real = RealClock::now();
-  if (real - gPacing.lastPicture < gPacing.displayPeriod) return false;
-  gPacing.lastPicture = real;
+  if (real - pacing.lastPicture < pacing.displayPeriod) return false;
+  pacing.lastPicture = real;
   return true;
 }
 
 EmulatedTime KeyboardClock(EmulatedTime now) {
-  if (!gPacing.unpaced) return now;
+  if (!pacing.unpaced) return now;
   auto real =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - gPacing.realBase);
+      std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - pacing.realBase);
   return static_cast<EmulatedTime>(real.count()) * 1000;
 }

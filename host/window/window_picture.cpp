@@ -32,7 +32,7 @@ struct Picture {
   uint32_t pixelOf[256] = {};  // each colour as a pixel of canvas
 };
 
-Picture gPicture;
+Picture picture;
 
 // Nearest neighbour by the centre of each window pixel: which of the display's
 // size pixels window pixel at shows when they are stretched over shown pixels.
@@ -41,8 +41,8 @@ int SourceOf(int at, int size, int shown) {
 }
 
 void PlacePicture(int width, int height) {
-  int unitHeight = PictureHeight(1, gPicture.squarePixels);
-  SDL_Rect& place = gPicture.place;
+  int unitHeight = PictureHeight(1, picture.squarePixels);
+  SDL_Rect& place = picture.place;
   if (width * unitHeight <= height * kDisplayWidth) {
     place.w = width;
     place.h = std::max(1, width * unitHeight / kDisplayWidth);
@@ -52,55 +52,55 @@ void PlacePicture(int width, int height) {
   }
   place.x = (width - place.w) / 2;
   place.y = (height - place.h) / 2;
-  gPicture.sourceColumn.resize(static_cast<size_t>(place.w));
-  gPicture.line.resize(static_cast<size_t>(place.w));
-  for (int x = 0; x < place.w; ++x) gPicture.sourceColumn[x] = SourceOf(x, kDisplayWidth, place.w);
+  picture.sourceColumn.resize(static_cast<size_t>(place.w));
+  picture.line.resize(static_cast<size_t>(place.w));
+  for (int x = 0; x < place.w; ++x) picture.sourceColumn[x] = SourceOf(x, kDisplayWidth, place.w);
 }
 
 // Takes the window's current surface; SDL makes a new one when the size changes.
 bool TakeSurface() {
-  SDL_Surface* surface = SDL_GetWindowSurface(gPicture.window);
+  SDL_Surface* surface = SDL_GetWindowSurface(picture.window);
   if (surface == nullptr) return false;
-  if (surface == gPicture.surface && surface->w == gPicture.surfaceWidth &&
-      surface->h == gPicture.surfaceHeight) {
+  if (surface == picture.surface && surface->w == picture.surfaceWidth &&
+      surface->h == picture.surfaceHeight) {
     return true;
   }
-  gPicture.surfaceWidth = surface->w;
-  gPicture.surfaceHeight = surface->h;
-  gPicture.surface = surface;
-  SDL_FreeSurface(gPicture.ownCanvas);
-  gPicture.ownCanvas = nullptr;
-  gPicture.canvas = surface;
+  picture.surfaceWidth = surface->w;
+  picture.surfaceHeight = surface->h;
+  picture.surface = surface;
+  SDL_FreeSurface(picture.ownCanvas);
+  picture.ownCanvas = nullptr;
+  picture.canvas = surface;
   if (surface->format->BytesPerPixel != 4) {
-    gPicture.ownCanvas =
+    picture.ownCanvas =
         SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
-    if (gPicture.ownCanvas == nullptr) return false;
-    gPicture.canvas = gPicture.ownCanvas;
+    if (picture.ownCanvas == nullptr) return false;
+    picture.canvas = picture.ownCanvas;
   }
   PlacePicture(surface->w, surface->h);
-  gPicture.wholeWindow = true;
+  picture.wholeWindow = true;
   return true;
 }
 
 // The first row of the picture's rectangle that shows displayRow or a row
 // below it: the least y with SourceOf(y, 200, h) >= displayRow.
 int FirstWindowRow(int displayRow) {
-  int above = displayRow * gPicture.place.h - kDisplayHeight / 2;
+  int above = displayRow * picture.place.h - kDisplayHeight / 2;
   return above <= 0 ? 0 : (above + kDisplayHeight - 1) / kDisplayHeight;
 }
 
 void DrawDisplayRows(int first, int last) {
-  SDL_Surface* canvas = gPicture.canvas;
-  const SDL_Rect& place = gPicture.place;
-  uint32_t* line = gPicture.line.data();
-  const int* columns = gPicture.sourceColumn.data();
+  SDL_Surface* canvas = picture.canvas;
+  const SDL_Rect& place = picture.place;
+  uint32_t* line = picture.line.data();
+  const int* columns = picture.sourceColumn.data();
   int previousRow = -1;
   for (int y = FirstWindowRow(first); y < FirstWindowRow(last + 1); ++y) {
     int row = SourceOf(y, kDisplayHeight, place.h);
     if (row != previousRow) {
-      const uint8_t* in = gPicture.indices + row * kDisplayWidth;
+      const uint8_t* in = picture.indices + row * kDisplayWidth;
       uint32_t pixels[kDisplayWidth];
-      for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = gPicture.pixelOf[in[x]];
+      for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = picture.pixelOf[in[x]];
       for (int x = 0; x < place.w; ++x) line[x] = pixels[columns[x]];
       previousRow = row;
     }
@@ -131,9 +131,9 @@ int FittingScale(const SDL_Rect& usable, bool squarePixels) {
 }
 
 bool StartPicture(SDL_Window* window, bool squarePixels, std::string& error) {
-  gPicture.window = window;
-  gPicture.squarePixels = squarePixels;
-  gPicture.surface = nullptr;
+  picture.window = window;
+  picture.squarePixels = squarePixels;
+  picture.surface = nullptr;
   if (!TakeSurface()) {
     error = std::string("cannot draw in the window (SDL: ") + SDL_GetError() + ")";
     return false;
@@ -143,50 +143,50 @@ bool StartPicture(SDL_Window* window, bool squarePixels, std::string& error) {
 
 void InvalidatePicture() {
   // Taking the surface afresh also places the picture for the new size.
-  gPicture.surface = nullptr;
+  picture.surface = nullptr;
 }
 
 void ShowChangedPicture() {
   if (!TakeSurface()) return;  // the window is between sizes; the next frame draws
-  RenderDisplayIndices(gPicture.indices);
+  RenderDisplayIndices(picture.indices);
   for (int colour = 0; colour < 256; ++colour) {
-    DacColourRgb(static_cast<uint8_t>(colour), gPicture.dac + colour * 3);
+    DacColourRgb(static_cast<uint8_t>(colour), picture.dac + colour * 3);
   }
   bool everyRow =
-      gPicture.wholeWindow || std::memcmp(gPicture.dac, gPicture.shownDac, sizeof gPicture.dac);
+      picture.wholeWindow || std::memcmp(picture.dac, picture.shownDac, sizeof picture.dac);
   int first = 0;
   int last = kDisplayHeight - 1;
   if (!everyRow) {
     auto rowChanged = [](int row) {
-      return std::memcmp(gPicture.indices + row * kDisplayWidth,
-                         gPicture.shown + row * kDisplayWidth, kDisplayWidth) != 0;
+      return std::memcmp(picture.indices + row * kDisplayWidth, picture.shown + row * kDisplayWidth,
+                         kDisplayWidth) != 0;
     };
     while (first <= last && !rowChanged(first)) ++first;
     if (first > last) return;  // nothing new to show
     while (!rowChanged(last)) --last;
   }
 
-  SDL_Surface* canvas = gPicture.canvas;
+  SDL_Surface* canvas = picture.canvas;
   for (int colour = 0; colour < 256; ++colour) {
-    const uint8_t* rgb = gPicture.dac + colour * 3;
-    gPicture.pixelOf[colour] = SDL_MapRGB(canvas->format, rgb[0], rgb[1], rgb[2]);
+    const uint8_t* rgb = picture.dac + colour * 3;
+    picture.pixelOf[colour] = SDL_MapRGB(canvas->format, rgb[0], rgb[1], rgb[2]);
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
-  if (gPicture.wholeWindow) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+  if (picture.wholeWindow) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
   DrawDisplayRows(first, last);
   if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
 
-  const SDL_Rect& place = gPicture.place;
+  const SDL_Rect& place = picture.place;
   SDL_Rect band{place.x, place.y + FirstWindowRow(first), place.w,
                 FirstWindowRow(last + 1) - FirstWindowRow(first)};
-  if (gPicture.wholeWindow) band = SDL_Rect{0, 0, canvas->w, canvas->h};
-  if (gPicture.ownCanvas != nullptr) {
+  if (picture.wholeWindow) band = SDL_Rect{0, 0, canvas->w, canvas->h};
+  if (picture.ownCanvas != nullptr) {
     SDL_Rect target = band;
-    SDL_BlitSurface(gPicture.ownCanvas, &band, gPicture.surface, &target);
+    SDL_BlitSurface(picture.ownCanvas, &band, picture.surface, &target);
   }
-  SDL_UpdateWindowSurfaceRects(gPicture.window, &band, 1);
-  std::memcpy(gPicture.shown + first * kDisplayWidth, gPicture.indices + first * kDisplayWidth,
+  SDL_UpdateWindowSurfaceRects(picture.window, &band, 1);
+  std::memcpy(picture.shown + first * kDisplayWidth, picture.indices + first * kDisplayWidth,
               static_cast<size_t>(last - first + 1) * kDisplayWidth);
-  std::memcpy(gPicture.shownDac, gPicture.dac, sizeof gPicture.dac);
-  gPicture.wholeWindow = false;
+  std::memcpy(picture.shownDac, picture.dac, sizeof picture.dac);
+  picture.wholeWindow = false;
 }

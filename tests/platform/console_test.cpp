@@ -96,7 +96,6 @@ TEST(MachineTest, ResetPowersEveryDeviceOnAfresh) {
   EXPECT_EQ(ConsoleOutput(), "");
   EXPECT_TRUE(InterruptsEnabled());
   EXPECT_EQ(FileFolder(), ".");
-  EXPECT_EQ(CurrentMachineConfig().heapBytes, kDefaultHeapBytes);
 }
 
 TEST(MachineTest, InterruptMaskingCostsEachTime) {
