@@ -19,7 +19,11 @@ velmira_install_packages() {
     fi
   fi
   echo "Installing ${missing[*]}" >&2
-  if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } >&2; then
+  # One installation at a time where several builds share a machine.
+  local lock=()
+  command -v flock >/dev/null 2>&1 && lock=(flock /tmp/apt.lock)
+  if ! { $sudo "${lock[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $sudo "${lock[@]}" apt-get install -y -qq "${missing[@]}"; } >&2; then
     echo "Could not install them; please install these Debian packages: ${missing[*]}" >&2
     return 1
   fi
@@ -28,7 +32,7 @@ velmira_install_packages() {
 VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev
   libbenchmark-dev librsvg2-bin)
 VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-14-dev
-  lintian desktop-file-utils appstream man-db)
+  lintian desktop-file-utils appstream man-db shared-mime-info)
 # What scripts/package.sh needs beyond the build: Debian's compiler flags and
 # the tool that finds the package's run-time dependencies.
 VELMIRA_PACKAGE_PACKAGES=(dpkg-dev)

@@ -66,13 +66,21 @@ else
   fail "lintian is not installed"
 fi
 
-if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W -f '${Status}' velmira 2>/dev/null | grep -q installed; then
-  mode="installed with apt-get"
-  root=""
+install=no
+if [ "$(id -u)" -eq 0 ]; then
   # Held until the end, so that no other installation runs between the
   # snapshot of the machine's packages and the removal.
   exec 8>/tmp/apt.lock
   flock 8
+  if dpkg-query -W -f '${Status}' velmira 2>/dev/null | grep -q installed; then
+    exec 8>&-
+  else
+    install=yes
+  fi
+fi
+if [ "$install" = yes ]; then
+  mode="installed with apt-get"
+  root=""
   package_list >"$work/before"
   installed=yes
   if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt-install.log" 2>&1; then
@@ -162,6 +170,17 @@ else
   grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo has no release $version"
 fi
+
+# Every version has its entry in the changelog, and the article files are a
+# file type the desktop knows.
+top_entry=$(zcat "$share/doc/velmira/changelog.gz" | head -1)
+case "$top_entry" in "velmira ($version) "*) ;; *) fail "changelog begins '$top_entry', not version $version" ;; esac
+mkdir -p "$work/mime/packages"
+cp "$share"/mime/packages/*.xml "$work/mime/packages/"
+update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
+[ -s "$work/mime/application/x-velmira-article.xml" ] || fail "no file type application/x-velmira-article"
+grep -q '^application/x-velmira-article:\*\.vel$' "$work/mime/globs" 2>/dev/null ||
+  fail "the file type does not match *.vel"
 
 # The manual pages render without a warning (as lintian renders them), and as
 # installed, "man velmira" finds the reader's.
