@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/front_end.h"
 
 namespace {
 
@@ -94,8 +95,12 @@ bool FindEntry(std::string_view name, std::string& entry, bool& folderExists) {
   return found;
 }
 
+std::string EntryPath(const std::string& entry) {
+  return state.folder + "/" + entry;
+}
+
 DosError OpenEntry(const std::string& entry, int& descriptor) {
-  std::string path = state.folder + "/" + entry;
+  std::string path = EntryPath(entry);
   descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     switch (errno) {
@@ -142,6 +147,7 @@ DosError OpenExistingFile(std::string_view name, uint16_t recordSize, FileHandle
   if (error != kDosOk) return error;
   state.files[slot] = OpenFile{descriptor, recordSize, 0};
   handle = static_cast<FileHandle>(kFirstHandle + slot);
+  NotifyFileOpened(handle, EntryPath(entry).c_str());
   return kDosOk;
 }
 
@@ -215,6 +221,7 @@ DosError CloseFile(FileHandle handle) {
   if (file == nullptr) return kDosBadHandle;
   close(file->descriptor);
   *file = OpenFile{};
+  NotifyFileClosed(handle);
   return kDosOk;
 }
 

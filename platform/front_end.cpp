@@ -27,3 +27,11 @@ void NotifyKeyInput() {
 void NotifyKeyboardCheck(bool keyWaiting) {
   if (attachedFrontEnd.keyboardCheck != nullptr) attachedFrontEnd.keyboardCheck(keyWaiting);
 }
+
+void NotifyFileOpened(int handle, const char* path) {
+  if (attachedFrontEnd.fileOpened != nullptr) attachedFrontEnd.fileOpened(handle, path);
+}
+
+void NotifyFileClosed(int handle) {
+  if (attachedFrontEnd.fileClosed != nullptr) attachedFrontEnd.fileClosed(handle);
+}

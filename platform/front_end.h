@@ -14,6 +14,10 @@ struct FrontEnd {
   void (*keyInput)() = nullptr;
   // After every keyboard check, with what it found.
   void (*keyboardCheck)(bool keyWaiting) = nullptr;
+  // After the program opened a file: its handle and the host path it reads.
+  void (*fileOpened)(int handle, const char* path) = nullptr;
+  // After the program closed the file with handle.
+  void (*fileClosed)(int handle) = nullptr;
 };
 
 // The hooks in use until DetachFrontEnd (or the next machine reset).
@@ -25,3 +29,5 @@ void NotifyStart();
 void NotifyRefresh();
 void NotifyKeyInput();
 void NotifyKeyboardCheck(bool keyWaiting);
+void NotifyFileOpened(int handle, const char* path);
+void NotifyFileClosed(int handle);

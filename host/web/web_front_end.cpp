@@ -2,7 +2,14 @@
 
 #include <emscripten.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
 #include "host/web/web_picture.h"
+#include "host/web/web_text.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -24,10 +31,12 @@ struct PageState {
   bool stopWanted = false;
   bool holdWanted = false;
   bool answerPending = false;  // a key went in; show the answer once it is drawn
+  int articleHandle = -1;      // the open article file, whose text the page shows
 };
 
 PageState page;
 
+// clang-format off
 EM_JS(bool, PageHidden, (), { return document.hidden; });
 
 // Resolves when the page is shown again; a hidden page runs nothing at all.
@@ -45,6 +54,10 @@ EM_ASYNC_JS(void, WaitUntilPageShown, (), {
 
 // Resolves when the page lets a held machine go on.
 EM_ASYNC_JS(void, WaitWhileHeld, (), { await Module.page.held(); });
+
+EM_JS(void, ShowArticleText, (const char* text), { Module.page.articleOpened(UTF8ToString(text)); });
+EM_JS(void, HideArticleText, (), { Module.page.articleClosed(); });
+// clang-format on
 
 double MillisecondsOf(EmulatedTime picoseconds) {
   return static_cast<double>(picoseconds) / 1e9;
@@ -101,6 +114,33 @@ void KeyboardChecked(bool keyWaiting) {
   }
 }
 
+bool IsArticle(std::string_view path) {
+  constexpr std::string_view kExtension = ".vel";
+  if (path.size() < kExtension.size()) return false;
+  std::string_view end = path.substr(path.size() - kExtension.size());
+  for (size_t i = 0; i < end.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(end[i])) != kExtension[i]) return false;
+  }
+  return true;
+}
+
+// The page shows the text of the article the program has open, read on the
+// host's side so the program's time does not move.
+void FileOpened(int handle, const char* path) {
+  if (!IsArticle(path)) return;
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+  page.articleHandle = handle;
+  ShowArticleText(ArticleTextUtf8(bytes).c_str());
+}
+
+void FileClosed(int handle) {
+  if (handle != page.articleHandle) return;
+  page.articleHandle = -1;
+  HideArticleText();
+}
+
 void StartPage() {
   page = PageState{};
   InvalidateCanvas();
@@ -114,8 +154,12 @@ ProgramStatus RunInPage(void (*program)(), const MachineConfig& config) {
   frontEnd.start = StartPage;
   frontEnd.refresh = RefreshPage;
   frontEnd.keyboardCheck = KeyboardChecked;
+  frontEnd.fileOpened = FileOpened;
+  frontEnd.fileClosed = FileClosed;
   ProgramStatus status = RunProgram(program, config, frontEnd);
   PresentChangedRows();
+  // A run that ends in an article (a runtime error, a stop) leaves it open.
+  if (page.articleHandle >= 0) FileClosed(page.articleHandle);
   return status;
 }
 
@@ -132,13 +176,27 @@ void PageKey(uint16_t scanCode, bool pressed) {
   // Until the emulated keyboard translates scan codes itself: the keys the
   // magazine knows.
   switch (scanCode) {
-    case 0xE048: PutKeystroke(kScanUp, 0); break;
-    case 0xE050: PutKeystroke(kScanDown, 0); break;
-    case 0xE04B: PutKeystroke(kScanLeft, 0); break;
-    case 0xE04D: PutKeystroke(kScanRight, 0); break;
-    case 0x1C: case 0xE01C: PutKeystroke(kScanEnter, 13); break;
-    case 0x01: PutKeystroke(kScanEscape, 27); break;
-    default: return;
+    case 0xE048:
+      PutKeystroke(kScanUp, 0);
+      break;
+    case 0xE050:
+      PutKeystroke(kScanDown, 0);
+      break;
+    case 0xE04B:
+      PutKeystroke(kScanLeft, 0);
+      break;
+    case 0xE04D:
+      PutKeystroke(kScanRight, 0);
+      break;
+    case 0x1C:
+    case 0xE01C:
+      PutKeystroke(kScanEnter, 13);
+      break;
+    case 0x01:
+      PutKeystroke(kScanEscape, 27);
+      break;
+    default:
+      return;
   }
   page.answerPending = true;
 }

@@ -45,7 +45,8 @@ void PresentChangedRows() {
   for (int colour = 0; colour < 256; ++colour) {
     DacColourRgb(static_cast<uint8_t>(colour), picture.dac + colour * 3);
   }
-  bool everyRow = picture.everyRow || std::memcmp(picture.dac, picture.shownDac, sizeof picture.dac);
+  bool everyRow =
+      picture.everyRow || std::memcmp(picture.dac, picture.shownDac, sizeof picture.dac);
   int first = 0;
   int last = kDisplayHeight - 1;
   if (!everyRow) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/front_end.h"
 #include "platform/machine.h"
 
 namespace {
@@ -212,6 +213,29 @@ TEST_F(FilesTest, InjectedFaultFailsTheNthCallOnlyAndDoesNothing) {
   InjectFileFault(FileOp::Open, 1, kDosFileNotFound);
   ClearFileFaults();
   EXPECT_EQ(OpenExistingFile("f", 1, failed), kDosOk);
+}
+
+// The front end hears of every open that succeeds, with the entry that matched
+// the name, and of every close; failed calls say nothing.
+std::vector<std::string> fileEvents;
+
+TEST_F(FilesTest, FrontEndHearsOfOpensAndClosesThatSucceed) {
+  Write("TIM.VEL", "abc");
+  fileEvents.clear();
+  FrontEnd hooks;
+  hooks.fileOpened = [](int handle, const char* path) {
+    fileEvents.push_back("open " + std::to_string(handle) + " " + path);
+  };
+  hooks.fileClosed = [](int handle) { fileEvents.push_back("close " + std::to_string(handle)); };
+  AttachFrontEnd(hooks);
+  FileHandle handle = Open("tim.vel");
+  FileHandle missing = 0;
+  EXPECT_EQ(OpenExistingFile("now.vel", 51, missing), kDosFileNotFound);
+  EXPECT_EQ(CloseFile(handle), kDosOk);
+  EXPECT_EQ(CloseFile(handle), kDosBadHandle);
+  DetachFrontEnd();
+  const std::string opened = "open " + std::to_string(handle) + " " + (folder / "TIM.VEL").string();
+  EXPECT_EQ(fileEvents, (std::vector<std::string>{opened, "close " + std::to_string(handle)}));
 }
 
 }  // namespace

@@ -133,6 +133,12 @@
     canvas.focus({preventScroll: true});
   }
 
+  // A button clicked with the pointer gives the keys back to the program; one
+  // pressed from the keyboard keeps the focus, for the next Tab.
+  function AfterClick(event) {
+    if (event.detail !== 0) FocusCanvas();
+  }
+
   function StartTouchKeys() {
     for (const button of document.querySelectorAll('#touch-keys button')) {
       const scanCode = Number(button.dataset.scan);
@@ -370,16 +376,19 @@
   function StartControls() {
     const fullscreen = $('fullscreen');
     if (!document.fullscreenEnabled) fullscreen.hidden = true;
-    fullscreen.addEventListener('click', () => {
+    fullscreen.addEventListener('click', (event) => {
       if (document.fullscreenElement) document.exitFullscreen();
       else $('reader').requestFullscreen().catch(() => {});
-      FocusCanvas();
+      AfterClick(event);
     });
-    $('screenshot').addEventListener('click', () => {
+    $('screenshot').addEventListener('click', (event) => {
       SaveScreenshot();
-      FocusCanvas();
+      AfterClick(event);
     });
-    $('text-toggle').addEventListener('click', ToggleText);
+    $('text-toggle').addEventListener('click', (event) => {
+      ToggleText();
+      AfterClick(event);
+    });
     $('open-folder').addEventListener('click', () => $('folder-input').click());
     $('open-files').addEventListener('click', () => $('files-input').click());
     for (const id of ['folder-input', 'files-input']) {
