@@ -2,11 +2,13 @@
 # Builds the plain Release configure that packagers use, then everything twice
 # (optimised, and with AddressSanitizer and UndefinedBehaviorSanitizer) and
 # runs every test in both builds; then builds the Debian package and checks it
-# installed (as root) or unpacked.
+# installed (as root) or unpacked; then builds the web page and tests it in
+# headless Chromium.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/packages.sh"
-velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_TEST_PACKAGES[@]}"
+velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_TEST_PACKAGES[@]}" \
+  "${VELMIRA_WEB_PACKAGES[@]}" "${VELMIRA_WEB_TEST_PACKAGES[@]}"
 cd "$top"
 jobs=$(nproc)
 # A packager's plain configure, with the compiler's own Release flags (-O3),
@@ -25,6 +27,11 @@ done
 echo "== Debian package" >&2
 "$top/scripts/package.sh" >/dev/null
 "$top/tests/package/package_test.sh" "$top/build/package"
+echo "== web page build" >&2
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+echo "== web page tests" >&2
+"$top/tests/web/run.sh" "$top/build/release/app/velmira" "$top/build/web"
 if [ -x "$top/scripts/fuzz.sh" ]; then
   echo "== fuzzing, short runs" >&2
   "$top/scripts/fuzz.sh" --short

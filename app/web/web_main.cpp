@@ -7,6 +7,7 @@
 
 #include "host/web/web_front_end.h"
 #include "host/web/web_text.h"
+#include "platform/clock.h"
 #include "shell/magazine.h"
 
 extern "C" {
@@ -37,6 +38,11 @@ EMSCRIPTEN_KEEPALIVE void VelmiraKey(int scanCode, int pressed) {
 
 EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
   HoldAtNextWait();
+}
+
+// Emulated time since the machine's start, for the page's tests of pacing.
+EMSCRIPTEN_KEEPALIVE double VelmiraEmulatedMilliseconds() {
+  return static_cast<double>(EmulatedNow()) / kPicosecondsPerMillisecond;
 }
 }
 

@@ -142,7 +142,10 @@ void FileClosed(int handle) {
 }
 
 void StartPage() {
+  // A hold asked for before the start applies to the first wait.
+  bool holdWanted = page.holdWanted;
   page = PageState{};
+  page.holdWanted = holdWanted;
   InvalidateCanvas();
   RebasePacing(EmulatedNow());
 }

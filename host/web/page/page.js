@@ -41,7 +41,8 @@
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
-  const context = canvas.getContext('2d', {alpha: false});
+  // Read back for screenshots and by scripts; a small canvas costs little on the CPU.
+  const context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
   const stage = $('stage');
 
   const state = {
@@ -56,6 +57,7 @@
     holdReached: null, // resolves the page's holdAtNextWait
     release: null,     // lets a held machine go on
     shotNumber: 0,
+    holdEarly: false,  // a hold asked for before the program was there
   };
 
   // ---- the canvas
@@ -289,7 +291,10 @@
       for (const tried of [name, name.toUpperCase()]) {
         try {
           const response = await fetch(new URL(tried, base));
-          if (response.ok) return {name: tried, bytes: new Uint8Array(await response.arrayBuffer())};
+          // The body is read even when it only says "not found", so the
+          // request completes rather than being dropped.
+          const bytes = new Uint8Array(await response.arrayBuffer());
+          if (response.ok) return {name: tried, bytes};
         } catch (error) {
           // Unreachable or refused (no CORS): the same as a missing file.
         }
@@ -421,7 +426,7 @@
     holdAtNextWait() {
       return new Promise((resolve) => {
         state.holdReached = resolve;
-        state.module._VelmiraHoldAtNextWait();
+        if (state.module) state.module._VelmiraHoldAtNextWait(); else state.holdEarly = true;
       });
     },
     goOn() {
@@ -430,6 +435,8 @@
       if (release) release();
     },
     running: () => state.running !== null,
+    ended: () => !$('end').hidden,
+    emulatedMilliseconds: () => state.module ? state.module._VelmiraEmulatedMilliseconds() : 0,
     inArticle: () => state.inArticle,
   };
 
@@ -471,6 +478,7 @@
       },
     });
     $('loading').hidden = true;
+    if (state.holdEarly) state.module._VelmiraHoldAtNextWait();
     Run(PutIssue(await issue));
   }
 

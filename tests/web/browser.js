@@ -1,0 +1,141 @@
+// Headless Chromium for the web page's tests and benchmark: the browser
+// (Debian's, driven with puppeteer-core), the static servers, and reading
+// the pictures the page and the native program show.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+const {Serve} = require('../../scripts/serve_web.js');
+
+const kChromium = process.env.VELMIRA_CHROMIUM || '/usr/bin/chromium';
+const kWidth = 320;
+const kHeight = 200;
+
+// A browser with a new empty profile, removed again by close().
+async function LaunchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmira-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profile}`];
+  // Chromium refuses to run as root with its sandbox on.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: kChromium, headless: false, args,
+                                          defaultViewport: {width: 800, height: 600}});
+  return {
+    browser,
+    pid: browser.process().pid,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// Serves folder on a free port of 127.0.0.1; the URL ends in '/'.
+async function StartServer(folder, cors = false) {
+  const server = await Serve(folder, 0, cors);
+  return {url: `http://127.0.0.1:${server.address().port}/`,
+          close: () => new Promise((resolve) => server.close(resolve))};
+}
+
+// Every console error or warning, failed request and uncaught exception of
+// page, as lines.
+function WatchProblems(page) {
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn' || message.type() === 'warning') {
+      problems.push(`console ${message.type()}: ${message.text()}`);
+    }
+  });
+  page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(
+      `request failed: ${request.url()}: ${request.failure() && request.failure().errorText}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return problems;
+}
+
+// The canvas as 320 x 200 RGB bytes.
+async function CanvasRgb(page) {
+  const text = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < rgba.length; i += 4) {
+      binary += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
+    return btoa(binary);
+  });
+  return Buffer.from(text, 'base64');
+}
+
+// The RGB bytes of an 8-bit RGB PNG without interlacing, as the native
+// program's `shot` writes it.
+function ReadPngRgb(file) {
+  const data = fs.readFileSync(file);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  const compressed = [];
+  while (at < data.length) {
+    const length = data.readUInt32BE(at);
+    const type = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
+    } else if (type === 'IDAT') {
+      compressed.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(compressed));
+  const stride = width * 3;
+  const rgb = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
+      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const corner = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - corner;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - corner);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      }
+      rgb[y * stride + x] = (line[x] + predicted) & 0xFF;
+    }
+  }
+  return {width, height, rgb};
+}
+
+// Where two pictures differ, or '' when they are the same byte for byte.
+function PictureDifference(expected, actual) {
+  if (expected.length !== actual.length) return `${actual.length} bytes, not ${expected.length}`;
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < expected.length; i += 3) {
+    if (expected[i] !== actual[i] || expected[i + 1] !== actual[i + 1] ||
+        expected[i + 2] !== actual[i + 2]) {
+      if (first < 0) first = i / 3;
+      ++count;
+    }
+  }
+  if (count === 0) return '';
+  return `${count} pixels differ, the first at (${first % kWidth}, ${Math.floor(first / kWidth)})`;
+}
+
+module.exports = {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
+                  PictureDifference, kWidth, kHeight};

@@ -1,0 +1,295 @@
+// The web page in headless Chromium against the native program: the same
+// keys give the same pictures, byte for byte, after each wait for a key, and
+// the page's own parts (end screen, ?issue=, touch keys, swipes, a hidden
+// tab) work with no console error or warning.
+//   node tests/web/web_test.js VELMIRA SITE_DIR
+// VELMIRA is the native program (its --script runs give the expected
+// pictures), SITE_DIR the built page (build/web).
+'use strict';
+
+const assert = require('assert/strict');
+const {spawnSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
+       PictureDifference} = require('./browser.js');
+
+const [velmira, site] = process.argv.slice(2).map((file) => path.resolve(file));
+if (!velmira || !site) {
+  console.error('usage: node tests/web/web_test.js VELMIRA SITE_DIR');
+  process.exit(64);
+}
+const sampleIssue = path.join(site, 'issue');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velmira-web-test-'));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Script key names and the browser's names of the same keys.
+const kKeys = {up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight',
+               enter: 'Enter', esc: 'Escape'};
+
+// The native program's pictures after each wait for a key: before the first
+// key, then after each of keys. Also gives its console output.
+function NativeRun(name, issue, keys) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder);
+  const lines = ['idle', 'shot 0.png'];
+  keys.forEach((key, i) => lines.push(`key ${key}`, 'idle', `shot ${i + 1}.png`));
+  fs.writeFileSync(path.join(folder, 'script.txt'), `${lines.join('\n')}\n`);
+  const run = spawnSync(velmira, ['--script', 'script.txt', issue], {cwd: folder});
+  const shots = [];
+  for (let i = 0; i <= keys.length; ++i) {
+    const file = path.join(folder, `${i}.png`);
+    if (fs.existsSync(file)) shots.push(ReadPngRgb(file).rgb);
+  }
+  return {shots, stdout: run.stdout.toString('latin1'), stderr: run.stderr.toString(),
+          status: run.status};
+}
+
+// Issue folders for the tests: the sample with upper-case names, and the
+// sample without one article.
+function MakeIssue(name, rename, leaveOut) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder);
+  for (const file of fs.readdirSync(sampleIssue)) {
+    if (file !== leaveOut) fs.copyFileSync(path.join(sampleIssue, file), path.join(folder, rename(file)));
+  }
+  return folder;
+}
+
+async function OpenPage(browser, url, viewport) {
+  const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
+  const problems = WatchProblems(page);
+  // Hold at the first wait for a key, which the test reads before any key.
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.firstWait !== undefined);
+  await page.evaluate(() => window.firstWait);
+  return {page, problems};
+}
+
+// Compares the held picture with the native one.
+async function ExpectPicture(page, expected, what) {
+  const difference = PictureDifference(expected, await CanvasRgb(page));
+  assert.equal(difference, '', `${what}: the canvas differs from the native picture`);
+}
+
+// Presses each key while the machine holds at a wait, lets it run to the
+// next wait, and compares each picture with the native run's.
+async function PressAndCompare(page, keys, native, press) {
+  await ExpectPicture(page, native.shots[0], 'before the first key');
+  for (let i = 0; i < keys.length; ++i) {
+    await press(keys[i]);
+    const last = i === keys.length - 1 && native.shots.length === keys.length;
+    if (last) {
+      // The program ends on this key: no wait follows.
+      await page.evaluate(() => window.velmira.goOn());
+      return;
+    }
+    await page.evaluate(() => {
+      window.nextWait = window.velmira.holdAtNextWait();
+      window.velmira.goOn();
+    });
+    await page.evaluate(() => window.nextWait);
+    await ExpectPicture(page, native.shots[i + 1], `after key ${i + 1} (${keys[i]})`);
+  }
+}
+
+const KeyboardPress = (page) => (key) => page.keyboard.press(kKeys[key]);
+
+function ExpectNoProblems(problems) {
+  assert.deepEqual(problems, [], 'console errors, warnings or failed requests');
+}
+
+async function EndText(page) {
+  await page.waitForFunction(() => window.velmira.ended(), {timeout: 10000});
+  return page.evaluate(() => document.getElementById('console').textContent);
+}
+
+// The console's bytes as the page shows them: line ends as "\n".
+const AsShown = (stdout) => stdout.replace(/\r\n/g, '\n');
+
+const tests = {
+  async 'menus: moving, opening a section menu, leaving it'(browser, server) {
+    const keys = ['down', 'enter', 'down', 'down', 'up', 'down', 'enter', 'up', 'up', 'down'];
+    const native = NativeRun('menus', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    ExpectNoProblems(problems);
+  },
+
+  async 'article: opening, page turns both ways, back to the menu'(browser, server) {
+    const keys = ['down', 'enter', 'down', 'enter', 'right', 'right', 'left', 'right', 'right',
+                  'right', 'left', 'esc'];
+    const native = NativeRun('article', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    await PressAndCompare(page, keys.slice(0, 4), native, KeyboardPress(page));
+    const text = await page.evaluate(() => document.getElementById('article-text').textContent);
+    const source = fs.readFileSync(path.join(__dirname, '../../issue/articles/dow.txt'), 'utf8');
+    assert.equal(text.split('\n')[0], source.split('\n')[0].toUpperCase(),
+                 'the article text begins with the article\'s first line');
+    assert.ok(await page.evaluate(() => window.velmira.inArticle()));
+    const rest = {shots: native.shots.slice(4)};
+    await PressAndCompare(page, keys.slice(4), rest, KeyboardPress(page));
+    assert.ok(!(await page.evaluate(() => window.velmira.inArticle())), 'the article closed');
+    ExpectNoProblems(problems);
+  },
+
+  async 'exit entry: end screen with the console text, then a new start'(browser, server) {
+    const keys = ['down', 'down', 'down', 'down', 'enter'];
+    const native = NativeRun('exit', sampleIssue, keys);
+    assert.equal(native.status, 0);
+    assert.equal(native.shots.length, keys.length, 'the native run ends on the last key');
+    const {page, problems} = await OpenPage(browser, server.url);
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    assert.equal(await EndText(page), AsShown(native.stdout));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    await page.evaluate(() => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+    await page.click('#again');
+    await page.evaluate(() => window.firstWait);
+    await ExpectPicture(page, native.shots[0], 'after starting again');
+    ExpectNoProblems(problems);
+  },
+
+  async '?issue= reads a folder of another server with upper-case names'(browser, server) {
+    const upper = MakeIssue('upper', (name) => name.toUpperCase());
+    const other = await StartServer(upper, true);
+    try {
+      const keys = ['down', 'enter', 'down', 'enter', 'right'];
+      const native = NativeRun('upper-native', upper, keys);
+      const {page, problems} = await OpenPage(browser,
+                                              `${server.url}?issue=${encodeURIComponent(other.url)}`);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      // Each lower-case name is tried first and missing there (404).
+      const notFound = problems.filter((line) => /^HTTP 404|status of 404/.test(line));
+      assert.ok(notFound.length > 0);
+      ExpectNoProblems(problems.filter((line) => !notFound.includes(line) &&
+                                                 !/404 \(Not Found\)/.test(line)));
+    } finally {
+      await other.close();
+    }
+  },
+
+  async 'a missing article ends with the runtime error the native program reports'(browser, server) {
+    const issue = MakeIssue('missing', (name) => name, 'dow.vel');
+    const other = await StartServer(issue, true);
+    try {
+      const keys = ['down', 'enter', 'down', 'enter'];
+      const native = NativeRun('missing-native', issue, keys);
+      assert.equal(native.status, 2);
+      const {page, problems} = await OpenPage(browser,
+                                              `${server.url}?issue=${encodeURIComponent(other.url)}`);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      const shown = await EndText(page);
+      assert.ok(shown.startsWith(AsShown(native.stdout)), `end screen: ${shown}`);
+      for (const line of native.stderr.split('\n').filter((text) => text)) {
+        assert.ok(shown.includes(line), `the end screen has the native host line: ${line}`);
+      }
+      assert.ok(!(await page.evaluate(() => window.velmira.inArticle())));
+      ExpectNoProblems(problems.filter((line) => !/404/.test(line)));
+    } finally {
+      await other.close();
+    }
+  },
+
+  async 'touch screen: keys visible in both orientations, taps and swipes'(browser, server) {
+    for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}]) {
+      const page = await browser.newPage();
+      await page.setViewport({...viewport, isMobile: true, hasTouch: true});
+      await page.goto(server.url);
+      const boxes = await page.evaluate(() => [...document.querySelectorAll(
+          '#screen, #touch-keys button, #controls button:not([hidden])')].map((element) => {
+        const box = element.getBoundingClientRect();
+        return {id: element.id || element.textContent, left: box.left, top: box.top,
+                right: box.right, bottom: box.bottom, width: box.width, height: box.height};
+      }));
+      for (const box of boxes) {
+        assert.ok(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= viewport.width &&
+                  box.bottom <= viewport.height, `${box.id} in the ${viewport.width} x ` +
+                  `${viewport.height} viewport: ${JSON.stringify(box)}`);
+      }
+      for (const box of boxes.filter((item) => item.id !== 'screen' && /[↑↓←→]|Enter|Esc/.test(item.id))) {
+        assert.ok(box.width >= 44 && box.height >= 44, `${box.id} is large enough for a thumb`);
+      }
+      await page.close();
+    }
+
+    const keys = ['down', 'enter', 'down', 'enter', 'right', 'left', 'esc'];
+    const native = NativeRun('touch', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url,
+                                            {width: 390, height: 844, isMobile: true, hasTouch: true});
+    const scanCodes = {down: 0xE050, enter: 0x1C, esc: 0x01};
+    const canvas = await page.$('#screen');
+    const box = await canvas.boundingBox();
+    const swipe = async (dx) => {
+      const y = box.y + box.height / 2;
+      await page.touchscreen.touchStart(box.x + box.width / 2, y);
+      await page.touchscreen.touchMove(box.x + box.width / 2 + dx / 2, y);
+      await page.touchscreen.touchMove(box.x + box.width / 2 + dx, y);
+      await page.touchscreen.touchEnd();
+    };
+    await PressAndCompare(page, keys, native, async (key) => {
+      if (key === 'right') await swipe(-120);       // a swipe to the left: the next page
+      else if (key === 'left') await swipe(120);
+      else await page.tap(`#touch-keys button[data-scan="${scanCodes[key]}"]`);
+    });
+    ExpectNoProblems(problems);
+  },
+
+  async 'a hidden tab runs nothing and goes on at the machine\'s pace when shown'(browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    await page.evaluate(() => window.velmira.goOn());
+    await sleep(300);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden);
+    const hidden = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    await sleep(1500);
+    const stillHidden = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    assert.ok(stillHidden - hidden < 50, `ran ${stillHidden - hidden} ms of emulated time hidden`);
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden);
+    const shown = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    await sleep(1000);
+    const later = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    // At the machine's pace, not racing to make up the hidden time.
+    assert.ok(later - shown > 500 && later - shown < 1300,
+              `${later - shown} ms of emulated time in 1 s after the tab came back`);
+    await other.close();
+    ExpectNoProblems(problems);
+  },
+};
+
+(async () => {
+  const server = await StartServer(site);
+  const {browser, close} = await LaunchBrowser();
+  const only = process.env.VELMIRA_WEB_TEST;
+  let failed = 0;
+  for (const [name, test] of Object.entries(tests)) {
+    if (only && !name.includes(only)) continue;
+    const started = Date.now();
+    try {
+      await test(browser, server);
+      console.log(`ok    ${name} (${Date.now() - started} ms)`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAIL  ${name}\n      ${error.message.split('\n').join('\n      ')}`);
+    }
+    for (const page of await browser.pages()) await page.close();
+  }
+  await close();
+  await server.close();
+  fs.rmSync(work, {recursive: true, force: true});
+  console.log(failed === 0 ? 'web page tests: all passed' : `web page tests: ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
