@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/file_formats.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/interrupts.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kPlaneBytes = 16000;
-constexpr int32_t kPictureBytes = 3 + 4 * kPlaneBytes;
 constexpr uint8_t kWriteMode0 = 0x40;  // 256-colour shift, write mode 0
 
 // The place a fatal size-query failure reports; the emulated runtime has no
@@ -44,7 +43,7 @@ void LoadPicture(const ShortString& name, uint8_t page) {
   int32_t size = 0;
   DosError sizeError = FileSizeInRecords(file, size);
   if (sizeError != kDosOk) RuntimeError(sizeError, kFailureSegment, kFailureOffset);
-  if (size != kPictureBytes || !IsPictureMagic(signature)) {
+  if (size != kPictureFileBytes || !IsPictureMagic(signature)) {
     CloseFile(file);
     ScreenError = kScreenNotPicture;
     return;
@@ -53,18 +52,18 @@ void LoadPicture(const ShortString& name, uint8_t page) {
   DisableInterrupts();
   PortOut8(kGraphicsIndexPort, kGraphicsModeIndex);  // Graphics Mode, saved to restore after
   uint8_t savedMode = PortIn8(kGraphicsDataPort);
-  uint8_t* buffer = HeapAllocateOrDie(kPlaneBytes);
+  uint8_t* buffer = HeapAllocateOrDie(kPicturePlaneBytes);
   EnableInterrupts();
   for (int plane = 0; plane < 4; ++plane) {
-    if (ReadRecords(file, buffer, kPlaneBytes) != kDosOk) failed = true;
+    if (ReadRecords(file, buffer, kPicturePlaneBytes) != kDosOk) failed = true;
     DisableInterrupts();
     // Graphics Mode: write mode 0, bytes reach the planes unchanged.
     PortOut16(kGraphicsIndexPort, IndexedValue(kGraphicsModeIndex, kWriteMode0));
     SelectPlanesForWriting(PlaneMasks[plane]);  // Map Mask: this plane alone
-    VideoStoreBytes(PageSegments[page], 0, buffer, kPlaneBytes);
+    VideoStoreBytes(PageSegments[page], 0, buffer, kPicturePlaneBytes);
     EnableInterrupts();
   }
-  HeapRelease(buffer, kPlaneBytes);
+  HeapRelease(buffer, kPicturePlaneBytes);
   if (CloseFile(file) != kDosOk) failed = true;
   // Graphics Mode: back to what it was.
   PortOut16(kGraphicsIndexPort, IndexedValue(kGraphicsModeIndex, savedMode));

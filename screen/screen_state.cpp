@@ -1,13 +1,15 @@
 // The library's constant tables and its one instance of state.
 #include <cstring>
 
+#include "platform/file_formats.h"
 #include "screen/screen.h"
 
 const uint16_t PageOffsets[4] = {0x0000, 0x3E80, 0x7D00, 0xBB80};
 const uint16_t PageSegments[4] = {0xA000, 0xA3E8, 0xA7D0, 0xABB8};
 const uint8_t PlaneMasks[4] = {0x01, 0x02, 0x04, 0x08};
 const uint8_t BitMasks[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-const ShortString PictureMagic = {3, {'P', 'I', 'C'}};
+const ShortString PictureMagic = {
+    kPictureSignatureLength, {kPictureSignature[0], kPictureSignature[1], kPictureSignature[2]}};
 
 // clang-format off
 const uint16_t RowOffsets[200] = {

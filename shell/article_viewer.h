@@ -6,17 +6,9 @@
 
 #include <cstdint>
 
+#include "platform/file_formats.h"
 #include "platform/files.h"
 #include "screen/screen.h"
-
-// One record of an article file: the line's length, then its characters.
-constexpr uint16_t kArticleRecordSize = 51;
-constexpr uint8_t kArticleLineChars = 50;
-struct ArticleRecord {
-  uint8_t length;
-  char chars[kArticleLineChars];
-};
-static_assert(sizeof(ArticleRecord) == kArticleRecordSize);
 
 constexpr int16_t kLinesPerPage = 20;
 

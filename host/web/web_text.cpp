@@ -21,7 +21,7 @@ std::string ConsoleTextUtf8() {
 std::string ArticleTextUtf8(const std::vector<uint8_t>& file) {
   std::string text;
   for (size_t at = 0; at + kArticleRecordSize <= file.size(); at += kArticleRecordSize) {
-    size_t length = file[at] > kArticleLineLength ? kArticleLineLength : file[at];
+    size_t length = file[at] > kArticleLineChars ? kArticleLineChars : file[at];
     while (length > 0 && (file[at + length] == ' ' || file[at + length] == 0)) --length;
     for (size_t i = 1; i <= length; ++i) {
       AppendUtf8(text, file[at + i] == 0 ? U' ' : ShownCharacterOf(file[at + i]));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/issue/issue_check.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/lib/article.h"
 
@@ -17,8 +18,8 @@ namespace {
 // covers, then blank cells to 50.
 std::string ShownLine(const uint8_t* record) {
   std::string line(reinterpret_cast<const char*>(record + 1),
-                   std::min<size_t>(record[0], kArticleLineLength));
-  line.resize(kArticleLineLength, ' ');
+                   std::min<size_t>(record[0], kArticleLineChars));
+  line.resize(kArticleLineChars, ' ');
   return line;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/issue/issue_check.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/lib/picture.h"
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
   const std::string_view start(reinterpret_cast<const char*>(data), size < 16 ? size : 16);
   const std::vector<std::string> problems = PictureProblems(size, start);
-  const bool wellFormed = size == kPictureFileSize && start.starts_with("PIC");
+  const bool wellFormed = size == kPictureFileBytes && start.starts_with("PIC");
   FUZZ_CHECK(problems.empty() == wellFormed, "%zu problems for %zu bytes", problems.size(), size);
   if (wellFormed) {
     const std::vector<uint8_t> page = PictureFileToPage(file);

@@ -24,7 +24,7 @@ std::vector<std::string> Lines(const Bytes& file) {
   EXPECT_EQ(file.size() % kArticleRecordSize, 0u);
   std::vector<std::string> lines;
   for (size_t at = 0; at + kArticleRecordSize <= file.size(); at += kArticleRecordSize) {
-    EXPECT_EQ(file[at], kArticleLineLength) << "record " << at / kArticleRecordSize;
+    EXPECT_EQ(file[at], kArticleLineChars) << "record " << at / kArticleRecordSize;
     std::string line(reinterpret_cast<const char*>(&file[at + 1]), file[at]);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(line);

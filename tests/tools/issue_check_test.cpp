@@ -1,4 +1,4 @@
-#include "tools/lib/issue_check.h"
+#include "host/issue/issue_check.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(IssueCheck, CompleteIssueHasNoProblems) {
   TempFolder folder;
   WriteGoodIssue(folder);
   WriteBytes(folder / "readme.txt", {'x'});
-  EXPECT_TRUE(IssueProblems(folder.path.string()).empty());
+  EXPECT_TRUE(CheckIssue(folder.path.string()).problems.empty());
 }
 
 TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
@@ -72,11 +72,11 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
     } else {
       WriteBytes(folder / c.name, c.bytes);
     }
-    EXPECT_EQ(IssueProblems(folder.path.string()),
+    EXPECT_EQ(CheckIssue(folder.path.string()).problems,
               std::vector<std::string>{folder.path.string() + c.problem});
   }
   const std::string missing = (std::filesystem::temp_directory_path() / "velmira-none").string();
-  EXPECT_EQ(IssueProblems(missing), std::vector<std::string>{missing + ": not a folder"});
+  EXPECT_EQ(CheckIssue(missing).problems, std::vector<std::string>{missing + ": not a folder"});
 }
 
 TEST(IssueCheck, AllProblemsAreReported) {
@@ -86,11 +86,11 @@ TEST(IssueCheck, AllProblemsAreReported) {
   std::filesystem::remove(folder / "odr.vel");
   WriteBytes(folder / "dow.vel", {0});
   const std::string dir = folder.path.string();
-  EXPECT_EQ(IssueProblems(dir), (std::vector<std::string>{
-                                    dir + "/file001.dat: missing",
-                                    dir + "/dow.vel: 1 byte after the last whole record",
-                                    dir + "/odr.vel: missing",
-                                }));
+  EXPECT_EQ(CheckIssue(dir).problems, (std::vector<std::string>{
+                                          dir + "/file001.dat: missing",
+                                          dir + "/dow.vel: 1 byte after the last whole record",
+                                          dir + "/odr.vel: missing",
+                                      }));
 }
 
 }  // namespace

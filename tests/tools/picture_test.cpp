@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "host/issue/issue_check.h"
 #include "host/png/png_image.h"
 #include "temp_folder.h"
 
@@ -52,7 +53,7 @@ TEST(Picture, PlanesHoldColumnsByXModFour) {
   pixels[2 * kPageWidth + 5] = 77;     // plane 1, row 2, byte 1
   pixels[199 * kPageWidth + 319] = 9;  // plane 3, last byte
   const Bytes file = PageToPictureFile(pixels);
-  ASSERT_EQ(file.size(), kPictureFileSize);
+  ASSERT_EQ(file.size(), kPictureFileBytes);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "PIC");
   EXPECT_EQ(file[3 + 16000 + 2 * 80 + 1], 77);
   EXPECT_EQ(file[3 + 3 * 16000 + 199 * 80 + 79], 9);

@@ -2,7 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "tools/lib/issue_check.h"
+#include "host/issue/issue_check.h"
 #include "tools/lib/tool_status.h"
 
 namespace {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   app.add_option("ISSUE_DIR", folder, "folder of the issue")->required();
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
-  const std::vector<std::string> problems = IssueProblems(folder);
+  const std::vector<std::string> problems = CheckIssue(folder).problems;
   for (const std::string& problem : problems) std::cout << problem << "\n";
   if (!problems.empty()) return kToolBadInput;
   std::cout << folder << ": ok\n";

@@ -1,9 +1,8 @@
 // Article files and their UTF-8 text form.
 //
-// An article file is nothing but records of 51 bytes, one a screen line: a
-// length byte (0 to 50), then 50 characters, glyph codes of the font. Lines
-// are written filled with spaces to 50 characters (length byte 50); the text
-// form leaves out the blanks at the end of a line.
+// An article file (layout in platform/file_formats.h) is records of 51 bytes,
+// one a screen line. Lines are written filled with spaces to 50 characters
+// (length byte 50); the text form leaves out the blanks at the end of a line.
 //
 // Text form, one text line a line of the article:
 // - Letters are written as capitals, as the font shows them: lower-case
@@ -26,14 +25,7 @@
 #include <string_view>
 #include <vector>
 
-constexpr int kArticleLineLength = 50;
-constexpr int kArticleRecordSize = 51;
-constexpr int kArticleMaxLines = 1980;  // 99 pages of 20 lines
-
-// The problems of an article file's bytes, one text each without the file's
-// name: bytes after the last whole record, length bytes above 50, more lines
-// than the viewer numbers.
-std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
+#include "platform/file_formats.h"
 
 // The glyph code that stands for character c outside backquotes (verbatim
 // false), or that shows it exactly as typed inside them; -1 when there is

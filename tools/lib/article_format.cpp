@@ -75,25 +75,3 @@ char32_t ShownCharacterOf(uint8_t code) {
   }
   return CodePage437[code];
 }
-
-std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
-  std::vector<std::string> problems;
-  const size_t records = file.size() / kArticleRecordSize;
-  for (size_t i = 0; i < records; ++i) {
-    const uint8_t length = file[i * kArticleRecordSize];
-    if (length > kArticleLineLength) {
-      problems.push_back("line " + std::to_string(i + 1) + ": length byte " +
-                         std::to_string(length) + " is above 50");
-    }
-  }
-  if (records > kArticleMaxLines) {
-    problems.push_back(std::to_string(records) + " lines; an article holds at most " +
-                       std::to_string(kArticleMaxLines) + " (99 pages)");
-  }
-  const size_t extra = file.size() % kArticleRecordSize;
-  if (extra) {
-    problems.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
-                       " after the last whole record");
-  }
-  return problems;
-}

@@ -1,3 +1,4 @@
+#include "host/issue/issue_check.h"
 #include "tools/lib/article.h"
 #include "tools/lib/code_page_437.h"
 #include "tools/lib/typography.h"
@@ -67,7 +68,7 @@ std::string ArticleToText(const std::vector<uint8_t>& file, std::vector<std::str
   const size_t records = file.size() / kArticleRecordSize;
   for (size_t i = 0; i < records; ++i) {
     const uint8_t* record = &file[i * kArticleRecordSize];
-    size_t length = record[0] > kArticleLineLength ? kArticleLineLength : record[0];
+    size_t length = record[0] > kArticleLineChars ? kArticleLineChars : record[0];
     // The blanks that fill a line to 50 characters are no part of its text.
     while (length > 0 && record[length] == ' ') --length;
     text += LineText(record + 1, length, i + 1, warnings);

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr size_t kPlaneSize = 16000;
-constexpr std::string_view kSignature = "PIC";
+constexpr size_t kPlaneSize = kPicturePlaneBytes;
+constexpr std::string_view kSignature = kPictureSignature;
 
 size_t FileOffsetOf(size_t x, size_t y) {
   return kSignature.size() + (x % 4) * kPlaneSize + y * (kPageWidth / 4) + x / 4;
@@ -82,20 +82,8 @@ bool PngToPage(const PngImage& image, std::vector<uint8_t>& pixels, int& changed
   return true;
 }
 
-std::vector<std::string> PictureProblems(uint64_t size, std::string_view start) {
-  std::vector<std::string> problems;
-  if (size != kPictureFileSize) {
-    problems.push_back(std::to_string(size) + " bytes; a picture file is " +
-                       std::to_string(kPictureFileSize) + " bytes");
-  }
-  if (start.substr(0, kSignature.size()) != kSignature) {
-    problems.push_back("does not begin with \"PIC\"");
-  }
-  return problems;
-}
-
 std::vector<uint8_t> PageToPictureFile(const std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> file(kPictureFileSize);
+  std::vector<uint8_t> file(kPictureFileBytes);
   std::copy(kSignature.begin(), kSignature.end(), file.begin());
   for (size_t y = 0; y < kPageHeight; ++y) {
     for (size_t x = 0; x < kPageWidth; ++x) file[FileOffsetOf(x, y)] = pixels[y * kPageWidth + x];

@@ -1,6 +1,5 @@
-// Picture files and PNG images. A picture file is the image of one page:
-// "PIC", then the four planes of 16000 bytes, plane k holding the pixels
-// whose x mod 4 is k, row by row.
+// Picture files and PNG images. A picture file is the image of one page
+// (layout in platform/file_formats.h).
 #pragma once
 
 #include <array>
@@ -10,11 +9,11 @@
 #include <vector>
 
 #include "host/png/png_image.h"
+#include "platform/file_formats.h"
 
 constexpr int kPageWidth = 320;
 constexpr int kPageHeight = 200;
 constexpr size_t kPagePixels = 64000;
-constexpr size_t kPictureFileSize = 64003;
 
 // The default palette as PNG colours: each 6-bit value v as v << 2 | v >> 4.
 std::array<uint8_t, 768> DefaultPaletteRgb();
@@ -32,10 +31,6 @@ bool IsReadByIndex(const PngImage& image);
 // (without the file name) for any other size.
 bool PngToPage(const PngImage& image, std::vector<uint8_t>& pixels, int& changedPixels,
                std::string& error);
-
-// The problems of a file as a picture file, from its size and first bytes;
-// empty when it is well-formed.
-std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
 
 std::vector<uint8_t> PageToPictureFile(const std::vector<uint8_t>& pixels);
 // The pixels of a well-formed picture file.

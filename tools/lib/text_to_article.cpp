@@ -36,13 +36,13 @@ bool IsSpace(uint8_t code) {
 // Splits a line at spaces into pieces of at most 50 characters. The spaces
 // at a break are dropped; a word longer than 50 is cut (cut is set).
 std::vector<Line> WrapLine(const Line& line, bool& cut) {
-  if (line.size() <= kArticleLineLength) return {line};
+  if (line.size() <= kArticleLineChars) return {line};
   std::vector<Line> pieces;
   size_t start = 0;
-  while (line.size() - start > kArticleLineLength) {
+  while (line.size() - start > kArticleLineChars) {
     // The last space that ends a piece with some text in it.
     size_t end = 0;
-    for (size_t i = start + kArticleLineLength; i > start; --i) {
+    for (size_t i = start + kArticleLineChars; i > start; --i) {
       if (IsSpace(line[i]) && !IsSpace(line[i - 1])) {
         end = i;
         break;
@@ -50,7 +50,7 @@ std::vector<Line> WrapLine(const Line& line, bool& cut) {
     }
     size_t next = end;
     if (end == 0) {
-      end = next = start + kArticleLineLength;
+      end = next = start + kArticleLineChars;
       cut = true;
     }
     pieces.emplace_back(line.begin() + static_cast<long>(start),
@@ -253,9 +253,9 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
       // Every line is stored as 50 characters, filled with spaces: a reader
       // that paints only a record's own characters then still clears what a
       // longer line of the previous page left in that row.
-      file.push_back(static_cast<uint8_t>(kArticleLineLength));
+      file.push_back(static_cast<uint8_t>(kArticleLineChars));
       file.insert(file.end(), piece.begin(), piece.end());
-      file.insert(file.end(), kArticleLineLength - piece.size(), ' ');
+      file.insert(file.end(), kArticleLineChars - piece.size(), ' ');
       ++records;
     }
     if (cut) {

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "host/issue/issue_check.h"
 #include "host/png/png_image.h"
 #include "tools/lib/picture.h"
 #include "tools/lib/tool_files.h"

@@ -1,0 +1,32 @@
+// Whether a folder holds a complete, well-formed issue: the check that
+// velmira-check reports and that velmira runs before it starts the magazine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The two picture files, then the nine article files.
+extern const char* const IssueFileNames[11];
+
+struct IssueCheck {
+  int filesFound = 0;  // of the eleven, under any case
+  // One message per problem, each naming its file ("DIR/now.vel: missing");
+  // empty when the issue is complete and well-formed.
+  std::vector<std::string> problems;
+};
+
+// Checks folder. Names are matched without regard to case, as on a DOS disk.
+IssueCheck CheckIssue(const std::string& folder);
+
+// The problems of a file as a picture file, from its size and first bytes;
+// empty when it is well-formed. Each text is without the file's name.
+std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
+
+// The problems of an article file's bytes: bytes after the last whole record,
+// length bytes above 50, more lines than the viewer numbers.
+std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
+
+// The one line that says a folder holds none of the issue's files.
+std::string NotAnIssueMessage(const std::string& folder);
