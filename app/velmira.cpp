@@ -1,5 +1,7 @@
 #include "app/velmira.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include "app/issue_folder.h"
 #include "app/script.h"
 #include "host/headless/headless.h"
+#include "host/issue/issue_check.h"
+#include "host/issue/runtime_error_line.h"
 #include "host/window/window.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -45,10 +49,16 @@ std::string AtScriptLine(const std::string& scriptName, const ScriptError& error
   return "velmira: " + error.message;
 }
 
-void WriteConsoleOutput() {
+// The program's console text as it wrote it; on a terminal the line is then
+// ended, as the DOS prompt began on a new line. After a runtime error's report
+// one line on stderr says in words what went wrong.
+void WriteConsoleOutput(const MachineConfig& config) {
   const std::string& text = ConsoleOutput();
   std::fwrite(text.data(), 1, text.size(), stdout);
+  if (!text.empty() && text.back() != '\n' && isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
   std::fflush(stdout);
+  const std::string line = RuntimeErrorLine(config.issueFolder, config.heapBytes);
+  if (!line.empty()) std::cerr << "velmira: " << line << "\n";
 }
 
 // --headless without a script: start, reach the first wait for a key, end.
@@ -66,7 +76,7 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
     std::cerr << AtScriptLine(scriptName, result.error) << "\n";
     return kExitRunFailed;
   }
-  if (result.programEnded) WriteConsoleOutput();
+  if (result.programEnded) WriteConsoleOutput(config);
   return result.exitStatus;
 }
 
@@ -79,7 +89,7 @@ int RunWindowed(const CommandLine& commandLine) {
   }
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing here.
-  WriteConsoleOutput();
+  WriteConsoleOutput(commandLine.machine);
   return status;
 }
 
@@ -102,6 +112,14 @@ int RunVelmira(int argc, const char* const* argv) {
     std::cerr << "velmira: " << error << "\n";
     return kExitBadCommandLine;
   }
+  // A folder with none of the files is no issue at all; one with some of them
+  // runs as the period program would, after the problems are named.
+  const IssueCheck check = CheckIssue(commandLine.machine.issueFolder);
+  if (check.filesFound == 0) {
+    std::cerr << "velmira: " << NotAnIssueMessage(commandLine.machine.issueFolder) << "\n";
+    return kExitBadCommandLine;
+  }
+  for (const std::string& problem : check.problems) std::cerr << "velmira: " << problem << "\n";
 
   if (!commandLine.headless) return RunWindowed(commandLine);
   if (commandLine.scriptFile.empty()) {

@@ -6,7 +6,8 @@
 
 namespace {
 std::string consoleText;
-}
+uint16_t runtimeErrorNumber = 0;
+}  // namespace
 
 void ConsoleWriteText(std::string_view text) {
   consoleText.append(text);
@@ -34,7 +35,12 @@ void RuntimeError(uint16_t errorNumber, uint16_t segment, uint16_t offset) {
                 static_cast<unsigned>(errorNumber), static_cast<unsigned>(segment),
                 static_cast<unsigned>(offset));
   consoleText.append(report);
+  runtimeErrorNumber = errorNumber;
   throw ProgramEnded{errorNumber, false};
+}
+
+uint16_t RuntimeErrorNumber() {
+  return runtimeErrorNumber;
 }
 
 void StopRun() {
@@ -43,4 +49,5 @@ void StopRun() {
 
 void ResetConsole() {
   consoleText.clear();
+  runtimeErrorNumber = 0;
 }

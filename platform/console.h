@@ -22,6 +22,9 @@ struct ProgramEnded {
 // The runtime's fatal error report, "Runtime error NNN at SSSS:OOOO." and a
 // line end, then the end of the program with the error number as exit code.
 [[noreturn]] void RuntimeError(uint16_t errorNumber, uint16_t segment, uint16_t offset);
+// The error number of the runtime error that ended the program; 0 when none
+// has since the reset.
+uint16_t RuntimeErrorNumber();
 // Ends the run from outside, as closing the window does.
 [[noreturn]] void StopRun();
 

@@ -21,6 +21,7 @@ constexpr int kFileOps = static_cast<int>(FileOp::Close) + 1;
 
 struct OpenFile {
   int descriptor = -1;
+  std::string name;  // as the program asked for it
   uint16_t recordSize = 1;
   uint64_t position = 0;  // in bytes
 };
@@ -34,6 +35,7 @@ struct FilesState {
   std::string folder = ".";
   OpenFile files[kMaxOpenFiles];
   FileFault faults[kFileOps];
+  FileFailure lastFailure;
 };
 
 FilesState state;
@@ -124,9 +126,7 @@ DosError OpenEntry(const std::string& entry, int& descriptor) {
   return kDosOk;
 }
 
-}  // namespace
-
-DosError OpenExistingFile(std::string_view name, uint16_t recordSize, FileHandle& handle) {
+DosError OpenNow(std::string_view name, uint16_t recordSize, FileHandle& handle) {
   ChargeCost(Cost::FileCall);
   handle = kNoFile;
   DosError error = kDosOk;
@@ -145,13 +145,13 @@ DosError OpenExistingFile(std::string_view name, uint16_t recordSize, FileHandle
   int descriptor = -1;
   error = OpenEntry(entry, descriptor);
   if (error != kDosOk) return error;
-  state.files[slot] = OpenFile{descriptor, recordSize, 0};
+  state.files[slot] = OpenFile{descriptor, std::string(name), recordSize, 0};
   handle = static_cast<FileHandle>(kFirstHandle + slot);
   NotifyFileOpened(handle, EntryPath(entry).c_str());
   return kDosOk;
 }
 
-DosError ReadRecords(FileHandle handle, void* destination, uint16_t count) {
+DosError ReadNow(FileHandle handle, void* destination, uint16_t count) {
   ChargeCost(Cost::FileCall);
   DosError error = kDosOk;
   if (FaultDue(FileOp::Read, error)) return error;
@@ -179,7 +179,7 @@ DosError ReadRecords(FileHandle handle, void* destination, uint16_t count) {
   return done == wanted ? kDosOk : kDosReadPastEnd;
 }
 
-DosError FileSizeInRecords(FileHandle handle, int32_t& records) {
+DosError SizeNow(FileHandle handle, int32_t& records) {
   ChargeCost(Cost::FileCall);
   DosError error = kDosOk;
   if (FaultDue(FileOp::Size, error)) return error;
@@ -191,7 +191,7 @@ DosError FileSizeInRecords(FileHandle handle, int32_t& records) {
   return kDosOk;
 }
 
-DosError FilePositionInRecords(FileHandle handle, int32_t& record) {
+DosError PositionNow(FileHandle handle, int32_t& record) {
   ChargeCost(Cost::FileCall);
   DosError error = kDosOk;
   if (FaultDue(FileOp::Position, error)) return error;
@@ -201,7 +201,7 @@ DosError FilePositionInRecords(FileHandle handle, int32_t& record) {
   return kDosOk;
 }
 
-DosError SeekRecord(FileHandle handle, int32_t record) {
+DosError SeekNow(FileHandle handle, int32_t record) {
   ChargeCost(Cost::FileCall);
   DosError error = kDosOk;
   if (FaultDue(FileOp::Seek, error)) return error;
@@ -213,7 +213,7 @@ DosError SeekRecord(FileHandle handle, int32_t record) {
   return kDosOk;
 }
 
-DosError CloseFile(FileHandle handle) {
+DosError CloseNow(FileHandle handle) {
   ChargeCost(Cost::FileCall);
   DosError error = kDosOk;
   if (FaultDue(FileOp::Close, error)) return error;
@@ -223,6 +223,44 @@ DosError CloseFile(FileHandle handle) {
   *file = OpenFile{};
   NotifyFileClosed(handle);
   return kDosOk;
+}
+
+// Each call notes its failure, so the host can say in words what went wrong
+// after the runtime's report.
+DosError Noted(FileOp op, std::string_view name, DosError error) {
+  if (error != kDosOk) state.lastFailure = FileFailure{op, std::string(name), error};
+  return error;
+}
+
+std::string_view NameOf(FileHandle handle) {
+  const OpenFile* file = FindFile(handle);
+  return file ? std::string_view(file->name) : std::string_view();
+}
+
+}  // namespace
+
+DosError OpenExistingFile(std::string_view name, uint16_t recordSize, FileHandle& handle) {
+  return Noted(FileOp::Open, name, OpenNow(name, recordSize, handle));
+}
+DosError ReadRecords(FileHandle handle, void* destination, uint16_t count) {
+  return Noted(FileOp::Read, NameOf(handle), ReadNow(handle, destination, count));
+}
+DosError FileSizeInRecords(FileHandle handle, int32_t& records) {
+  return Noted(FileOp::Size, NameOf(handle), SizeNow(handle, records));
+}
+DosError FilePositionInRecords(FileHandle handle, int32_t& record) {
+  return Noted(FileOp::Position, NameOf(handle), PositionNow(handle, record));
+}
+DosError SeekRecord(FileHandle handle, int32_t record) {
+  return Noted(FileOp::Seek, NameOf(handle), SeekNow(handle, record));
+}
+DosError CloseFile(FileHandle handle) {
+  const std::string name(NameOf(handle));  // the slot is cleared by the close
+  return Noted(FileOp::Close, name, CloseNow(handle));
+}
+
+const FileFailure& LastFileFailure() {
+  return state.lastFailure;
 }
 
 void SetFileFolder(const std::string& folder) {
@@ -253,4 +291,5 @@ void ResetFiles() {
     file = OpenFile{};
   }
   ClearFileFaults();
+  state.lastFailure = FileFailure{};
 }

@@ -37,11 +37,22 @@ const std::string& FileFolder();
 
 int OpenFileCount();
 
+// The last file call that failed: what it did, the file's name as the
+// program gave it ("" for a handle that names no open file) and its error.
+// error is kDosOk when none has failed since the reset.
+enum class FileOp : uint8_t { Open, Read, Size, Position, Seek, Close };
+struct FileFailure {
+  FileOp op = FileOp::Open;
+  std::string name;
+  DosError error = kDosOk;
+};
+const FileFailure& LastFileFailure();
+
 // Test hook: the nth call (1 = the next one) of op fails with error and does
 // nothing else. One fault per operation kind is armed at a time.
-enum class FileOp : uint8_t { Open, Read, Size, Position, Seek, Close };
 void InjectFileFault(FileOp op, uint32_t nth, DosError error);
 void ClearFileFaults();
 
-// Closes every file and clears the faults; the folder stays.
+// Closes every file and clears the faults and the last failure; the folder
+// stays.
 void ResetFiles();

@@ -141,6 +141,6 @@ std::string NotAnIssueMessage(const std::string& folder) {
     articles += (i == 2 ? "" : " ");
     articles += IssueFileNames[i];
   }
-  return "'" + folder + "' is not an issue: it holds none of its files (file001.dat, " +
-         "file002.dat and the articles " + articles + ")";
+  return "'" + folder + "' is not an issue folder: an issue holds file001.dat, file002.dat " +
+         "and the articles " + articles + "; this folder holds none of them";
 }

@@ -110,12 +110,34 @@ run --script "$work/exit.script" "$issue"
 expect "exit entry" 0 ""
 printf "\r\n\r\n'Velmira #1' Luty'95" >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "exit entry wrote $(od -c "$work/out" | head -3)"
+# On a terminal the line is then ended, as the DOS prompt began on a new line.
+script -qec "'$velmira' --script '$work/exit.script' '$issue'" /dev/null >"$work/tty" </dev/null
+# (The terminal itself turns each line feed into CR LF.)
+printf "\n\n'Velmira #1' Luty'95\n" >"$work/expected"
+tr -d '\r' <"$work/tty" | cmp -s - "$work/expected" ||
+  fail "exit entry on a terminal wrote $(od -c "$work/tty" | head -3)"
 
-# Entry 3 opens odr.vel; without it the program ends with runtime error 2.
+# A folder with none of the issue's files is refused before the machine starts.
+mkdir "$work/empty"
+touch "$work/empty/readme.txt"
+run --headless "$work/empty"
+expect "empty folder" 2 "velmira: '$work/empty' is not an issue folder: an issue holds \
+file001.dat, file002.dat and the articles mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel \
+odr.vel now.vel; this folder holds none of them"
+[ ! -s "$work/out" ] || fail "empty folder wrote '$out'"
+
+# Entry 3 opens odr.vel; without it the program ends with runtime error 2,
+# after the problems of the issue and before a line saying what went wrong.
 rm "$issue/odr.vel"
+printf '123456789' >>"$issue/now.vel"
+run --headless "$issue"
+expect "damaged issue" 0 "velmira: $issue/odr.vel: missing
+velmira: $issue/now.vel: 9 bytes after the last whole record"
 printf 'idle\nkey down\nidle\nkey down\nidle\nkey enter\nidle\nquit\n' >"$work/article.script"
 run --script "$work/article.script" "$issue"
-expect "missing article" 2 ""
+expect "missing article" 2 "velmira: $issue/odr.vel: missing
+velmira: $issue/now.vel: 9 bytes after the last whole record
+velmira: cannot open 'odr.vel' in $issue: no such file (runtime error 2)"
 report=$'^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r$'
 [[ "$out" =~ $report ]] || fail "missing article wrote $(od -c "$work/out" | head -3)"
 
