@@ -10,10 +10,12 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The window is refused before the program reads anything, so empty files do.
+# The window is refused before the program reads anything; the files are
+# well-formed (a picture and empty articles) so that velmira names no problem.
 mkdir "$work/issue"
-for name in file001.dat file002.dat mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel \
-  odr.vel now.vel; do
+{ printf 'PIC'; head -c 64000 /dev/zero; } >"$work/issue/file001.dat"
+cp "$work/issue/file001.dat" "$work/issue/file002.dat"
+for name in mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel odr.vel now.vel; do
   : >"$work/issue/$name"
 done
 
