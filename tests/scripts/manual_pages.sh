@@ -23,8 +23,10 @@ for program in app/velmira tools/pic/velmira-pic tools/article/velmira-article \
     grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help"
     sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help"
   } | sort -u)
+  # Each in bold on a macro line of its own: .B --fullscreen, .BI wait " TIME".
   for option in "${names[@]}"; do
-    grep -qF -- "$option" <<<"$text" || fail "$name.1 does not mention $option"
+    grep -qE -- "^\.B[IR]? ([^ ]+ )*\"?$option(\"| |\$)" <<<"$text" ||
+      fail "$name.1 does not describe $option"
   done
   if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
