@@ -20,6 +20,18 @@ namespace {
 
 constexpr const char* kWindowTitle = "Velmira #1";
 
+// Paced, host keys are taken at the program's keyboard checks as well as at
+// the retrace, at most once per input slice of emulated time: the pacing
+// waits there for real time, so a key reaches the program within a slice or
+// one pass of its polling loop rather than a whole frame later.
+constexpr EmulatedTime kInputSlice = kPicosecondsPerMillisecond;
+// How long after a key reaches the machine the keyboard checks also show the
+// picture: the program polls the keyboard again once it has drawn its
+// answer, and a VGA would show that on the beam's next pass, so it goes out
+// then rather than at the next retrace. Two frames cover any menu's answer;
+// after that only the retrace shows pictures, as at rest.
+constexpr EmulatedTime kAnswerTime = 2 * kFramePeriod;
+
 struct Window {
   SDL_Window* window = nullptr;
   bool fullscreen = false;
@@ -28,6 +40,9 @@ struct Window {
   int windowedHeight = 0;
   bool wideCapture = false;
   bool titleShowsCapture = false;
+  bool paced = true;
+  EmulatedTime nextInputSlice = 0;
+  EmulatedTime showAnswersUntil = 0;  // keyboard checks show the picture until then
 };
 
 Window mainWindow;
@@ -101,7 +116,9 @@ void KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
     return;
   }
   KeyCode pcKey = PcKeyOf(key);
-  if (pcKey != 0) ReportKey(pcKey, true, keyboardTime);
+  if (pcKey == 0) return;
+  ReportKey(pcKey, true, keyboardTime);
+  mainWindow.showAnswersUntil = EmulatedNow() + kAnswerTime;
 }
 
 void KeyReleased(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
@@ -159,6 +176,18 @@ void RefreshWindow() {
     PumpEvents(KeyboardClock(now));
   }
   PassKeyTime(KeyboardClock(now));
+}
+
+// As the program checks the keyboard (before the buffer is looked at): once a
+// slice, the answer to a key drawn meanwhile is shown at once, then real
+// time catches up and the host's events are taken.
+void WindowKeyInput() {
+  EmulatedTime now = EmulatedNow();
+  if (!mainWindow.paced || now < mainWindow.nextInputSlice) return;
+  mainWindow.nextInputSlice = now + kInputSlice;
+  if (now < mainWindow.showAnswersUntil) ShowChangedPicture();
+  WaitForRealTime(now);
+  PumpEvents(now);
 }
 
 void WindowKeyboardCheck(bool) {
@@ -261,10 +290,14 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   // The run starts at emulated time 0; counting real time from before the
   // window opens lets the program catch up the time that took at once.
   StartPacing(0, options.unpaced);
+  mainWindow.paced = !options.unpaced;
+  mainWindow.nextInputSlice = 0;
+  mainWindow.showAnswersUntil = 0;
   if (!OpenWindow(options, error)) return 1;
   FrontEnd frontEnd;
   frontEnd.start = StartWindowRun;
   frontEnd.refresh = RefreshWindow;
+  frontEnd.keyInput = WindowKeyInput;
   frontEnd.keyboardCheck = WindowKeyboardCheck;
   ProgramStatus outcome;
   try {
