@@ -4,6 +4,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "host/issue/issue_check.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,12 +66,15 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
     folder = given;
     return true;
   }
-  fs::path parent = fs::path(given).parent_path();
-  if (parent.empty()) parent = ".";
-  if (!HoldsFirstPicture(parent)) {
-    error = "ISSUE_DIR '" + given + "' is not a folder, nor a file in an issue folder";
+  const fs::path file(given);
+  const std::string name = LowerCase(file.filename().string());
+  if (std::find(std::begin(IssueFileNames), std::end(IssueFileNames), name) ==
+      std::end(IssueFileNames)) {
+    error = "ISSUE_DIR '" + given +
+            "' is not a folder, nor one of an issue's files (file001.dat, file002.dat, the nine "
+            ".vel files)";
     return false;
   }
-  folder = parent.string();
+  folder = file.has_parent_path() ? file.parent_path().string() : ".";
   return true;
 }

@@ -16,7 +16,7 @@ bool HoldsFirstPicture(const std::filesystem::path& folder);
 // ../share/velmira/issue in the install tree. False when neither holds one.
 bool FindSampleIssue(const std::filesystem::path& programFolder, std::string& folder);
 
-// The folder to read for what the command line names: that folder, or, for a
-// file inside an issue folder (as a file manager passes one it opens), the
-// folder that holds it. False with the reason in error.
+// The folder to read for what the command line names: that folder, or, for
+// one of an issue's files (as a file manager passes one it opens), the folder
+// that holds it. False with the reason in error.
 bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error);

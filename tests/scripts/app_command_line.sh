@@ -64,17 +64,21 @@ done
 
 run --headless "$work/no-such-issue"
 expect "missing ISSUE_DIR" 2 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
-# A file of an issue reads its folder, as when a file manager opens one; any
-# other file is refused.
+# One of an issue's files reads its folder, as when a file manager opens
+# one; its folder is then checked as any other; any other file is refused.
 run --headless "$issue/odr.vel"
 expect "file in an issue folder" 0 ""
 (cd "$issue" && "$velmira" --headless file002.dat >"$work/out" 2>"$work/err" </dev/null)
 status=$? err=$(cat "$work/err")
 expect "file in the current folder" 0 ""
-touch "$work/notes.txt"
+mkdir "$work/lone"
+cp "$issue/odr.vel" "$work/lone/ODR.VEL"
+run --headless "$work/lone/ODR.VEL"
+case "$err" in *"$work/lone/file001.dat: missing"*) ;; *) fail "lone article: '$err'" ;; esac
+cp "$issue/odr.vel" "$work/notes.txt"
 run --headless "$work/notes.txt"
-expect "file outside an issue" 2 \
-  "velmira: ISSUE_DIR '$work/notes.txt' is not a folder, nor a file in an issue folder"
+expect "file outside an issue" 2 "velmira: ISSUE_DIR '$work/notes.txt' is not a folder, nor one \
+of an issue's files (file001.dat, file002.dat, the nine .vel files)"
 run --script "$work/no-such-script" "$issue"
 expect "missing script" 2 \
   "velmira: --script: cannot read '$work/no-such-script': No such file or directory"
