@@ -39,4 +39,9 @@ VELMIRA_PACKAGE_PACKAGES=(dpkg-dev)
 # The web page: Emscripten builds it, Node serves it; its tests drive Chromium
 # with a client from npm.
 VELMIRA_WEB_PACKAGES=(emscripten nodejs)
-VELMIRA_WEB_TEST_PACKAGES=(chromium npm)
+VELMIRA_WEB_TEST_PACKAGES=(chromium)
+
+# npm comes as Debian's package, or with a Node.js from elsewhere.
+velmira_need_npm() {
+  command -v npm >/dev/null 2>&1 || velmira_install_packages npm
+}

@@ -9,6 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/packages.sh"
 velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_TEST_PACKAGES[@]}" \
   "${VELMIRA_WEB_PACKAGES[@]}" "${VELMIRA_WEB_TEST_PACKAGES[@]}"
+velmira_need_npm
 cd "$top"
 jobs=$(nproc)
 # A packager's plain configure, with the compiler's own Release flags (-O3),

@@ -3,8 +3,7 @@
 #include <emscripten.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +31,7 @@ struct PageState {
   bool holdWanted = false;
   bool answerPending = false;  // a key went in; show the answer once it is drawn
   int articleHandle = -1;      // the open article file, whose text the page shows
+  bool pictureShown = false;   // a picture that is not black has been shown
 };
 
 PageState page;
@@ -95,6 +95,15 @@ void PaceToRealTime(EmulatedTime now) {
 void RefreshPage() {
   if (page.stopWanted) StopRun();
   PresentChangedRows();
+  // Until the first picture that is not black, nothing on the screen moves:
+  // the start-up (mode set, loading the pictures) runs as fast as the host
+  // goes, and pacing begins with the first picture, so the page shows it at
+  // once. The program's emulated time is the same either way.
+  if (!page.pictureShown) {
+    page.pictureShown = ShownAnythingButBlack();
+    if (page.pictureShown) RebasePacing(EmulatedNow());
+    return;
+  }
   PaceToRealTime(EmulatedNow());
 }
 
@@ -128,9 +137,16 @@ bool IsArticle(std::string_view path) {
 // host's side so the program's time does not move.
 void FileOpened(int handle, const char* path) {
   if (!IsArticle(path)) return;
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
+  // stdio, not iostreams, which would double the size of the page's WebAssembly.
+  std::vector<uint8_t> bytes;
+  if (std::FILE* file = std::fopen(path, "rb")) {
+    uint8_t chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    std::fclose(file);
+  }
   page.articleHandle = handle;
   ShowArticleText(ArticleTextUtf8(bytes).c_str());
 }

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kPixels = kDisplayWidth * kDisplayHeight;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 struct CanvasPicture {
   uint8_t indices[kPixels] = {};
@@ -19,6 +20,7 @@ struct CanvasPicture {
   uint32_t pixelOf[256] = {};   // each colour as an RGBA pixel (bytes R, G, B, A)
   uint32_t rgba[kPixels] = {};  // what the canvas holds once the band is sent
   bool everyRow = true;
+  bool notBlack = false;  // a pixel that is not black was sent
 };
 
 CanvasPicture canvasPicture;
@@ -37,6 +39,11 @@ bool RowChanged(int row) {
 
 void InvalidateCanvas() {
   canvasPicture.everyRow = true;
+  canvasPicture.notBlack = false;
+}
+
+bool ShownAnythingButBlack() {
+  return canvasPicture.notBlack;
 }
 
 void PresentChangedRows() {
@@ -56,13 +63,16 @@ void PresentChangedRows() {
   } else {
     for (int colour = 0; colour < 256; ++colour) {
       const uint8_t* rgb = picture.dac + colour * 3;
-      picture.pixelOf[colour] = 0xFF000000u | static_cast<uint32_t>(rgb[2]) << 16 |
+      picture.pixelOf[colour] = kOpaqueBlack | static_cast<uint32_t>(rgb[2]) << 16 |
                                 static_cast<uint32_t>(rgb[1]) << 8 | rgb[0];
     }
   }
   const int begin = first * kDisplayWidth;
   const int end = (last + 1) * kDisplayWidth;
   for (int i = begin; i < end; ++i) picture.rgba[i] = picture.pixelOf[picture.indices[i]];
+  for (int i = begin; i < end && !picture.notBlack; ++i) {
+    picture.notBlack = picture.rgba[i] != kOpaqueBlack;
+  }
   PutCanvasRows(picture.rgba, first, last - first + 1);
   std::memcpy(picture.shown + begin, picture.indices + begin, static_cast<size_t>(end - begin));
   std::memcpy(picture.shownDac, picture.dac, sizeof picture.dac);

@@ -6,5 +6,7 @@
 // Sends the rows that changed since the last call (all of them after
 // InvalidateCanvas or a palette change) to the canvas.
 void PresentChangedRows();
+// Whether any picture sent since InvalidateCanvas had a pixel that is not black.
+bool ShownAnythingButBlack();
 // The next PresentChangedRows sends every row.
 void InvalidateCanvas();

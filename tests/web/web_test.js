@@ -61,15 +61,10 @@ async function OpenPage(browser, url, viewport) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
   const problems = WatchProblems(page);
-  // Hold at the first wait for a key, which the test reads before any key.
-  await page.evaluateOnNewDocument(() => {
-    document.addEventListener('DOMContentLoaded', () => {
-      window.firstWait = window.velmira.holdAtNextWait();
-    });
-  });
   await page.goto(url);
-  await page.waitForFunction(() => window.firstWait !== undefined);
-  await page.evaluate(() => window.firstWait);
+  // Hold at the first wait for a key, which the test reads before any key.
+  // The page's script has run by the load event; the intro takes longer.
+  await page.evaluate(() => window.velmira.holdAtNextWait());
   return {page, problems};
 }
 

@@ -40,10 +40,11 @@
   const kSwipeDistance = 40;  // CSS pixels
 
   const $ = (id) => document.getElementById(id);
-  const canvas = $('screen');
-  // Read back for screenshots and by scripts; a small canvas costs little on the CPU.
-  const context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
-  const stage = $('stage');
+  // The page's parts, once the document is there (this script runs as soon
+  // as it arrives, to start the downloads).
+  let canvas = null;
+  let context = null;
+  let stage = null;
 
   const state = {
     module: null,
@@ -57,6 +58,7 @@
     holdReached: null, // resolves the page's holdAtNextWait
     release: null,     // lets a held machine go on
     shotNumber: 0,
+    waitingKeys: null,  // keys pressed before the issue was all in
     holdEarly: false,  // a hold asked for before the program was there
   };
 
@@ -94,6 +96,7 @@
     context.putImageData(state.pixels, 0, 0, 0, first, kWidth, count);
     if (!state.firstPicture && AnyColour(state.pixels, first, count)) {
       state.firstPicture = true;
+      window.firstPictureEmu = state.module._VelmiraEmulatedMilliseconds();
       requestAnimationFrame(() => performance.mark('velmira-first-picture'));
     }
   }
@@ -102,6 +105,12 @@
 
   function Key(scanCode, pressed) {
     if (!state.running) return;
+    // Until every file of the issue is in, keys wait, so no article can be
+    // opened before its file has arrived.
+    if (state.waitingKeys) {
+      state.waitingKeys.push([scanCode, pressed]);
+      return;
+    }
     if (pressed) state.pressed.add(scanCode); else state.pressed.delete(scanCode);
     state.module._VelmiraKey(scanCode, pressed ? 1 : 0);
   }
@@ -286,7 +295,8 @@
 
   // Fetches the eleven files from base, each name in lower case, then in
   // upper case; a file that neither gives is left out, as a missing file.
-  async function FetchIssue(base) {
+  // One promise a file, in the order of kIssueFiles.
+  function FetchIssue(base) {
     const fetchOne = async (name) => {
       for (const tried of [name, name.toUpperCase()]) {
         try {
@@ -301,7 +311,7 @@
       }
       return null;
     };
-    return (await Promise.all(kIssueFiles.map(fetchOne))).filter((file) => file);
+    return kIssueFiles.map(fetchOne);
   }
 
   // Files chosen or dropped: those whose names are the issue's, in any case.
@@ -318,12 +328,31 @@
     return folder;
   }
 
+  // Runs the program on fetched files as soon as the two pictures, which it
+  // reads first, are in; the articles follow while it starts.
+  async function RunFetchedIssue(files) {
+    const folder = NewFolder();
+    const put = files.map(async (file) => {
+      const got = await file;
+      if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
+    });
+    await Promise.all(put.slice(0, 2));
+    state.waitingKeys = [];
+    const run = Run(folder);
+    await Promise.all(put);
+    const waiting = state.waitingKeys || [];
+    state.waitingKeys = null;
+    for (const [scanCode, pressed] of waiting) Key(scanCode, pressed);
+    return run;
+  }
+
   // ---- running
 
   async function Run(folder) {
     state.folder = folder;
     $('end').hidden = true;
     FocusCanvas();
+    performance.mark('velmira-run');
     const run = state.module.ccall('VelmiraRun', 'number', ['string'], [folder], {async: true});
     state.running = run;
     const status = await run;
@@ -449,40 +478,52 @@
     });
   }
 
-  // The WebAssembly is fetched and compiled while the script and the issue load.
-  async function Start() {
-    StartControls();
-    FitCanvas();
+  // The downloads start as soon as this script runs: the WebAssembly (compiled
+  // as it arrives), the program's script and the issue's files.
+  function StartDownloads() {
     const wasm = fetch('velmira.wasm');
     const script = new Promise((resolve, reject) => {
       const element = document.createElement('script');
       element.src = 'velmira.js';
       element.onload = resolve;
       element.onerror = () => reject(new Error('cannot load velmira.js'));
-      document.body.appendChild(element);
+      document.head.appendChild(element);
     });
     const asked = new URLSearchParams(location.search).get('issue');
     const base = new URL(asked ? (asked.endsWith('/') ? asked : `${asked}/`) : 'issue/',
                          location.href);
-    const issue = FetchIssue(base);
-    await script;
+    return {wasm, script, issue: FetchIssue(base)};
+  }
+
+  async function Start(downloads) {
+    canvas = $('screen');
+    // Read back for screenshots and by scripts; a small canvas costs little on the CPU.
+    context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
+    stage = $('stage');
+    StartControls();
+    FitCanvas();
+    await downloads.script;
     const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
                   articleClosed: ArticleClosed};
     state.module = await StartVelmiraModule({
       page,
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiateStreaming(wasm, imports)
-            .catch(async () => WebAssembly.instantiate(await (await fetch('velmira.wasm')).arrayBuffer(), imports))
+        WebAssembly.instantiateStreaming(downloads.wasm, imports)
+            .catch(async () => WebAssembly.instantiate(
+                await (await fetch('velmira.wasm')).arrayBuffer(), imports))
             .then((result) => receive(result.instance));
         return {};
       },
     });
     $('loading').hidden = true;
     if (state.holdEarly) state.module._VelmiraHoldAtNextWait();
-    Run(PutIssue(await issue));
+    RunFetchedIssue(downloads.issue);
   }
 
-  Start().catch((error) => {
+  const downloads = StartDownloads();
+  const start = () => Start(downloads).catch((error) => {
     $('loading').textContent = `The magazine cannot start: ${error.message}`;
   });
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
 })();
