@@ -63,6 +63,22 @@ expect 1 "tiny.png: picture is 2 x 1; a page is 320 x 200" "$pic" to-pic tiny.pn
 expect 1 "no-such/out.dat" "$pic" to-pic page.png no-such/out.dat
 [ -e x.dat ] && fail "a refused conversion left x.dat"
 
+# Maps of the pictures: with pictures as picture file and PNG, or none; the
+# templates go back to picture files by index, no pixel changed.
+expect 0 "" "$pic" map maps page.dat page.png
+for name in file001-map.png file002-map.png file001-template.png file002-template.png \
+  picture-map.md; do
+  [ -s "maps/$name" ] || fail "map did not write $name"
+done
+expect 0 "" "$pic" map blank-maps
+cmp -s maps/picture-map.md blank-maps/picture-map.md || fail "the map's table depends on the pictures"
+output=$("$pic" to-pic maps/file002-template.png template.dat 2>&1)
+[ -z "$output" ] || fail "the template is not read back by index: $output"
+expect 1 "short.dat: 64002 bytes" "$pic" map maps2 short.dat
+expect 1 "tiny.png: picture is 2 x 1" "$pic" map maps2 page.dat tiny.png
+expect 2 "" "$pic" map maps2 page.dat page.dat page.dat
+[ -e maps2 ] && fail "a refused map made its folder"
+
 # Articles.
 printf 'Zażółć gęślą jaźń\n\n`www.velmira.pl` ``x``\n' >good.txt
 expect 0 "" "$article" to-vel good.txt good.vel

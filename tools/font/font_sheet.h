@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/lib/rgb_canvas.h"
+
 constexpr int kSheetGlyphScale = 6;  // one font pixel as 6 x 6 sheet pixels
 constexpr int kSheetLabelScale = 2;  // the code digits, drawn with Font too
 constexpr int kSheetPad = 4;
@@ -19,9 +21,7 @@ constexpr int kSheetCellHeight =
 constexpr int kSheetWidth = 16 * (kSheetCellWidth + 1) + 1;
 constexpr int kSheetHeight = 16 * (kSheetCellHeight + 1) + 1;
 
-struct SheetColour {
-  uint8_t red, green, blue;
-};
+using SheetColour = RgbColour;
 constexpr SheetColour kSheetGrid = {110, 110, 110};
 constexpr SheetColour kSheetBackground = {36, 36, 36};
 constexpr SheetColour kSheetPaper = {16, 24, 88};  // the 6 x 6 cell of a glyph

@@ -38,10 +38,7 @@ int main(int argc, char** argv) {
   const int height = polish ? kPolishSheetHeight : kSheetHeight;
   // Written beside OUT and renamed over it once whole, as the other tools do.
   std::string error;
-  const std::string temp = CreateFileBeside(out, error);
-  if (temp.empty() || !WritePngRgb(temp, width, height, rgb.data(), error) ||
-      !ReplaceFileWith(temp, out, error)) {
-    if (!temp.empty()) std::remove(temp.c_str());
+  if (!WritePngWhole(out, width, height, rgb.data(), nullptr, error)) {
     std::cerr << "velmira-font: " << error << "\n";
     return kToolBadInput;
   }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/png/png_image.h"
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
@@ -74,6 +76,19 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
   }
   if (!written) {
     error = path + ": cannot write (the disk may be full)";
+    std::remove(temp.c_str());
+    return false;
+  }
+  return ReplaceFileWith(temp, path, error);
+}
+
+bool WritePngWhole(const std::string& path, int width, int height, const uint8_t* pixels,
+                   const uint8_t* palette, std::string& error) {
+  const std::string temp = CreateFileBeside(path, error);
+  if (temp.empty()) return false;
+  const bool written = palette ? WritePngIndexed(temp, width, height, pixels, palette, error)
+                               : WritePngRgb(temp, width, height, pixels, error);
+  if (!written) {
     std::remove(temp.c_str());
     return false;
   }

@@ -19,3 +19,8 @@ bool ReplaceFileWith(const std::string& temp, const std::string& path, std::stri
 
 // Writes bytes to path through a temporary file beside it.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes a PNG through a temporary file beside path: RGB when palette is
+// null, else one index a pixel and the 256-entry palette.
+bool WritePngWhole(const std::string& path, int width, int height, const uint8_t* pixels,
+                   const uint8_t* palette, std::string& error);

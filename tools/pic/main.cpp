@@ -1,10 +1,13 @@
 // velmira-pic: PNG images to picture files and back.
 #include <CLI/CLI.hpp>
+#include <array>
+#include <filesystem>
 #include <iostream>
 
 #include "host/issue/issue_check.h"
 #include "host/png/png_image.h"
 #include "tools/lib/picture.h"
+#include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
@@ -24,6 +27,20 @@ const char* const kDescription =
     "\n"
     "to-png IN.dat OUT.png: writes the page as an indexed PNG whose palette is the\n"
     "default palette, so to-pic reads it back by index, byte for byte.\n"
+    "\n"
+    "map OUT_DIR [FILE001 [FILE002]]: maps of the two pictures, from the program's\n"
+    "own tables, into the folder OUT_DIR (made if missing):\n"
+    "  file001-map.png, file002-map.png  the picture twice enlarged, every\n"
+    "      rectangle the magazine cuts from it framed and numbered, and beside it\n"
+    "      the table: each rectangle, its size, what it is and where it goes on\n"
+    "      which screen;\n"
+    "  file001-template.png, file002-template.png  blank templates to paint\n"
+    "      over: the background colour (177) with every rectangle framed on its\n"
+    "      own edge pixels (white; yellow for one inside another), indexed with\n"
+    "      the default palette so that to-pic reads them back;\n"
+    "  picture-map.md  the tables of both pictures in Markdown.\n"
+    "FILE001 and FILE002 are the pictures to draw the maps over, as picture\n"
+    "files or PNG images; without them the maps show the background colour.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
     "2 bad usage. OUT is replaced only when it has been written whole.";
@@ -68,11 +85,70 @@ int ToPng(const std::string& in, const std::string& out) {
   }
   const std::vector<uint8_t> pixels = PictureFileToPage(file);
   const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
-  const std::string temp = CreateFileBeside(out, error);
-  if (temp.empty() ||
-      !WritePngIndexed(temp, kPageWidth, kPageHeight, pixels.data(), palette.data(), error) ||
-      !ReplaceFileWith(temp, out, error)) {
-    if (!temp.empty()) std::remove(temp.c_str());
+  if (!WritePngWhole(out, kPageWidth, kPageHeight, pixels.data(), palette.data(), error)) {
+    std::cerr << error << "\n";
+    return kToolBadInput;
+  }
+  return kToolOk;
+}
+
+// The page of a picture file or a PNG image, with messages naming the file.
+bool ReadPage(const std::string& path, std::vector<uint8_t>& pixels) {
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!ReadWholeFile(path, file, error)) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  const std::string_view start(reinterpret_cast<const char*>(file.data()),
+                               std::min<size_t>(file.size(), 3));
+  if (start == "PIC") {
+    const std::vector<std::string> problems = PictureProblems(file.size(), start);
+    for (const std::string& problem : problems) std::cerr << path << ": " << problem << "\n";
+    if (!problems.empty()) return false;
+    pixels = PictureFileToPage(file);
+    return true;
+  }
+  PngImage image;
+  int changed = 0;
+  if (!ReadPng(path, image, error)) {
+    std::cerr << path << ": neither a picture file nor a readable PNG\n";
+    return false;
+  }
+  if (!PngToPage(image, pixels, changed, error)) {
+    std::cerr << path << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+int WriteMaps(const std::string& folder, const std::vector<std::string>& pictures) {
+  std::vector<std::vector<uint8_t>> pages(2);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (!ReadPage(pictures[i], pages[i])) return kToolBadInput;
+  }
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    std::cerr << folder << ": cannot make the folder (" << failure.message() << ")\n";
+    return kToolBadInput;
+  }
+  const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
+  std::string error;
+  for (const int sheet : {1, 2}) {
+    const std::string stem = folder + "/file00" + std::to_string(sheet);
+    const RgbCanvas map = DrawSheetMap(sheet, pages[static_cast<size_t>(sheet - 1)]);
+    const std::vector<uint8_t> blank = SheetTemplate(sheet);
+    if (!WritePngWhole(stem + "-map.png", map.width, map.height, map.rgb.data(), nullptr, error) ||
+        !WritePngWhole(stem + "-template.png", kPageWidth, kPageHeight, blank.data(),
+                       palette.data(), error)) {
+      std::cerr << error << "\n";
+      return kToolBadInput;
+    }
+  }
+  const std::string table = SheetMapMarkdown();
+  if (!WriteWholeFile(folder + "/picture-map.md", std::vector<uint8_t>(table.begin(), table.end()),
+                      error)) {
     std::cerr << error << "\n";
     return kToolBadInput;
   }
@@ -92,7 +168,13 @@ int main(int argc, char** argv) {
   CLI::App* toPng = app.add_subcommand("to-png", "picture file to PNG image");
   toPng->add_option("IN", in, "picture file")->required();
   toPng->add_option("OUT", out, "PNG image to write")->required();
+  CLI::App* map = app.add_subcommand("map", "maps and blank templates of the two pictures");
+  std::vector<std::string> pictures;
+  map->add_option("OUT_DIR", out, "folder to write the maps into")->required();
+  map->add_option("FILE001 FILE002", pictures, "the pictures, as picture files or PNG images")
+      ->expected(0, 2);
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
+  if (map->parsed()) return WriteMaps(out, pictures);
   return toPic->parsed() ? ToPicture(in, out) : ToPng(in, out);
 }

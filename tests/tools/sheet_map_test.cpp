@@ -1,0 +1,132 @@
+// The maps of the picture sheets against the shell's menu tables, the maps
+// kept in docs against the program, and the blank templates.
+#include "tools/lib/sheet_map.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "shell/menu_tables.h"
+#include "tools/lib/picture.h"
+
+namespace {
+
+std::string Corners(const Rect& r) {
+  return "(" + std::to_string(r.x1) + ", " + std::to_string(r.y1) + ")-(" + std::to_string(r.x2) +
+         ", " + std::to_string(r.y2) + ")";
+}
+
+std::string Placed(int sheet, const Rect& r, const std::string& screen, Point at) {
+  return std::to_string(sheet) + " " + Corners(r) + " " + screen + " at (" + std::to_string(at.x) +
+         ", " + std::to_string(at.y) + ")";
+}
+
+// Every image the shell draws from a sheet, and where, read off its tables
+// directly: "sheet rectangle screen at position".
+std::set<std::string> WhatTheTablesDraw() {
+  std::set<std::string> placed = {
+      Placed(1, TitlePicture, "every screen", {kTitleSlideX, kTitleSlideEndY}),
+      Placed(1, SidePicture, "every menu", SidePicturePosition),
+      Placed(1, EntriesPicture, "main menu", EntriesPicturePosition),
+  };
+  for (const MainEntry& entry : MainEntries) {
+    placed.insert(
+        Placed(entry.plainImage.page, entry.plainImage.rect, "main menu", entry.position));
+    placed.insert(Placed(2, entry.highlightImage, "main menu", entry.position));
+  }
+  const std::pair<const SectionMenuTables*, std::string> menus[] = {
+      {&FirstSectionMenuTables, "first section menu"},
+      {&SecondSectionMenuTables, "second section menu"},
+      {&ReviewMenuTables, "game-review menu"},
+  };
+  for (const auto& [menu, screen] : menus) {
+    placed.insert(Placed(2, menu->captionImage, screen, menu->captionPosition));
+    for (const SectionEntry& entry : menu->entries) {
+      placed.insert(Placed(2, entry.image, screen, entry.position));
+      placed.insert(Placed(2, entry.highlightImage, screen, entry.position));
+    }
+  }
+  return placed;
+}
+
+// The same read off the map's Markdown table, with each rectangle's row
+// counted: one row a rectangle.
+std::set<std::string> WhatTheMapSays(const std::string& markdown, std::vector<std::string>& rects) {
+  std::set<std::string> placed;
+  std::istringstream lines(markdown);
+  std::string line;
+  int sheet = 0;
+  const std::regex heading(R"(^### file00(\d) )");
+  const std::regex row(
+      R"(^\| \d+ \| (\(\d+, \d+\)-\(\d+, \d+\)) \| [^|]+ \| [^|]+ \| ([^|]+) \|$)");
+  const std::regex place(R"(([a-z -]+) at (\(\d+, \d+\)))");
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (std::regex_search(line, m, heading)) sheet = std::stoi(m[1]);
+    if (!std::regex_match(line, m, row)) continue;
+    const std::string rect = m[1];
+    rects.push_back(std::to_string(sheet) + " " + rect);
+    const std::string places = m[2];
+    for (std::sregex_iterator p(places.begin(), places.end(), place), end; p != end; ++p) {
+      std::string screen = (*p)[1];
+      if (screen.rfind("<br>", 0) == 0) screen = screen.substr(4);
+      placed.insert(std::to_string(sheet) + " " + rect + " " + screen + " at " + (*p)[2].str());
+    }
+  }
+  return placed;
+}
+
+TEST(SheetMap, TableSaysWhatTheMenuTablesDraw) {
+  std::vector<std::string> rects;
+  EXPECT_EQ(WhatTheMapSays(SheetMapMarkdown(), rects), WhatTheTablesDraw());
+  const std::set<std::string> distinct(rects.begin(), rects.end());
+  EXPECT_EQ(distinct.size(), rects.size()) << "a rectangle has two rows";
+}
+
+TEST(SheetMap, TheGuidesMapsAreThoseOfTheProgram) {
+  std::ifstream file(std::string(VELMIRA_SOURCE_DIR) + "/docs/maps/picture-map.md");
+  ASSERT_TRUE(file) << "docs/maps/picture-map.md is missing";
+  std::ostringstream kept;
+  kept << file.rdbuf();
+  EXPECT_EQ(kept.str(), SheetMapMarkdown())
+      << "the maps in docs/maps are out of date: cmake --build build/release --target picture_maps";
+}
+
+// A template is the background colour with each rectangle's edge pixels
+// framed, inside ones in their own colour; what lies within stays blank.
+TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
+  for (const int sheet : {1, 2}) {
+    const std::vector<uint8_t> pixels = SheetTemplate(sheet);
+    ASSERT_EQ(pixels.size(), kPagePixels);
+    const std::vector<SheetImage> images = SheetImages(sheet);
+    // For each pixel the images whose edge it is on.
+    std::vector<std::vector<size_t>> edgeOf(kPagePixels);
+    for (size_t k = 0; k < images.size(); ++k) {
+      const Rect& r = images[k].rect;
+      for (int y = r.y1; y <= r.y2; ++y) {
+        for (int x = r.x1; x <= r.x2; ++x) {
+          if (x == r.x1 || x == r.x2 || y == r.y1 || y == r.y2) {
+            edgeOf[static_cast<size_t>(y) * kPageWidth + x].push_back(k);
+          }
+        }
+      }
+    }
+    for (size_t i = 0; i < kPagePixels; ++i) {
+      if (edgeOf[i].empty()) {
+        ASSERT_EQ(pixels[i], kBackgroundColour) << "sheet " << sheet << " pixel " << i;
+      } else if (edgeOf[i].size() == 1) {
+        const SheetImage& image = images[edgeOf[i][0]];
+        ASSERT_EQ(pixels[i], image.inside ? kTemplateNestedFrameColour : kTemplateFrameColour)
+            << "sheet " << sheet << " " << Corners(image.rect) << " pixel " << i;
+      } else {
+        ASSERT_NE(pixels[i], kBackgroundColour) << "sheet " << sheet << " pixel " << i;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+#include "tools/lib/sheet_map.h"
+
+#include <array>
+
+#include "screen/screen.h"
+#include "shell/menu_tables.h"
+#include "tools/lib/article.h"
+#include "tools/lib/picture.h"
+#include "tools/lib/utf8.h"
+
+namespace {
+
+struct MenuName {
+  const SectionMenuTables* tables;
+  const char* screen;  // the screen's name
+  const char* prefix;  // its images' names
+};
+
+const std::array<MenuName, 3> SectionMenus = {{
+    {&FirstSectionMenuTables, "first section menu", "first section"},
+    {&SecondSectionMenuTables, "second section menu", "second section"},
+    {&ReviewMenuTables, "game-review menu", "game-review"},
+}};
+
+const char* const kMainMenu = "main menu";
+
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return outer.x1 <= inner.x1 && inner.x2 <= outer.x2 && outer.y1 <= inner.y1 &&
+         inner.y2 <= outer.y2;
+}
+
+// An article's file and its title as the font shows it.
+std::string ArticlePurpose(const ArticleRef& article) {
+  std::string title;
+  for (const char* c = article.title; *c; ++c) {
+    AppendUtf8(title, ShownCharacterOf(static_cast<uint8_t>(*c)));
+  }
+  return std::string("article ") + article.fileName + ", \"" + title + "\"";
+}
+
+std::string MainPurpose(const MainEntry& entry) {
+  switch (entry.kind) {
+    case MainEntryKind::FirstSectionMenu:
+      return "opens the first section menu";
+    case MainEntryKind::SecondSectionMenu:
+      return "opens the second section menu";
+    case MainEntryKind::Article:
+      return ArticlePurpose(entry.article);
+    case MainEntryKind::Exit:
+      return "ends the program";
+  }
+  return "";
+}
+
+// The menu whose entry opens the game-review menu, which its last entry
+// goes back to.
+const char* ReviewMenuParent() {
+  for (const MenuName& menu : SectionMenus) {
+    for (const SectionEntry& entry : menu.tables->entries) {
+      if (entry.kind == SectionEntryKind::GameReviewMenu) return menu.screen;
+    }
+  }
+  return "the menu that opened it";
+}
+
+std::string SectionPurpose(const SectionEntry& entry) {
+  switch (entry.kind) {
+    case SectionEntryKind::Article:
+      return ArticlePurpose(entry.article);
+    case SectionEntryKind::GameReviewMenu:
+      return "opens the game-review menu";
+    case SectionEntryKind::LeaveToMainScreen:
+      return std::string("back to the ") + kMainMenu;
+    case SectionEntryKind::Leave:
+      return std::string("back to the ") + ReviewMenuParent();
+  }
+  return "";
+}
+
+void AddUse(std::vector<SheetImage>& images, const Rect& rect, SheetUse use) {
+  for (SheetImage& image : images) {
+    if (SameRect(image.rect, rect)) {
+      image.uses.push_back(std::move(use));
+      return;
+    }
+  }
+  images.push_back({rect, {std::move(use)}});
+}
+
+std::string EntryRole(const std::string& prefix, size_t number, bool highlighted) {
+  return prefix + " entry " + std::to_string(number) + (highlighted ? ", highlighted" : ", plain");
+}
+
+std::string PointText(int x, int y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string RectText(const Rect& r) {
+  return PointText(r.x1, r.y1) + "-" + PointText(r.x2, r.y2);
+}
+
+std::string SizeText(const Rect& r) {
+  return std::to_string(r.x2 - r.x1 + 1) + " x " + std::to_string(r.y2 - r.y1 + 1);
+}
+
+std::string PlaceText(const SheetUse& use) {
+  return use.screen + " at " + PointText(use.at.x, use.at.y);
+}
+
+// Text in the font's codes: letters as capitals (lower-case a c e l n o s x
+// z would show Polish capitals), the Polish letters of titles as their codes.
+std::string FontCodes(const std::string& text) {
+  std::string codes;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t c = 0;
+    if (!ReadUtf8Character(text, pos, c)) continue;
+    const int code = ArticleCodeOf(c, false);
+    codes += static_cast<char>(code < 0 ? '?' : code);
+  }
+  return codes;
+}
+
+constexpr int kMapScale = 2;
+constexpr int kMapMargin = 16;
+constexpr int kMapGap = 24;
+constexpr int kMapTextScale = 2;
+constexpr int kMapLinePitch = 7 * kMapTextScale;
+constexpr int kMapTableColumns = 46;
+constexpr RgbColour kMapPaper = {24, 24, 32};
+constexpr RgbColour kMapText = {235, 235, 235};
+constexpr RgbColour kMapLabelText = {0, 0, 0};
+constexpr std::array<RgbColour, 8> kMapFrameColours = {{
+    {255, 80, 80},
+    {80, 220, 80},
+    {90, 160, 255},
+    {255, 210, 40},
+    {240, 100, 240},
+    {60, 230, 230},
+    {255, 150, 50},
+    {190, 190, 255},
+}};
+
+// The table's lines for one image: its number, rectangle and size, then
+// each use, wrapped to the table's width.
+std::vector<std::string> TableLines(size_t number, const SheetImage& image) {
+  std::vector<std::string> lines = {std::to_string(number) + "  " + RectText(image.rect) + "  " +
+                                    SizeText(image.rect) +
+                                    (image.inside ? "  in " + std::to_string(image.inside) : "")};
+  for (const SheetUse& use : image.uses) {
+    const std::string role = "   " + use.role;
+    const std::string place = "     -> " + PlaceText(use);
+    if (role.size() + place.size() - 4 <= kMapTableColumns) {
+      lines.push_back(role + " " + place.substr(5));
+    } else {
+      lines.push_back(role);
+      lines.push_back(place);
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<SheetImage> SheetImages(int sheet) {
+  std::vector<SheetImage> images;
+  if (sheet == kFirstPicturePage) {
+    AddUse(images, TitlePicture,
+           {"title picture",
+            "slides up from below in the intro; its rows then wave as the title bar",
+            "every screen",
+            {kTitleSlideX, kTitleSlideEndY}});
+    AddUse(
+        images, SidePicture,
+        {"side picture", "slides up to " + PointText(kSideSlideX, kSideSlideEndY) + " in the intro",
+         "every menu", SidePicturePosition});
+    AddUse(images, EntriesPicture,
+           {"entries picture", "the main menu's plain entries 1 to 4 and what lies between them",
+            kMainMenu, EntriesPicturePosition});
+  }
+  for (size_t i = 0; i < MainEntries.size(); ++i) {
+    const MainEntry& entry = MainEntries[i];
+    if (entry.plainImage.page == sheet) {
+      AddUse(images, entry.plainImage.rect,
+             {EntryRole("main", i + 1, false), MainPurpose(entry), kMainMenu, entry.position});
+    }
+    if (sheet == kSecondPicturePage) {
+      AddUse(images, entry.highlightImage,
+             {EntryRole("main", i + 1, true), MainPurpose(entry), kMainMenu, entry.position});
+    }
+  }
+  if (sheet == kSecondPicturePage) {
+    for (const MenuName& menu : SectionMenus) {
+      AddUse(
+          images, menu.tables->captionImage,
+          {std::string(menu.prefix) + " caption", "", menu.screen, menu.tables->captionPosition});
+      for (size_t i = 0; i < menu.tables->entries.size(); ++i) {
+        const SectionEntry& entry = menu.tables->entries[i];
+        for (const bool highlighted : {false, true}) {
+          AddUse(images, highlighted ? entry.highlightImage : entry.image,
+                 {EntryRole(menu.prefix, i + 1, highlighted), SectionPurpose(entry), menu.screen,
+                  entry.position});
+        }
+      }
+    }
+  }
+  for (SheetImage& image : images) {
+    for (size_t i = 0; i < images.size() && image.inside == 0; ++i) {
+      if (!SameRect(image.rect, images[i].rect) && Inside(image.rect, images[i].rect)) {
+        image.inside = i + 1;
+      }
+    }
+  }
+  return images;
+}
+
+std::string SheetMapMarkdown() {
+  std::string text;
+  for (const int sheet : {kFirstPicturePage, kSecondPicturePage}) {
+    text += "### file00" + std::to_string(sheet) + " (picture page " + std::to_string(sheet) +
+            ")\n\n| no. | rectangle | size | image | goes to |\n|---:|---|---|---|---|\n";
+    size_t number = 0;
+    for (const SheetImage& image : SheetImages(sheet)) {
+      std::string roles, places;
+      for (const SheetUse& use : image.uses) {
+        if (!roles.empty()) roles += "<br>", places += "<br>";
+        roles += use.role + (use.purpose.empty() ? "" : " (" + use.purpose + ")");
+        places += PlaceText(use);
+      }
+      if (image.inside) roles += "<br>*lies inside no. " + std::to_string(image.inside) + "*";
+      text += "| " + std::to_string(++number) + " | " + RectText(image.rect) + " | " +
+              SizeText(image.rect) + " | " + roles + " | " + places + " |\n";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels) {
+  const std::vector<SheetImage> images = SheetImages(sheet);
+  std::vector<std::vector<std::string>> table;
+  size_t tableLines = 2;  // the heading and a blank line
+  for (size_t i = 0; i < images.size(); ++i) {
+    table.push_back(TableLines(i + 1, images[i]));
+    tableLines += table.back().size();
+  }
+  const int sheetWidth = kPageWidth * kMapScale;
+  const int sheetHeight = kPageHeight * kMapScale;
+  const int tableLeft = kMapMargin + sheetWidth + kMapGap;
+  const int width = tableLeft + kMapTableColumns * 6 * kMapTextScale + kMapMargin;
+  const int height =
+      2 * kMapMargin + std::max(sheetHeight, static_cast<int>(tableLines) * kMapLinePitch);
+  RgbCanvas map(width, height, kMapPaper);
+
+  // The sheet, or the background colour where there is none.
+  const std::vector<uint8_t> rgb =
+      PageToRgb(pixels.empty() ? std::vector<uint8_t>(kPagePixels, kBackgroundColour) : pixels);
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * kPageWidth + x) * 3];
+      map.Fill(kMapMargin + x * kMapScale, kMapMargin + y * kMapScale, kMapScale, kMapScale,
+               {p[0], p[1], p[2]});
+    }
+  }
+  // Frames two pixels thick on each rectangle's edge pixels, then the
+  // numbers on top, so that a nested frame never hides a number.
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Rect& r = images[i].rect;
+    const RgbColour colour = kMapFrameColours[i % kMapFrameColours.size()];
+    const int left = kMapMargin + r.x1 * kMapScale;
+    const int top = kMapMargin + r.y1 * kMapScale;
+    const int w = (r.x2 - r.x1 + 1) * kMapScale;
+    const int h = (r.y2 - r.y1 + 1) * kMapScale;
+    map.Frame(left, top, w, h, colour);
+    map.Frame(left + 1, top + 1, w - 2, h - 2, colour);
+  }
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Rect& r = images[i].rect;
+    const std::string number = std::to_string(i + 1);
+    const int left = kMapMargin + r.x1 * kMapScale;
+    const int top = kMapMargin + r.y1 * kMapScale;
+    map.Fill(left, top, static_cast<int>(number.size()) * 6 * kMapTextScale + 2 * kMapTextScale,
+             7 * kMapTextScale, kMapFrameColours[i % kMapFrameColours.size()]);
+    map.Text(number, left + kMapTextScale, top + kMapTextScale / 2, kMapTextScale, kMapLabelText);
+  }
+
+  int y = kMapMargin;
+  map.Text(FontCodes("file00" + std::to_string(sheet) + " - picture page " + std::to_string(sheet)),
+           tableLeft, y, kMapTextScale, kMapText);
+  y += 2 * kMapLinePitch;
+  for (size_t i = 0; i < table.size(); ++i) {
+    bool first = true;
+    for (const std::string& line : table[i]) {
+      map.Text(FontCodes(line), tableLeft, y, kMapTextScale,
+               first ? kMapFrameColours[i % kMapFrameColours.size()] : kMapText);
+      first = false;
+      y += kMapLinePitch;
+    }
+  }
+  return map;
+}
+
+std::vector<uint8_t> SheetTemplate(int sheet) {
+  std::vector<uint8_t> pixels(kPagePixels, kBackgroundColour);
+  for (const SheetImage& image : SheetImages(sheet)) {
+    const Rect& r = image.rect;
+    const uint8_t colour = image.inside ? kTemplateNestedFrameColour : kTemplateFrameColour;
+    for (int x = r.x1; x <= r.x2; ++x) {
+      pixels[static_cast<size_t>(r.y1) * kPageWidth + x] = colour;
+      pixels[static_cast<size_t>(r.y2) * kPageWidth + x] = colour;
+    }
+    for (int y = r.y1; y <= r.y2; ++y) {
+      pixels[static_cast<size_t>(y) * kPageWidth + r.x1] = colour;
+      pixels[static_cast<size_t>(y) * kPageWidth + r.x2] = colour;
+    }
+  }
+  return pixels;
+}

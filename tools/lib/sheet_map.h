@@ -1,0 +1,47 @@
+// Maps of the two picture sheets, taken from the shell's own menu tables:
+// every rectangle the magazine cuts from page 1 (file001) or page 2
+// (file002), numbered, with what it is and where it goes on which screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/shell_types.h"
+#include "tools/lib/rgb_canvas.h"
+
+// One place an image is put: its role there ("main entry 3, highlighted"),
+// what the entry does, and the screen and position.
+struct SheetUse {
+  std::string role;
+  std::string purpose;  // may be empty
+  std::string screen;
+  Point at;
+};
+
+// One rectangle of a sheet; images with the same rectangle are one, with
+// all their uses. Some lie inside a larger image on purpose (the main
+// entries inside the entries picture), so painting one paints the other.
+struct SheetImage {
+  Rect rect;
+  std::vector<SheetUse> uses;
+  size_t inside = 0;  // the number of the image it lies inside, or 0
+};
+
+// The images of sheet 1 or 2 in the order the shell's tables give them;
+// each one's number on the map is its place in this list, from 1.
+std::vector<SheetImage> SheetImages(int sheet);
+
+// Both sheets' tables in Markdown, a row an image.
+std::string SheetMapMarkdown();
+
+// The map of sheet 1 or 2: the sheet's pixels (320 x 200 default-palette
+// indices, or empty for a blank sheet) twice enlarged, every rectangle
+// framed and numbered, and the table beside it.
+RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels);
+
+// The blank template of sheet 1 or 2: 320 x 200 default-palette indices, the
+// background colour with every rectangle framed on its own edge pixels.
+std::vector<uint8_t> SheetTemplate(int sheet);
+constexpr uint8_t kTemplateFrameColour = 15;        // white
+constexpr uint8_t kTemplateNestedFrameColour = 14;  // yellow
