@@ -193,6 +193,12 @@ done
 if [ -z "$root" ]; then
   out=$(MANWIDTH=80 man velmira 2>&1 | head -5)
   case "$out" in *"velmira - read"*) ;; *) fail "man velmira: $out" ;; esac
+  # The desktop's own databases, rebuilt by their packages' triggers, open an
+  # article file with the reader.
+  [ -s /usr/share/mime/application/x-velmira-article.xml ] ||
+    fail "the MIME database has no application/x-velmira-article"
+  grep -qx "application/x-velmira-article=$id.desktop;" /usr/share/applications/mimeinfo.cache ||
+    fail "mimeinfo.cache does not open application/x-velmira-article with $id.desktop"
 fi
 
 remove_package
