@@ -5,6 +5,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "shell/menu_tables.h"
+
 namespace {
 
 constexpr double kSlowestSpeed = 0.01;
@@ -42,11 +44,38 @@ comment):
   record stop   save it; one still running when the run ends is saved then
   quit          end the run, as closing the window does
 
+The keys of one key step, and of key steps with no idle or wait between them,
+arrive together, and the magazine acts on the last one only, as it did for a
+fast typist: "key down enter" is Enter alone. Give each key that is to act its
+own idle:
+  idle
+  key down
+  idle
+  key enter
+  idle
+  shot humor.png
+
 Exit status: the program's own when it ends by itself (0 after the exit entry,
 the runtime error number after a fatal error, with its console text on
 standard output); 0 when quit, the end of the script or closing the window
 ends the run; 1 when the run fails; 2 for a bad option or folder; 64 for a
 malformed script.)";
+
+uint32_t BlockBytes(const Rect& rect) {
+  return static_cast<uint32_t>((rect.x2 - rect.x1 + 1) * (rect.y2 - rect.y1 + 1)) + 4;
+}
+
+}  // namespace
+
+// The most the magazine holds at once: back from an article opened in the
+// main menu it keeps the saved title bar while it copies the side picture,
+// its largest image.
+uint32_t HeapShowingEveryImage() {
+  const uint32_t bytes = BlockBytes(TitleBar) + BlockBytes(SidePicture);
+  return (bytes + 1023) / 1024 * 1024;
+}
+
+namespace {
 
 bool ParseWholeNumber(const std::string& text, int lowest, int highest, int& value) {
   const char* end = text.data() + text.size();
@@ -165,6 +194,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   int kib = 0;
   ParseWholeNumber(heap, 1, kLargestHeapKib, kib);
   commandLine.machine.heapBytes = static_cast<uint32_t>(kib) * 1024;
+  if (commandLine.machine.heapBytes < HeapShowingEveryImage()) {
+    err << "velmira: warning: --heap " << kib << " is too small to show every picture; "
+        << HeapShowingEveryImage() / 1024 << " is the smallest that shows them all\n";
+  }
   ParseSpeed(speed, commandLine.machine.speed, commandLine.window.unpaced);
   if (!scale.empty()) ParseWholeNumber(scale, 1, kLargestScale, commandLine.window.scale);
   commandLine.machine.adapter = adapter == "ega" ? Adapter::Ega : Adapter::Vga;

@@ -18,6 +18,10 @@ struct CommandLine {
   std::string issueFolder;  // ISSUE_DIR as given; empty: the sample issue
 };
 
+// The smallest heap, a whole number of KiB, with which the magazine shows
+// every picture; with less, --heap is warned of.
+uint32_t HeapShowingEveryImage();
+
 // Parses argv into commandLine. False when the program must not start: --help
 // or --version was answered on out (exitStatus 0), or an option was refused
 // with a one-line message naming it on err (exitStatus 2).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
 #include "shell/main_menu.h"
@@ -290,3 +291,22 @@ TEST(MarqueeBlockFails, TheNameStaysWhereItWasDrawn) {
 }
 
 }  // namespace
+
+// The heap that --heap is warned below: with it every screen of a visit to an
+// article from the main menu and back is whole, with 1 KiB less the main
+// screen after it is not.
+TEST(HeapShowingEveryImage, IsTheSmallestThatShowsEveryScreen) {
+  FixtureIssue issue;
+  const std::vector<IdleStep> steps = {
+      {{}, Shoot},        {{kDown}, Shoot}, {{kDown}, Shoot}, {{kEnter}, Shoot},  // odr.vel
+      {{kEscape}, Shoot}, {{}, Shoot},
+  };
+  const Pair enough = RunBoth(issue, HeapShowingEveryImage(), 0, steps);
+  ASSERT_EQ(enough.starved.size(), enough.normal.size());
+  for (size_t i = 0; i < enough.starved.size(); ++i) {
+    EXPECT_TRUE(enough.starved[i] == enough.normal[i]) << "screen " << i;
+  }
+  const Pair less = RunBoth(issue, HeapShowingEveryImage() - 1024, 0, steps);
+  ASSERT_EQ(less.starved.size(), less.normal.size());
+  EXPECT_FALSE(less.starved.back() == less.normal.back());
+}

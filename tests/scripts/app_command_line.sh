@@ -62,6 +62,13 @@ for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" 
   [ -z "$out" ] || fail "$options: wrote '$out'"
 done
 
+# Below the heap that shows every picture: one warning, then the run as asked.
+run --heap 31 --headless "$issue"
+expect "--heap 31" 0 \
+  "velmira: warning: --heap 31 is too small to show every picture; 32 is the smallest that shows them all"
+run --heap 32 --headless "$issue"
+expect "--heap 32" 0 ""
+
 run --headless "$work/no-such-issue"
 expect "missing ISSUE_DIR" 2 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
 # One of an issue's files reads its folder, as when a file manager opens
