@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The authoring guide's commands, run as a reader would: once in a build
+# tree and once with an installed copy. Each ends with a checked issue
+# holding the guide's one-article change, and the screens it shoots.
+set -uo pipefail
+guide="$VELMIRA_SOURCE_DIR/docs/authoring.md"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The shell blocks after a "<!-- guide: KIND -->" line, for KIND.
+blocks() {
+  awk -v kind="$1" '
+    $0 == "<!-- guide: " kind " -->" { take = 1; next }
+    take && /^```sh$/ { inside = 1; next }
+    inside && /^```$/ { inside = 0; take = 0; next }
+    inside { print }
+  ' "$guide"
+}
+
+[ -n "$(blocks build)" ] && [ -n "$(blocks installed)" ] && [ -n "$(blocks both)" ] ||
+  fail "the guide has lost its build, installed or common commands"
+
+# A build tree: the top of a source tree, with the build beside the sources.
+mkdir -p "$work/tree/build"
+ln -s "$VELMIRA_BINARY_DIR" "$work/tree/build/release"
+cp -r "$VELMIRA_SOURCE_DIR/issue" "$work/tree/issue"
+# An installed copy, in a prefix of its own.
+cmake --install "$VELMIRA_BINARY_DIR" --prefix "$work/prefix" >/dev/null ||
+  fail "cmake --install failed"
+mkdir -p "$work/installed"
+
+for kind in build installed; do
+  case $kind in
+    build) folder=$work/tree ;;
+    installed) folder=$work/installed ;;
+  esac
+  script=$(blocks "$kind" | sed "s|^prefix=/usr$|prefix=$work/prefix|"; blocks both)
+  output=$(cd "$folder" && bash -euo pipefail -c "$script" 2>&1) ||
+    fail "$kind: the guide's commands failed: $output"
+  grep -qF "my-issue: ok" <<<"$output" || fail "$kind: velmira-check did not pass: $output"
+  for shot in menu.png editorial-3.png maps/file001-map.png maps/file002-template.png; do
+    [ -s "$folder/$shot" ] || fail "$kind: $shot was not written"
+  done
+  "$VELMIRA_BINARY_DIR/tools/article/velmira-article" to-txt "$folder/my-issue/odr.vel" \
+    "$work/odr-$kind.txt" || fail "$kind: odr.vel does not read back"
+  grep -qF 'NOWY NUMER "VELMIRY" - JUŻ WKRÓTCE...' "$work/odr-$kind.txt" ||
+    fail "$kind: the added line is not in the editorial"
+  # Everything else is the sample issue as it was.
+  for name in file001.dat file002.dat mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel \
+    now.vel; do
+    cmp -s "$folder/my-issue/$name" "$VELMIRA_BINARY_DIR/issue/$name" ||
+      fail "$kind: my-issue/$name differs from the sample issue's"
+  done
+done
+cmp -s "$work/tree/editorial-3.png" "$work/installed/editorial-3.png" ||
+  fail "the build tree and the installed copy show different editorials"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "authoring guide: all checks passed"
