@@ -26,7 +26,7 @@ ends there with status 0, as the script "idle" would.
 
 In the window: arrows, Enter, Esc and every character key reach the magazine;
 Alt+Enter toggles fullscreen, F12 saves a screenshot (velmira-0001.png and a
-4:3 copy), F11 starts and stops an animated GIF capture (velmira-0001.gif),
+4:3 copy, in the current folder), F11 starts and stops an animated GIF capture (velmira-0001.gif),
 closing the window ends the program (and saves a capture still running). Vsync is off: it adds input
 lag and judders 70 Hz motion on 60 Hz screens.
 
@@ -145,7 +145,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
       ->default_str("1")
       ->check(CheckSpeed);
   app.add_flag("--fullscreen", commandLine.window.fullscreen, "Start in fullscreen");
-  app.add_option("--scale", scale, "Window size: N x 320 wide (default: the largest that fits)")
+  app.add_option("--scale", scale,
+                 "Window size: N x 320 wide (default, and at most: the largest that fits)")
       ->type_name("N")
       ->check(CheckScale);
   app.add_flag("--square-pixels", commandLine.window.squarePixels,

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -238,6 +239,15 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, options.squarePixels)};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = options.scale > 0 ? options.scale : FittingScale(usable, options.squarePixels);
+  // A window larger than the screen would stand partly off it.
+  const int largest = LargestScaleWithin(usable.w, usable.h, options.squarePixels);
+  if (scale > largest) {
+    std::fprintf(stderr,
+                 "velmira: warning: --scale %d does not fit the screen (%d x %d); using %d, the "
+                 "largest that fits\n",
+                 scale, usable.w, usable.h, largest);
+    scale = largest;
+  }
   // The window surface is sent to the display as soon as it is drawn: no
   // vertical sync, which would add input lag and judder 70 Hz motion on a
   // 60 Hz screen.

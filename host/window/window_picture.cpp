@@ -121,13 +121,15 @@ int PictureHeight(int n, bool squarePixels) {
   return n * (squarePixels ? kDisplayHeight : 240);
 }
 
-int FittingScale(const SDL_Rect& usable, bool squarePixels) {
-  // Room for the window's frame and a little desktop around it.
-  int width = usable.w * 9 / 10;
-  int height = usable.h * 9 / 10;
+int LargestScaleWithin(int width, int height, bool squarePixels) {
   int n = 1;
   while (PictureWidth(n + 1) <= width && PictureHeight(n + 1, squarePixels) <= height) ++n;
   return n;
+}
+
+int FittingScale(const SDL_Rect& usable, bool squarePixels) {
+  // Room for the window's frame and a little desktop around it.
+  return LargestScaleWithin(usable.w * 9 / 10, usable.h * 9 / 10, squarePixels);
 }
 
 bool StartPicture(SDL_Window* window, bool squarePixels, std::string& error) {

@@ -10,6 +10,8 @@
 // Picture size for scale unit n: n x 320 by n x 240 at 4:3, n x 200 square.
 int PictureWidth(int n);
 int PictureHeight(int n, bool squarePixels);
+// The largest scale unit whose picture is at most width x height (at least 1).
+int LargestScaleWithin(int width, int height, bool squarePixels);
 // The largest scale unit whose picture fits comfortably in usable (at least 1).
 int FittingScale(const SDL_Rect& usable, bool squarePixels);
 

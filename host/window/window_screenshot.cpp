@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ void SaveScreenshot() {
     std::fprintf(stderr, "velmira: screenshot not saved: %s\n", error.c_str());
     return;
   }
-  std::fprintf(stderr, "velmira: screenshot saved as %s (and %s)\n", name.c_str(),
-               wideName.c_str());
+  // Where they are, since the current folder is seldom in view.
+  std::error_code failure;
+  const std::string folder = std::filesystem::current_path(failure).string();
+  std::fprintf(stderr, "velmira: screenshot saved as %s and %s in %s\n", name.c_str(),
+               wideName.c_str(), failure ? "the current folder" : folder.c_str());
 }

@@ -7,7 +7,8 @@
 # the window ends the run with status 0 and no console text; a second run with
 # square pixels holds Down until it repeats to the last entry, then ends the
 # program by itself with its own status and console text; a third, unpaced,
-# checks that a key pressed once acts once.
+# checks that a key pressed once acts once; a fourth asks for a scale larger
+# than the screen.
 set -euo pipefail
 source "$(dirname "$0")/support/window_session.sh"
 window_session import compare convert python3
@@ -130,7 +131,7 @@ echo "ok: a resized window keeps the picture 4:3 between black bars"
 # F12 with a stale velmira-0001-4x3.png: number 1 would overwrite it.
 : >"$work/run/velmira-0001-4x3.png"
 xdotool key F12
-saved="velmira: screenshot saved as velmira-0002.png (and velmira-0002-4x3.png)"
+saved="velmira: screenshot saved as velmira-0002.png and velmira-0002-4x3.png in $work/run"
 for _ in $(seq 100); do
   grep -qxF "$saved" "$work/err" && break
   sleep 0.1
@@ -215,6 +216,17 @@ wait_for_picture "$work/ref-2.png" 320x200+0+0 || fail "two Downs at --speed max
 sleep 0.5
 window_shows "$work/ref-2.png" 320x200+0+0 || fail "a key pressed once at --speed max repeated"
 echo "ok: at --speed max a key pressed once acts once"
+kill -TERM "$velmira_pid"
+wait_velmira
+
+# Run 4: a scale larger than the 1280 x 1024 screen gives the largest that
+# fits, 1280 x 960, and says so once.
+start_velmira --scale 16 "$work/issue"
+[ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = "1280x960" ] ||
+  fail "--scale 16 gave $(xdotool getwindowgeometry "$window")"
+scaled="velmira: warning: --scale 16 does not fit the screen (1280 x 1024); using 4, the largest that fits"
+[ "$(cat "$work/err")" = "$scaled" ] || fail "--scale 16 did not say only: $scaled"
+echo "ok: a scale larger than the screen gives the largest that fits, with one warning"
 kill -TERM "$velmira_pid"
 wait_velmira
 echo "PASS"
