@@ -199,26 +199,40 @@ class FontSheet : public ::testing::Test {
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // The sheet velmira-font writes with these options; empty on failure.
+  PngImage WriteSheet(const std::string& options) {
+    const std::string out = (folder_ / "sheet.png").string();
+    PngImage image;
+    std::string error;
+    if (RunFontTool(options + " '" + out + "'") != 0) {
+      ADD_FAILURE() << "velmira-font " << options << " failed";
+    } else if (!ReadPng(out, image, error)) {
+      ADD_FAILURE() << error;
+    }
+    return image;
+  }
   std::filesystem::path folder_;
 };
 
+std::array<uint8_t, 3> ColourAt(const PngImage& image, int x, int y) {
+  const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+  return {p[0], p[1], p[2]};
+}
+
+std::array<uint8_t, 3> Rgb(RgbColour colour) {
+  return {colour.red, colour.green, colour.blue};
+}
+
 TEST_F(FontSheet, ShowsEveryGlyphEnlargedOnASheetOfTheExpectedSize) {
-  const std::string out = (folder_ / "font.png").string();
-  ASSERT_EQ(RunFontTool("'" + out + "'"), 0);
-  PngImage image;
-  std::string error;
-  ASSERT_TRUE(ReadPng(out, image, error)) << error;
+  const PngImage image = WriteSheet("");
   ASSERT_EQ(image.width, kSheetWidth);
   ASSERT_EQ(image.height, kSheetHeight);
 
   // The middle of every enlarged font pixel is ink exactly where the glyph
   // has its pixel, paper elsewhere.
-  auto colourAt = [&](int x, int y) {
-    const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
-    return std::array<uint8_t, 3>{p[0], p[1], p[2]};
-  };
-  const std::array<uint8_t, 3> ink = {kSheetInk.red, kSheetInk.green, kSheetInk.blue};
-  const std::array<uint8_t, 3> paper = {kSheetPaper.red, kSheetPaper.green, kSheetPaper.blue};
+  const std::array<uint8_t, 3> ink = Rgb(kSheetInk);
+  const std::array<uint8_t, 3> paper = Rgb(kSheetPaper);
   std::vector<int> wrongCodes;
   for (int code = 0; code < 256; ++code) {
     bool right = true;
@@ -226,7 +240,7 @@ TEST_F(FontSheet, ShowsEveryGlyphEnlargedOnASheetOfTheExpectedSize) {
       for (int k = 0; k < 6; ++k) {
         const int x = SheetGlyphLeft(code) + k * kSheetGlyphScale + kSheetGlyphScale / 2;
         const int y = SheetGlyphTop(code) + r * kSheetGlyphScale + kSheetGlyphScale / 2;
-        right = right && colourAt(x, y) == (PixelSet(code, k, r) ? ink : paper);
+        right = right && ColourAt(image, x, y) == (PixelSet(code, k, r) ? ink : paper);
       }
     }
     if (!right) wrongCodes.push_back(code);
@@ -237,18 +251,10 @@ TEST_F(FontSheet, ShowsEveryGlyphEnlargedOnASheetOfTheExpectedSize) {
 // The Polish review: every line of text at three times and at its own size,
 // each pixel ink exactly where the glyph has one.
 TEST_F(FontSheet, PolishReviewShowsItsLinesAtBothSizes) {
-  const std::string out = (folder_ / "polish.png").string();
-  ASSERT_EQ(RunFontTool("--polish '" + out + "'"), 0);
-  PngImage image;
-  std::string error;
-  ASSERT_TRUE(ReadPng(out, image, error)) << error;
+  const PngImage image = WriteSheet("--polish");
   ASSERT_EQ(image.width, kPolishSheetWidth);
   ASSERT_EQ(image.height, kPolishSheetHeight);
-  auto inkAt = [&](int x, int y) {
-    const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
-    return p[0] == kPolishSheetInk.red && p[1] == kPolishSheetInk.green &&
-           p[2] == kPolishSheetInk.blue;
-  };
+  auto inkAt = [&](int x, int y) { return ColourAt(image, x, y) == Rgb(kPolishSheetInk); };
   std::vector<std::string> wrong;
   for (const int scale : {3, 1}) {
     int line = 0;

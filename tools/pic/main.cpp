@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "host/issue/issue_check.h"
@@ -45,19 +46,44 @@ const char* const kDescription =
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
     "2 bad usage. OUT is replaced only when it has been written whole.";
 
-int ToPicture(const std::string& in, const std::string& out) {
+// The page of a 320 x 200 PNG, with the count of pixels given the nearest
+// colour; false with a message naming the file.
+bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& changed) {
   PngImage image;
   std::string error;
-  if (!ReadPng(in, image, error)) {
+  if (!ReadPng(path, image, error)) {
     std::cerr << error << "\n";
-    return kToolBadInput;
+    return false;
   }
+  if (!PngToPage(image, pixels, changed, error)) {
+    std::cerr << path << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The page of a picture file; false with messages naming the file.
+bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& pixels) {
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!ReadWholeFile(path, file, error)) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  const std::string_view start(reinterpret_cast<const char*>(file.data()),
+                               std::min<size_t>(file.size(), 3));
+  const std::vector<std::string> problems = PictureProblems(file.size(), start);
+  for (const std::string& problem : problems) std::cerr << path << ": " << problem << "\n";
+  if (!problems.empty()) return false;
+  pixels = PictureFileToPage(file);
+  return true;
+}
+
+int ToPicture(const std::string& in, const std::string& out) {
   std::vector<uint8_t> pixels;
   int changed = 0;
-  if (!PngToPage(image, pixels, changed, error)) {
-    std::cerr << in << ": " << error << "\n";
-    return kToolBadInput;
-  }
+  if (!ReadPngPage(in, pixels, changed)) return kToolBadInput;
+  std::string error;
   if (!WriteWholeFile(out, PageToPictureFile(pixels), error)) {
     std::cerr << error << "\n";
     return kToolBadInput;
@@ -70,21 +96,10 @@ int ToPicture(const std::string& in, const std::string& out) {
 }
 
 int ToPng(const std::string& in, const std::string& out) {
-  std::vector<uint8_t> file;
-  std::string error;
-  if (!ReadWholeFile(in, file, error)) {
-    std::cerr << error << "\n";
-    return kToolBadInput;
-  }
-  const std::string_view start(reinterpret_cast<const char*>(file.data()),
-                               std::min<size_t>(file.size(), 3));
-  const std::vector<std::string> problems = PictureProblems(file.size(), start);
-  if (!problems.empty()) {
-    for (const std::string& problem : problems) std::cerr << in << ": " << problem << "\n";
-    return kToolBadInput;
-  }
-  const std::vector<uint8_t> pixels = PictureFileToPage(file);
+  std::vector<uint8_t> pixels;
+  if (!ReadPictureFile(in, pixels)) return kToolBadInput;
   const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
+  std::string error;
   if (!WritePngWhole(out, kPageWidth, kPageHeight, pixels.data(), palette.data(), error)) {
     std::cerr << error << "\n";
     return kToolBadInput;
@@ -92,34 +107,13 @@ int ToPng(const std::string& in, const std::string& out) {
   return kToolOk;
 }
 
-// The page of a picture file or a PNG image, with messages naming the file.
+// The page of a picture file or a PNG image, told apart by their first bytes.
 bool ReadPage(const std::string& path, std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> file;
-  std::string error;
-  if (!ReadWholeFile(path, file, error)) {
-    std::cerr << error << "\n";
-    return false;
-  }
-  const std::string_view start(reinterpret_cast<const char*>(file.data()),
-                               std::min<size_t>(file.size(), 3));
-  if (start == "PIC") {
-    const std::vector<std::string> problems = PictureProblems(file.size(), start);
-    for (const std::string& problem : problems) std::cerr << path << ": " << problem << "\n";
-    if (!problems.empty()) return false;
-    pixels = PictureFileToPage(file);
-    return true;
-  }
-  PngImage image;
+  char start[3] = {};
+  std::ifstream(path, std::ios::binary).read(start, sizeof start);
   int changed = 0;
-  if (!ReadPng(path, image, error)) {
-    std::cerr << path << ": neither a picture file nor a readable PNG\n";
-    return false;
-  }
-  if (!PngToPage(image, pixels, changed, error)) {
-    std::cerr << path << ": " << error << "\n";
-    return false;
-  }
-  return true;
+  return std::string_view(start, sizeof start) == "PIC" ? ReadPictureFile(path, pixels)
+                                                        : ReadPngPage(path, pixels, changed);
 }
 
 int WriteMaps(const std::string& folder, const std::vector<std::string>& pictures) {
