@@ -5,10 +5,17 @@
 
 #include <string>
 
+#include "host/issue/issue_check.h"
+#include "host/issue/runtime_error_line.h"
 #include "host/web/web_front_end.h"
 #include "host/web/web_text.h"
 #include "platform/clock.h"
 #include "shell/magazine.h"
+
+namespace {
+MachineConfig lastRun;
+std::string pageText;  // the text last handed to the page
+}  // namespace
 
 extern "C" {
 
@@ -17,15 +24,40 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
   MachineConfig config;
   config.issueFolder = folder;
+  lastRun = config;
   ProgramStatus status = RunInPage(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
 }
 
-// What the end screen shows: the console's text.
+// Checks the issue in folder as the native program does before it starts:
+// how many of the eleven files are there; VelmiraIssueText gives the lines
+// the native program writes about it (a folder without any of the files is
+// not run).
+EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
+  const IssueCheck check = CheckIssue(folder);
+  pageText.clear();
+  if (check.filesFound == 0) {
+    pageText = "velmira: " + NotAnIssueMessage(folder) + "\n";
+    return 0;
+  }
+  for (const std::string& problem : check.problems) pageText += "velmira: " + problem + "\n";
+  return check.filesFound;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {
+  return pageText.c_str();
+}
+
+// What the end screen shows: the console's text, then after a runtime error
+// the native program's line that says what went wrong.
 EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
-  static std::string text;
-  text = ConsoleTextUtf8();
-  return text.c_str();
+  pageText = ConsoleTextUtf8();
+  const std::string line = RuntimeErrorLine(lastRun.issueFolder, lastRun.heapBytes);
+  if (!line.empty()) {
+    if (!pageText.empty() && pageText.back() != '\n') pageText += '\n';
+    pageText += "velmira: " + line + "\n";
+  }
+  return pageText.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
@@ -34,6 +66,10 @@ EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
 
 EMSCRIPTEN_KEEPALIVE void VelmiraKey(int scanCode, int pressed) {
   PageKey(static_cast<uint16_t>(scanCode), pressed != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void VelmiraLockKeys(int capsLock, int numLock) {
+  PageLockKeys(capsLock != 0, numLock != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {

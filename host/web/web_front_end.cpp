@@ -94,6 +94,7 @@ void PaceToRealTime(EmulatedTime now) {
 
 void RefreshPage() {
   if (page.stopWanted) StopRun();
+  PassKeyTime(EmulatedNow());
   PresentChangedRows();
   // Until the first picture that is not black, nothing on the screen moves:
   // the start-up (mode set, loading the pictures) runs as fast as the host
@@ -191,31 +192,12 @@ void HoldAtNextWait() {
 }
 
 void PageKey(uint16_t scanCode, bool pressed) {
-  if (!pressed) return;
-  // Until the emulated keyboard translates scan codes itself: the keys the
-  // magazine knows.
-  switch (scanCode) {
-    case 0xE048:
-      PutKeystroke(kScanUp, 0);
-      break;
-    case 0xE050:
-      PutKeystroke(kScanDown, 0);
-      break;
-    case 0xE04B:
-      PutKeystroke(kScanLeft, 0);
-      break;
-    case 0xE04D:
-      PutKeystroke(kScanRight, 0);
-      break;
-    case 0x1C:
-    case 0xE01C:
-      PutKeystroke(kScanEnter, 13);
-      break;
-    case 0x01:
-      PutKeystroke(kScanEscape, 27);
-      break;
-    default:
-      return;
-  }
-  page.answerPending = true;
+  // The machine's clock stands still between retraces while the page has the
+  // thread, so emulated time serves as the keyboard's clock, as in the window.
+  ReportKey(scanCode, pressed, EmulatedNow());
+  if (pressed) page.answerPending = true;
+}
+
+void PageLockKeys(bool capsLock, bool numLock) {
+  SetLockKeys(capsLock, numLock);
 }

@@ -16,8 +16,10 @@ ProgramStatus RunInPage(void (*program)(), const MachineConfig& config);
 void StopPageRun();
 
 // Key presses and releases from the page, by PC scan code (set 1; 0xE0xx for
-// the extended keys such as the arrows).
+// the extended keys such as the arrows; keyboard.h's KeyCode).
 void PageKey(uint16_t scanCode, bool pressed);
+// The host's Caps Lock and Num Lock, as the page learns them from its events.
+void PageLockKeys(bool capsLock, bool numLock);
 
 // The next time the program waits for a key (as the script step `idle`
 // decides it), the front end shows the picture and holds the machine until

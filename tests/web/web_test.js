@@ -184,11 +184,35 @@ const tests = {
       await PressAndCompare(page, keys, native, KeyboardPress(page));
       const shown = await EndText(page);
       assert.ok(shown.startsWith(AsShown(native.stdout)), `end screen: ${shown}`);
-      for (const line of native.stderr.split('\n').filter((text) => text)) {
-        assert.ok(shown.includes(line), `the end screen has the native host line: ${line}`);
+      // The native program's lines on standard error (the issue's problems,
+      // then what the runtime error was) name the folder as the page names it.
+      const pageText = `${await page.evaluate(() => document.getElementById('problems').textContent)}\n${shown}`;
+      const lines = native.stderr.split('\n').filter((text) => text);
+      assert.equal(lines.length, 2, native.stderr);
+      for (const line of lines) {
+        const inPageWords = line.split(issue).join(other.url.replace(/\/$/, ''));
+        assert.ok(pageText.includes(inPageWords), `the page says "${inPageWords}": ${pageText}`);
       }
       assert.ok(!(await page.evaluate(() => window.velmira.inArticle())));
       ExpectNoProblems(problems.filter((line) => !/404/.test(line)));
+    } finally {
+      await other.close();
+    }
+  },
+
+  async 'a folder without the issue\'s files is named as no issue, and nothing runs'(browser, server) {
+    const empty = path.join(work, 'empty');
+    fs.mkdirSync(empty);
+    const native = spawnSync(velmira, [empty]);
+    const other = await StartServer(empty, true);
+    try {
+      const page = await browser.newPage();
+      await page.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      const shown = await page.evaluate(() => document.getElementById('problems').textContent);
+      const expected = native.stderr.toString().trim().split(empty).join(other.url.replace(/\/$/, ''));
+      assert.equal(shown, expected);
+      assert.ok(!(await page.evaluate(() => window.velmira.running())));
     } finally {
       await other.close();
     }

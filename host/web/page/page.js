@@ -58,6 +58,8 @@
     holdReached: null, // resolves the page's holdAtNextWait
     release: null,     // lets a held machine go on
     shotNumber: 0,
+    locks: null,  // the lock keys as last told to the machine
+    shownNames: new Map(),  // program folder -> the name the reader knows
     waitingKeys: null,  // keys pressed before the issue was all in
     holdEarly: false,  // a hold asked for before the program was there
   };
@@ -130,7 +132,21 @@
     if (scanCode === undefined) return;
     const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
     if (kHeldByPage.has(event.code) || (plain && event.key.length === 1)) event.preventDefault();
-    if (!event.repeat) Key(scanCode, true);  // the emulated keyboard repeats by itself
+    if (!event.repeat) {
+      TakeLockKeys(event);
+      Key(scanCode, true);  // the emulated keyboard repeats by itself
+    }
+  }
+
+  // The emulated keyboard follows the host's Caps Lock and Num Lock, learnt
+  // from the events; a press of a lock key itself toggles it there.
+  function TakeLockKeys(event) {
+    if (!state.running || event.code === 'CapsLock' || event.code === 'NumLock') return;
+    const locks = `${event.getModifierState('CapsLock')} ${event.getModifierState('NumLock')}`;
+    if (locks === state.locks) return;
+    state.locks = locks;
+    state.module._VelmiraLockKeys(event.getModifierState('CapsLock') ? 1 : 0,
+                                  event.getModifierState('NumLock') ? 1 : 0);
   }
 
   function KeyUp(event) {
@@ -286,11 +302,19 @@
     problems.hidden = lines.length === 0;
   }
 
-  function NewFolder() {
+  // A folder of the program's file system for an issue, and the name that
+  // the page's messages give it (where the files came from).
+  function NewFolder(shownName) {
     state.issueNumber += 1;
-    const folder = `/issue${state.issueNumber}`;
+    const folder = `/velmira-issue-${state.issueNumber}`;
     state.module.FS.mkdir(folder);
+    state.shownNames.set(folder, shownName);
     return folder;
+  }
+
+  // The program's words about folder, with the folder named as the reader knows it.
+  function InReadersWords(text, folder) {
+    return text.split(folder).join(state.shownNames.get(folder) || folder);
   }
 
   // Fetches the eleven files from base, each name in lower case, then in
@@ -322,16 +346,16 @@
       name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
   }
 
-  function PutIssue(files) {
-    const folder = NewFolder();
+  function PutIssue(files, shownName) {
+    const folder = NewFolder(shownName);
     for (const file of files) state.module.FS.writeFile(`${folder}/${file.name}`, file.bytes);
     return folder;
   }
 
   // Runs the program on fetched files as soon as the two pictures, which it
   // reads first, are in; the articles follow while it starts.
-  async function RunFetchedIssue(files) {
-    const folder = NewFolder();
+  async function RunFetchedIssue(files, shownName) {
+    const folder = NewFolder(shownName);
     const put = files.map(async (file) => {
       const got = await file;
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
@@ -348,9 +372,16 @@
 
   // ---- running
 
+  // Checks the issue as the native program does, naming its problems on the
+  // page, then runs the program unless the folder holds none of the files.
   async function Run(folder) {
     state.folder = folder;
     $('end').hidden = true;
+    const found = state.module.ccall('VelmiraCheckIssue', 'number', ['string'], [folder]);
+    const words = InReadersWords(state.module.ccall('VelmiraIssueText', 'string', [], []), folder);
+    ShowProblems(words.split('\n').filter((line) => line));
+    if (found === 0) return -1;
+    state.locks = null;  // the machine starts with its own
     FocusCanvas();
     performance.mark('velmira-run');
     const run = state.module.ccall('VelmiraRun', 'number', ['string'], [folder], {async: true});
@@ -364,7 +395,8 @@
   }
 
   function ShowEnd() {
-    $('console').textContent = state.module.ccall('VelmiraEndText', 'string', [], []);
+    $('console').textContent =
+        InReadersWords(state.module.ccall('VelmiraEndText', 'string', [], []), state.folder);
     $('end').hidden = false;
     $('again').focus();
     Announce('The program has ended');
@@ -383,9 +415,13 @@
     Run(folder);
   }
 
+  // A folder chosen is named by its name; files chosen or dropped by the
+  // folder they came from when the browser says it.
   async function OpenFiles(files) {
     const chosen = await ReadChosenFiles(files);
-    Restart(PutIssue(chosen));
+    const first = files[0] && files[0].webkitRelativePath;
+    const shownName = first ? first.split('/')[0] : 'the chosen files';
+    Restart(PutIssue(chosen, shownName));
   }
 
   // A dropped folder is read entry by entry.
@@ -492,7 +528,9 @@
     const asked = new URLSearchParams(location.search).get('issue');
     const base = new URL(asked ? (asked.endsWith('/') ? asked : `${asked}/`) : 'issue/',
                          location.href);
-    return {wasm, script, issue: FetchIssue(base)};
+    // The issue is named as the reader gave it, without the last '/'.
+    const shownName = asked ? base.href.replace(/\/$/, '') : 'issue';
+    return {wasm, script, issue: FetchIssue(base), shownName};
   }
 
   async function Start(downloads) {
@@ -517,7 +555,7 @@
     });
     $('loading').hidden = true;
     if (state.holdEarly) state.module._VelmiraHoldAtNextWait();
-    RunFetchedIssue(downloads.issue);
+    RunFetchedIssue(downloads.issue, downloads.shownName);
   }
 
   const downloads = StartDownloads();
