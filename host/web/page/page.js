@@ -58,6 +58,7 @@
     holdReached: null, // resolves the page's holdAtNextWait
     release: null,     // lets a held machine go on
     shotNumber: 0,
+    band: null,  // rows presented and not yet in the canvas
     locks: null,  // the lock keys as last told to the machine
     shownNames: new Map(),  // program folder -> the name the reader knows
     waitingKeys: null,  // keys pressed before the issue was all in
@@ -87,7 +88,10 @@
     return false;
   }
 
-  // Called by the front end with the rows that changed.
+  // Called by the front end with the rows that changed. The canvas takes
+  // them once a display frame, however often the machine presents: the rows
+  // wait (as a band) for the next animation frame, or for a reader of the
+  // canvas (FlushRows).
   function PutRows(address, first, count) {
     const heap = state.module.HEAPU8;
     if (!state.pixels || state.pixels.data.byteOffset !== address ||
@@ -95,11 +99,25 @@
       state.pixels = new ImageData(new Uint8ClampedArray(heap.buffer, address, kWidth * kHeight * 4),
                                    kWidth, kHeight);
     }
-    context.putImageData(state.pixels, 0, 0, 0, first, kWidth, count);
-    if (!state.firstPicture && AnyColour(state.pixels, first, count)) {
+    const band = state.band;
+    if (band) {
+      band.last = Math.max(band.last, first + count - 1);
+      band.first = Math.min(band.first, first);
+    } else {
+      state.band = {first, last: first + count - 1};
+      requestAnimationFrame(FlushRows);
+    }
+  }
+
+  function FlushRows() {
+    const band = state.band;
+    if (!band) return;
+    state.band = null;
+    const count = band.last - band.first + 1;
+    context.putImageData(state.pixels, 0, 0, 0, band.first, kWidth, count);
+    if (!state.firstPicture && AnyColour(state.pixels, band.first, count)) {
       state.firstPicture = true;
-      window.firstPictureEmu = state.module._VelmiraEmulatedMilliseconds();
-      requestAnimationFrame(() => performance.mark('velmira-first-picture'));
+      performance.mark('velmira-first-picture');
     }
   }
 
@@ -259,6 +277,7 @@
   }
 
   function SaveScreenshot() {
+    FlushRows();
     const number = NextShotNumber();
     Download(canvas, ShotName(number, ''));
     Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), ShotName(number, '-4x3'));
@@ -506,6 +525,7 @@
   };
 
   function Held() {
+    FlushRows();
     return new Promise((resolve) => {
       state.release = resolve;
       const reached = state.holdReached;
