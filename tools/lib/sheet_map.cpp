@@ -96,7 +96,14 @@ std::string EntryRole(const std::string& prefix, size_t number, bool highlighted
 }
 
 std::string PointText(int x, int y) {
-  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+  // a string literal added to a temporary string.
+  std::string text = "(";
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  text += ")";
+  return text;
 }
 
 std::string RectText(const Rect& r) {
