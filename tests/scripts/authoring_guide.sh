@@ -37,11 +37,11 @@ mkdir -p "$work/installed"
 
 for kind in build installed; do
   case $kind in
-    build) folder=$work/tree ;;
-    installed) folder=$work/installed ;;
+    build) start=$work/tree folder=$work/velmira-issue-2 ;;
+    installed) start=$work/installed folder=$work/installed/velmira-issue-2 ;;
   esac
   script=$(blocks "$kind" | sed "s|^prefix=/usr$|prefix=$work/prefix|"; blocks both)
-  output=$(cd "$folder" && bash -euo pipefail -c "$script" 2>&1) ||
+  output=$(cd "$start" && bash -euo pipefail -c "$script" 2>&1) ||
     fail "$kind: the guide's commands failed: $output"
   grep -qF "my-issue: ok" <<<"$output" || fail "$kind: velmira-check did not pass: $output"
   for shot in menu.png editorial-3.png maps/file001-map.png maps/file002-template.png; do
@@ -58,7 +58,9 @@ for kind in build installed; do
       fail "$kind: my-issue/$name differs from the sample issue's"
   done
 done
-cmp -s "$work/tree/editorial-3.png" "$work/installed/editorial-3.png" ||
+[ -z "$(cd "$work/tree" && ls -d art articles my-issue maps 2>/dev/null)" ] ||
+  fail "the guide's build-tree commands wrote into the source tree"
+cmp -s "$work/velmira-issue-2/editorial-3.png" "$work/installed/velmira-issue-2/editorial-3.png" ||
   fail "the build tree and the installed copy show different editorials"
 
 if [ "$failures" -ne 0 ]; then
