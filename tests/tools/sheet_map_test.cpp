@@ -16,8 +16,9 @@
 namespace {
 
 std::string Corners(const Rect& r) {
-  return "(" + std::to_string(r.x1) + ", " + std::to_string(r.y1) + ")-(" + std::to_string(r.x2) +
-         ", " + std::to_string(r.y2) + ")";
+  std::ostringstream text;
+  text << "(" << r.x1 << ", " << r.y1 << ")-(" << r.x2 << ", " << r.y2 << ")";
+  return text.str();
 }
 
 std::string Placed(int sheet, const Rect& r, const std::string& screen, Point at) {
