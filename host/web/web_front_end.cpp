@@ -109,6 +109,9 @@ void RefreshPage() {
 }
 
 void KeyboardChecked(bool keyWaiting) {
+  // A stop asked for while the machine was held ends the run here, before
+  // a hold meant for the next run could catch this one.
+  if (page.stopWanted) StopRun();
   if (keyWaiting) return;
   // The program has read its keys and drawn its answer: show it now rather
   // than at the next retrace, as a VGA shows a change on the beam's next pass.

@@ -73,13 +73,14 @@ async function CanvasRgb(page) {
   return Buffer.from(text, 'base64');
 }
 
-// The RGB bytes of an 8-bit RGB PNG without interlacing, as the native
-// program's `shot` writes it.
+// The RGB bytes of an 8-bit RGB or RGBA PNG without interlacing, as the
+// native program's `shot` and the browser's canvas write them.
 function ReadPngRgb(file) {
   const data = fs.readFileSync(file);
   let at = 8;
   let width = 0;
   let height = 0;
+  let channels = 3;
   const compressed = [];
   while (at < data.length) {
     const length = data.readUInt32BE(at);
@@ -88,22 +89,25 @@ function ReadPngRgb(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
+      channels = body[9] === 6 ? 4 : 3;
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error(`${file}: not 8-bit RGB or RGBA without interlacing`);
+      }
     } else if (type === 'IDAT') {
       compressed.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(compressed));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const corner = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let predicted = 0;
       if (filter === 1) predicted = left;
       else if (filter === 2) predicted = up;
@@ -115,8 +119,15 @@ function ReadPngRgb(file) {
         const pc = Math.abs(p - corner);
         predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
       }
-      rgb[y * stride + x] = (line[x] + predicted) & 0xFF;
+      pixels[y * stride + x] = (line[x] + predicted) & 0xFF;
     }
+  }
+  if (channels === 3) return {width, height, rgb: pixels};
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, o = 0; i < pixels.length; i += 4, o += 3) {
+    rgb[o] = pixels[i];
+    rgb[o + 1] = pixels[i + 1];
+    rgb[o + 2] = pixels[i + 2];
   }
   return {width, height, rgb};
 }

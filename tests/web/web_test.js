@@ -262,6 +262,72 @@ const tests = {
     ExpectNoProblems(problems);
   },
 
+  async 'controls: screenshot files as F12 names them, text toggle, fullscreen, open issue'(browser, server) {
+    const keys = ['down', 'enter', 'down', 'enter'];
+    const native = NativeRun('controls', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads);
+    const client = await page.createCDPSession();
+    await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+
+    // The 320 x 200 picture exactly as the native program's shot, and the
+    // 4:3 copy with each pixel 4 wide and 4.8 tall, as the window saves them.
+    await page.click('#screenshot');
+    const names = ['velmira-0001.png', 'velmira-0001-4x3.png'];
+    const saved = () => names.every((name) => fs.existsSync(path.join(downloads, name)));
+    for (let tries = 0; tries < 100 && !saved(); ++tries) await sleep(50);
+    assert.deepEqual(fs.readdirSync(downloads).sort(), [...names].sort());
+    const shot = ReadPngRgb(path.join(downloads, names[0]));
+    assert.equal(PictureDifference(native.shots[keys.length], shot.rgb), '');
+    const wide = ReadPngRgb(path.join(downloads, names[1]));
+    assert.deepEqual([wide.width, wide.height], [1280, 960]);
+    for (let y = 0; y < 960; ++y) {
+      const row = Math.floor((2 * y + 1) * 200 / 1920);
+      for (let x = 0; x < 1280; ++x) {
+        const at = (y * 1280 + x) * 3;
+        const from = (row * 320 + (x >> 2)) * 3;
+        if (wide.rgb.compare(shot.rgb, from, from + 3, at, at + 3) !== 0) {
+          assert.fail(`4:3 copy: pixel (${x}, ${y}) is not pixel (${x >> 2}, ${row})`);
+        }
+      }
+    }
+    // After a click the keys go to the program again.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+
+    // The article's text, shown and hidden by the toggle.
+    const textShown = () => page.evaluate(() => {
+      const box = document.getElementById('article').getBoundingClientRect();
+      return box.width > 100 && box.height > 100;
+    });
+    assert.ok(!(await textShown()));
+    await page.click('#text-toggle');
+    assert.ok(await textShown());
+    assert.equal(await page.evaluate(() => document.getElementById('text-toggle').ariaPressed), 'true');
+    await page.click('#text-toggle');
+    assert.ok(!(await textShown()));
+
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+
+    // Files chosen, with names in upper case and one article missing: the
+    // program starts again on them and the page names what is missing.
+    const issue = MakeIssue('chosen', (name) => name.toUpperCase(), 'now.vel');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+    await page.evaluate(() => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+    await chooser.accept(fs.readdirSync(issue).map((name) => path.join(issue, name)));
+    await page.evaluate(() => window.firstWait);
+    await ExpectPicture(page, native.shots[0], 'the chosen issue at its first wait');
+    assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                 'velmira: the chosen files/now.vel: missing');
+    ExpectNoProblems(problems);
+  },
+
   async 'a hidden tab runs nothing and goes on at the machine\'s pace when shown'(browser, server) {
     const {page, problems} = await OpenPage(browser, server.url);
     await page.evaluate(() => window.velmira.goOn());
