@@ -184,6 +184,15 @@ fi
 # file type the desktop knows.
 top_entry=$(zcat "$docs/doc/velmira/changelog.gz" | head -1)
 case "$top_entry" in "velmira ($version) "*) ;; *) fail "changelog begins '$top_entry', not version $version" ;; esac
+# The authoring guide's links lead to files of the package.
+guide="$docs/doc/velmira/authoring.md"
+if [ -s "$guide" ]; then
+  for link in $(grep -oE '\]\([^):]+\)' "$guide" | sed 's/^](//; s/)$//' | sort -u); do
+    [ -e "$docs/doc/velmira/$link" ] || fail "authoring.md links to $link, which the package lacks"
+  done
+else
+  fail "no authoring guide in $docs/doc/velmira"
+fi
 mkdir -p "$work/mime/packages"
 cp "$share"/mime/packages/*.xml "$work/mime/packages/"
 update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
