@@ -9,7 +9,7 @@ namespace {
 
 struct NamedKey {
   std::string_view name;
-  KeyCode key;
+  ScanCode key;
 };
 
 // The keys a script names by a word; a character names the key that types it.
@@ -34,14 +34,14 @@ std::string LowerCase(std::string_view text) {
 }
 
 // Presses and lets go of key while modifier is held.
-void PressWith(KeyCode modifier, KeyCode key, std::vector<KeyChange>& changes) {
+void PressWith(ScanCode modifier, ScanCode key, std::vector<KeyChange>& changes) {
   changes.push_back({modifier, true});
   changes.push_back({key, true});
   changes.push_back({key, false});
   changes.push_back({modifier, false});
 }
 
-void Press(KeyCode key, std::vector<KeyChange>& changes) {
+void Press(ScanCode key, std::vector<KeyChange>& changes) {
   changes.push_back({key, true});
   changes.push_back({key, false});
 }
@@ -49,7 +49,7 @@ void Press(KeyCode key, std::vector<KeyChange>& changes) {
 }  // namespace
 
 bool TypeCharacter(char character, std::vector<KeyChange>& changes) {
-  KeyCode key = 0;
+  ScanCode key = 0;
   bool shifted = false;
   if (!KeyOfCharacter(character, key, shifted)) return false;
   if (shifted) {
@@ -73,7 +73,7 @@ bool PressNamedKey(std::string_view name, std::vector<KeyChange>& changes) {
     }
   }
   // Ctrl+letter: the letter's key with Ctrl held, whatever the case.
-  KeyCode letter = 0;
+  ScanCode letter = 0;
   bool shifted = false;
   if (lower.size() == 6 && lower.starts_with("ctrl+") && IsLetter(lower[5]) &&
       KeyOfCharacter(lower[5], letter, shifted)) {

@@ -16,7 +16,7 @@ using KeystrokeWord = uint16_t;
 // extended functions report give 0. The main keys come first, so that a
 // character is found on them before the keypad.
 struct KeyRow {
-  KeyCode key;
+  ScanCode key;
   KeystrokeWord plain;
   KeystrokeWord shifted;
   KeystrokeWord control;
@@ -124,13 +124,13 @@ constexpr KeyRow kKeyRows[] = {
 // Keys are counted down by their code with the E0 prefix folded into bit 8.
 constexpr int kKeySlots = 512;
 
-int KeySlot(KeyCode key) {
+int KeySlot(ScanCode key) {
   return (key & 0xFF) | ((key & kExtendedKey) == kExtendedKey ? 0x100 : 0);
 }
 
 struct Typematic {
   bool active = false;
-  KeyCode key = 0;
+  ScanCode key = 0;
   KeyTime next = 0;
 };
 
@@ -149,11 +149,11 @@ struct KeyboardState {
 
 KeyboardState keyboard;
 
-bool IsDown(KeyCode key) {
+bool IsDown(ScanCode key) {
   return keyboard.down[KeySlot(key)];
 }
 
-const KeyRow* RowOf(KeyCode key) {
+const KeyRow* RowOf(ScanCode key) {
   for (const KeyRow& row : kKeyRows) {
     if (row.key == key) return &row;
   }
@@ -162,7 +162,7 @@ const KeyRow* RowOf(KeyCode key) {
 
 // What the BIOS makes of a press of key with the shift state of the moment;
 // it looks at Alt first, then Ctrl, then Shift and the locks.
-KeystrokeWord TranslatedKey(KeyCode key) {
+KeystrokeWord TranslatedKey(ScanCode key) {
   const KeyRow* row = RowOf(key);
   if (row == nullptr) return 0;
   if (IsDown(kPcKeyLeftAlt) || IsDown(kExtendedKey | kPcKeyLeftAlt)) return row->alternate;
@@ -173,7 +173,7 @@ KeystrokeWord TranslatedKey(KeyCode key) {
   return shifted ? row->shifted : row->plain;
 }
 
-void PutTranslatedKey(KeyCode key) {
+void PutTranslatedKey(ScanCode key) {
   KeystrokeWord word = TranslatedKey(key);
   if (word == 0) return;
   PutKeystroke(static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF));
@@ -196,7 +196,7 @@ bool CheckOnce() {
 
 }  // namespace
 
-void ReportKey(KeyCode key, bool down, KeyTime time) {
+void ReportKey(ScanCode key, bool down, KeyTime time) {
   PassKeyTime(time);
   Typematic& typematic = keyboard.typematic;
   if (!down) {
@@ -230,7 +230,7 @@ void SetLockKeys(bool capsLock, bool numLock) {
   keyboard.numLock = numLock;
 }
 
-bool KeyOfCharacter(char character, KeyCode& key, bool& shifted) {
+bool KeyOfCharacter(char character, ScanCode& key, bool& shifted) {
   if (character < ' ' || character > '~') return false;
   auto code = static_cast<uint8_t>(character);
   for (const KeyRow& row : kKeyRows) {

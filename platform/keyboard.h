@@ -35,20 +35,20 @@ constexpr uint8_t kScanEscape = 1;
 // A key of the keyboard by the scan code it sends (set 1). The keys that send
 // an E0 prefix first (the grey cursor block, keypad Enter and /, right Ctrl
 // and Alt) have kExtendedKey added.
-using KeyCode = uint16_t;
-constexpr KeyCode kExtendedKey = 0xE000;
-constexpr KeyCode kPcKeyLeftShift = 0x2A;
-constexpr KeyCode kPcKeyRightShift = 0x36;
-constexpr KeyCode kPcKeyLeftCtrl = 0x1D;
-constexpr KeyCode kPcKeyLeftAlt = 0x38;
-constexpr KeyCode kPcKeyCapsLock = 0x3A;
-constexpr KeyCode kPcKeyNumLock = 0x45;
-constexpr KeyCode kPcKeyEnter = kScanEnter;
-constexpr KeyCode kPcKeyEscape = kScanEscape;
-constexpr KeyCode kPcKeyUp = kExtendedKey | kScanUp;
-constexpr KeyCode kPcKeyDown = kExtendedKey | kScanDown;
-constexpr KeyCode kPcKeyLeft = kExtendedKey | kScanLeft;
-constexpr KeyCode kPcKeyRight = kExtendedKey | kScanRight;
+using ScanCode = uint16_t;
+constexpr ScanCode kExtendedKey = 0xE000;
+constexpr ScanCode kPcKeyLeftShift = 0x2A;
+constexpr ScanCode kPcKeyRightShift = 0x36;
+constexpr ScanCode kPcKeyLeftCtrl = 0x1D;
+constexpr ScanCode kPcKeyLeftAlt = 0x38;
+constexpr ScanCode kPcKeyCapsLock = 0x3A;
+constexpr ScanCode kPcKeyNumLock = 0x45;
+constexpr ScanCode kPcKeyEnter = kScanEnter;
+constexpr ScanCode kPcKeyEscape = kScanEscape;
+constexpr ScanCode kPcKeyUp = kExtendedKey | kScanUp;
+constexpr ScanCode kPcKeyDown = kExtendedKey | kScanDown;
+constexpr ScanCode kPcKeyLeft = kExtendedKey | kScanLeft;
+constexpr ScanCode kPcKeyRight = kExtendedKey | kScanRight;
 
 // Picoseconds on the front end's keyboard clock: any clock that never goes
 // back, the same one for every call of a run (a script uses emulated time).
@@ -62,7 +62,7 @@ constexpr KeyTime kTypematicPeriod = 100'000'000'000ull;  // 100 ms
 
 // A key went down (down) or up at time. A press puts its keystroke in the
 // buffer, if the key gives one with the shift state of the moment.
-void ReportKey(KeyCode key, bool down, KeyTime time);
+void ReportKey(ScanCode key, bool down, KeyTime time);
 // The keyboard clock has reached time: puts the repeat that is due, one at
 // most, so that after a stall the keyboard does not burst.
 void PassKeyTime(KeyTime time);
@@ -75,7 +75,7 @@ void SetLockKeys(bool capsLock, bool numLock);
 
 // The key and Shift state that type character (printable ASCII, 32 to 126) on
 // the main keys; false for any other character.
-bool KeyOfCharacter(char character, KeyCode& key, bool& shifted);
+bool KeyOfCharacter(char character, ScanCode& key, bool& shifted);
 
 // Is a byte waiting? Does not consume it. An extended key's pending scan code
 // counts as waiting.

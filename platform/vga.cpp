@@ -70,6 +70,33 @@ struct VgaState {
 
 VgaState vga;
 
+// Which video memory was written when, by line of 80 plane bytes (a display
+// row of an unchained page), for front ends that redraw only what changed.
+// Kept apart from the VGA's state: a watch outlives a reset, which counts as
+// a write of everything.
+constexpr uint32_t kStampLineBytes = 80;
+constexpr uint32_t kStampLines = (kPlaneSize + kStampLineBytes - 1) / kStampLineBytes;
+struct WriteStamps {
+  uint32_t now = 1;  // the stamp of writes from the last look on
+  uint32_t lines[kStampLines] = {};
+};
+WriteStamps writeStamps;
+
+void StampWrite(uint32_t planeOffset) {
+  writeStamps.lines[planeOffset / kStampLineBytes] = writeStamps.now;
+}
+
+void StampWrites(uint32_t first, uint32_t count) {
+  uint32_t last = (first + count - 1) / kStampLineBytes;
+  for (uint32_t line = first / kStampLineBytes; line <= last; ++line) {
+    writeStamps.lines[line] = writeStamps.now;
+  }
+}
+
+void StampEverything() {
+  for (uint32_t& line : writeStamps.lines) line = writeStamps.now;
+}
+
 // Register values the BIOS programs for its modes.
 struct ModeRegisters {
   uint8_t misc;
@@ -311,8 +338,10 @@ void StoreByte(int32_t window, uint8_t value) {
   if (Chain4()) {
     int plane = window & 3;
     if (MapMask() & (1 << plane)) vga.planes[plane][window & ~3] = value;
+    StampWrite(static_cast<uint32_t>(window & ~3));
     return;
   }
+  StampWrite(static_cast<uint32_t>(window));
   const PlaneList& list = kPlaneLists[MapMask()];
   for (int i = 0; i < list.count; ++i) vga.planes[list.planes[i]][window] = value;
 }
@@ -378,6 +407,7 @@ uint8_t VideoRead8(uint16_t segment, uint16_t offset) {
 void VideoStoreBytes(uint16_t segment, uint16_t offset, const uint8_t* source, uint32_t count) {
   int32_t first = ContiguousWindow(segment, offset, count);
   if (first >= 0) {
+    StampWrites(static_cast<uint32_t>(first), count);
     const PlaneList& list = kPlaneLists[MapMask()];
     for (int i = 0; i < list.count; ++i)
       std::memcpy(&vga.planes[list.planes[i]][first], source, count);
@@ -404,6 +434,7 @@ void VideoLoadBytes(uint8_t* destination, uint16_t segment, uint16_t offset, uin
 void VideoFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
   int32_t first = ContiguousWindow(segment, offset, count);
   if (first >= 0) {
+    StampWrites(static_cast<uint32_t>(first), count);
     const PlaneList& list = kPlaneLists[MapMask()];
     for (int i = 0; i < list.count; ++i)
       std::memset(&vga.planes[list.planes[i]][first], value, count);
@@ -415,43 +446,98 @@ void VideoFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count)
   ChargeCost(Cost::VideoByte, count);
 }
 
-void RenderDisplayIndices(uint8_t* indices) {
-  if ((vga.graphics[kGcMiscellaneous] & kMiscellaneousGraphics) == 0) {
-    std::memset(indices, 0, kDisplayWidth * kDisplayHeight);
-    return;
-  }
-  uint32_t start = (static_cast<uint32_t>(vga.crtc[kCrtcStartHigh]) << 8) | vga.crtc[kCrtcStartLow];
-  uint32_t rowStride = static_cast<uint32_t>(vga.crtc[kCrtcOffset]) * 2;
+namespace {
+
+// How the CRTC reads the planes for the picture.
+struct DisplayLayout {
+  bool graphics = false;  // text mode shows black
+  uint32_t start = 0;
+  uint32_t rowStride = 0;
+  uint32_t scale = 2;  // plane bytes a character clock: 1 byte, 2 word, 4 double-word mode
+};
+
+DisplayLayout CurrentLayout() {
+  DisplayLayout layout;
+  layout.graphics = (vga.graphics[kGcMiscellaneous] & kMiscellaneousGraphics) != 0;
+  layout.start = (static_cast<uint32_t>(vga.crtc[kCrtcStartHigh]) << 8) | vga.crtc[kCrtcStartLow];
+  layout.rowStride = static_cast<uint32_t>(vga.crtc[kCrtcOffset]) * 2;
   // Double-word addressing wins over byte mode, as on the hardware; neither
   // set is word mode.
-  uint32_t scale = 2;
   if (vga.crtc[kCrtcUnderline] & kUnderlineDoubleWord) {
-    scale = 4;
+    layout.scale = 4;
   } else if (vga.crtc[kCrtcModeControl] & kModeControlByteMode) {
-    scale = 1;
+    layout.scale = 1;
   }
-  constexpr int kCharacterClocks = kDisplayWidth / 4;
-  for (int y = 0; y < kDisplayHeight; ++y) {
-    uint32_t counter = (start + static_cast<uint32_t>(y) * rowStride) & (kPlaneSize - 1);
-    uint8_t* row = indices + y * kDisplayWidth;
-    // Byte mode with the row inside the planes, as after unchaining: the row's
-    // four plane runs interleave straight into the picture.
-    if (scale == 1 && counter + kCharacterClocks <= kPlaneSize) {
-      const uint8_t* runs[4] = {vga.planes[0] + counter, vga.planes[1] + counter,
-                                vga.planes[2] + counter, vga.planes[3] + counter};
-      for (int c = 0; c < kCharacterClocks; ++c) {
-        row[c * 4] = runs[0][c];
-        row[c * 4 + 1] = runs[1][c];
-        row[c * 4 + 2] = runs[2][c];
-        row[c * 4 + 3] = runs[3][c];
-      }
-      continue;
-    }
+  return layout;
+}
+
+uint32_t PackedLayout(const DisplayLayout& layout) {
+  return (layout.graphics ? 1u << 31 : 0) | (layout.scale << 26) | (layout.rowStride << 16) |
+         layout.start;
+}
+
+constexpr int kCharacterClocks = kDisplayWidth / 4;
+
+uint32_t RowCounter(const DisplayLayout& layout, int y) {
+  return (layout.start + static_cast<uint32_t>(y) * layout.rowStride) & (kPlaneSize - 1);
+}
+
+void RenderRow(const DisplayLayout& layout, int y, uint8_t* row) {
+  if (!layout.graphics) {
+    std::memset(row, 0, kDisplayWidth);
+    return;
+  }
+  uint32_t counter = RowCounter(layout, y);
+  // Byte mode with the row inside the planes, as after unchaining: the row's
+  // four plane runs interleave straight into the picture.
+  if (layout.scale == 1 && counter + kCharacterClocks <= kPlaneSize) {
+    const uint8_t* runs[4] = {vga.planes[0] + counter, vga.planes[1] + counter,
+                              vga.planes[2] + counter, vga.planes[3] + counter};
     for (int c = 0; c < kCharacterClocks; ++c) {
-      uint32_t address = ((counter + c) * scale) & (kPlaneSize - 1);
-      for (int plane = 0; plane < 4; ++plane) row[c * 4 + plane] = vga.planes[plane][address];
+      row[c * 4] = runs[0][c];
+      row[c * 4 + 1] = runs[1][c];
+      row[c * 4 + 2] = runs[2][c];
+      row[c * 4 + 3] = runs[3][c];
     }
+    return;
   }
+  for (int c = 0; c < kCharacterClocks; ++c) {
+    uint32_t address = ((counter + c) * layout.scale) & (kPlaneSize - 1);
+    for (int plane = 0; plane < 4; ++plane) row[c * 4 + plane] = vga.planes[plane][address];
+  }
+}
+
+// Whether a plane line that row y reads was written after stamp.
+bool RowWrittenAfter(const DisplayLayout& layout, int y, uint32_t stamp) {
+  uint32_t counter = RowCounter(layout, y);
+  for (int c = 0; c < kCharacterClocks; c += 4) {
+    uint32_t address = ((counter + c) * layout.scale) & (kPlaneSize - 1);
+    if (writeStamps.lines[address / kStampLineBytes] > stamp) return true;
+  }
+  uint32_t last = ((counter + kCharacterClocks - 1) * layout.scale) & (kPlaneSize - 1);
+  return writeStamps.lines[last / kStampLineBytes] > stamp;
+}
+
+}  // namespace
+
+void RenderDisplayIndices(uint8_t* indices) {
+  DisplayLayout layout = CurrentLayout();
+  for (int y = 0; y < kDisplayHeight; ++y) RenderRow(layout, y, indices + y * kDisplayWidth);
+}
+
+void RenderDisplayRow(int y, uint8_t* row) {
+  RenderRow(CurrentLayout(), y, row);
+}
+
+void DisplayRowsWritten(DisplayWatch& watch, bool* rows) {
+  DisplayLayout layout = CurrentLayout();
+  uint32_t packed = PackedLayout(layout);
+  bool every = watch.stamp == 0 || watch.layout != packed;
+  for (int y = 0; y < kDisplayHeight; ++y) {
+    rows[y] = every || (layout.graphics && RowWrittenAfter(layout, y, watch.stamp));
+  }
+  watch.stamp = writeStamps.now++;
+  watch.layout = packed;
 }
 
 void DacColourRgb(uint8_t index, uint8_t* rgb) {
@@ -510,8 +596,10 @@ void VgaLoadModeRegisters(uint8_t mode) {
 
 void VgaClearMemory() {
   std::memset(vga.planes, 0, sizeof vga.planes);
+  StampEverything();
 }
 
 void ResetVga() {
   std::memset(&vga, 0, sizeof vga);
+  StampEverything();
 }

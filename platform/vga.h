@@ -42,6 +42,21 @@ void VideoFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count)
 void RenderDisplayIndices(uint8_t* indices /* 320 * 200 */);
 // The same picture through the DAC, 3 bytes (R, G, B) a pixel, 8 bits each.
 void RenderDisplayRgb(uint8_t* rgb /* 320 * 200 * 3 */);
+// One row y (0 to 199) of that picture.
+void RenderDisplayRow(int y, uint8_t* row /* 320 */);
+
+// What a front end last saw of video memory, so that it redraws only what
+// changed: kept by the front end, brought up to date by DisplayRowsWritten.
+struct DisplayWatch {
+  uint32_t stamp = 0;  // 0: nothing seen yet
+  uint32_t layout = 0;
+};
+// Sets rows[y] for each display row whose video memory may have been written
+// since watch was last passed here, every row the first time, after a reset
+// or when the CRTC now reads the planes otherwise; clears the others. A row
+// set may still show what it showed: the test is by 80-byte plane line.
+void DisplayRowsWritten(DisplayWatch& watch, bool* rows /* 200 */);
+
 // DAC entry as 8-bit components, 0 -> 0 and 63 -> 255.
 void DacColourRgb(uint8_t index, uint8_t* rgb /* 3 */);
 

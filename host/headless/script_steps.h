@@ -13,7 +13,7 @@ enum class StepKind : uint8_t { Wait, Idle, Key, Type, Shot, Vram, Record, Recor
 
 // A key going down or up, reported to the keyboard as a window reports it.
 struct KeyChange {
-  KeyCode key = 0;
+  ScanCode key = 0;
   bool down = false;
   bool operator==(const KeyChange&) const = default;
 };

@@ -17,21 +17,29 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 
+// Last: Xlib's header defines names such as None and Status as macros.
+#include <SDL_syswm.h>
+
 namespace {
 
 constexpr const char* kWindowTitle = "Velmira #1";
 
-// Paced, host keys are taken at the program's keyboard checks as well as at
-// the retrace, at most once per input slice of emulated time: the pacing
-// waits there for real time, so a key reaches the program within a slice or
-// one pass of its polling loop rather than a whole frame later.
-constexpr EmulatedTime kInputSlice = kPicosecondsPerMillisecond;
-// How long after a key reaches the machine the keyboard checks also show the
-// picture: the program polls the keyboard again once it has drawn its
-// answer, and a VGA would show that on the beam's next pass, so it goes out
-// then rather than at the next retrace. Two frames cover any menu's answer;
-// after that only the retrace shows pictures, as at rest.
+// How a key press reaches the picture, paced. The window sleeps at each
+// emulated retrace until real time catches up, watching the X connection
+// meanwhile: a key press ends the sleep at once, so the program meets the key
+// without waiting for the rest of the frame (the frame after it starts early,
+// and the next retrace waits for its own time again, so the program never
+// runs more than a frame ahead). While the program runs, host events are
+// also read at its keyboard checks once real time has moved on a millisecond.
+//
+// For kAnswerTime after a key reaches the machine, the keyboard checks show
+// the picture too, at most once per kAnswerPictureGap of emulated time: the
+// program polls the keyboard again once it has drawn its answer, and a VGA
+// would show that on the beam's next pass, so it goes out then rather than
+// at the next retrace. Two frames cover any menu's answer; after that only
+// the retrace shows pictures, as at rest.
 constexpr EmulatedTime kAnswerTime = 2 * kFramePeriod;
+constexpr EmulatedTime kAnswerPictureGap = kPicosecondsPerMillisecond;
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -42,8 +50,9 @@ struct Window {
   bool wideCapture = false;
   bool titleShowsCapture = false;
   bool paced = true;
-  EmulatedTime nextInputSlice = 0;
+  Display* display = nullptr;         // the X connection, or null on another video driver
   EmulatedTime showAnswersUntil = 0;  // keyboard checks show the picture until then
+  EmulatedTime nextAnswerPicture = 0;
 };
 
 Window mainWindow;
@@ -99,31 +108,34 @@ void TakeLockKeys() {
   SetLockKeys((modifiers & KMOD_CAPS) != 0, (modifiers & KMOD_NUM) != 0);
 }
 
-void KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
-  if (event.repeat) return;  // the emulated keyboard repeats on its own clock
+// True when the key went to the machine.
+bool KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
+  if (event.repeat) return false;  // the emulated keyboard repeats on its own clock
   SDL_Scancode key = event.keysym.scancode;
   // The window's own keys do not reach the machine.
   if (IsEnter(key) && (event.keysym.mod & KMOD_ALT)) {
     SetFullscreen(!mainWindow.fullscreen);
-    return;
+    return false;
   }
   if (key == SDL_SCANCODE_F12) {
     SaveScreenshot();
-    return;
+    return false;
   }
   if (key == SDL_SCANCODE_F11) {
     ToggleCapture(mainWindow.wideCapture);
     ShowCaptureInTitle();
-    return;
+    return false;
   }
-  KeyCode pcKey = PcKeyOf(key);
-  if (pcKey == 0) return;
+  ScanCode pcKey = PcKeyOf(key);
+  if (pcKey == 0) return false;
   ReportKey(pcKey, true, keyboardTime);
   mainWindow.showAnswersUntil = EmulatedNow() + kAnswerTime;
+  mainWindow.nextAnswerPicture = 0;
+  return true;
 }
 
 void KeyReleased(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
-  KeyCode key = PcKeyOf(event.keysym.scancode);
+  ScanCode key = PcKeyOf(event.keysym.scancode);
   if (key != 0) ReportKey(key, false, keyboardTime);
 }
 
@@ -146,14 +158,16 @@ void WindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void PumpEvents(KeyTime keyboardTime) {
+// Takes every host event waiting; true when a key went to the machine.
+bool PumpEvents(KeyTime keyboardTime) {
+  bool keyPressed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
         StopRun();  // does not return
       case SDL_KEYDOWN:
-        KeyPressed(event.key, keyboardTime);
+        keyPressed = KeyPressed(event.key, keyboardTime) || keyPressed;
         break;
       case SDL_KEYUP:
         KeyReleased(event.key, keyboardTime);
@@ -165,13 +179,33 @@ void PumpEvents(KeyTime keyboardTime) {
         break;
     }
   }
+  return keyPressed;
+}
+
+// The X connection's socket, which has something to read when an event comes;
+// -1 when the events that Xlib has read already wait in its queue, or off X.
+int HostEventsFd() {
+  if (mainWindow.display == nullptr || QLength(mainWindow.display) > 0) return -1;
+  return ConnectionNumber(mainWindow.display);
+}
+
+// Sleeps until real time reaches emulated time now, taking host events as
+// they come; a key press for the machine ends the sleep.
+void WaitForRealTimeOrKey(EmulatedTime now) {
+  if (mainWindow.display != nullptr && QLength(mainWindow.display) > 0 &&
+      PumpEvents(KeyboardClock(now))) {
+    return;
+  }
+  while (WaitForRealTimeOrInput(now, HostEventsFd())) {
+    if (PumpEvents(KeyboardClock(now))) return;
+  }
 }
 
 // At every emulated retrace: wait for real time, show the picture, take the keys.
 void RefreshWindow() {
   TakeWindowCaptureFrames();
   EmulatedTime now = EmulatedNow();
-  WaitForRealTime(now);
+  WaitForRealTimeOrKey(now);
   if (PictureDue()) {
     ShowChangedPicture();
     PumpEvents(KeyboardClock(now));
@@ -179,16 +213,17 @@ void RefreshWindow() {
   PassKeyTime(KeyboardClock(now));
 }
 
-// As the program checks the keyboard (before the buffer is looked at): once a
-// slice, the answer to a key drawn meanwhile is shown at once, then real
-// time catches up and the host's events are taken.
+// As the program checks the keyboard, before the buffer is looked at: the
+// answer to a key is shown as soon as it is drawn, and host events are read
+// when real time has moved on.
 void WindowKeyInput() {
+  if (!mainWindow.paced) return;
   EmulatedTime now = EmulatedNow();
-  if (!mainWindow.paced || now < mainWindow.nextInputSlice) return;
-  mainWindow.nextInputSlice = now + kInputSlice;
-  if (now < mainWindow.showAnswersUntil) ShowChangedPicture();
-  WaitForRealTime(now);
-  PumpEvents(now);
+  if (now < mainWindow.showAnswersUntil && now >= mainWindow.nextAnswerPicture) {
+    mainWindow.nextAnswerPicture = now + kAnswerPictureGap;
+    ShowChangedPicture();
+  }
+  if (RealMillisecondPassed()) PumpEvents(now);
 }
 
 void WindowKeyboardCheck(bool) {
@@ -271,6 +306,12 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
+  SDL_SysWMinfo system;
+  SDL_VERSION(&system.version);
+  mainWindow.display = nullptr;
+  if (SDL_GetWindowWMInfo(mainWindow.window, &system) && system.subsystem == SDL_SYSWM_X11) {
+    mainWindow.display = system.info.x11.display;
+  }
   if (!StartPicture(mainWindow.window, options.squarePixels, error)) {
     SDL_DestroyWindow(mainWindow.window);
     mainWindow.window = nullptr;
@@ -290,6 +331,7 @@ void StartWindowRun() {
 void CloseWindow() {
   SDL_DestroyWindow(mainWindow.window);
   mainWindow.window = nullptr;
+  mainWindow.display = nullptr;
   SDL_Quit();
 }
 
@@ -301,8 +343,8 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   // window opens lets the program catch up the time that took at once.
   StartPacing(0, options.unpaced);
   mainWindow.paced = !options.unpaced;
-  mainWindow.nextInputSlice = 0;
   mainWindow.showAnswersUntil = 0;
+  mainWindow.nextAnswerPicture = 0;
   if (!OpenWindow(options, error)) return 1;
   FrontEnd frontEnd;
   frontEnd.start = StartWindowRun;

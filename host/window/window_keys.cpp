@@ -4,7 +4,7 @@ namespace {
 
 struct PlaceOfKey {
   SDL_Scancode place;
-  KeyCode key;
+  ScanCode key;
 };
 
 constexpr PlaceOfKey kPlacesOfKeys[] = {
@@ -111,7 +111,7 @@ constexpr PlaceOfKey kPlacesOfKeys[] = {
 
 }  // namespace
 
-KeyCode PcKeyOf(SDL_Scancode place) {
+ScanCode PcKeyOf(SDL_Scancode place) {
   for (const PlaceOfKey& row : kPlacesOfKeys) {
     if (row.place == place) return row.key;
   }

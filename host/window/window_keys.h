@@ -7,4 +7,4 @@
 #include "platform/keyboard.h"
 
 // The PC key at the place of key; 0 for a key the PC keyboard does not have.
-KeyCode PcKeyOf(SDL_Scancode key);
+ScanCode PcKeyOf(SDL_Scancode key);

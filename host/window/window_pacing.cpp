@@ -1,6 +1,9 @@
 #include "host/window/window_pacing.h"
 
+#include <poll.h>
+
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -14,6 +17,7 @@ struct Pacing {
   RealClock::time_point realBase{};
   EmulatedTime emulatedBase = 0;
   RealClock::time_point lastPicture{};
+  RealClock::time_point lastMillisecond{};
 };
 
 Pacing pacing;
@@ -38,18 +42,35 @@ void SetDisplayRate(int displayHz) {
   pacing.lastPicture = RealClock::now() - pacing.displayPeriod;
 }
 
-void WaitForRealTime(EmulatedTime now) {
-  if (pacing.unpaced) return;
+bool WaitForRealTimeOrInput(EmulatedTime now, int inputFd) {
+  if (pacing.unpaced) return false;
   RealClock::time_point due = pacing.realBase + RealDuration(now - pacing.emulatedBase);
   RealClock::time_point real = RealClock::now();
   if (due > real) {
-    std::this_thread::sleep_until(due);
-  } else if (real - due > RealDuration(kMostPacingLag)) {
+    if (inputFd < 0) {
+      std::this_thread::sleep_until(due);
+      return false;
+    }
+    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(due - real).count();
+    timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
+                     static_cast<long>(wait % 1'000'000'000)};
+    pollfd input{inputFd, POLLIN, 0};
+    return ppoll(&input, 1, &timeout, nullptr) > 0;
+  }
+  if (real - due > RealDuration(kMostPacingLag)) {
     // The host stalled (or is too slow): going on at the machine's pace from
     // here beats racing to make up the lost time.
     pacing.realBase = real;
     pacing.emulatedBase = now;
   }
+  return false;
+}
+
+bool RealMillisecondPassed() {
+  RealClock::time_point real = RealClock::now();
+  if (real - pacing.lastMillisecond < std::chrono::milliseconds(1)) return false;
+  pacing.lastMillisecond = real;
+  return true;
 }
 
 bool PictureDue() {

@@ -14,9 +14,13 @@ constexpr EmulatedTime kMostPacingLag = 100 * kPicosecondsPerMillisecond;
 void StartPacing(EmulatedTime now, bool unpaced);
 // When unpaced, at most displayHz pictures a second are shown (60 when 0).
 void SetDisplayRate(int displayHz);
-// Sleeps (never spins) until real time has caught up with emulated time now;
-// returns at once when unpaced.
-void WaitForRealTime(EmulatedTime now);
+// Sleeps (never spins) until real time has caught up with emulated time now,
+// or until inputFd (when not -1) has something to read, which gives true;
+// returns false at once when unpaced.
+bool WaitForRealTimeOrInput(EmulatedTime now, int inputFd);
+// Real time has moved on by at least a millisecond since the last call that
+// said so; reads the clock and nothing else.
+bool RealMillisecondPassed();
 // Whether a picture should be shown now: always when paced; when unpaced, once
 // a display refresh has passed since the last picture shown.
 bool PictureDue();

@@ -27,7 +27,9 @@ struct Picture {
   bool wholeWindow = true;        // bars and picture to be drawn afresh
   uint8_t shown[kPixels] = {};    // the colour indices last drawn
   uint8_t shownDac[256 * 3] = {};
-  uint8_t indices[kPixels] = {};
+  uint8_t indices[kPixels] = {};  // the display as last read from video memory
+  DisplayWatch watch;             // what of video memory indices holds
+  bool rowsWritten[kDisplayHeight] = {};
   uint8_t dac[256 * 3] = {};
   uint32_t pixelOf[256] = {};  // each colour as a pixel of canvas
 };
@@ -150,7 +152,11 @@ void InvalidatePicture() {
 
 void ShowChangedPicture() {
   if (!TakeSurface()) return;  // the window is between sizes; the next frame draws
-  RenderDisplayIndices(picture.indices);
+  // Only the rows whose video memory was written are read again.
+  DisplayRowsWritten(picture.watch, picture.rowsWritten);
+  for (int y = 0; y < kDisplayHeight; ++y) {
+    if (picture.rowsWritten[y]) RenderDisplayRow(y, picture.indices + y * kDisplayWidth);
+  }
   for (int colour = 0; colour < 256; ++colour) {
     DacColourRgb(static_cast<uint8_t>(colour), picture.dac + colour * 3);
   }
@@ -160,7 +166,8 @@ void ShowChangedPicture() {
   int last = kDisplayHeight - 1;
   if (!everyRow) {
     auto rowChanged = [](int row) {
-      return std::memcmp(picture.indices + row * kDisplayWidth, picture.shown + row * kDisplayWidth,
+      return picture.rowsWritten[row] &&
+             std::memcmp(picture.indices + row * kDisplayWidth, picture.shown + row * kDisplayWidth,
                          kDisplayWidth) != 0;
     };
     while (first <= last && !rowChanged(first)) ++first;

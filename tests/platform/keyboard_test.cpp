@@ -98,23 +98,23 @@ std::vector<uint8_t> BytesWaiting() {
   return bytes;
 }
 
-void Tap(KeyCode key, KeyTime time = 0) {
+void Tap(ScanCode key, KeyTime time = 0) {
   ReportKey(key, true, time);
   ReportKey(key, false, time);
 }
 
-constexpr KeyCode kKeyA = 0x1E;
-constexpr KeyCode kKeyM = 0x32;
-constexpr KeyCode kKeypad2 = 0x50;
-constexpr KeyCode kKeyF11 = 0x57;
+constexpr ScanCode kKeyA = 0x1E;
+constexpr ScanCode kKeyM = 0x32;
+constexpr ScanCode kKeypad2 = 0x50;
+constexpr ScanCode kKeyF11 = 0x57;
 
 TEST_F(KeyboardTest, PressesTranslateWithTheShiftStateAsTheBiosDoes) {
   struct Case {
     const char* what;
-    std::vector<KeyCode> held;
+    std::vector<ScanCode> held;
     bool capsLock;
     bool numLock;
-    KeyCode key;
+    ScanCode key;
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
@@ -146,7 +146,7 @@ TEST_F(KeyboardTest, PressesTranslateWithTheShiftStateAsTheBiosDoes) {
   for (const Case& c : cases) {
     ResetMachine(MachineConfig{});
     SetLockKeys(c.capsLock, c.numLock);
-    for (KeyCode key : c.held) ReportKey(key, true, 0);
+    for (ScanCode key : c.held) ReportKey(key, true, 0);
     Tap(c.key);
     EXPECT_EQ(BytesWaiting(), c.bytes) << c.what;
   }
@@ -169,7 +169,7 @@ TEST_F(KeyboardTest, LockKeysToggleAndModifiersEndWithTheirRelease) {
 
 TEST_F(KeyboardTest, EveryPrintableCharacterTypesItself) {
   for (char c = ' '; c <= '~'; ++c) {
-    KeyCode key = 0;
+    ScanCode key = 0;
     bool shifted = false;
     ASSERT_TRUE(KeyOfCharacter(c, key, shifted)) << c;
     if (shifted) ReportKey(kPcKeyLeftShift, true, 0);
@@ -177,7 +177,7 @@ TEST_F(KeyboardTest, EveryPrintableCharacterTypesItself) {
     if (shifted) ReportKey(kPcKeyLeftShift, false, 0);
     EXPECT_EQ(BytesWaiting(), (std::vector<uint8_t>{static_cast<uint8_t>(c)})) << c;
   }
-  KeyCode key = 0;
+  ScanCode key = 0;
   bool shifted = false;
   EXPECT_FALSE(KeyOfCharacter('\t', key, shifted));
   EXPECT_FALSE(KeyOfCharacter('\x7F', key, shifted));
