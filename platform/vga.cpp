@@ -509,13 +509,20 @@ void RenderRow(const DisplayLayout& layout, int y, uint8_t* row) {
 
 // Whether a plane line that row y reads was written after stamp.
 bool RowWrittenAfter(const DisplayLayout& layout, int y, uint32_t stamp) {
-  uint32_t counter = RowCounter(layout, y);
-  for (int c = 0; c < kCharacterClocks; c += 4) {
-    uint32_t address = ((counter + c) * layout.scale) & (kPlaneSize - 1);
+  uint32_t first = RowCounter(layout, y) * layout.scale;
+  uint32_t last = first + (kCharacterClocks - 1) * layout.scale;
+  if (last < kPlaneSize) {
+    for (uint32_t line = first / kStampLineBytes; line <= last / kStampLineBytes; ++line) {
+      if (writeStamps.lines[line] > stamp) return true;
+    }
+    return false;
+  }
+  // The row wraps round the planes: look at each address it reads.
+  for (int c = 0; c < kCharacterClocks; ++c) {
+    uint32_t address = (first + static_cast<uint32_t>(c) * layout.scale) & (kPlaneSize - 1);
     if (writeStamps.lines[address / kStampLineBytes] > stamp) return true;
   }
-  uint32_t last = ((counter + kCharacterClocks - 1) * layout.scale) & (kPlaneSize - 1);
-  return writeStamps.lines[last / kStampLineBytes] > stamp;
+  return false;
 }
 
 }  // namespace

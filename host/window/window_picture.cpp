@@ -91,6 +91,39 @@ int FirstWindowRow(int displayRow) {
   return above <= 0 ? 0 : (above + kDisplayHeight - 1) / kDisplayHeight;
 }
 
+// Each display pixel copies times wide, the common case of a picture a whole
+// number of times 320 wide.
+template <int copies>
+void ScaleRowBy(const uint8_t* in, uint32_t* line) {
+  for (int x = 0; x < kDisplayWidth; ++x) {
+    uint32_t pixel = picture.pixelOf[in[x]];
+    for (int i = 0; i < copies; ++i) line[x * copies + i] = pixel;
+  }
+}
+
+// One display row as a row of the picture's rectangle, width pixels wide.
+void ScaleRow(const uint8_t* in, uint32_t* line, int width, const int* columns) {
+  switch (width) {
+    case kDisplayWidth:
+      return ScaleRowBy<1>(in, line);
+    case 2 * kDisplayWidth:
+      return ScaleRowBy<2>(in, line);
+    case 3 * kDisplayWidth:
+      return ScaleRowBy<3>(in, line);
+    case 4 * kDisplayWidth:
+      return ScaleRowBy<4>(in, line);
+    case 5 * kDisplayWidth:
+      return ScaleRowBy<5>(in, line);
+    case 6 * kDisplayWidth:
+      return ScaleRowBy<6>(in, line);
+    default:
+      break;
+  }
+  uint32_t pixels[kDisplayWidth];
+  for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = picture.pixelOf[in[x]];
+  for (int x = 0; x < width; ++x) line[x] = pixels[columns[x]];
+}
+
 void DrawDisplayRows(int first, int last) {
   SDL_Surface* canvas = picture.canvas;
   const SDL_Rect& place = picture.place;
@@ -101,9 +134,7 @@ void DrawDisplayRows(int first, int last) {
     int row = SourceOf(y, kDisplayHeight, place.h);
     if (row != previousRow) {
       const uint8_t* in = picture.indices + row * kDisplayWidth;
-      uint32_t pixels[kDisplayWidth];
-      for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = picture.pixelOf[in[x]];
-      for (int x = 0; x < place.w; ++x) line[x] = pixels[columns[x]];
+      ScaleRow(in, line, place.w, columns);
       previousRow = row;
     }
     // Rows that show the same display row are copied from the line, which
@@ -176,9 +207,13 @@ void ShowChangedPicture() {
   }
 
   SDL_Surface* canvas = picture.canvas;
-  for (int colour = 0; colour < 256; ++colour) {
-    const uint8_t* rgb = picture.dac + colour * 3;
-    picture.pixelOf[colour] = SDL_MapRGB(canvas->format, rgb[0], rgb[1], rgb[2]);
+  // The colours change only with the DAC or with a new surface, which both
+  // redraw every row.
+  if (everyRow) {
+    for (int colour = 0; colour < 256; ++colour) {
+      const uint8_t* rgb = picture.dac + colour * 3;
+      picture.pixelOf[colour] = SDL_MapRGB(canvas->format, rgb[0], rgb[1], rgb[2]);
+    }
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (picture.wholeWindow) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));

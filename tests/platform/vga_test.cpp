@@ -431,4 +431,49 @@ TEST_F(VgaTest, TextModeShowsBlack) {
   EXPECT_EQ(picture, std::vector<uint8_t>(picture.size(), 0));
 }
 
+TEST_F(VgaTest, WatchesSeeTheRowsWrittenSinceTheyLastLooked) {
+  SetMode(0x13);
+  PortOut16(0x3C4, 0x0604);  // unchained, byte mode, as the planar screen setup does
+  PortOut8(0x3D4, 0x14);
+  PortOut8(0x3D5, PortIn8(0x3D5) & 0xBF);
+  PortOut8(0x3D4, 0x17);
+  PortOut8(0x3D5, PortIn8(0x3D5) | 0x40);
+  PortOut16(0x3C4, 0x0F02);
+  auto written = [](DisplayWatch& watch) {
+    bool rows[kDisplayHeight];
+    DisplayRowsWritten(watch, rows);
+    std::vector<int> list;
+    for (int y = 0; y < kDisplayHeight; ++y) {
+      if (rows[y]) list.push_back(y);
+    }
+    return list;
+  };
+  DisplayWatch watch;
+  EXPECT_EQ(written(watch).size(), 200u) << "everything, the first time";
+  EXPECT_TRUE(written(watch).empty());
+
+  VideoWrite8(0xA000, 50 * 80 + 3, 7);
+  const uint8_t bytes[160] = {};
+  VideoStoreBytes(0xA000, 120 * 80, bytes, 160);
+  VideoFill(0xA3E8, 0, 5, 16000);  // page 1, not on display
+  DisplayWatch other;
+  EXPECT_EQ(written(other).size(), 200u);
+  EXPECT_EQ(written(watch), (std::vector<int>{50, 120, 121}));
+  EXPECT_TRUE(written(watch).empty());
+  VideoWrite8(0xA000, 199 * 80 + 79, 1);
+  EXPECT_EQ(written(other), (std::vector<int>{199})) << "each watch keeps its own";
+
+  PortOut16(0x3D4, 0x800D);  // the display moves to page 1
+  PortOut16(0x3D4, 0x3E0C);
+  EXPECT_EQ(written(watch).size(), 200u);
+  std::vector<uint8_t> picture(kDisplayWidth * kDisplayHeight);
+  RenderDisplayIndices(picture.data());
+  uint8_t row[kDisplayWidth];
+  RenderDisplayRow(17, row);
+  EXPECT_EQ(0, std::memcmp(row, &picture[17 * kDisplayWidth], kDisplayWidth));
+
+  ResetMachine(MachineConfig{});
+  EXPECT_EQ(written(other).size(), 200u) << "a reset changes every row";
+}
+
 }  // namespace
