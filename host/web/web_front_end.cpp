@@ -21,6 +21,8 @@ constexpr double kMostPacingLagMs = 100;
 // The page gets the thread back at least this often, even when the machine
 // is behind real time.
 constexpr double kLongestRunMs = 50;
+// A program still black after this much emulated time is paced from there.
+constexpr EmulatedTime kLongestBlackStart = kPicosecondsPerSecond;
 
 struct PageState {
   // Real time (ms, the page's clock) that corresponds to emulated time emulatedBase.
@@ -101,8 +103,13 @@ void RefreshPage() {
   // goes, and pacing begins with the first picture, so the page shows it at
   // once. The program's emulated time is the same either way.
   if (!page.pictureShown) {
-    page.pictureShown = ShownAnythingButBlack();
-    if (page.pictureShown) RebasePacing(EmulatedNow());
+    EmulatedTime now = EmulatedNow();
+    page.pictureShown = ShownAnythingButBlack() || now > kLongestBlackStart;
+    if (page.pictureShown) {
+      RebasePacing(now);
+    } else if (emscripten_get_now() - page.lastYield > kLongestRunMs) {
+      Yield(0);
+    }
     return;
   }
   PaceToRealTime(EmulatedNow());

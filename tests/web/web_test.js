@@ -115,6 +115,8 @@ const tests = {
     const native = NativeRun('menus', sampleIssue, keys);
     const {page, problems} = await OpenPage(browser, server.url);
     await PressAndCompare(page, keys, native, KeyboardPress(page));
+    assert.ok(await page.evaluate(() => document.getElementById('problems').hidden),
+              'the sample issue has no problems to name');
     ExpectNoProblems(problems);
   },
 

@@ -372,34 +372,62 @@
   }
 
   // Runs the program on fetched files as soon as the two pictures, which it
-  // reads first, are in; the articles follow while it starts.
+  // reads first, are in; the articles follow while it starts, and the issue
+  // is checked once all are in. Without either picture it waits for all.
   async function RunFetchedIssue(files, shownName) {
     const folder = NewFolder(shownName);
     const put = files.map(async (file) => {
       const got = await file;
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
+      return got !== null;
     });
-    await Promise.all(put.slice(0, 2));
+    const pictures = await Promise.all(put.slice(0, 2));
+    if (!pictures.includes(true)) {
+      await Promise.all(put);
+      return Run(folder);
+    }
     state.waitingKeys = [];
-    const run = Run(folder);
-    await Promise.all(put);
-    const waiting = state.waitingKeys || [];
-    state.waitingKeys = null;
-    for (const [scanCode, pressed] of waiting) Key(scanCode, pressed);
-    return run;
+    const allIn = Promise.all(put).then(() => {
+      const waiting = state.waitingKeys || [];
+      state.waitingKeys = null;
+      for (const [scanCode, pressed] of waiting) Key(scanCode, pressed);
+    });
+    return Run(folder, allIn);
   }
 
   // ---- running
 
-  // Checks the issue as the native program does, naming its problems on the
-  // page, then runs the program unless the folder holds none of the files.
-  async function Run(folder) {
+  // Calls the program's function with text in its memory. (ccall would wait
+  // for a sleeping program to wake, and the issue is checked while it runs.)
+  function WithText(text, call) {
+    const module = state.module;
+    const size = module.lengthBytesUTF8(text) + 1;
+    const address = module._malloc(size);
+    module.stringToUTF8(text, address, size);
+    try {
+      return call(address);
+    } finally {
+      module._free(address);
+    }
+  }
+
+  // Checks the issue as the native program does and names its problems on
+  // the page: how many of the eleven files are there.
+  function CheckIssue(folder) {
+    const found = WithText(folder, state.module._VelmiraCheckIssue);
+    const words = InReadersWords(state.module.UTF8ToString(state.module._VelmiraIssueText()),
+                                 folder);
+    ShowProblems(words.split('\n').filter((line) => line));
+    return found;
+  }
+
+  // Runs the program on folder unless it holds none of the issue's files.
+  // With filesIn (files still arriving), the check waits for them.
+  async function Run(folder, filesIn = null) {
     state.folder = folder;
     $('end').hidden = true;
-    const found = state.module.ccall('VelmiraCheckIssue', 'number', ['string'], [folder]);
-    const words = InReadersWords(state.module.ccall('VelmiraIssueText', 'string', [], []), folder);
-    ShowProblems(words.split('\n').filter((line) => line));
-    if (found === 0) return -1;
+    if (filesIn) filesIn.then(() => CheckIssue(folder));
+    else if (CheckIssue(folder) === 0) return -1;
     state.locks = null;  // the machine starts with its own
     FocusCanvas();
     performance.mark('velmira-run');
@@ -415,7 +443,7 @@
 
   function ShowEnd() {
     $('console').textContent =
-        InReadersWords(state.module.ccall('VelmiraEndText', 'string', [], []), state.folder);
+        InReadersWords(state.module.UTF8ToString(state.module._VelmiraEndText()), state.folder);
     $('end').hidden = false;
     $('again').focus();
     Announce('The program has ended');
