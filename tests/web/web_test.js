@@ -23,6 +23,7 @@ if (!velmira || !site) {
 const sampleIssue = path.join(site, 'issue');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velmira-web-test-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const kTestSeconds = 60;
 
 // Script key names and the browser's names of the same keys.
 const kKeys = {up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight',
@@ -362,12 +363,22 @@ const tests = {
   for (const [name, test] of Object.entries(tests)) {
     if (only && !name.includes(only)) continue;
     const started = Date.now();
+    let timer = null;
     try {
-      await test(browser, server);
+      // A test that waits for something that never comes fails, not hangs.
+      const timeout = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`no result after ${kTestSeconds} s`)),
+                           kTestSeconds * 1000);
+      });
+      const running = test(browser, server);
+      running.catch(() => {});  // after a timeout it fails as its page closes
+      await Promise.race([running, timeout]);
       console.log(`ok    ${name} (${Date.now() - started} ms)`);
     } catch (error) {
       ++failed;
       console.log(`FAIL  ${name}\n      ${error.message.split('\n').join('\n      ')}`);
+    } finally {
+      clearTimeout(timer);
     }
     for (const page of await browser.pages()) await page.close();
   }
