@@ -19,8 +19,8 @@ constexpr const char* kDescription =
     "or headless under a script.";
 
 constexpr const char* kFooter = R"(
-Without ISSUE_DIR the sample issue that comes with the program is read; a file
-inside an issue folder (one of its .vel files, say) reads that folder.
+Without ISSUE_DIR the sample issue that comes with the program is read; one of
+an issue's files (odr.vel, say) reads the folder that holds it.
 --headless without --script runs until the magazine first waits for a key and
 ends there with status 0, as the script "idle" would.
 
