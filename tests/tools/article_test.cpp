@@ -162,6 +162,9 @@ TEST(ArticleText, TypographicCharactersAndForeignLettersGetStandIns) {
   EXPECT_EQ(warnings, (std::vector<std::string>{
                           "7 characters the font lacks given as what it has: „ as \" (2), ” as "
                           "\" (2), – as -, … as ..., š as s"}));
+  ASSERT_TRUE(TextToArticle("nin\u0303o\n", file, errors, warnings));
+  EXPECT_EQ(warnings.back(),
+            "1 character the font lacks given as what it has: mark U+0303 left out");
   std::vector<std::string> none;
   ASSERT_TRUE(TextToArticle("zwykły tekst\n", file, errors, none));
   EXPECT_EQ(none, std::vector<std::string>{});
@@ -246,7 +249,7 @@ TEST(ArticleText, RefusesWhatCannotBeStored) {
       {"\xC0\xAF", "line 1, column 1: not valid UTF-8"},  // overlong '/'
       {"Ą `abc", "line 1, column 3: backquote not closed on its line"},
       {"`dir ☃`", "line 1, column 6: '☃' (U+2603) is not in the font"},
-      {"e\xCC\xA8", "line 1, column 2: combining mark U+0328"},
+      {"A \xCC\xA8", "line 1, column 3: combining mark U+0328 with no letter before it"},
       {"100 €", "line 1, column 5: '€' (U+20AC) is not in the font"},
   };
   for (const Case& c : cases) {

@@ -22,10 +22,7 @@ std::string WhyNotStored(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "control character " + CodePointName(c);
   std::string shown;
   AppendUtf8(shown, c);
-  if (c >= 0x300 && c <= 0x36F) {
-    return "combining mark " + CodePointName(c) +
-           " cannot be stored; write the letter with its mark as one character";
-  }
+  if (IsCombiningMark(c)) return "combining mark " + CodePointName(c) + " with no letter before it";
   return "'" + shown + "' (" + CodePointName(c) + ") is not in the font";
 }
 
@@ -93,9 +90,13 @@ std::string ReplacementNote(const Replacements& replaced) {
   for (const Replacement& r : replaced) {
     total += r.count;
     if (!list.empty()) list += ", ";
-    AppendUtf8(list, r.from);
-    list += " as ";
-    list += r.to;
+    if (IsCombiningMark(r.from)) {
+      list += "mark " + CodePointName(r.from) + " left out";
+    } else {
+      AppendUtf8(list, r.from);
+      list += " as ";
+      list += r.to;
+    }
     if (r.count > 1) list += " (" + std::to_string(r.count) + ")";
   }
   return std::to_string(total) + (total == 1 ? " character" : " characters") +
@@ -155,6 +156,11 @@ bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& col
                 std::vector<std::string>& errors, Replacements& replaced) {
   bool good = true;
   bool inBadBytes = false;  // one message for a run of bytes that are not UTF-8
+  // The last character stored and where its codes start, for a combining
+  // mark after it: one that makes a Polish letter with it makes that letter,
+  // any other is left out, as the mark of a foreign letter is.
+  char32_t previous = 0;
+  size_t previousStart = 0;
   size_t pos = 0;
   while (pos < span.size()) {
     ++column;
@@ -164,14 +170,30 @@ bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& col
       if (!inBadBytes) errors.push_back(Place(lineNumber, column) + "not valid UTF-8");
       inBadBytes = true;
       good = false;
+      previous = 0;
       continue;
     }
     inBadBytes = false;
+    if (IsCombiningMark(c) && previous > U' ') {
+      if (const char32_t polish = PolishLetterComposedOf(previous, c); polish != 0) {
+        codes.resize(previousStart);
+        if (!AppendCharacter(polish, mode, codes, replaced)) return false;  // only as typed
+        previous = polish;
+      } else {
+        CountReplacement(replaced, c, "", 1);
+      }
+      continue;
+    }
+    previous = 0;
+    const size_t start = codes.size();
     if (c == U'`') {  // the first of a doubled backquote
       codes.push_back('`');
       ++pos;
       ++column;
-    } else if (!AppendCharacter(c, mode, codes, replaced)) {
+    } else if (AppendCharacter(c, mode, codes, replaced)) {
+      previous = c;
+      previousStart = start;
+    } else {
       if (mode == Mode::AsTyped) return false;
       errors.push_back(Place(lineNumber, column) + WhyNotStored(c));
       good = false;

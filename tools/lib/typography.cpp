@@ -67,3 +67,26 @@ std::string_view TypographicStandIn(char32_t c) {
 std::string_view BaseLettersOf(char32_t c) {
   return Find(BaseLetters, c);
 }
+
+bool IsCombiningMark(char32_t c) {
+  return c >= 0x300 && c <= 0x36F;
+}
+
+char32_t PolishLetterComposedOf(char32_t letter, char32_t mark) {
+  struct Composition {
+    char32_t letter, mark, composed;
+  };
+  constexpr char32_t kAcute = 0x301, kDotAbove = 0x307, kOgonek = 0x328;
+  constexpr Composition kCompositions[] = {
+      {U'a', kOgonek, U'ą'},   {U'A', kOgonek, U'Ą'}, {U'e', kOgonek, U'ę'},
+      {U'E', kOgonek, U'Ę'},   {U'c', kAcute, U'ć'},  {U'C', kAcute, U'Ć'},
+      {U'n', kAcute, U'ń'},    {U'N', kAcute, U'Ń'},  {U'o', kAcute, U'ó'},
+      {U'O', kAcute, U'Ó'},    {U's', kAcute, U'ś'},  {U'S', kAcute, U'Ś'},
+      {U'z', kAcute, U'ź'},    {U'Z', kAcute, U'Ź'},  {U'z', kDotAbove, U'ż'},
+      {U'Z', kDotAbove, U'Ż'},
+  };
+  for (const Composition& c : kCompositions) {
+    if (c.letter == letter && c.mark == mark) return c.composed;
+  }
+  return 0;
+}

@@ -14,3 +14,9 @@ std::string_view TypographicStandIn(char32_t c);
 // The base letters of a letter that neither the font nor code page 437 has
 // (Š -> S, ř -> r, ő -> o, Œ -> OE), or empty.
 std::string_view BaseLettersOf(char32_t c);
+
+bool IsCombiningMark(char32_t c);
+
+// The Polish letter that a letter and a combining mark written after it make
+// (e and U+0328 the ogonek: ę), or 0: text in decomposed form.
+char32_t PolishLetterComposedOf(char32_t letter, char32_t mark);
