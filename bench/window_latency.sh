@@ -11,27 +11,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${VELMIRA_BINARY_DIR:-$top/build/release}}
-velmira="$build/app/velmira"
-issue="$build/issue"
+source "$top/bench/window_bench_session.sh"
+window_bench_session Xvfb xdotool convert python3
 presses=20
-[ -x "$velmira" ] || { echo "velmira is not built in $build" >&2; exit 2; }
-[ -f "$issue/file001.dat" ] || { echo "the sample issue is not built in $issue" >&2; exit 2; }
-for tool in Xvfb xdotool convert python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is needed (xvfb, xdotool, imagemagick)" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-pids=()
-velmira_pid=""
-cleanup() {
-  # velmira itself gets SIGKILL: SDL would turn SIGTERM into an event that a
-  # hung program never reads.
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -z "$velmira_pid" ] || kill -KILL "$velmira_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # The second entry plain and highlighted, from a headless run of the same keys.
 printf 'idle\nshot %s\nkey down\nidle\nshot %s\n' "$work/plain.png" "$work/lit.png" |

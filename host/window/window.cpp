@@ -223,7 +223,7 @@ void WindowKeyInput() {
     mainWindow.nextAnswerPicture = now + kAnswerPictureGap;
     ShowChangedPicture();
   }
-  if (RealMillisecondPassed()) PumpEvents(now);
+  if (RealMillisecondPassed()) PumpEvents(KeyboardClock(now));
 }
 
 void WindowKeyboardCheck(bool) {

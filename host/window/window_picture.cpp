@@ -23,7 +23,6 @@ struct Picture {
   SDL_Surface* ownCanvas = nullptr;
   SDL_Rect place{};               // the picture's rectangle in the window
   std::vector<int> sourceColumn;  // for each column of place, the display column
-  std::vector<uint32_t> line;     // one row of place, scaled
   bool wholeWindow = true;        // bars and picture to be drawn afresh
   uint8_t shown[kPixels] = {};    // the colour indices last drawn
   uint8_t shownDac[256 * 3] = {};
@@ -55,7 +54,6 @@ void PlacePicture(int width, int height) {
   place.x = (width - place.w) / 2;
   place.y = (height - place.h) / 2;
   picture.sourceColumn.resize(static_cast<size_t>(place.w));
-  picture.line.resize(static_cast<size_t>(place.w));
   for (int x = 0; x < place.w; ++x) picture.sourceColumn[x] = SourceOf(x, kDisplayWidth, place.w);
 }
 
@@ -127,20 +125,24 @@ void ScaleRow(const uint8_t* in, uint32_t* line, int width, const int* columns) 
 void DrawDisplayRows(int first, int last) {
   SDL_Surface* canvas = picture.canvas;
   const SDL_Rect& place = picture.place;
-  uint32_t* line = picture.line.data();
   const int* columns = picture.sourceColumn.data();
+  const size_t rowBytes = static_cast<size_t>(place.w) * 4;
   int previousRow = -1;
+  const uint8_t* scaled = nullptr;  // the window row that shows previousRow
   for (int y = FirstWindowRow(first); y < FirstWindowRow(last + 1); ++y) {
     int row = SourceOf(y, kDisplayHeight, place.h);
+    uint8_t* out =
+        static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch + place.x * 4;
     if (row != previousRow) {
-      const uint8_t* in = picture.indices + row * kDisplayWidth;
-      ScaleRow(in, line, place.w, columns);
+      // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
+      ScaleRow(picture.indices + row * kDisplayWidth, reinterpret_cast<uint32_t*>(out), place.w,
+               columns);
       previousRow = row;
+      scaled = out;
+    } else {
+      // The rows that show the same display row copy the one just drawn.
+      std::memcpy(out, scaled, rowBytes);
     }
-    // Rows that show the same display row are copied from the line, which
-    // stays in the cache, rather than read back from the window's memory.
-    uint8_t* out = static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch;
-    std::memcpy(out + place.x * 4, line, static_cast<size_t>(place.w) * 4);
   }
 }
 
