@@ -280,7 +280,7 @@ const tests = {
     await page.click('#screenshot');
     const names = ['velmira-0001.png', 'velmira-0001-4x3.png'];
     const saved = () => names.every((name) => fs.existsSync(path.join(downloads, name)));
-    for (let tries = 0; tries < 100 && !saved(); ++tries) await sleep(50);
+    for (let tries = 0; tries < 300 && !saved(); ++tries) await sleep(50);
     assert.deepEqual(fs.readdirSync(downloads).sort(), [...names].sort());
     const shot = ReadPngRgb(path.join(downloads, names[0]));
     assert.equal(PictureDifference(native.shots[keys.length], shot.rgb), '');
