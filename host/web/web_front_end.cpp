@@ -54,6 +54,12 @@ EM_ASYNC_JS(void, WaitUntilPageShown, (), {
   });
 });
 
+// Resolves at the browser's next animation frame: the machine waits for the
+// display, so its wake-up and the canvas's update are one task a frame.
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+  await new Promise(resolve => requestAnimationFrame(resolve));
+});
+
 // Resolves when the page lets a held machine go on.
 EM_ASYNC_JS(void, WaitWhileHeld, (), { await Module.page.held(); });
 
@@ -71,8 +77,9 @@ void RebasePacing(EmulatedTime now) {
   page.lastYield = page.realBase;
 }
 
-void Yield(double milliseconds) {
-  emscripten_sleep(static_cast<unsigned>(milliseconds));
+// Gives the browser the thread for a moment, when the machine is behind.
+void Yield() {
+  emscripten_sleep(0);
   page.lastYield = emscripten_get_now();
 }
 
@@ -85,13 +92,16 @@ void PaceToRealTime(EmulatedTime now) {
     return;
   }
   double due = page.realBase + MillisecondsOf(now - page.emulatedBase);
-  double real = emscripten_get_now();
-  if (due - real >= 1) {
-    Yield(due - real);
-    return;
+  // Ahead of real time: wait for the display's frames until this retrace is
+  // due. A tab hidden meanwhile has no frames and waits there; once it is
+  // back the machine is far behind, and pacing starts afresh.
+  if (due > emscripten_get_now()) {
+    while (due > emscripten_get_now()) WaitForAnimationFrame();
+    page.lastYield = emscripten_get_now();
   }
+  double real = emscripten_get_now();
   if (real - due > kMostPacingLagMs) RebasePacing(now);
-  if (real - page.lastYield > kLongestRunMs) Yield(0);
+  if (real - page.lastYield > kLongestRunMs) Yield();
 }
 
 void RefreshPage() {
@@ -108,7 +118,7 @@ void RefreshPage() {
     if (page.pictureShown) {
       RebasePacing(now);
     } else if (emscripten_get_now() - page.lastYield > kLongestRunMs) {
-      Yield(0);
+      Yield();
     }
     return;
   }

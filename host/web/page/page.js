@@ -58,7 +58,6 @@
     holdReached: null, // resolves the page's holdAtNextWait
     release: null,     // lets a held machine go on
     shotNumber: 0,
-    band: null,  // rows presented and not yet in the canvas
     locks: null,  // the lock keys as last told to the machine
     shownNames: new Map(),  // program folder -> the name the reader knows
     waitingKeys: null,  // keys pressed before the issue was all in
@@ -88,10 +87,8 @@
     return false;
   }
 
-  // Called by the front end with the rows that changed. The canvas takes
-  // them once a display frame, however often the machine presents: the rows
-  // wait (as a band) for the next animation frame, or for a reader of the
-  // canvas (FlushRows).
+  // Called by the front end with the rows that changed; it runs once a
+  // display frame, in the frame's callback, so they go to the canvas at once.
   function PutRows(address, first, count) {
     const heap = state.module.HEAPU8;
     if (!state.pixels || state.pixels.data.byteOffset !== address ||
@@ -99,25 +96,10 @@
       state.pixels = new ImageData(new Uint8ClampedArray(heap.buffer, address, kWidth * kHeight * 4),
                                    kWidth, kHeight);
     }
-    const band = state.band;
-    if (band) {
-      band.last = Math.max(band.last, first + count - 1);
-      band.first = Math.min(band.first, first);
-    } else {
-      state.band = {first, last: first + count - 1};
-      requestAnimationFrame(FlushRows);
-    }
-  }
-
-  function FlushRows() {
-    const band = state.band;
-    if (!band) return;
-    state.band = null;
-    const count = band.last - band.first + 1;
-    context.putImageData(state.pixels, 0, 0, 0, band.first, kWidth, count);
-    if (!state.firstPicture && AnyColour(state.pixels, band.first, count)) {
+    context.putImageData(state.pixels, 0, 0, 0, first, kWidth, count);
+    if (!state.firstPicture && AnyColour(state.pixels, first, count)) {
       state.firstPicture = true;
-      performance.mark('velmira-first-picture');
+      requestAnimationFrame(() => performance.mark('velmira-first-picture'));
     }
   }
 
@@ -277,7 +259,6 @@
   }
 
   function SaveScreenshot() {
-    FlushRows();
     const number = NextShotNumber();
     Download(canvas, ShotName(number, ''));
     Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), ShotName(number, '-4x3'));
@@ -553,7 +534,6 @@
   };
 
   function Held() {
-    FlushRows();
     return new Promise((resolve) => {
       state.release = resolve;
       const reached = state.holdReached;
