@@ -1,12 +1,13 @@
 #include "host/gif/gif_file.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "host/files/file_beside.h"
 
 namespace {
 
@@ -135,22 +136,7 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
   gif.width = width;
   gif.height = height;
   gif.globalPalette = palette;
-  // A fresh name beside path (O_EXCL), so that no other file is overwritten
-  // and the rename at the end stays within one folder.
-  const std::string stem = path + "." + std::to_string(getpid());
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-    // about a literal put before a temporary string.
-    gif.temp = stem;
-    if (attempt) {
-      gif.temp += '-';
-      gif.temp += std::to_string(attempt);
-    }
-    gif.temp += ".tmp";
-    fd = open(gif.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = OpenFileBeside(path, gif.temp);
   if (fd < 0) {
     error = WriteError(path, errno);
     return false;
@@ -256,8 +242,9 @@ bool CloseGif(GifFile& gif, std::string& error) {
     lastWriteErrno = errno;
     return Fail(gif, error);
   }
-  if (std::rename(gif.temp.c_str(), gif.path.c_str()) != 0) {
+  if (!RenameOver(gif.temp, gif.path)) {
     lastWriteErrno = errno;
+    gif.temp.clear();  // removed already
     return Fail(gif, error);
   }
   gif = GifFile{};

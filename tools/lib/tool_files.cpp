@@ -1,6 +1,5 @@
 #include "tools/lib/tool_files.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/files/file_beside.h"
 #include "host/png/png_image.h"
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -31,36 +31,29 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
+namespace {
+
+// A new, empty file beside path, its name; "" with a message naming path when
+// the folder does not allow it.
 std::string CreateFileBeside(const std::string& path, std::string& error) {
-  // O_EXCL so that an unrelated file of the same name is never overwritten;
-  // the mode goes through the umask like any new file's.
-  const std::string stem = path + "." + std::to_string(getpid());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = stem;
-    if (attempt) {
-      temp += '-';
-      temp += std::to_string(attempt);
-    }
-    temp += ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) {
-      close(fd);
-      return temp;
-    }
-    if (errno != EEXIST) break;
+  std::string temp;
+  const int fd = OpenFileBeside(path, temp);
+  if (fd < 0) {
+    error = path + ": cannot create a file there (" + std::strerror(errno) + ")";
+    return "";
   }
-  error = path + ": cannot create a file there (" + std::strerror(errno) + ")";
-  return "";
+  close(fd);
+  return temp;
 }
 
+// Renames temp over path; on failure removes temp and explains.
 bool ReplaceFileWith(const std::string& temp, const std::string& path, std::string& error) {
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot write (" + std::strerror(errno) + ")";
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  if (RenameOver(temp, path)) return true;
+  error = path + ": cannot write (" + std::strerror(errno) + ")";
+  return false;
 }
+
+}  // namespace
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
                     std::string& error) {

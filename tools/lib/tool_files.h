@@ -10,13 +10,6 @@
 // False with a message naming the file when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
-// Creates a new, empty file beside path and returns its name; "" with a
-// message naming path when the folder does not allow it.
-std::string CreateFileBeside(const std::string& path, std::string& error);
-
-// Renames temp over path; on failure removes temp and explains.
-bool ReplaceFileWith(const std::string& temp, const std::string& path, std::string& error);
-
 // Writes bytes to path through a temporary file beside it.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
