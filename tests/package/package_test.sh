@@ -16,13 +16,8 @@ deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d)
 chmod 755 "$work"  # apt reads the package as its own unprivileged user
-failures=0
 installed=""
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../scripts/support/checks.sh"
 
 # The machine's packages, one "name version status" a line.
 package_list() {
@@ -222,8 +217,4 @@ if [ -z "$root" ]; then
 fi
 
 remove_package
-if [ "$failures" -ne 0 ]; then
-  echo "package: $failures checks failed ($mode)" >&2
-  exit 1
-fi
-echo "package: all checks passed ($mode)"
+finish "package ($mode)"

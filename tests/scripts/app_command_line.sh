@@ -3,14 +3,8 @@
 # on a small issue written here.
 set -uo pipefail
 velmira="$VELMIRA_BINARY_DIR/app/velmira"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/support/checks.sh"
+make_work
 
 # Runs velmira with the arguments; leaves status, out and err behind.
 run() {
@@ -168,8 +162,4 @@ rm -r "$work/tree/share"
 run --headless
 expect "sample issue in the build tree, upper-case names" 0 ""
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed" >&2
-  exit 1
-fi
-echo "velmira command: all checks passed"
+finish "velmira command"

@@ -4,14 +4,8 @@
 # holding the guide's one-article change, and the screens it shoots.
 set -uo pipefail
 guide="$VELMIRA_SOURCE_DIR/docs/authoring.md"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/support/checks.sh"
+make_work
 
 # The shell blocks after a "<!-- guide: KIND -->" line, for KIND.
 blocks() {
@@ -63,8 +57,4 @@ done
 cmp -s "$work/velmira-issue-2/editorial-3.png" "$work/installed/velmira-issue-2/editorial-3.png" ||
   fail "the build tree and the installed copy show different editorials"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed" >&2
-  exit 1
-fi
-echo "authoring guide: all checks passed"
+finish "authoring guide"

@@ -4,12 +4,7 @@
 # warning.
 set -uo pipefail
 pages="$VELMIRA_BINARY_DIR/packaging/man"
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/support/checks.sh"
 
 for program in app/velmira tools/pic/velmira-pic tools/article/velmira-article \
   tools/check/velmira-check tools/font/velmira-font; do
@@ -34,8 +29,4 @@ for program in app/velmira tools/pic/velmira-pic tools/article/velmira-article \
   fi
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed" >&2
-  exit 1
-fi
-echo "manual pages: all checks passed"
+finish "manual pages"

@@ -6,15 +6,9 @@ tools="$VELMIRA_BINARY_DIR/tools"
 pic="$tools/pic/velmira-pic"
 article="$tools/article/velmira-article"
 check="$tools/check/velmira-check"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support/checks.sh"
+make_work
 cd "$work"
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # expect STATUS PATTERN COMMAND...: the command's status, and its output
 # (stdout and stderr) containing the fixed text PATTERN.
@@ -118,5 +112,4 @@ cat good.vel tail.vel >issue/now.vel
 expect 1 "issue/now.vel: 3 bytes after the last whole record" "$check" issue
 expect 1 "nothing-here: not a folder" "$check" nothing-here
 
-[ "$failures" -eq 0 ] || exit 1
-echo "tools: all good"
+finish tools
