@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -63,7 +65,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   {
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-      error = path + ": cannot open";
+      error = path + ": cannot open (" + std::strerror(errno) + ")";
       return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

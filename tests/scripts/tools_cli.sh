@@ -70,6 +70,8 @@ output=$("$pic" to-pic maps/file002-template.png template.dat 2>&1)
 [ -z "$output" ] || fail "the template is not read back by index: $output"
 expect 1 "short.dat: 64002 bytes" "$pic" map maps2 short.dat
 expect 1 "tiny.png: picture is 2 x 1" "$pic" map maps2 page.dat tiny.png
+expect 1 "missing.png: cannot open (No such file or directory)" "$pic" map maps2 page.dat missing.png
+expect 1 "missing.png: cannot open (No such file or directory)" "$pic" to-pic missing.png x.dat
 expect 2 "" "$pic" map maps2 page.dat page.dat page.dat
 [ -e maps2 ] && fail "a refused map made its folder"
 
