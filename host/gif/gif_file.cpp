@@ -136,7 +136,7 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
   gif.width = width;
   gif.height = height;
   gif.globalPalette = palette;
-  const int fd = OpenFileBeside(path, gif.temp);
+  const int fd = OpenFileBeside(path, gif.out);
   if (fd < 0) {
     error = WriteError(path, errno);
     return false;
@@ -145,7 +145,7 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
   if (!gif.file) {
     error = WriteError(path, errno);
     close(fd);
-    std::remove(gif.temp.c_str());
+    AbandonFileBeside(gif.out);
     return false;
   }
   lastWriteErrno = 0;
@@ -242,9 +242,9 @@ bool CloseGif(GifFile& gif, std::string& error) {
     lastWriteErrno = errno;
     return Fail(gif, error);
   }
-  if (!RenameOver(gif.temp, gif.path)) {
+  if (!FinishFileBeside(gif.out)) {
     lastWriteErrno = errno;
-    gif.temp.clear();  // removed already
+    gif.out = FileBeside{};  // removed already
     return Fail(gif, error);
   }
   gif = GifFile{};
@@ -254,6 +254,6 @@ bool CloseGif(GifFile& gif, std::string& error) {
 void AbandonGif(GifFile& gif) {
   CloseWriter(gif);
   if (gif.file) std::fclose(gif.file);
-  if (!gif.temp.empty()) std::remove(gif.temp.c_str());
+  AbandonFileBeside(gif.out);
   gif = GifFile{};
 }

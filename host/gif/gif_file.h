@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/files/file_beside.h"
+
 // A picture of 256 colours: one index a pixel, row by row, and 256 palette
 // entries of 3 bytes (R, G, B).
 struct GifPicture {
@@ -24,7 +26,7 @@ constexpr int kLongestGifDelay = 65535;
 
 struct GifFile {
   std::string path;  // the final name
-  std::string temp;  // the name written until the file is complete
+  FileBeside out;    // the name written until the file is complete
   std::FILE* file = nullptr;
   void* gif = nullptr;  // giflib's writer of the header and trailer
   int width = 0;

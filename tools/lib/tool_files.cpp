@@ -33,22 +33,21 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 namespace {
 
-// A new, empty file beside path, its name; "" with a message naming path when
-// the folder does not allow it.
-std::string CreateFileBeside(const std::string& path, std::string& error) {
-  std::string temp;
-  const int fd = OpenFileBeside(path, temp);
+// The file to write for path; false with a message naming path when the
+// folder does not allow it.
+bool CreateFileBeside(const std::string& path, FileBeside& file, std::string& error) {
+  const int fd = OpenFileBeside(path, file);
   if (fd < 0) {
     error = path + ": cannot create a file there (" + std::strerror(errno) + ")";
-    return "";
+    return false;
   }
   close(fd);
-  return temp;
+  return true;
 }
 
-// Renames temp over path; on failure removes temp and explains.
-bool ReplaceFileWith(const std::string& temp, const std::string& path, std::string& error) {
-  if (RenameOver(temp, path)) return true;
+// Renames the written file over path; on failure removes it and explains.
+bool FinishFile(const FileBeside& file, const std::string& path, std::string& error) {
+  if (FinishFileBeside(file)) return true;
   error = path + ": cannot write (" + std::strerror(errno) + ")";
   return false;
 }
@@ -57,11 +56,11 @@ bool ReplaceFileWith(const std::string& temp, const std::string& path, std::stri
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
                     std::string& error) {
-  const std::string temp = CreateFileBeside(path, error);
-  if (temp.empty()) return false;
+  FileBeside out;
+  if (!CreateFileBeside(path, out, error)) return false;
   bool written = false;
   {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    std::ofstream file(out.writeTo, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     file.close();
@@ -69,21 +68,21 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes,
   }
   if (!written) {
     error = path + ": cannot write (the disk may be full)";
-    std::remove(temp.c_str());
+    AbandonFileBeside(out);
     return false;
   }
-  return ReplaceFileWith(temp, path, error);
+  return FinishFile(out, path, error);
 }
 
 bool WritePngWhole(const std::string& path, int width, int height, const uint8_t* pixels,
                    const uint8_t* palette, std::string& error) {
-  const std::string temp = CreateFileBeside(path, error);
-  if (temp.empty()) return false;
-  const bool written = palette ? WritePngIndexed(temp, width, height, pixels, palette, error)
-                               : WritePngRgb(temp, width, height, pixels, error);
+  FileBeside out;
+  if (!CreateFileBeside(path, out, error)) return false;
+  const bool written = palette ? WritePngIndexed(out.writeTo, width, height, pixels, palette, error)
+                               : WritePngRgb(out.writeTo, width, height, pixels, error);
   if (!written) {
-    std::remove(temp.c_str());
+    AbandonFileBeside(out);
     return false;
   }
-  return ReplaceFileWith(temp, path, error);
+  return FinishFile(out, path, error);
 }

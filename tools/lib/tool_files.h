@@ -1,6 +1,7 @@
 // Reading input files whole and writing output files so that a failure never
 // leaves half a file: the bytes go to a temporary file beside the output,
-// which is renamed over it only once it is complete.
+// which is renamed over it only once it is complete (through a symbolic link
+// the file it names; a device or pipe such as /dev/stdout is written as it is).
 #pragma once
 
 #include <cstdint>
