@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/package/velmira_VERSION_ARCH.deb: a build
 # with Debian's own compiler and hardening flags, installed under /usr and
-# packed by CPack. Prints the package's path.
+# packed by CPack. Prints the package's path. VELMIRA_JOBS limits the build's
+# parallel jobs (all processors by default).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/packages.sh"
@@ -13,7 +14,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DVELMIRA_BUILD_TESTS=OFF -DVELMIRA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >&2
+cmake --build "$build" -j"${VELMIRA_JOBS:-$(nproc)}" >&2
 rm -f "$build"/velmira_*.deb
 (cd "$build" && cpack -G DEB >&2)
 ls "$top/$build"/velmira_*.deb
