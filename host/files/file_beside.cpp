@@ -13,6 +13,10 @@ int OpenFileBeside(const std::string& path, FileBeside& file) {
   file = FileBeside{};
   std::error_code failure;
   const fs::file_status status = fs::status(path, failure);
+  if (fs::is_directory(status)) {
+    errno = EISDIR;
+    return -1;
+  }
   if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_fifo(status)) {
     file.writeTo = path;
     return open(path.c_str(), O_WRONLY);

@@ -16,7 +16,7 @@ struct FileBeside {
 // file beside it under a name no other file has (O_EXCL, so nothing else is
 // overwritten; the mode goes through the umask like any new file's), or path
 // itself when that is a device or pipe. -1 with errno set when the folder
-// does not allow it.
+// does not allow it, or EISDIR when path is a folder.
 int OpenFileBeside(const std::string& path, FileBeside& file);
 
 // Renames the written file over the final one; on failure removes it and

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,10 @@ TEST(FileBeside, ReplacesAFileWholeAndAbandonedLeavesItAsItWas) {
   ASSERT_TRUE(WriteBeside(path, "whole"));
   EXPECT_EQ(FileText(path), "whole");
   EXPECT_EQ(Entries(folder), 1u);
+
+  FileBeside none;
+  EXPECT_EQ(OpenFileBeside(folder.path.string(), none), -1) << "a folder is not replaced";
+  EXPECT_EQ(errno, EISDIR);
 }
 
 // The output named through a link, or a pipe (as /dev/stdout may be), is

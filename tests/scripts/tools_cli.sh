@@ -60,6 +60,7 @@ expect 1 "no-such/out.dat" "$pic" to-pic page.png no-such/out.dat
 # Maps of the pictures: with pictures as picture file and PNG, or none; the
 # templates go back to picture files by index, no pixel changed.
 expect 0 "" "$pic" map maps page.dat page.png
+expect 1 "maps: is a folder, not a file" "$pic" to-png page.dat maps
 for name in file001-map.png file002-map.png file001-template.png file002-template.png \
   picture-map.md; do
   [ -s "maps/$name" ] || fail "map did not write $name"

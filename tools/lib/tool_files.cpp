@@ -38,7 +38,8 @@ namespace {
 bool CreateFileBeside(const std::string& path, FileBeside& file, std::string& error) {
   const int fd = OpenFileBeside(path, file);
   if (fd < 0) {
-    error = path + ": cannot create a file there (" + std::strerror(errno) + ")";
+    error = errno == EISDIR ? path + ": is a folder, not a file"
+                            : path + ": cannot create a file there (" + std::strerror(errno) + ")";
     return false;
   }
   close(fd);
