@@ -20,12 +20,11 @@ inline std::string ToolUsageProblem(CLI::App& app, int argc, char** argv,
   for (const CLI::App* subcommand : subcommands) {
     known += (known.empty() ? "" : ", ") + subcommand->get_name();
   }
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word.starts_with("-")) return "unknown option '" + word + "'; the subcommands are " + known;
-    return "unknown subcommand '" + word + "'; the subcommands are " + known;
-  }
-  return "a subcommand is required: " + known;
+  if (argc < 2) return "a subcommand is required: " + known;
+  // Nothing was parsed, so the first word is where it went wrong.
+  const std::string word = argv[1];
+  if (word.starts_with("-")) return "unknown option '" + word + "'; the subcommands are " + known;
+  return "unknown subcommand '" + word + "'; the subcommands are " + known;
 }
 
 // Parses the command line; false when the tool is to stop at once with
