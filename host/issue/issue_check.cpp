@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 
+#include "host/files/file_bytes.h"
 #include "platform/file_formats.h"
 
 namespace fs = std::filesystem;
@@ -22,29 +20,6 @@ namespace {
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// The file's bytes, or why they cannot be had. Read with stdio: iostreams
-// would double the size of the web page's WebAssembly, which links this check.
-bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::error_code ignored;
-  if (fs::is_directory(path, ignored)) {
-    error = "is a folder, not a file";
-    return false;
-  }
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    error = std::string("cannot open (") + std::strerror(errno) + ")";
-    return false;
-  }
-  uint8_t chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) error = "cannot read";
-  return !failed;
 }
 
 std::vector<std::string> FileProblems(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -3,32 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "host/files/file_beside.h"
+#include "host/files/file_bytes.h"
 #include "host/png/png_image.h"
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    error = path + ": is a folder, not a file";
-    return false;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": cannot open (" + std::strerror(errno) + ")";
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = path + ": cannot read";
-    return false;
-  }
-  return true;
+  if (ReadFileBytes(path, bytes, error)) return true;
+  error = path + ": " + error;
+  return false;
 }
 
 namespace {

@@ -1,0 +1,10 @@
+// Reading a host file whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The file's bytes; false with why they cannot be had ("is a folder, not a
+// file", "cannot open (No such file or directory)"), without the file's name.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
