@@ -70,8 +70,9 @@ std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;
-  if (!fs::is_directory(folder, failure)) {
-    check.problems.push_back(folder + ": not a folder");
+  const fs::file_status status = fs::status(folder, failure);
+  if (!fs::is_directory(status)) {
+    check.problems.push_back(folder + (fs::exists(status) ? ": not a folder" : ": no such folder"));
     return check;
   }
   // Every entry of the folder under its lower-case name.

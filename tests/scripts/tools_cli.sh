@@ -113,6 +113,6 @@ rm issue/now.vel
 expect 1 "issue/now.vel: missing" "$check" issue
 cat good.vel tail.vel >issue/now.vel
 expect 1 "issue/now.vel: 3 bytes after the last whole record" "$check" issue
-expect 1 "nothing-here: not a folder" "$check" nothing-here
+expect 1 "nothing-here: no such folder" "$check" nothing-here
 
 finish tools

@@ -76,7 +76,11 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
               std::vector<std::string>{folder.path.string() + c.problem});
   }
   const std::string missing = (std::filesystem::temp_directory_path() / "velmira-none").string();
-  EXPECT_EQ(CheckIssue(missing).problems, std::vector<std::string>{missing + ": not a folder"});
+  EXPECT_EQ(CheckIssue(missing).problems, std::vector<std::string>{missing + ": no such folder"});
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  const std::string file = folder / "file001.dat";
+  EXPECT_EQ(CheckIssue(file).problems, std::vector<std::string>{file + ": not a folder"});
 }
 
 TEST(IssueCheck, AllProblemsAreReported) {
