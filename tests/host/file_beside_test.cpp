@@ -10,22 +10,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/tools/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    path = fs::temp_directory_path() /
-           ("velmira-beside-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 std::string FileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -46,13 +35,13 @@ bool WriteBeside(const std::string& path, const std::string& text) {
   return FinishFileBeside(file);
 }
 
-size_t Entries(const Folder& folder) {
+size_t Entries(const TempFolder& folder) {
   return static_cast<size_t>(
       std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()));
 }
 
 TEST(FileBeside, ReplacesAFileWholeAndAbandonedLeavesItAsItWas) {
-  Folder folder;
+  TempFolder folder;
   const std::string path = folder / "out.txt";
   std::ofstream(path) << "earlier";
   FileBeside file;
@@ -79,7 +68,7 @@ TEST(FileBeside, ReplacesAFileWholeAndAbandonedLeavesItAsItWas) {
 // The output named through a link, or a pipe (as /dev/stdout may be), is
 // written where it leads; the link or pipe itself stays.
 TEST(FileBeside, ALinkIsFollowedAndAPipeWrittenInPlace) {
-  Folder folder;
+  TempFolder folder;
   const std::string target = folder / "target.txt";
   const std::string link = folder / "link.txt";
   std::ofstream(target) << "earlier";

@@ -11,23 +11,11 @@
 #include <iterator>
 
 #include "tests/host/gif_reading.h"
+#include "tests/tools/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    path = fs::temp_directory_path() /
-           ("velmira-gif-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -118,7 +106,7 @@ void WriteSteps(const std::string& path, const std::vector<Step>& steps) {
 }
 
 TEST(GifFile, FramesDecodeToThePicturesInTheirRectanglesAndTheSameBytesEveryTime) {
-  Folder folder;
+  TempFolder folder;
   const std::vector<Step> steps = Steps();
   WriteSteps(folder / "a.gif", steps);
   WriteSteps(folder / "b.gif", steps);
@@ -148,7 +136,7 @@ TEST(GifFile, FramesDecodeToThePicturesInTheirRectanglesAndTheSameBytesEveryTime
 }
 
 TEST(GifFile, AFolderThatCannotBeWrittenIsNamed) {
-  Folder folder;
+  TempFolder folder;
   GifFile gif;
   std::string error;
   const std::string path = folder / "missing/capture.gif";
@@ -158,7 +146,7 @@ TEST(GifFile, AFolderThatCannotBeWrittenIsNamed) {
 
 // A disk that fills up halfway: writes beyond a file size limit fail.
 TEST(GifFile, AWriteFailureMidwayIsReportedAndLeavesTheFinalNameAsItWas) {
-  Folder folder;
+  TempFolder folder;
   const std::string path = folder / "capture.gif";
   std::ofstream(path) << "earlier";
 
