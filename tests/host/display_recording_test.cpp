@@ -1,7 +1,6 @@
 #include "host/gif/display_recording.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -9,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "tests/host/gif_reading.h"
+#include "tests/tools/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -59,12 +59,6 @@ void Spend(EmulatedTime time) {
 class DisplayRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("velmira-recording-" +
-              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-              std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
     ResetMachine(MachineConfig{});
     BiosRegisters registers;
     registers.ax = 0x13;
@@ -78,9 +72,8 @@ class DisplayRecordingTest : public ::testing::Test {
   void TearDown() override {
     DetachFrontEnd();
     AbandonRecording();
-    fs::remove_all(folder);
   }
-  fs::path folder;
+  TempFolder folder;
 };
 
 // A bar that moves, stops, and changes colour, over about 0.8 s.
@@ -102,7 +95,7 @@ TEST_F(DisplayRecordingTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongA
   for (const bool wide : {false, true}) {
     SCOPED_TRACE(wide ? "4:3" : "320 x 200");
     looks.clear();
-    const std::string path = (folder / (wide ? "wide.gif" : "capture.gif")).string();
+    const std::string path = folder / (wide ? "wide.gif" : "capture.gif");
     recordingStarted = EmulatedNow();
     std::string error;
     ASSERT_TRUE(StartRecording(path, wide, error)) << error;
@@ -142,10 +135,10 @@ TEST_F(DisplayRecordingTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongA
 
 TEST_F(DisplayRecordingTest, OneCaptureAtATimeAndStopNeedsOne) {
   std::string error;
-  const std::string path = (folder / "one.gif").string();
+  const std::string path = folder / "one.gif";
   ASSERT_TRUE(StartRecording(path, false, error)) << error;
   EXPECT_EQ(RecordingPath(), path);
-  EXPECT_FALSE(StartRecording((folder / "two.gif").string(), false, error));
+  EXPECT_FALSE(StartRecording(folder / "two.gif", false, error));
   EXPECT_EQ(error, "a capture into " + path + " is already running");
   // A capture stopped as soon as it starts holds its one picture.
   ASSERT_TRUE(StopRecording(error)) << error;
@@ -157,11 +150,11 @@ TEST_F(DisplayRecordingTest, OneCaptureAtATimeAndStopNeedsOne) {
   EXPECT_FALSE(fs::exists(folder / "two.gif"));
 
   // One abandoned leaves nothing behind.
-  ASSERT_TRUE(StartRecording((folder / "three.gif").string(), false, error)) << error;
+  ASSERT_TRUE(StartRecording(folder / "three.gif", false, error)) << error;
   Spend(100 * kPicosecondsPerMillisecond);
   AbandonRecording();
   EXPECT_FALSE(RecordingRunning());
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
 }  // namespace
