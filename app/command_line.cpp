@@ -26,13 +26,14 @@ ends there with status 0, as the script "idle" would.
 
 In the window: arrows, Enter, Esc and every character key reach the magazine;
 Alt+Enter toggles fullscreen, F12 saves a screenshot (velmira-0001.png and a
-4:3 copy, in the current folder), F11 starts and stops an animated GIF capture (velmira-0001.gif),
-closing the window ends the program (and saves a capture still running). Vsync is off: it adds input
-lag and judders 70 Hz motion on 60 Hz screens.
+4:3 copy, in the current folder), F11 starts and stops an animated GIF capture
+(velmira-0001.gif), closing the window ends the program (and saves a capture
+still running). Vsync is off: it adds input lag and judders 70 Hz motion on
+60 Hz screens.
 
 Scripts drive a headless run in emulated time, one step a line (# starts a
 comment):
-  wait TIME     let the program run for TIME: 250ms, 2s, 1.5s (10 minutes at most)
+  wait TIME     let the program run for TIME: 250ms, 2s, 1.5s (at most 10 min)
   idle          run until the program waits for a key
   key NAME...   put keystrokes in: up down left right enter esc ctrl+LETTER,
                 or one character: H m 'M' ' ' '#'
@@ -40,7 +41,7 @@ comment):
   shot FILE     write the display as a 320 x 200 RGB PNG
   vram FILE     write video memory: four planes of 65536 bytes, plane 0 first
   record FILE.gif [4x3]
-                start an animated GIF capture, a frame every 20 ms (4x3: 640 x 480)
+                start an animated GIF capture, a frame each 20 ms (4x3: 640 x 480)
   record stop   save it; one still running when the run ends is saved then
   quit          end the run, as closing the window does
 
