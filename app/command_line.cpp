@@ -41,7 +41,7 @@ comment):
   shot FILE     write the display as a 320 x 200 RGB PNG
   vram FILE     write video memory: four planes of 65536 bytes, plane 0 first
   record FILE.gif [4x3]
-                start an animated GIF capture, a frame each 20 ms (4x3: 640 x 480)
+                start a GIF capture, a frame every 20 ms (4x3: 640 x 480)
   record stop   save it; one still running when the run ends is saved then
   quit          end the run, as closing the window does
 
