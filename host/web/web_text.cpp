@@ -1,9 +1,10 @@
 #include "host/web/web_text.h"
 
+#include "host/text/code_page_437.h"
+#include "host/text/font_characters.h"
+#include "host/text/utf8.h"
 #include "platform/console.h"
-#include "tools/lib/article.h"
-#include "tools/lib/code_page_437.h"
-#include "tools/lib/utf8.h"
+#include "platform/file_formats.h"
 
 std::string ConsoleTextUtf8() {
   std::string text;

@@ -25,15 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/text/font_characters.h"
 #include "platform/file_formats.h"
-
-// The glyph code that stands for character c outside backquotes (verbatim
-// false), or that shows it exactly as typed inside them; -1 when there is
-// none. Typographic stand-ins are not applied here.
-int ArticleCodeOf(char32_t c, bool verbatim);
-
-// The character the font shows for a glyph code (Ą for a, ☺ for 1, ...).
-char32_t ShownCharacterOf(uint8_t code);
 
 // Converts text to an article file. False when the text cannot be stored,
 // with one message per problem ("line 3, column 7: ..."); warnings tell of

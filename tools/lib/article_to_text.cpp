@@ -1,8 +1,8 @@
 #include "host/issue/issue_check.h"
+#include "host/text/code_page_437.h"
+#include "host/text/utf8.h"
 #include "tools/lib/article.h"
-#include "tools/lib/code_page_437.h"
 #include "tools/lib/typography.h"
-#include "tools/lib/utf8.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "host/text/utf8.h"
 #include "screen/screen.h"
 #include "shell/menu_tables.h"
 #include "tools/lib/article.h"
 #include "tools/lib/picture.h"
-#include "tools/lib/utf8.h"
 
 namespace {
 

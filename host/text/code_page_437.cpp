@@ -1,4 +1,4 @@
-#include "tools/lib/code_page_437.h"
+#include "host/text/code_page_437.h"
 
 // Code 0 is a blank cell like the space; 1-31 and 127 are the symbols a PC
 // screen shows for those codes; 255 is the no-break space.

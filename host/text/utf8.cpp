@@ -1,4 +1,4 @@
-#include "tools/lib/utf8.h"
+#include "host/text/utf8.h"
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
+#include "host/text/font_characters.h"
+
 #include <array>
 
-#include "tools/lib/article.h"
-#include "tools/lib/code_page_437.h"
+#include "host/text/code_page_437.h"
 
 namespace {
 
