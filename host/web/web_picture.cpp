@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/display/changed_rows.h"
 #include "platform/vga.h"
 
 namespace {
@@ -30,11 +31,6 @@ CanvasPicture canvasPicture;
 EM_JS(void, PutCanvasRows, (const uint32_t* pixels, int first, int count),
       { Module.page.putRows(pixels, first, count); });
 
-bool RowChanged(int row) {
-  return std::memcmp(canvasPicture.indices + row * kDisplayWidth,
-                     canvasPicture.shown + row * kDisplayWidth, kDisplayWidth) != 0;
-}
-
 }  // namespace
 
 void InvalidateCanvas() {
@@ -49,17 +45,13 @@ bool ShownAnythingButBlack() {
 void PresentChangedRows() {
   CanvasPicture& picture = canvasPicture;
   RenderDisplayIndices(picture.indices);
-  for (int colour = 0; colour < 256; ++colour) {
-    DacColourRgb(static_cast<uint8_t>(colour), picture.dac + colour * 3);
-  }
-  bool everyRow =
-      picture.everyRow || std::memcmp(picture.dac, picture.shownDac, sizeof picture.dac);
+  bool everyRow = ReadDacChanged(picture.dac, picture.shownDac) || picture.everyRow;
   int first = 0;
   int last = kDisplayHeight - 1;
   if (!everyRow) {
-    while (first <= last && !RowChanged(first)) ++first;
-    if (first > last) return;  // nothing new to show
-    while (!RowChanged(last)) --last;
+    if (!FindChangedRows(picture.indices, picture.shown, nullptr, first, last)) {
+      return;  // nothing new to show
+    }
   } else {
     for (int colour = 0; colour < 256; ++colour) {
       const uint8_t* rgb = picture.dac + colour * 3;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/display/changed_rows.h"
 #include "platform/vga.h"
 
 namespace {
@@ -190,22 +191,12 @@ void ShowChangedPicture() {
   for (int y = 0; y < kDisplayHeight; ++y) {
     if (picture.rowsWritten[y]) RenderDisplayRow(y, picture.indices + y * kDisplayWidth);
   }
-  for (int colour = 0; colour < 256; ++colour) {
-    DacColourRgb(static_cast<uint8_t>(colour), picture.dac + colour * 3);
-  }
-  bool everyRow =
-      picture.wholeWindow || std::memcmp(picture.dac, picture.shownDac, sizeof picture.dac);
+  bool everyRow = ReadDacChanged(picture.dac, picture.shownDac) || picture.wholeWindow;
   int first = 0;
   int last = kDisplayHeight - 1;
-  if (!everyRow) {
-    auto rowChanged = [](int row) {
-      return picture.rowsWritten[row] &&
-             std::memcmp(picture.indices + row * kDisplayWidth, picture.shown + row * kDisplayWidth,
-                         kDisplayWidth) != 0;
-    };
-    while (first <= last && !rowChanged(first)) ++first;
-    if (first > last) return;  // nothing new to show
-    while (!rowChanged(last)) --last;
+  if (!everyRow &&
+      !FindChangedRows(picture.indices, picture.shown, picture.rowsWritten, first, last)) {
+    return;  // nothing new to show
   }
 
   SDL_Surface* canvas = picture.canvas;
