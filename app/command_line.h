@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "host/window/window.h"
+#include "frontends/window/window.h"
 #include "platform/machine.h"
 
 constexpr int kExitBadCommandLine = 2;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <system_error>
 
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless/script_steps.h"
+#include "frontends/headless/script_steps.h"
 
 // Appends the changes that type a printable ASCII character (32 to 126), with
 // Shift held where it needs it; false for any other character.

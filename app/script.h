@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/headless/script_steps.h"
+#include "frontends/headless/script_steps.h"
 
 // Parses a whole script; false with the line and what is wrong in error.
 bool ParseScript(std::string_view text, Script& script, ScriptError& error);

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "host/issue/issue_check.h"
-#include "host/issue/runtime_error_line.h"
-#include "host/web/web_front_end.h"
-#include "host/web/web_text.h"
+#include "formats/issue_check.h"
+#include "formats/runtime_error_line.h"
+#include "frontends/web/web_front_end.h"
+#include "frontends/web/web_text.h"
 #include "platform/clock.h"
 #include "shell/magazine.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/script.h"
-#include "host/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "host/png/png_image.h"
 #include "shell/magazine.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/script.h"
 #include "host/gif/display_recording.h"
-#include "host/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "host/png/png_image.h"
 #include "platform/vga.h"
 #include "shell/magazine.h"

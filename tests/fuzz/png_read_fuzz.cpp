@@ -7,7 +7,7 @@
 
 #include "host/png/png_image.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/lib/picture.h"
+#include "formats/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFuzzFile("input.png", data, size);

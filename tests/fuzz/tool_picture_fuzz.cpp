@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/lib/picture.h"
+#include "formats/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);

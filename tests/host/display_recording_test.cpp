@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "tests/host/gif_reading.h"
-#include "tests/tools/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/tools/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 

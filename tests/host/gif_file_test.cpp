@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "tests/host/gif_reading.h"
-#include "tests/tools/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 

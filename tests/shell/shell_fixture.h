@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
+#include "frontends/headless/headless.h"
 #include "platform/files.h"
 #include "shell/shell_types.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "shell/menu_tables.h"
-#include "tools/lib/picture.h"
+#include "formats/picture.h"
 
 namespace {
 

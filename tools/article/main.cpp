@@ -2,7 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "tools/lib/article.h"
+#include "formats/article.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 

@@ -2,7 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 #include "tools/lib/tool_status.h"
 
 namespace {

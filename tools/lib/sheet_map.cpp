@@ -5,8 +5,8 @@
 #include "host/text/utf8.h"
 #include "screen/screen.h"
 #include "shell/menu_tables.h"
-#include "tools/lib/article.h"
-#include "tools/lib/picture.h"
+#include "formats/article.h"
+#include "formats/picture.h"
 
 namespace {
 

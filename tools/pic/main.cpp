@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 #include "host/png/png_image.h"
-#include "tools/lib/picture.h"
+#include "formats/picture.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"

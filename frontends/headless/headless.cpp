@@ -1,4 +1,4 @@
-#include "host/headless/headless.h"
+#include "frontends/headless/headless.h"
 
 #include <cerrno>
 #include <cstdio>

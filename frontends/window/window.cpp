@@ -1,4 +1,4 @@
-#include "host/window/window.h"
+#include "frontends/window/window.h"
 
 #include <SDL.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 
 #include "host/gif/display_recording.h"
-#include "host/window/window_capture.h"
-#include "host/window/window_keys.h"
-#include "host/window/window_pacing.h"
-#include "host/window/window_picture.h"
-#include "host/window/window_screenshot.h"
+#include "frontends/window/window_capture.h"
+#include "frontends/window/window_keys.h"
+#include "frontends/window/window_pacing.h"
+#include "frontends/window/window_picture.h"
+#include "frontends/window/window_screenshot.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"

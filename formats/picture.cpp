@@ -1,4 +1,4 @@
-#include "tools/lib/picture.h"
+#include "formats/picture.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "host/window/numbered_files.h"
+#include "frontends/window/numbered_files.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include <cstdio>
 
 #include "host/text/utf8.h"
-#include "tools/lib/article.h"
-#include "tools/lib/typography.h"
+#include "formats/article.h"
+#include "formats/typography.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "host/window/window_capture.h"
+#include "frontends/window/window_capture.h"
 
 #include <cstdio>
 #include <string>
 
 #include "host/gif/display_recording.h"
-#include "host/window/numbered_files.h"
+#include "frontends/window/numbered_files.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tools/lib/picture.h"
+#include "formats/picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 #include "host/png/png_image.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/web/web_text.h"
+#include "frontends/web/web_text.h"
 
 #include "host/text/code_page_437.h"
 #include "host/text/font_characters.h"

@@ -1,4 +1,4 @@
-#include "host/window/window_picture.h"
+#include "frontends/window/window_picture.h"
 
 #include <algorithm>
 #include <cstdint>

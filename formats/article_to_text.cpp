@@ -1,8 +1,8 @@
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 #include "host/text/code_page_437.h"
 #include "host/text/utf8.h"
-#include "tools/lib/article.h"
-#include "tools/lib/typography.h"
+#include "formats/article.h"
+#include "formats/typography.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/lib/typography.h"
+#include "formats/typography.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/web/web_picture.h"
+#include "frontends/web/web_picture.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "host/window/window_pacing.h"
+#include "frontends/window/window_pacing.h"
 
 #include <poll.h>
 

@@ -1,5 +1,5 @@
 // The words a front end adds after a runtime error's report.
-#include "host/issue/runtime_error_line.h"
+#include "formats/runtime_error_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
-#include "tests/tools/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/lib/article.h"
+#include "formats/article.h"
 
 #include <gtest/gtest.h>
 

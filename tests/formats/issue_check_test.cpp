@@ -1,8 +1,8 @@
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

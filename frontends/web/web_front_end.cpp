@@ -1,4 +1,4 @@
-#include "host/web/web_front_end.h"
+#include "frontends/web/web_front_end.h"
 
 #include <emscripten.h>
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/web/web_picture.h"
-#include "host/web/web_text.h"
+#include "frontends/web/web_picture.h"
+#include "frontends/web/web_text.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"

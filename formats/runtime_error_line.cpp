@@ -1,4 +1,4 @@
-#include "host/issue/runtime_error_line.h"
+#include "formats/runtime_error_line.h"
 
 #include "platform/console.h"
 #include "platform/files.h"

@@ -1,4 +1,4 @@
-#include "host/window/window_screenshot.h"
+#include "frontends/window/window_screenshot.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/png/png_image.h"
-#include "host/window/numbered_files.h"
+#include "frontends/window/numbered_files.h"
 #include "platform/vga.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/headless/script_steps.h"
+#include "frontends/headless/script_steps.h"
 #include "platform/machine.h"
 
 struct HeadlessResult {

@@ -1,4 +1,4 @@
-#include "host/issue/issue_check.h"
+#include "formats/issue_check.h"
 
 #include <algorithm>
 #include <cctype>
