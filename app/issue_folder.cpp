@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "formats/issue_check.h"
+#include "platform/file_formats.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ bool HoldsFirstPicture(const fs::path& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
-    if (LowerCase(entry->path().filename().string()) == "file001.dat" &&
+    if (LowerCase(entry->path().filename().string()) == kIssueFileNames[0] &&
         entry->is_regular_file(error)) {
       return true;
     }
@@ -68,8 +69,8 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
   }
   const fs::path file(given);
   const std::string name = LowerCase(file.filename().string());
-  if (std::find(std::begin(IssueFileNames), std::end(IssueFileNames), name) ==
-      std::end(IssueFileNames)) {
+  if (std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), name) ==
+      std::end(kIssueFileNames)) {
     error = "ISSUE_DIR '" + given +
             "' is not a folder, nor one of an issue's files (file001.dat, file002.dat, the nine "
             ".vel files)";

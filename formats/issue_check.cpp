@@ -10,11 +10,6 @@
 
 namespace fs = std::filesystem;
 
-const char* const IssueFileNames[11] = {
-    "file001.dat", "file002.dat", "mk2.vel", "fif.vel", "tim.vel", "mnt.vel",
-    "lis.vel",     "zab.vel",     "dow.vel", "odr.vel", "now.vel",
-};
-
 namespace {
 
 std::string LowerCase(std::string text) {
@@ -87,7 +82,7 @@ IssueCheck CheckIssue(const std::string& folder) {
     return check;
   }
 
-  for (const char* wanted : IssueFileNames) {
+  for (const char* wanted : kIssueFileNames) {
     const auto found = entries.find(wanted);
     if (found == entries.end()) {
       check.problems.push_back((fs::path(folder) / wanted).string() + ": missing");
@@ -116,12 +111,17 @@ IssueCheck CheckIssue(const std::string& folder) {
   return check;
 }
 
-std::string NotAnIssueMessage(const std::string& folder) {
+std::string IssueFileList() {
   std::string articles;
-  for (size_t i = 2; i < std::size(IssueFileNames); ++i) {
+  for (int i = 2; i < kIssueFileCount; ++i) {
     articles += (i == 2 ? "" : " ");
-    articles += IssueFileNames[i];
+    articles += kIssueFileNames[i];
   }
-  return "'" + folder + "' is not an issue folder: an issue holds file001.dat, file002.dat " +
-         "and the articles " + articles + "; this folder holds none of them";
+  return std::string(kIssueFileNames[0]) + ", " + kIssueFileNames[1] + " and the articles " +
+         articles;
+}
+
+std::string NotAnIssueMessage(const std::string& folder) {
+  return "'" + folder + "' is not an issue folder: an issue holds " + IssueFileList() +
+         "; this folder holds none of them";
 }

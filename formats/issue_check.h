@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// The two picture files, then the nine article files.
-extern const char* const IssueFileNames[11];
+// The eleven names in words: "file001.dat, file002.dat and the articles
+// mk2.vel ... now.vel".
+std::string IssueFileList();
 
 struct IssueCheck {
   int filesFound = 0;  // of the eleven, under any case

@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/machine.h"
+#include "screen/library_state.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 

@@ -5,6 +5,7 @@
 #include "platform/heap.h"
 #include "platform/interrupts.h"
 #include "platform/vga.h"
+#include "screen/library_state.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 

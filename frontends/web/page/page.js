@@ -6,9 +6,9 @@
 (() => {
   const kWidth = 320;
   const kHeight = 200;
-  // The two picture files, then the nine article files.
-  const kIssueFiles = ['file001.dat', 'file002.dat', 'mk2.vel', 'fif.vel', 'tim.vel', 'mnt.vel',
-                       'lis.vel', 'zab.vel', 'dow.vel', 'odr.vel', 'now.vel'];
+  // The two picture files, then the nine article files: the build writes
+  // in the list of platform/file_formats.h.
+  const kIssueFiles = JSON.parse('@VELMIRA_ISSUE_FILES_JSON@');
   // PC scan codes (set 1) of the keys by their place on the keyboard;
   // 0xE0xx for the extended keys.
   const kScanCodes = {
