@@ -175,6 +175,35 @@ const tests = {
     }
   },
 
+  async '?issue= with an issue.ini: its titles in the header, its name, its farewell'(browser, server) {
+    const issue = MakeIssue('own-words', (name) => name);
+    fs.writeFileSync(path.join(issue, 'issue.ini'),
+                     'name = Velmira #2, marzec 1995\nfarewell = Do zobaczenia w marcu — Redakcja\n' +
+                     '[titles]\nmk2 = PODRĘCZNIK: LS\n');
+    const index = JSON.parse(fs.readFileSync(path.join(issue, 'index.json'), 'utf8'));
+    index.files.push('issue.ini');
+    fs.writeFileSync(path.join(issue, 'index.json'), JSON.stringify(index));
+    const other = await StartServer(issue, true);
+    try {
+      const url = `${server.url}?issue=${encodeURIComponent(other.url)}`;
+      const keys = ['enter', 'down', 'enter', 'enter'];  // the first game review
+      const native = NativeRun('own-words-article', issue, keys);
+      const {page, problems} = await OpenPage(browser, url);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      assert.equal(await page.title(), 'Velmira #2, marzec 1995');
+      ExpectNoProblems(problems);
+
+      const exitKeys = ['down', 'down', 'down', 'down', 'enter'];
+      const exit = NativeRun('own-words-exit', issue, exitKeys);
+      const end = await OpenPage(browser, url);
+      await PressAndCompare(end.page, exitKeys, exit, KeyboardPress(end.page));
+      assert.equal(await EndText(end.page), '\n\nDo zobaczenia w marcu — Redakcja');
+      ExpectNoProblems(end.problems);
+    } finally {
+      await other.close();
+    }
+  },
+
   async 'a missing article ends with the runtime error the native program reports'(browser, server) {
     const issue = MakeIssue('missing', (name) => name, 'dow.vel');
     const other = await StartServer(issue, true);
