@@ -298,7 +298,7 @@ class IssueBuild {
   }
 
   void Make(const Product& product) {
-    const std::string sourcePath = (source_ / product.source).string();
+    const std::string sourcePath = SourcePath(product.source);
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(sourcePath, bytes, error)) {
@@ -361,7 +361,7 @@ class IssueBuild {
 
   void CopyIssueIni() {
     std::error_code failure;
-    const fs::path path = source_ / kIssueIniName;
+    const fs::path path = SourcePath(kIssueIniName);
     if (!fs::exists(path, failure)) return;
     std::vector<uint8_t> bytes;
     std::string error;
@@ -493,6 +493,12 @@ class IssueBuild {
     return list.empty() ? list : list + ")";
   }
 
+  // A file of the source folder as the reader names it: without "./" when
+  // the build runs inside the folder.
+  std::string SourcePath(const std::string& file) const {
+    return source_ == "." ? file : (source_ / file).string();
+  }
+
   // A problem of a file or folder named by its path.
   void Error(const std::string& path, const std::string& message) {
     errors_.push_back(path + ": " + message);
@@ -501,12 +507,12 @@ class IssueBuild {
 
   // A problem of a source file, named relative to SRC.
   void SourceError(const std::string& file, const std::string& message) {
-    errors_.push_back((source_ / file).string() + ": " + message);
+    errors_.push_back(SourcePath(file) + ": " + message);
     ++errorsBy_[file];
   }
 
   void Warning(const std::string& file, const std::string& message) {
-    warnings_.push_back((source_ / file).string() + ": warning: " + message);
+    warnings_.push_back(SourcePath(file) + ": warning: " + message);
     ++warningsBy_[file];
   }
 
@@ -552,6 +558,9 @@ int main(int argc, char** argv) {
   }
   if (make->parsed()) return MakeSources(dir, argc > 0 ? argv[0] : nullptr);
   const fs::path sourceFolder = FolderPath(source);
-  const fs::path outFolder = out.empty() ? sourceFolder / "issue" : FolderPath(out);
+  // Built from inside SRC, the folder is named as plainly as the reader would.
+  const fs::path outFolder = !out.empty()          ? FolderPath(out)
+                             : sourceFolder == "." ? fs::path("issue")
+                                                   : sourceFolder / "issue";
   return IssueBuild(sourceFolder, outFolder).Run();
 }
