@@ -348,6 +348,8 @@ const tests = {
     // Files chosen, with names in upper case and one article missing: the
     // program starts again on them and the page names what is missing.
     const issue = MakeIssue('chosen', (name) => name.toUpperCase(), 'now.vel');
+    // Its issue.ini is taken with the other files: its name, its bad line.
+    fs.writeFileSync(path.join(issue, 'ISSUE.INI'), 'name = Wybrany numer\n[titles]\nodr =\n');
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
     await page.evaluate(() => {
       window.firstWait = window.velmira.holdAtNextWait();
@@ -356,7 +358,9 @@ const tests = {
     await page.evaluate(() => window.firstWait);
     await ExpectPicture(page, native.shots[0], 'the chosen issue at its first wait');
     assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
-                 'velmira: the chosen files/now.vel: missing');
+                 'velmira: the chosen files/now.vel: missing\n' +
+                 'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
+    assert.equal(await page.title(), 'Wybrany numer');
     ExpectNoProblems(problems);
   },
 
