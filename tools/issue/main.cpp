@@ -212,15 +212,17 @@ std::string ContentKey(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
-// What an earlier build made: by file name, the content key of its source
-// and the warnings of making it.
+// What an earlier build made: by file name, the content keys of its source
+// and of the file made (a file changed since by hand is made again), and
+// the warnings of making it.
 struct EarlierProduct {
-  std::string key;
+  std::string sourceKey;
+  std::string madeKey;
   std::vector<std::string> warnings;
 };
 using BuildRecord = std::map<std::string, EarlierProduct>;
 
-// Lines "made NAME KEY" and "warning NAME TEXT".
+// Lines "made NAME SOURCE_KEY MADE_KEY" and "warning NAME TEXT".
 BuildRecord ParseBuildRecord(const std::string& text) {
   BuildRecord record;
   std::istringstream lines(text);
@@ -230,7 +232,7 @@ BuildRecord ParseBuildRecord(const std::string& text) {
     std::string kind, name;
     words >> kind >> name;
     if (kind == "made") {
-      words >> record[name].key;
+      words >> record[name].sourceKey >> record[name].madeKey;
     } else if (kind == "warning" && record.contains(name)) {
       std::string warning;
       std::getline(words >> std::ws, warning);
@@ -310,8 +312,9 @@ class IssueBuild {
     std::vector<uint8_t> made;
     std::vector<std::string> warnings;
     const auto earlier = earlier_.find(product.name);
-    if (earlier != earlier_.end() && earlier->second.key == key &&
-        ReadWholeFile((out_ / product.name).string(), made, error)) {
+    if (earlier != earlier_.end() && earlier->second.sourceKey == key &&
+        ReadWholeFile((out_ / product.name).string(), made, error) &&
+        ContentKey(made) == earlier->second.madeKey) {
       warnings = earlier->second.warnings;
       ++unchanged_;
     } else if (Convert(product, sourcePath, bytes, made, warnings)) {
@@ -320,7 +323,7 @@ class IssueBuild {
       return;
     }
     for (const std::string& warning : warnings) Warning(product.source, warning);
-    record_ += "made " + std::string(product.name) + " " + key + "\n";
+    record_ += "made " + std::string(product.name) + " " + key + " " + ContentKey(made) + "\n";
     for (const std::string& warning : warnings) {
       record_ += "warning " + std::string(product.name) + " " + warning + "\n";
     }
