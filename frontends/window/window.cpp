@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "host/gif/display_recording.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_pacing.h"
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screenshot.h"
-#include "host/gif/display_recording.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <filesystem>
 
-#include "formats/article.h"
-#include "formats/picture.h"
 #include "host/text/utf8.h"
 #include "screen/screen.h"
 #include "shell/menu_tables.h"
+#include "formats/article.h"
+#include "formats/picture.h"
 #include "tools/lib/tool_files.h"
 
 namespace {

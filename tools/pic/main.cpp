@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "formats/issue_check.h"
-#include "formats/picture.h"
 #include "host/png/png_image.h"
+#include "formats/picture.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
