@@ -140,7 +140,7 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
 
     if (line.front() == '[') {
       if (line.back() != ']') {
-        problem("a section is written [name]", false);
+        problem("a section is written [name]: the closing ] is missing", false);
         section = Section::Unknown;
         continue;
       }

@@ -64,7 +64,7 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
       {"farewell = tab\x01", 2, "farewell: a control character; \"'Velmira #1' Luty'95\" is kept",
        false},
       {"just some words", 2, "neither 'key = value' nor [section]", false},
-      {"[titles", 2, "a section is written [name]", false},
+      {"[titles", 2, "a section is written [name]: the closing ] is missing", false},
       {"colour = 4", 2, "unknown key 'colour' before any section (known: name, farewell)", true},
       {"[menus]\nmain = X", 3,
        "unknown key 'main' in [menus] (known: first, second, review, leave)", true},
