@@ -12,6 +12,7 @@
 #include "app/script.h"
 #include "frontends/headless/headless.h"
 #include "formats/issue_check.h"
+#include "formats/issue_ini.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/window/window.h"
 #include "platform/console.h"
@@ -120,6 +121,14 @@ int RunVelmira(int argc, const char* const* argv) {
     return kExitBadCommandLine;
   }
   for (const std::string& problem : check.problems) std::cerr << "velmira: " << problem << "\n";
+  // The issue's own words, where it gives them; a bad line keeps the
+  // sample's value for its key. Without issue.ini the magazine starts as
+  // published.
+  const IssueIniRead ini = ReadIssueIni(commandLine.machine.issueFolder);
+  for (const std::string& error : ini.errors) std::cerr << "velmira: " << error << "\n";
+  for (const std::string& warning : ini.warnings) std::cerr << "velmira: " << warning << "\n";
+  if (ini.found) commandLine.machine.start = StartParametersOf(ini.settings);
+  commandLine.window.title = ini.settings.name;
 
   if (!commandLine.headless) return RunWindowed(commandLine);
   if (commandLine.scriptFile.empty()) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "screen/short_string.h"
 #include "shell/shell_types.h"
 
 constexpr uint8_t kBackgroundColour = 177;
@@ -32,6 +33,10 @@ struct ArticleRef {
   const char* fileName;
   const char* title;
 };
+
+// The title the viewer's header shows for article: the one the issue gives
+// at the start (start parameters), else the magazine's own.
+ShortString ArticleTitle(const ArticleRef& article);
 
 // ---- Main menu ----
 enum class MainEntryKind : uint8_t { FirstSectionMenu, SecondSectionMenu, Article, Exit };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/issue_check.h"
+#include "formats/issue_ini.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/web/web_front_end.h"
 #include "frontends/web/web_text.h"
@@ -14,7 +15,8 @@
 
 namespace {
 MachineConfig lastRun;
-std::string pageText;  // the text last handed to the page
+std::string pageText;   // the text last handed to the page
+std::string issueName;  // the name issue.ini gives, for the page's title
 }  // namespace
 
 extern "C" {
@@ -24,6 +26,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
   MachineConfig config;
   config.issueFolder = folder;
+  // The issue's own words, as velmira reads them (its lines named by the check).
+  const IssueIniRead ini = ReadIssueIni(folder);
+  if (ini.found) config.start = StartParametersOf(ini.settings);
   lastRun = config;
   ProgramStatus status = RunInPage(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
@@ -41,7 +46,17 @@ EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
     return 0;
   }
   for (const std::string& problem : check.problems) pageText += "velmira: " + problem + "\n";
+  const IssueIniRead ini = ReadIssueIni(folder);
+  for (const std::string& error : ini.errors) pageText += "velmira: " + error + "\n";
+  for (const std::string& warning : ini.warnings) pageText += "velmira: " + warning + "\n";
+  issueName = ini.found ? ini.settings.name : "";
   return check.filesFound;
+}
+
+// The name the issue's issue.ini gives, after VelmiraCheckIssue; empty
+// without one, and the page keeps its own title.
+EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueName() {
+  return issueName.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {
@@ -51,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {
 // What the end screen shows: the console's text, then after a runtime error
 // the native program's line that says what went wrong.
 EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
-  pageText = ConsoleTextUtf8();
+  pageText = ConsoleTextUtf8(lastRun.start.farewell);
   const std::string line = RuntimeErrorLine(lastRun.issueFolder, lastRun.heapBytes);
   if (!line.empty()) {
     if (!pageText.empty() && pageText.back() != '\n') pageText += '\n';

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr const char* kWindowTitle = "Velmira #1";
-
 // How a key press reaches the picture, paced. The window sleeps at each
 // emulated retrace until real time catches up, watching the X connection
 // meanwhile: a key press ends the sleep at once, so the program meets the key
@@ -48,6 +46,7 @@ struct Window {
   int windowedWidth = 0;
   int windowedHeight = 0;
   bool wideCapture = false;
+  std::string title;  // the name
   bool titleShowsCapture = false;
   bool paced = true;
   Display* display = nullptr;         // the X connection, or null on another video driver
@@ -86,8 +85,8 @@ void SetFullscreen(bool fullscreen) {
 void ShowCaptureInTitle() {
   mainWindow.titleShowsCapture = RecordingRunning();
   const std::string title = mainWindow.titleShowsCapture
-                                ? std::string(kWindowTitle) + " (capturing " + RecordingPath() + ")"
-                                : kWindowTitle;
+                                ? mainWindow.title + " (capturing " + RecordingPath() + ")"
+                                : mainWindow.title;
   SDL_SetWindowTitle(mainWindow.window, title.c_str());
 }
 
@@ -289,7 +288,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   mainWindow.window =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        PictureWidth(scale), PictureHeight(scale, options.squarePixels), flags);
   if (mainWindow.window == nullptr) {
     error = WindowError("cannot open a window");
@@ -300,6 +299,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
                            PictureHeight(1, options.squarePixels));
   mainWindow.fullscreen = options.fullscreen;
   mainWindow.wideCapture = options.wideCapture;
+  mainWindow.title = options.title;
   mainWindow.titleShowsCapture = false;
   mainWindow.windowedWidth = PictureWidth(scale);
   mainWindow.windowedHeight = PictureHeight(scale, options.squarePixels);

@@ -12,6 +12,7 @@ struct WindowOptions {
   bool squarePixels = false;
   bool unpaced = false;      // --speed max: run as fast as the host goes
   bool wideCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
+  std::string title;         // the window's title: the name
 };
 
 // Opens the window and runs program in it on a machine reset with config

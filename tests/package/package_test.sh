@@ -104,11 +104,19 @@ fi
 # The programs.
 out=$("$bin/velmira" --version)
 [ "$out" = "velmira $version" ] || fail "velmira --version printed '$out', want 'velmira $version'"
-for tool in velmira velmira-pic velmira-article velmira-check velmira-font; do
+for tool in velmira velmira-pic velmira-article velmira-check velmira-font velmira-issue; do
   "$bin/$tool" --help >"$work/help" 2>&1 || fail "$tool --help: status $?"
   grep -q "Usage: $tool" "$work/help" || fail "$tool --help printed no usage: $(head -3 "$work/help")"
 done
 out=$("$bin/velmira-check" "$share/velmira/issue") || fail "velmira-check on the sample issue: $out"
+# The issue tool starts from the installed sample issue and builds it again.
+"$bin/velmira-issue" new "$work/sources" >/dev/null || fail "velmira-issue new: status $?"
+"$bin/velmira-issue" build "$work/sources" >/dev/null || fail "velmira-issue build: status $?"
+for name in file001.dat file002.dat mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel odr.vel \
+  now.vel; do
+  cmp -s "$work/sources/issue/$name" "$share/velmira/issue/$name" ||
+    fail "velmira-issue new then build: $name differs from the installed sample's"
+done
 
 # The installed reader on its own sample issue (found from where the program
 # is, then named by one of its files) shows what the build's reader shows on
@@ -197,7 +205,7 @@ grep -q '^application/x-velmira-article:\*\.vel$' "$work/mime/globs" 2>/dev/null
 
 # The manual pages render without a warning (as lintian renders them), and as
 # installed, "man velmira" finds the reader's.
-for tool in velmira velmira-pic velmira-article velmira-check velmira-font; do
+for tool in velmira velmira-pic velmira-article velmira-check velmira-font velmira-issue; do
   page="$docs/man/man1/$tool.1.gz"
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
     fail "man -l $tool.1.gz: status $?"

@@ -122,6 +122,18 @@ printf "\n\n'Velmira #1' Luty'95\n" >"$work/expected"
 tr -d '\r' <"$work/tty" | cmp -s - "$work/expected" ||
   fail "exit entry on a terminal wrote $(od -c "$work/tty" | head -3)"
 
+# An issue.ini gives the line at the exit, UTF-8 as written; a bad line is
+# named on stderr and keeps the sample's value, an unknown key is a warning.
+printf 'farewell = Do zobaczenia w marcu! \xe2\x80\x94 Redakcja\n[titles]\nmk2 =\nsize = 3\n' \
+  >"$issue/issue.ini"
+run --script "$work/exit.script" "$issue"
+expect "issue.ini" 0 "velmira: $issue/issue.ini:3: [titles] mk2: no value; \"MK II\" is kept
+velmira: $issue/issue.ini:4: warning: unknown key 'size' in [titles] (known: mk2 fif tim mnt lis \
+zab dow odr now)"
+printf '\r\n\r\nDo zobaczenia w marcu! \xe2\x80\x94 Redakcja' >"$work/expected"
+cmp -s "$work/out" "$work/expected" || fail "issue.ini's farewell: $(od -c "$work/out" | head -3)"
+rm "$issue/issue.ini"
+
 # A folder with none of the issue's files is refused before the machine starts.
 mkdir "$work/empty"
 touch "$work/empty/readme.txt"

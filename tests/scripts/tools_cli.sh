@@ -109,7 +109,15 @@ cp page.dat issue/file001.dat
 cp page.dat issue/FILE002.DAT
 for name in mk2 fif tim mnt lis zab dow odr now; do cp good.vel "issue/$name.vel"; done
 expect 0 "issue: ok" "$check" issue
-rm issue/now.vel
+# Its issue.ini: a bad line is a problem, named by its line; an unknown key
+# only a warning.
+printf '# issue 2\n[titles]\nodr = OD REDAKCJI \xe2\x80\x94 NUMER DRUGI\n' >issue/issue.ini
+expect 1 "issue/issue.ini:3: [titles] odr: 25 characters in the font; a title is at most 24" \
+  "$check" issue
+printf 'name = Velmira #2\nedition = 2\n' >issue/issue.ini
+expect 0 "issue/issue.ini:2: warning: unknown key 'edition' before any section" "$check" issue
+expect 0 "issue: ok" "$check" issue
+rm issue/issue.ini issue/now.vel
 expect 1 "issue/now.vel: missing" "$check" issue
 cat good.vel tail.vel >issue/now.vel
 expect 1 "issue/now.vel: 3 bytes after the last whole record" "$check" issue

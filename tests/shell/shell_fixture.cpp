@@ -94,11 +94,14 @@ MachineConfig ConfigFor(const IssueFolder& folder) {
 }
 }  // namespace
 
-HeadlessResult RunMagazine(const IssueFolder& folder, const std::string& script) {
+HeadlessResult RunMagazine(const IssueFolder& folder, const std::string& script,
+                           const StartParameters& start) {
   Script parsed;
   ScriptError error;
   EXPECT_TRUE(ParseScript(script, parsed, error)) << error.message;
-  HeadlessResult result = RunHeadless(RunMagazineProgram, ConfigFor(folder), parsed);
+  MachineConfig config = ConfigFor(folder);
+  config.start = start;
+  HeadlessResult result = RunHeadless(RunMagazineProgram, config, parsed);
   EXPECT_EQ(result.error.message, "");
   return result;
 }

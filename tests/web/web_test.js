@@ -175,6 +175,35 @@ const tests = {
     }
   },
 
+  async '?issue= with an issue.ini: its titles in the header, its name, its farewell'(browser, server) {
+    const issue = MakeIssue('own-words', (name) => name);
+    fs.writeFileSync(path.join(issue, 'issue.ini'),
+                     'name = Velmira #2, marzec 1995\nfarewell = Do zobaczenia w marcu — Redakcja\n' +
+                     '[titles]\nmk2 = PODRĘCZNIK: LS\n');
+    const index = JSON.parse(fs.readFileSync(path.join(issue, 'index.json'), 'utf8'));
+    index.files.push('issue.ini');
+    fs.writeFileSync(path.join(issue, 'index.json'), JSON.stringify(index));
+    const other = await StartServer(issue, true);
+    try {
+      const url = `${server.url}?issue=${encodeURIComponent(other.url)}`;
+      const keys = ['enter', 'down', 'enter', 'enter'];  // the first game review
+      const native = NativeRun('own-words-article', issue, keys);
+      const {page, problems} = await OpenPage(browser, url);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      assert.equal(await page.title(), 'Velmira #2, marzec 1995');
+      ExpectNoProblems(problems);
+
+      const exitKeys = ['down', 'down', 'down', 'down', 'enter'];
+      const exit = NativeRun('own-words-exit', issue, exitKeys);
+      const end = await OpenPage(browser, url);
+      await PressAndCompare(end.page, exitKeys, exit, KeyboardPress(end.page));
+      assert.equal(await EndText(end.page), '\n\nDo zobaczenia w marcu — Redakcja');
+      ExpectNoProblems(end.problems);
+    } finally {
+      await other.close();
+    }
+  },
+
   async 'a missing article ends with the runtime error the native program reports'(browser, server) {
     const issue = MakeIssue('missing', (name) => name, 'dow.vel');
     const other = await StartServer(issue, true);
@@ -319,6 +348,8 @@ const tests = {
     // Files chosen, with names in upper case and one article missing: the
     // program starts again on them and the page names what is missing.
     const issue = MakeIssue('chosen', (name) => name.toUpperCase(), 'now.vel');
+    // Its issue.ini is taken with the other files: its name, its bad line.
+    fs.writeFileSync(path.join(issue, 'ISSUE.INI'), 'name = Wybrany numer\n[titles]\nodr =\n');
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
     await page.evaluate(() => {
       window.firstWait = window.velmira.holdAtNextWait();
@@ -327,7 +358,9 @@ const tests = {
     await page.evaluate(() => window.firstWait);
     await ExpectPicture(page, native.shots[0], 'the chosen issue at its first wait');
     assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
-                 'velmira: the chosen files/now.vel: missing');
+                 'velmira: the chosen files/now.vel: missing\n' +
+                 'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
+    assert.equal(await page.title(), 'Wybrany numer');
     ExpectNoProblems(problems);
   },
 

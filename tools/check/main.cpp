@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "formats/issue_check.h"
+#include "formats/issue_ini.h"
 #include "tools/lib/tool_status.h"
 
 namespace {
@@ -13,7 +14,8 @@ std::string Description() {
       "Checks that ISSUE_DIR holds a complete, well-formed issue: the pictures " + IssueFileList() +
       " (names in any case, as on a DOS disk); each picture 64003 bytes "
       "beginning with \"PIC\"; each article a whole number of 51-byte "
-      "records, no length byte above 50, at most 1980 lines (99 pages).";
+      "records, no length byte above 50, at most 1980 lines (99 pages). An issue.ini beside them, if there is one, is read "
+      "too: each line that cannot be used is a problem, an unknown key a warning.";
   std::string wrapped;
   size_t column = 0;
   for (size_t start = 0; start < text.size();) {
@@ -33,8 +35,9 @@ std::string Description() {
   }
   return wrapped +
          "\n\n"
-         "Prints one line per problem, naming the file, and exits with status 1; a\n"
-         "good issue prints one line \"ISSUE_DIR: ok\" and exits with 0. Bad usage: 2.";
+         "Prints one line per problem, naming the file (and the line of issue.ini),\n"
+         "and exits with status 1; a good issue prints its warnings, then one line\n"
+         "\"ISSUE_DIR: ok\", and exits with 0. Bad usage: 2.";
 }
 
 }  // namespace
@@ -45,8 +48,11 @@ int main(int argc, char** argv) {
   app.add_option("ISSUE_DIR", folder, "folder of the issue")->required();
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
-  const std::vector<std::string> problems = CheckIssue(folder).problems;
+  std::vector<std::string> problems = CheckIssue(folder).problems;
+  const IssueIniRead ini = ReadIssueIni(folder);
+  problems.insert(problems.end(), ini.errors.begin(), ini.errors.end());
   for (const std::string& problem : problems) std::cout << problem << "\n";
+  for (const std::string& warning : ini.warnings) std::cout << warning << "\n";
   if (!problems.empty()) return kToolBadInput;
   std::cout << folder << ": ok\n";
   return kToolOk;

@@ -121,28 +121,8 @@ int WriteMaps(const std::string& folder, const std::vector<std::string>& picture
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (!ReadPage(pictures[i], pages[i])) return kToolBadInput;
   }
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) {
-    std::cerr << folder << ": cannot make the folder (" << failure.message() << ")\n";
-    return kToolBadInput;
-  }
-  const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
   std::string error;
-  for (const int sheet : {1, 2}) {
-    const std::string stem = folder + "/file00" + std::to_string(sheet);
-    const RgbCanvas map = DrawSheetMap(sheet, pages[static_cast<size_t>(sheet - 1)]);
-    const std::vector<uint8_t> blank = SheetTemplate(sheet);
-    if (!WritePngWhole(stem + "-map.png", map.width, map.height, map.rgb.data(), nullptr, error) ||
-        !WritePngWhole(stem + "-template.png", kPageWidth, kPageHeight, blank.data(),
-                       palette.data(), error)) {
-      std::cerr << error << "\n";
-      return kToolBadInput;
-    }
-  }
-  const std::string table = SheetMapMarkdown();
-  if (!WriteWholeFile(folder + "/picture-map.md", std::vector<uint8_t>(table.begin(), table.end()),
-                      error)) {
+  if (!WriteSheetMaps(folder, pages, error)) {
     std::cerr << error << "\n";
     return kToolBadInput;
   }

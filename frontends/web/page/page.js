@@ -9,6 +9,10 @@
   // The two picture files, then the nine article files: the build writes
   // in the list of platform/file_formats.h.
   const kIssueFiles = JSON.parse('@VELMIRA_ISSUE_FILES_JSON@');
+  // The issue's own words, a twelfth file it may hold.
+  const kIssueIni = 'issue.ini';
+  // The page's own title, for an issue that gives no name.
+  const kPageTitle = document.title;
   // PC scan codes (set 1) of the keys by their place on the keyboard;
   // 0xE0xx for the extended keys.
   const kScanCodes = {
@@ -319,28 +323,41 @@
 
   // Fetches the eleven files from base, each name in lower case, then in
   // upper case; a file that neither gives is left out, as a missing file.
-  // One promise a file, in the order of kIssueFiles.
+  // One promise a file, in the order of kIssueFiles, and one for issue.ini:
+  // the folder's index.json (as velmira-issue build writes it) says whether
+  // there is one; a folder without an index is asked for it once.
   function FetchIssue(base) {
-    const fetchOne = async (name) => {
-      for (const tried of [name, name.toUpperCase()]) {
-        try {
-          const response = await fetch(new URL(tried, base));
-          // The body is read even when it only says "not found", so the
-          // request completes rather than being dropped.
-          const bytes = new Uint8Array(await response.arrayBuffer());
-          if (response.ok) return {name: tried, bytes};
-        } catch (error) {
-          // Unreachable or refused (no CORS): the same as a missing file.
-        }
+    const fetchFile = async (tried) => {
+      try {
+        const response = await fetch(new URL(tried, base));
+        // The body is read even when it only says "not found", so the
+        // request completes rather than being dropped.
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        if (response.ok) return {name: tried, bytes};
+      } catch (error) {
+        // Unreachable or refused (no CORS): the same as a missing file.
       }
       return null;
     };
-    return kIssueFiles.map(fetchOne);
+    const fetchOne = async (name) => (await fetchFile(name)) || fetchFile(name.toUpperCase());
+    const fetchIni = async () => {
+      const index = await fetchFile('index.json');
+      if (!index) return fetchFile(kIssueIni);
+      let listed = [];
+      try {
+        listed = JSON.parse(new TextDecoder().decode(index.bytes)).files || [];
+      } catch (error) {
+        return fetchFile(kIssueIni);  // not an index after all
+      }
+      const name = listed.find((file) => String(file).toLowerCase() === kIssueIni);
+      return name ? fetchFile(name) : null;
+    };
+    return {files: kIssueFiles.map(fetchOne), ini: fetchIni()};
   }
 
   // Files chosen or dropped: those whose names are the issue's, in any case.
   async function ReadChosenFiles(files) {
-    const wanted = new Set(kIssueFiles);
+    const wanted = new Set([...kIssueFiles, kIssueIni]);
     const chosen = [...files].filter((file) => wanted.has(file.name.toLowerCase()));
     return Promise.all(chosen.map(async (file) => ({
       name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
@@ -353,11 +370,14 @@
   }
 
   // Runs the program on fetched files as soon as the two pictures, which it
-  // reads first, are in; the articles follow while it starts, and the issue
-  // is checked once all are in. Without either picture it waits for all.
-  async function RunFetchedIssue(files, shownName) {
+  // reads first, and issue.ini, which says how it starts, are in; the
+  // articles follow while it starts, and the issue is checked once all are
+  // in. Without either picture it waits for all.
+  async function RunFetchedIssue(issue, shownName) {
     const folder = NewFolder(shownName);
-    const put = files.map(async (file) => {
+    const ini = await issue.ini;
+    if (ini) state.module.FS.writeFile(`${folder}/${ini.name}`, ini.bytes);
+    const put = issue.files.map(async (file) => {
       const got = await file;
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
       return got !== null;
@@ -399,6 +419,8 @@
     const words = InReadersWords(state.module.UTF8ToString(state.module._VelmiraIssueText()),
                                  folder);
     ShowProblems(words.split('\n').filter((line) => line));
+    const name = state.module.UTF8ToString(state.module._VelmiraIssueName());
+    document.title = name || kPageTitle;
     return found;
   }
 
