@@ -31,8 +31,9 @@ constexpr const char* kContactName = "contact.png";
 constexpr const char* kScriptName = ".edition-script";
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
-// The wave runs while the main menu waits; this much of it loops in the GIF.
-constexpr const char* kWaveTime = "1620ms";
+// The wave runs while the main menu waits; after this long (81 frames) the
+// next frame would be the first again, so the GIF loops without a jump.
+constexpr const char* kWaveTime = "1600ms";
 
 // ---- The issue's structure, as the walk through it finds it
 
@@ -47,6 +48,7 @@ struct EditionMenu {
   std::string name;
   std::string page;     // index.html, first.html ...
   std::string picture;  // pictures/first.png ...
+  std::string parent;   // the menu's page it is entered from; none for the main menu
   std::vector<EditionEntry> entries;
 };
 
@@ -127,7 +129,7 @@ class EditionWalk {
 
   bool Run(std::string& error) {
     Step("idle");
-    EditionMenu main{"main", edition_.settings.name, "index.html", Picture("main"), {}};
+    EditionMenu main{"main", edition_.settings.name, "index.html", Picture("main"), "", {}};
     Step("shot " + main.picture);
     Step("record " + std::string(kPictures) + "/wave.gif");
     Step("wait " + std::string(kWaveTime));
@@ -193,7 +195,7 @@ class EditionWalk {
   std::string Section(const SectionMenuTables& tables, const std::string& id,
                       const std::string& name, const std::string& leavesTo, std::string& error) {
     const size_t at = edition_.menus.size();
-    EditionMenu menu{id, name, id + ".html", Picture(id), {}};
+    EditionMenu menu{id, name, id + ".html", Picture(id), leavesTo, {}};
     Step("shot " + menu.picture);
     edition_.menus.push_back(menu);
     int selection = 1;
@@ -334,7 +336,7 @@ nav p { margin: 0.25rem 0; }
   image-rendering: pixelated; }
 .page { display: flex; flex-wrap: wrap; gap: 1rem; align-items: flex-start; }
 .page .screen { flex: 1 1 36rem; }
-.page pre { flex: 0 1 auto; margin: 0; font: clamp(0.5rem, 3.2vw, 1rem)/1.35 ui-monospace,
+.page pre { flex: 0 1 auto; margin: 0; font: min(1rem, calc((100vw - 2rem) / 31))/1.35 ui-monospace,
   monospace; white-space: pre-wrap; }
 .turn { display: flex; flex-wrap: wrap; gap: 0.5rem 1.5rem; }
 )";
@@ -351,7 +353,7 @@ class PageWriter {
     body += "<h2>Fala tytułu</h2>\n<img class=\"wave\" src=\"" + std::string(kPictures) +
             "/wave.gif\" width=\"320\" height=\"200\" alt=\"" + Html(edition_.settings.name) +
             ": menu główne z falującym tytułem\">\n";
-    body += "<h2>Spis treści</h2>\n" + Contents(main, 0);
+    body += "<h2>Spis treści</h2>\n" + Contents(main);
     body += "<h2 id=\"koniec\">" + Html(edition_.settings.leaveEntry) + "</h2>\n<p>" +
             Html(edition_.settings.farewell) + "</p>\n";
     body += "<h2>Dla archiwów</h2>\n<ul>\n<li><a href=\"" + std::string(kContactName) +
@@ -420,7 +422,8 @@ class PageWriter {
     return "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
            Html(title) + "</title>\n<link rel=\"stylesheet\" href=\"" + kStyleName +
-           "\">\n</head>\n<body>\n" + nav + body + "</body>\n</html>\n";
+           "\">\n<link rel=\"icon\" href=\"" + kPictures + "/main.png\">\n</head>\n<body>\n" + nav +
+           body + "</body>\n</html>\n";
   }
 
   // The way from the main menu to page: each menu on the way a link.
@@ -430,7 +433,7 @@ class PageWriter {
       const EditionMenu* menu = MenuOf(at);
       if (!menu) break;
       way.insert(way.begin(), menu);
-      at = menu->page == "index.html" ? "" : ParentOf(menu->page);
+      at = menu->parent;
     }
     std::string trail;
     for (const EditionMenu* menu : way) {
@@ -445,16 +448,6 @@ class PageWriter {
       if (menu.page == page) return &menu;
     }
     return nullptr;
-  }
-
-  // The menu whose entries lead to page.
-  std::string ParentOf(const std::string& page) const {
-    for (const EditionMenu& menu : edition_.menus) {
-      for (const EditionEntry& entry : menu.entries) {
-        if (entry.leadsTo == page && menu.page != page) return menu.page;
-      }
-    }
-    return "";
   }
 
   // The menu's picture with every entry a link laid over its rectangle.
@@ -481,16 +474,16 @@ class PageWriter {
   }
 
   // Everything under menu: its section menus, articles and their pages.
-  std::string Contents(const EditionMenu& menu, int depth) const {
+  std::string Contents(const EditionMenu& menu) const {
     std::string html = "<ul>\n";
     for (const EditionEntry& entry : menu.entries) {
       const EditionMenu* sub = MenuOf(entry.leadsTo);
       const EditionArticle* article = ArticleOf(entry.leadsTo);
-      if (!sub && !article) continue;  // the leave entries
-      if (sub && (sub->page == menu.page || depth > 3)) continue;
+      // The leave entries lead back up.
+      if (!(sub && sub->parent == menu.page) && !article) continue;
       html += "<li><a href=\"" + entry.leadsTo + "\">" + Html(entry.title) + "</a>";
       if (sub) {
-        html += "\n" + Contents(*sub, depth + 1);
+        html += "\n" + Contents(*sub);
       } else if (article->pages.size() > 1) {
         html += ": strony";
         for (const EditionPage& page : article->pages) {
