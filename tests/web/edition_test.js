@@ -45,6 +45,11 @@ async function PageFacts(page) {
     scrollWidth: document.scrollingElement.scrollWidth,
     innerWidth: window.innerWidth,
     headings: [...document.querySelectorAll('h1, h2, h3, h4, h5, h6')].map((h) => h.tagName),
+    // Each article page's picture bottom and its text's top.
+    pages: [...document.querySelectorAll('.page')].map((page) => ({
+      pictureBottom: page.querySelector('img').getBoundingClientRect().bottom,
+      textTop: page.querySelector('pre').getBoundingClientRect().top,
+    })),
   }));
 }
 
@@ -101,6 +106,10 @@ async function CheckEverything(browser, base, viewport, withAxe) {
       problems.push(`${name}: scrolls sideways (${facts.scrollWidth} > ${facts.innerWidth})`);
     }
     problems.push(...HeadingProblems(facts.headings).map((p) => `${name}: ${p}`));
+    // On a phone the text stands below the picture, not squeezed beside it.
+    if (viewport.isMobile && facts.pages.some((p) => p.textTop < p.pictureBottom)) {
+      problems.push(`${name}: a page's text stands beside its picture on a phone`);
+    }
     if (withAxe) {
       for (const v of await Axe(page)) {
         problems.push(`${name}: axe ${v.impact} ${v.id} (${v.help}) at ${v.nodes.join(', ')}`);
