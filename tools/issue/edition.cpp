@@ -365,7 +365,7 @@ class PageWriter {
   std::string Menu(const EditionMenu& menu) const {
     std::string body = "<main>\n<h1>" + Html(menu.name) + "</h1>\n" + Screen(menu);
     body += "<h2>Pozycje</h2>\n" + EntryList(menu) + "</main>\n";
-    return Document(menu.name + " – " + edition_.settings.name, Trail(menu.page), body);
+    return Document(menu.name + " – " + edition_.settings.name, Trail(menu.page, true), body);
   }
 
   std::string Article(const EditionArticle& article) const {
@@ -398,7 +398,8 @@ class PageWriter {
               "</a></p>\n</section>\n";
     }
     body += "</main>\n";
-    return Document(article.title + " – " + edition_.settings.name, Trail(article.menuPage), body);
+    return Document(article.title + " – " + edition_.settings.name, Trail(article.menuPage, false),
+                    body);
   }
 
  private:
@@ -426,8 +427,9 @@ class PageWriter {
            body + "</body>\n</html>\n";
   }
 
-  // The way from the main menu to page: each menu on the way a link.
-  std::string Trail(const std::string& page) const {
+  // The way from the main menu to page: each menu on the way a link, page
+  // marked as the one shown when it is.
+  std::string Trail(const std::string& page, bool markPage) const {
     std::vector<const EditionMenu*> way;
     for (std::string at = page; !at.empty();) {
       const EditionMenu* menu = MenuOf(at);
@@ -437,7 +439,8 @@ class PageWriter {
     }
     std::string trail;
     for (const EditionMenu* menu : way) {
-      trail += (trail.empty() ? "" : " › ") + std::string("<a href=\"") + menu->page + "\">" +
+      trail += (trail.empty() ? "" : " › ") + std::string("<a href=\"") + menu->page + "\"" +
+               (markPage && menu->page == page ? " aria-current=\"page\"" : "") + ">" +
                Html(menu->name) + "</a>";
     }
     return trail;
