@@ -58,38 +58,43 @@ declare -A way=(
   [zab]="down enter enter" [dow]="down enter down enter"
   [odr]="down down enter" [now]="down down down enter"
 )
+# check_article ISSUE SITE STEM PAGES: SITE's article STEM has PAGES pages,
+# each picture velmira's shot of it reached by the way there, and each text
+# that page's lines of to-txt.
 shot_pages=0
-for stem in "${!way[@]}"; do
-  "$article_tool" to-txt "$bin/issue/$stem.vel" "$stem.txt" 2>/dev/null ||
-    fail "to-txt of $stem.vel failed"
-  records=$(($(stat -c %s "$bin/issue/$stem.vel") / 51))
-  pages=$(((records + 19) / 20))
-  [ "$pages" -gt 0 ] || pages=1
-  mkdir -p "shots/$stem"
+check_article() {
+  local issue=$1 site=$2 stem=$3 pages=$4 p shots="shots/$2/$3"
+  "$article_tool" to-txt "$issue/$stem.vel" "$stem.txt" 2>/dev/null || fail "to-txt of $stem.vel failed"
+  mkdir -p "$shots"
   {
     echo idle
     for key in ${way[$stem]}; do printf 'key %s\nidle\n' "$key"; done
     for ((p = 1; p <= pages; ++p)); do
       [ "$p" -eq 1 ] || printf 'key right\nidle\n'
-      echo "shot shots/$stem/$p.png"
+      echo "shot $shots/$p.png"
     done
   } >"$stem.script"
-  "$velmira" --script "$stem.script" "$bin/issue" >/dev/null || fail "velmira on $stem.script failed"
+  "$velmira" --script "$stem.script" "$issue" >/dev/null || fail "velmira on $stem.script failed"
   for ((p = 1; p <= pages; ++p)); do
-    cmp -s "shots/$stem/$p.png" "site/pictures/$stem-$p.png" ||
-      fail "$stem page $p: the edition's picture is not velmira's shot of it"
+    cmp -s "$shots/$p.png" "$site/pictures/$stem-$p.png" ||
+      fail "$site: $stem page $p: the edition's picture is not velmira's shot of it"
     ((++shot_pages))
     # The page's text: its <pre> with the entities written back.
     awk -v id="id=\"p$p\"" 'index($0, id) { section = 1 }
       section && /<pre/ { text = 1; sub(/.*<pre[^>]*>/, "") }
       text && /<\/pre>/ { sub(/<\/pre>.*/, ""); if ($0 != "") print; exit }
-      text { print }' "site/$stem.html" |
+      text { print }' "$site/$stem.html" |
       sed -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e 's/&amp;/\&/g' >"page.txt"
     sed -n "$(((p - 1) * 20 + 1)),$((p * 20))p" "$stem.txt" >"expected.txt"
     cmp -s page.txt expected.txt ||
-      fail "$stem page $p: the page's text is not lines $(((p - 1) * 20 + 1))-$((p * 20)) of to-txt: $(diff expected.txt page.txt | head -5)"
+      fail "$site: $stem page $p: the page's text is not lines $(((p - 1) * 20 + 1))-$((p * 20)) of to-txt: $(diff expected.txt page.txt | head -5)"
   done
-  [ ! -e "site/pictures/$stem-$((pages + 1)).png" ] || fail "$stem: a picture past its last page"
+  [ ! -e "$site/pictures/$stem-$((pages + 1)).png" ] || fail "$site: $stem: a picture past its last page"
+  [ "$(grep -c '<section id="p' "$site/$stem.html")" -eq "$pages" ] ||
+    fail "$site: $stem.html does not hold $pages pages"
+}
+for stem in "${!way[@]}"; do
+  check_article "$bin/issue" site "$stem" $((($(stat -c %s "$bin/issue/$stem.vel") / 51 + 19) / 20))
 done
 [ "$shot_pages" -eq 28 ] || fail "$shot_pages article pages compared, the sample has 28"
 grep -q '<html lang="pl">' site/zab.html || fail "zab.html is not marked as Polish"
@@ -135,6 +140,19 @@ expect "edition of a source folder" 0
 grep -q '<title>Velmira #2, marzec 1995</title>' site2/index.html ||
   fail "the index does not take the issue's name from issue.ini"
 grep -q '"name": "Velmira #2, marzec 1995"' site2/edition.json || fail "edition.json's name"
+
+# Page turns at their edges: 21 lines make two pages, the second with one
+# line; an empty article is one blank page.
+rm -rf src/issue
+seq -f 'WIERSZ %g' 21 >src/articles/mnt.txt
+: >src/articles/lis.txt
+run edition src site4
+expect "edition of 21 lines and an empty article" 0
+shot_pages=0
+check_article src/issue site4 mnt 2
+check_article src/issue site4 lis 1
+[ "$shot_pages" -eq 3 ] || fail "$shot_pages pages of the short articles compared, want 3"
+grep -q '<pre lang="pl"></pre>' site4/lis.html || fail "the empty article's page has text"
 
 mkdir empty
 run edition empty site3
