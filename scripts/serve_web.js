@@ -12,7 +12,7 @@ const path = require('path');
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
+  '.json': 'application/json', '.gif': 'image/gif', '.txt': 'text/plain; charset=utf-8',
 };
 
 function Serve(folder, port, cors) {
