@@ -1,10 +1,9 @@
 #include "frontends/headless/headless.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
+#include "host/files/output_file.h"
 #include "host/gif/display_recording.h"
 #include "host/png/png_image.h"
 #include "platform/clock.h"
@@ -37,44 +36,18 @@ ScriptRun currentRun;
   FailAtLine(step.line, what);
 }
 
-std::string ReasonOfLastError() {
-  return std::strerror(errno);
-}
-
-bool WriteShot(const std::string& path, std::string& reason) {
-  // libpng's own message does not say why; trying the file first does.
-  std::FILE* probe = std::fopen(path.c_str(), "wb");
-  if (!probe) {
-    reason = ReasonOfLastError();
-    return false;
-  }
-  std::fclose(probe);
+bool WriteShot(const std::string& path, std::string& error) {
   std::vector<uint8_t> rgb(kDisplayWidth * kDisplayHeight * 3);
   RenderDisplayRgb(rgb.data());
-  std::string error;
-  if (!WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error)) {
-    reason = error;
-    return false;
-  }
-  return true;
+  return WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error);
 }
 
-bool WriteVram(const std::string& path, std::string& reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    reason = ReasonOfLastError();
-    return false;
+bool WriteVram(const std::string& path, std::string& error) {
+  std::vector<uint8_t> planes;
+  for (int plane = 0; plane < 4; ++plane) {
+    planes.insert(planes.end(), VgaPlane(plane), VgaPlane(plane) + kPlaneSize);
   }
-  bool written = true;
-  for (int plane = 0; plane < 4 && written; ++plane) {
-    written = std::fwrite(VgaPlane(plane), 1, kPlaneSize, file) == kPlaneSize;
-  }
-  if (!written) reason = ReasonOfLastError();
-  if (std::fclose(file) != 0 && written) {
-    reason = ReasonOfLastError();
-    written = false;
-  }
-  return written;
+  return WriteOutputWhole(path, planes.data(), planes.size(), error);
 }
 
 // Runs step; true when it is done. Steps that act are done at once; wait and
@@ -93,10 +66,10 @@ bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
       for (const KeyChange& change : step.keys) ReportKey(change.key, change.down, EmulatedNow());
       return true;
     case StepKind::Shot:
-      if (!WriteShot(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
+      if (!WriteShot(step.file, reason)) FailRun(step, reason);
       return true;
     case StepKind::Vram:
-      if (!WriteVram(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
+      if (!WriteVram(step.file, reason)) FailRun(step, reason);
       return true;
     case StepKind::Record:
       if (!StartRecording(step.file, step.wide, reason)) FailRun(step, reason);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "host/files/output_file.h"
+
 namespace {
 
 struct FileCloser {
@@ -25,37 +27,55 @@ bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, st
   return false;
 }
 
+bool EncodePng(png_image& image, const uint8_t* pixels, int stride, const uint8_t* palette,
+               std::vector<uint8_t>& bytes, std::string& error) {
+  png_alloc_size_t size = 0;
+  bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, palette);
+  if (encoded) {
+    bytes.resize(size);
+    encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, palette);
+    bytes.resize(size);
+  }
+  if (!encoded) error = std::string("cannot make a PNG (") + image.message + ")";
+  png_image_free(&image);
+  return encoded;
+}
+
 }  // namespace
 
-bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
-                 std::string& error) {
+bool EncodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& bytes,
+                  std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb, width * 3, nullptr)) {
-    error = path + ": cannot write PNG (" + image.message + ")";
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  return EncodePng(image, rgb, width * 3, nullptr, bytes, error);
 }
 
-bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
-                     const uint8_t* palette, std::string& error) {
+bool EncodePngIndexed(int width, int height, const uint8_t* indices, const uint8_t* palette,
+                      std::vector<uint8_t>& bytes, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 256;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, indices, width, palette)) {
-    error = path + ": cannot write PNG (" + image.message + ")";
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  return EncodePng(image, indices, width, palette, bytes, error);
+}
+
+bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error, std::string* written) {
+  std::vector<uint8_t> bytes;
+  return EncodePngRgb(width, height, rgb, bytes, error) &&
+         WriteOutputWhole(path, bytes.data(), bytes.size(), error, written);
+}
+
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const uint8_t* palette, std::string& error, std::string* written) {
+  std::vector<uint8_t> bytes;
+  return EncodePngIndexed(width, height, indices, palette, bytes, error) &&
+         WriteOutputWhole(path, bytes.data(), bytes.size(), error, written);
 }
 
 bool ReadPng(const std::string& path, PngImage& out, std::string& error) {

@@ -105,6 +105,28 @@ run --script "$work/shot.script" "$issue"
 expect "unwritable shot" 1 \
   "$work/shot.script:2: cannot write $work/missing/shot.png: No such file or directory"
 
+# Shots, video memory and captures onto a device node write it in place and
+# leave it there when the write fails; a link's target keeps its mode.
+if [ "$(id -u)" -eq 0 ]; then
+  mknod "$work/full" c 1 7
+  for step in "shot $work/full" "vram $work/full" "record $work/full.gif"; do
+    [ "$step" = "record $work/full.gif" ] && ln -sf full "$work/full.gif"
+    printf 'idle\n%s\nwait 1s\n' "$step" >"$work/full.script"
+    run --script "$work/full.script" "$issue"
+    expect "$step" 1
+    grep -qF "cannot write $work/full: No space left on device" <<<"$err" ||
+      fail "$step: stderr '$err'"
+    [ -c "$work/full" ] || fail "$step removed the device node"
+  done
+fi
+touch "$work/private.gif" && chmod 600 "$work/private.gif" && ln -s private.gif "$work/plink.gif"
+printf 'idle\nrecord %s\nwait 100ms\n' "$work/plink.gif" >"$work/plink.script"
+run --script "$work/plink.script" "$issue"
+expect "record through a link" 0 ""
+[ -L "$work/plink.gif" ] && [ "$(stat -c %a "$work/private.gif")" = 600 ] ||
+  fail "record through a link replaced the link or lost the target's mode 0600"
+[ -s "$work/private.gif" ] || fail "record through a link did not write its target"
+
 # The exit entry is the fifth of the main menu.
 {
   echo idle

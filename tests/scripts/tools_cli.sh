@@ -103,6 +103,28 @@ expect 0 "tail.vel: warning: 3 bytes after the last whole record" "$article" to-
 cmp -s back.txt tail.txt || fail "extra bytes changed the text of the whole records"
 ls ./*.tmp >/dev/null 2>&1 && fail "temporary files left behind: $(ls ./*.tmp)"
 
+# Outputs by one rule: standard output appended to as the shell says, a
+# link's target keeping its mode, a device node kept when its write fails.
+echo "log begins" >log.txt
+"$article" to-vel good.txt /dev/stdout >>log.txt || fail "to-vel onto /dev/stdout failed"
+[ "$(head -n 1 log.txt)" = "log begins" ] || fail "/dev/stdout >> log.txt did not append"
+[ "$(stat -c %s log.txt)" -eq $((11 + 153)) ] || fail "log.txt does not end with the article"
+cp good.vel private.vel && chmod 600 private.vel && ln -s private.vel plink.vel
+expect 0 "" "$article" to-vel good.txt plink.vel
+[ -L plink.vel ] || fail "the link was replaced"
+[ "$(stat -c %a private.vel)" = 600 ] || fail "the link's target lost its mode 0600"
+mkfifo lonely.pipe
+expect 1 "cannot write $work/lonely.pipe: no reader on the pipe" timeout 10 "$pic" to-png page.dat "$work/lonely.pipe"
+if [ "$(id -u)" -eq 0 ]; then
+  mknod full.node c 1 7
+  expect 1 "cannot write full.node: No space left on device" "$pic" to-png page.dat full.node
+  [ -c full.node ] || fail "a failed PNG write removed the device node"
+  expect 1 "cannot write full.node: No space left on device" "$article" to-vel good.txt full.node
+  [ -c full.node ] || fail "a failed article write removed the device node"
+  rm full.node
+fi
+ls ./*.tmp >/dev/null 2>&1 && fail "temporary files left behind: $(ls ./*.tmp)"
+
 # An issue made with the tools, then broken.
 mkdir issue
 cp page.dat issue/file001.dat
