@@ -127,6 +127,17 @@ expect "record through a link" 0 ""
   fail "record through a link replaced the link or lost the target's mode 0600"
 [ -s "$work/private.gif" ] || fail "record through a link did not write its target"
 
+# A pipe in place of one of the files is named and refused, never waited on,
+# by the check before the run and by the program's own open.
+make_issue "$work/piped"
+rm "$work/piped/odr.vel" && mkfifo "$work/piped/odr.vel"
+printf 'idle\nkey down\nkey down\nkey enter\nidle\nquit\n' >"$work/odr.script"
+timeout 10 "$velmira" --script "$work/odr.script" "$work/piped" >"$work/out" 2>"$work/err" </dev/null
+status=$?
+err=$(cat "$work/err")
+grep -qF "velmira: $work/piped/odr.vel: is a pipe, not a file" <<<"$err" ||
+  fail "a pipe in an issue file's place: status $status, stderr '$err'"
+
 # The exit entry is the fifth of the main menu.
 {
   echo idle

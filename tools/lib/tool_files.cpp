@@ -5,7 +5,7 @@
 #include "host/png/png_image.h"
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  if (ReadFileBytes(path, bytes, error)) return true;
+  if (ReadFileBytes(path, bytes, error, FileKinds::AnyReadable)) return true;
   error = path + ": " + error;
   return false;
 }
