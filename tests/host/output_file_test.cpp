@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "host/files/stop_signals.h"
 #include "host/gif/gif_file.h"
 #include "host/png/png_image.h"
 #include "tests/support/temp_folder.h"
@@ -179,6 +183,42 @@ TEST_F(OutputFileTest, StandardOutputIsWrittenThroughDescriptorOne) {
   EXPECT_EQ(written, "standard output");
   EXPECT_EQ(FileText(log), "before\n-\n/dev/stdout\n/dev/fd/1\n" + log + "\n");
   EXPECT_EQ(Entries(folder), 1u);
+}
+
+// A tool that a stop signal ends leaves no new file beside its output, and
+// ends as the signal does; a file size limit fails a write with words.
+TEST_F(OutputFileTest, AStopSignalRemovesTheNewFilesAndAFileSizeLimitIsAnError) {
+  const std::string path = folder / "out.png";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CatchStopSignals(true);
+    OutputFile out;
+    std::string error;
+    if (!OpenOutput(path, out, error) || !WriteOutput(out, "half", 4, error)) _exit(1);
+    raise(SIGTERM);
+    _exit(2);  // not reached: the signal ends the program
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(Entries(folder), 0u) << "the new file is removed, and nothing made under its name";
+
+  const pid_t limited = fork();
+  ASSERT_GE(limited, 0);
+  if (limited == 0) {
+    CatchStopSignals(true);
+    rlimit small{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    const std::string bytes(5000, 'x');
+    const bool refused =
+        !Write(path, bytes, error) && error == "cannot write " + path + ": File too large";
+    _exit(refused ? 0 : 1);
+  }
+  ASSERT_EQ(waitpid(limited, &status, 0), limited);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Entries(folder), 0u);
 }
 
 }  // namespace

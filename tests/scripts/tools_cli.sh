@@ -123,6 +123,8 @@ if [ "$(id -u)" -eq 0 ]; then
   [ -c full.node ] || fail "a failed article write removed the device node"
   rm full.node
 fi
+{ printf 'PIC'; head -c 64000 /dev/urandom; } >noise.dat
+expect 1 "cannot write noise.png: File too large" bash -c "ulimit -f 16 && '$pic' to-png noise.dat noise.png"
 ls ./*.tmp >/dev/null 2>&1 && fail "temporary files left behind: $(ls ./*.tmp)"
 
 # An issue made with the tools, then broken.
