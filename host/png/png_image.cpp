@@ -95,29 +95,32 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
       error = path + ": out of memory reading PNG";
       return false;
     }
+    // The row that the rows of a file that is not indexed are read into.
+    std::vector<uint8_t> scratch;
     // libpng reports errors by longjmp back here, which runs no destructors:
     // nothing that owns memory may be made between here and the last call.
+    volatile bool atEnd = false;
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_read_struct(&png, &info, nullptr);
-      error = path + ": not a readable PNG file";
+      error = atEnd ? path + ": truncated PNG file (it ends before its IEND chunk)"
+                    : path + ": not a readable PNG file";
       return false;
     }
     png_init_io(png, file.get());
     png_read_info(png, info);
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+    if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), path,
+                        error)) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      return false;
+    }
+    const int width = static_cast<int>(png_get_image_width(png, info));
+    const int height = static_cast<int>(png_get_image_height(png, info));
+    const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    if (indexed) {
       png_colorp colours = nullptr;
       int count = 0;
       png_get_PLTE(png, info, &colours, &count);
-      if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), path,
-                          error)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-      }
-      int width = static_cast<int>(png_get_image_width(png, info));
-      int height = static_cast<int>(png_get_image_height(png, info));
       png_set_packing(png);  // 1, 2 and 4-bit indices as one byte each
-      const int passes = png_set_interlace_handling(png);
-      png_read_update_info(png, info);
       out.indexed = true;
       out.palette.resize(static_cast<size_t>(count) * 3);
       for (int i = 0; i < count; ++i) {
@@ -126,12 +129,19 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
         out.palette[i * 3 + 2] = colours[i].blue;
       }
       out.indices.resize(static_cast<size_t>(width) * height);
-      for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < height; ++y) {
-          png_read_row(png, &out.indices[static_cast<size_t>(y) * width], nullptr);
-        }
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    // Every row is read, of any file, so that its end is read too.
+    if (!indexed) scratch.resize(png_get_rowbytes(png, info));
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int y = 0; y < height; ++y) {
+        png_read_row(png, indexed ? &out.indices[static_cast<size_t>(y) * width] : scratch.data(),
+                     nullptr);
       }
     }
+    atEnd = true;
+    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
   }
 
@@ -160,5 +170,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     error = path + ": damaged PNG file";
     return false;
   }
+  const size_t entries = out.palette.size() / 3;
+  for (uint8_t index : out.indices) out.pastPalette += index >= entries ? 1 : 0;
   return true;
 }

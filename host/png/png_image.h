@@ -1,6 +1,7 @@
 // PNG files of the host: screenshots, the font sheet and the authoring tools.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct PngImage {
   bool indexed = false;
   std::vector<uint8_t> indices;
   std::vector<uint8_t> palette;
+  size_t pastPalette = 0;  // pixels whose index has no entry (read as black)
 };
 
 // An 8-bit RGB PNG's bytes; false with why when libpng cannot make them.
@@ -31,5 +33,6 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
 bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
                      const uint8_t* palette, std::string& error, std::string* written = nullptr);
 // Reads any PNG as RGB (alpha dropped over black); indexed files also keep
-// their indices and palette. False with a message naming the file on failure.
+// their indices and palette. False with a message naming the file on failure,
+// a file that ends before its IEND chunk included.
 bool ReadPng(const std::string& path, PngImage& image, std::string& error);

@@ -57,6 +57,23 @@ expect 1 "tiny.png: picture is 2 x 1; a page is 320 x 200" "$pic" to-pic tiny.pn
 expect 1 "no-such/out.dat" "$pic" to-pic page.png no-such/out.dat
 [ -e x.dat ] && fail "a refused conversion left x.dat"
 
+# A PNG that ends before its IEND chunk is refused as truncated; indices past
+# a short palette (which read as black) are warned of.
+head -c -12 page.png >no-end.png
+expect 1 "no-end.png: truncated PNG file (it ends before its IEND chunk)" "$pic" to-pic no-end.png x.dat
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + bytes([0] * 300 + [5] * 20) for _ in range(200))
+with open("short-palette.png", "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 320, 200, 8, 3, 0, 0, 0))
+            + chunk(b"PLTE", bytes([0, 0, 0, 255, 255, 255])) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+PY
+expect 0 "short-palette.png: warning: 4000 pixels' indices are past the 2 entries of the palette; read as black" \
+  "$pic" to-pic short-palette.png short-palette.dat
+
 # Maps of the pictures: with pictures as picture file and PNG, or none; the
 # templates go back to picture files by index, no pixel changed.
 expect 0 "" "$pic" map maps page.dat page.png
