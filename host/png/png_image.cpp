@@ -27,6 +27,12 @@ bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, st
   return false;
 }
 
+// libpng's own words go nowhere: the message that names the file says it.
+void QuietError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void QuietWarning(png_structp, png_const_charp) {}
+
 bool EncodePng(png_image& image, const uint8_t* pixels, int stride, const uint8_t* palette,
                std::vector<uint8_t>& bytes, std::string& error) {
   png_alloc_size_t size = 0;
@@ -88,7 +94,8 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
       error = path + ": cannot open (" + std::strerror(errno) + ")";
       return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
       png_destroy_read_struct(&png, &info, nullptr);
