@@ -84,7 +84,11 @@ bool FollowLinks(const std::string& path, std::string& name, std::string& error)
       return false;
     }
     const std::string link(buffer, static_cast<size_t>(length));
-    name = link.front() == '/' ? link : FolderOf(name) + "/" + link;
+    if (link.front() != '/' && name.find('/') != std::string::npos) {
+      name = FolderOf(name) + "/" + link;
+    } else {
+      name = link;  // absolute, or beside a link named without a folder
+    }
   }
   error = Failure(path, Reason(ELOOP));
   return false;
