@@ -191,11 +191,13 @@ exec 3>&-
 [ "$status" -eq 143 ] || fail "SIGTERM while a line is awaited: status $status ($(cat "$work/err"))"
 [ "$(head -c 6 "$work/term.gif" 2>/dev/null)" = GIF89a ] || fail "SIGTERM did not save the capture"
 ls "$work"/*.tmp >/dev/null 2>&1 && fail "SIGTERM left $(ls "$work"/*.tmp)"
+echo earlier >"$work/big.vram"
 printf 'idle\nvram %s\n' "$work/big.vram" >"$work/big.script"
 err=$(ulimit -f 16 && "$velmira" --script "$work/big.script" "$issue" 2>&1 >/dev/null)
 status=$?
 expect "vram over the file size limit" 1 \
   "$work/big.script:2: cannot write $work/big.vram: File too large"
+[ "$(cat "$work/big.vram")" = earlier ] || fail "a failed vram write changed the file it replaces"
 ls "$work"/*.tmp >/dev/null 2>&1 && fail "the file size limit left $(ls "$work"/*.tmp)"
 
 # The exit entry is the fifth of the main menu.
