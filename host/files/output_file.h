@@ -10,7 +10,8 @@
 //   new file keeps the old one's mode, and its owner where that is allowed;
 // - a symbolic link is followed, and messages name the file written; a link
 //   to nothing in a folder anyone may write to and only owners delete from
-//   (such as /tmp) is refused, as another user may have set it as a trap.
+//   (a shared temporary folder) is refused, as another user may have set it
+//   as a trap.
 // Nothing here ever removes or truncates the output's own name.
 #pragma once
 

@@ -155,5 +155,7 @@ expect 1 "issue/now.vel: missing" "$check" issue
 cat good.vel tail.vel >issue/now.vel
 expect 1 "issue/now.vel: 3 bytes after the last whole record" "$check" issue
 expect 1 "nothing-here: no such folder" "$check" nothing-here
+rm issue/now.vel && mkfifo issue/now.vel
+expect 1 "issue/now.vel: is a pipe, not a file" timeout 10 "$check" issue
 
 finish tools
