@@ -1,6 +1,9 @@
 #include "host/png/png_image.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -89,9 +92,25 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   // The palette and indices of an indexed file come through libpng's full
   // interface; the RGB picture through its simplified one.
   {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    // Opened without waiting, and read twice: a regular file only.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat kind {};
+    if (fd < 0 || fstat(fd, &kind) != 0) {
+      error = path + ": cannot open (" + std::strerror(errno) + ")";
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    if (!S_ISREG(kind.st_mode)) {
+      error = path + (S_ISDIR(kind.st_mode)    ? ": is a folder, not a file"
+                      : S_ISFIFO(kind.st_mode) ? ": is a pipe, not a file"
+                                               : ": is a device, not a file");
+      close(fd);
+      return false;
+    }
+    FilePtr file(fdopen(fd, "rb"));
     if (!file) {
       error = path + ": cannot open (" + std::strerror(errno) + ")";
+      close(fd);
       return false;
     }
     png_structp png =

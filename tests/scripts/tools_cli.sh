@@ -131,6 +131,7 @@ expect 0 "" "$article" to-vel good.txt plink.vel
 [ -L plink.vel ] || fail "the link was replaced"
 [ "$(stat -c %a private.vel)" = 600 ] || fail "the link's target lost its mode 0600"
 mkfifo lonely.pipe
+expect 1 "lonely.pipe: is a pipe, not a file" timeout 10 "$pic" to-pic lonely.pipe x.dat
 expect 1 "cannot write $work/lonely.pipe: no reader on the pipe" timeout 10 "$pic" to-png page.dat "$work/lonely.pipe"
 if [ "$(id -u)" -eq 0 ]; then
   mknod full.node c 1 7
