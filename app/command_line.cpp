@@ -45,6 +45,13 @@ comment):
   record stop   save it; one still running when the run ends is saved then
   quit          end the run, as closing the window does
 
+A script in a file is checked whole before the run (16 MiB at most); one from
+a pipe or standard input runs each step as its line arrives, emulated time
+standing still while the next line is awaited, and a malformed line ends the
+run there, after the steps before it. A line holds 4096 bytes at most, a file
+name no NUL byte. SIGTERM, SIGINT or SIGHUP ends a run as its end does (a
+capture running is saved), with status 128 + the signal's number.
+
 The keys of one key step, and of key steps with no idle or wait between them,
 arrive together, and the magazine acts on the last one only, as it did for a
 fast typist: "key down enter" is Enter alone. Give each key that is to act its
@@ -60,7 +67,7 @@ Exit status: the program's own when it ends by itself (0 after the exit entry,
 the runtime error number after a fatal error, with its console text on
 standard output); 0 when quit, the end of the script or closing the window
 ends the run; 1 when the run fails; 2 for a bad option or folder; 64 for a
-malformed script.)";
+malformed script or line.)";
 
 uint32_t BlockBytes(const Rect& rect) {
   return static_cast<uint32_t>((rect.x2 - rect.x1 + 1) * (rect.y2 - rect.y1 + 1)) + 4;

@@ -53,12 +53,13 @@ bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {
 }
 
 bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error) {
-  std::error_code status;
-  fs::file_status kind = fs::status(given, status);
-  if (status && status != std::errc::no_such_file_or_directory) {
-    error = "ISSUE_DIR '" + given + "': " + status.message();
+  const std::string unreachable = UnreachablePath(given);
+  if (!unreachable.empty()) {
+    error = "ISSUE_DIR '" + given + "': " + unreachable;
     return false;
   }
+  std::error_code status;
+  fs::file_status kind = fs::status(given, status);
   if (!fs::exists(kind)) {
     error = "ISSUE_DIR '" + given + "' does not exist";
     return false;

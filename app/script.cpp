@@ -177,37 +177,55 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
 
 }  // namespace
 
+bool ScriptLineParser::Parse(std::string_view line, bool& isStep, ScriptStep& step,
+                             ScriptError& error) {
+  ++lineNumber_;
+  isStep = false;
+  if (line.size() > kLongestScriptLine) {
+    error = {lineNumber_,
+             "the line is longer than " + std::to_string(kLongestScriptLine) + " bytes"};
+    return false;
+  }
+  std::string_view content = Trimmed(WithoutComment(line));
+  if (content.empty()) return true;
+  step = ScriptStep{};
+  step.line = lineNumber_;
+  std::string what;
+  bool parsed = ParseStep(content, line.data(), step, what);
+  // One capture at a time, and a stop needs one to end.
+  if (parsed && step.kind == StepKind::Record && recordingSince_ > 0) {
+    what = "a capture is already running (from line " + std::to_string(recordingSince_) +
+           "); 'record stop' ends it";
+    parsed = false;
+  } else if (parsed && step.kind == StepKind::RecordStop && recordingSince_ == 0) {
+    what = "'record stop' with no capture running";
+    parsed = false;
+  } else if (parsed && step.file.find('\0') != std::string::npos) {
+    // The system would see the name only up to the NUL: another file.
+    what = "the file name holds a NUL byte";
+    parsed = false;
+  }
+  if (!parsed) {
+    error = {lineNumber_, what};
+    return false;
+  }
+  if (step.kind == StepKind::Record) recordingSince_ = lineNumber_;
+  if (step.kind == StepKind::RecordStop) recordingSince_ = 0;
+  isStep = true;
+  return true;
+}
+
 bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
   script = Script{};
-  int lineNumber = 0;
-  int recordingSince = 0;  // the line of the record step whose capture runs
+  ScriptLineParser parser;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    std::string_view content = Trimmed(WithoutComment(line));
-    if (content.empty()) continue;
     ScriptStep step;
-    step.line = lineNumber;
-    std::string what;
-    bool parsed = ParseStep(content, line.data(), step, what);
-    // One capture at a time, and a stop needs one to end.
-    if (parsed && step.kind == StepKind::Record && recordingSince > 0) {
-      what = "a capture is already running (from line " + std::to_string(recordingSince) +
-             "); 'record stop' ends it";
-      parsed = false;
-    } else if (parsed && step.kind == StepKind::RecordStop && recordingSince == 0) {
-      what = "'record stop' with no capture running";
-      parsed = false;
-    }
-    if (!parsed) {
-      error = {lineNumber, what};
-      return false;
-    }
-    if (step.kind == StepKind::Record) recordingSince = lineNumber;
-    if (step.kind == StepKind::RecordStop) recordingSince = 0;
-    script.steps.push_back(std::move(step));
+    bool isStep = false;
+    if (!parser.Parse(line, isStep, step, error)) return false;
+    if (isStep) script.steps.push_back(std::move(step));
   }
   return true;
 }

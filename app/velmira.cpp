@@ -10,11 +10,13 @@
 #include "app/command_line.h"
 #include "app/issue_folder.h"
 #include "app/script.h"
-#include "frontends/headless/headless.h"
+#include "app/script_file.h"
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
 #include "formats/runtime_error_line.h"
+#include "frontends/headless/headless.h"
 #include "frontends/window/window.h"
+#include "host/files/stop_signals.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "shell/magazine.h"
@@ -22,27 +24,6 @@
 namespace {
 
 constexpr const char* kStandardInputName = "<stdin>";
-
-bool ReadWholeFile(std::FILE* file, std::string& text) {
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  return !std::ferror(file);
-}
-
-// The script text of --script FILE ("-": standard input).
-bool ReadScriptText(const std::string& file, std::string& text, std::string& error) {
-  if (file == "-") {
-    if (ReadWholeFile(stdin, text)) return true;
-    error = std::string("cannot read standard input: ") + std::strerror(errno);
-    return false;
-  }
-  std::FILE* opened = std::fopen(file.c_str(), "rb");
-  bool read = opened && ReadWholeFile(opened, text);
-  if (!read) error = "cannot read '" + file + "': " + std::strerror(errno);
-  if (opened) std::fclose(opened);
-  return read;
-}
 
 // An error of the script parser or runner as "FILE:N: what".
 std::string AtScriptLine(const std::string& scriptName, const ScriptError& error) {
@@ -71,12 +52,20 @@ Script FirstWaitForKeyScript() {
   return script;
 }
 
+// The status of a run that a stop signal ended: 128 + its number, as a shell
+// gives for a program the signal ends.
+int StoppedStatus() {
+  return 128 + StopSignal();
+}
+
 int RunScripted(const MachineConfig& config, const Script& script, const std::string& scriptName) {
   HeadlessResult result = RunHeadless(RunMagazineProgram, config, script);
   if (!result.error.message.empty()) {
     std::cerr << AtScriptLine(scriptName, result.error) << "\n";
-    return kExitRunFailed;
+    if (StopSignal() != 0) return StoppedStatus();
+    return result.badScript ? kExitBadScript : kExitRunFailed;
   }
+  if (StopSignal() != 0) return StoppedStatus();
   if (result.programEnded) WriteConsoleOutput(config);
   return result.exitStatus;
 }
@@ -84,6 +73,7 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
 int RunWindowed(const CommandLine& commandLine) {
   std::string error;
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, commandLine.window, error);
+  if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {
     std::cerr << "velmira: " << error << "\n";
     return status == 0 ? kExitRunFailed : status;
@@ -97,6 +87,8 @@ int RunWindowed(const CommandLine& commandLine) {
 }  // namespace
 
 int RunVelmira(int argc, const char* const* argv) {
+  // From here a stop signal ends a run as its end does (a capture saved).
+  CatchStopSignals(false);
   CommandLine commandLine;
   int status = 0;
   if (!ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr, status)) return status;
@@ -134,16 +126,28 @@ int RunVelmira(int argc, const char* const* argv) {
   if (commandLine.scriptFile.empty()) {
     return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
   }
-  std::string text;
-  if (!ReadScriptText(commandLine.scriptFile, text, error)) {
-    std::cerr << "velmira: --script: " << error << "\n";
+  const bool fromStandardInput = commandLine.scriptFile == "-";
+  const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
+  ScriptFile file;
+  if (!file.Open(commandLine.scriptFile, error)) {
+    std::cerr << "velmira: --script: cannot read "
+              << (fromStandardInput ? "standard input" : "'" + scriptName + "'") << ": " << error
+              << "\n";
     return kExitBadCommandLine;
   }
-  std::string scriptName =
-      commandLine.scriptFile == "-" ? kStandardInputName : commandLine.scriptFile;
   Script script;
+  if (file.Streamed()) {
+    // Each step runs as its line arrives.
+    script.more = [&file](ScriptStep& step, ScriptError& failure) {
+      return file.Next(step, failure);
+    };
+    return RunScripted(commandLine.machine, script, scriptName);
+  }
   ScriptError scriptError;
-  if (!ParseScript(text, script, scriptError)) {
+  if (!file.Read(script, scriptError)) {
+    if (StopSignal() != 0) return StoppedStatus();
+    if (scriptError.line == 0)
+      scriptError.message = "--script '" + scriptName + "': " + scriptError.message;
     std::cerr << AtScriptLine(scriptName, scriptError) << "\n";
     return kExitBadScript;
   }

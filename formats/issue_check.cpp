@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr size_t kMostProblemsShown = 20;
+
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -65,6 +67,11 @@ std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;
+  const std::string unreachable = UnreachablePath(folder);
+  if (!unreachable.empty()) {
+    check.problems.push_back(folder + ": " + unreachable);
+    return check;
+  }
   const fs::file_status status = fs::status(folder, failure);
   if (!fs::is_directory(status)) {
     check.problems.push_back(folder + (fs::exists(status) ? ": not a folder" : ": no such folder"));
@@ -104,11 +111,24 @@ IssueCheck CheckIssue(const std::string& folder) {
       check.problems.push_back(path + ": " + error);
       continue;
     }
-    for (const std::string& problem : FileProblems(wanted, bytes)) {
-      check.problems.push_back(path + ": " + problem);
+    // A file of random bytes has a problem every line: the first few tell.
+    const std::vector<std::string> problems = FileProblems(wanted, bytes);
+    for (size_t i = 0; i < problems.size() && i < kMostProblemsShown; ++i) {
+      check.problems.push_back(path + ": " + problems[i]);
+    }
+    if (problems.size() > kMostProblemsShown) {
+      check.problems.push_back(path + ": " + std::to_string(problems.size() - kMostProblemsShown) +
+                               " more problems");
     }
   }
   return check;
+}
+
+std::string UnreachablePath(const std::string& path) {
+  std::error_code failure;
+  (void)fs::status(path, failure);
+  if (!failure || failure == std::errc::no_such_file_or_directory) return "";
+  return failure.message();
 }
 
 std::string IssueFileList() {

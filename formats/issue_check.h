@@ -29,5 +29,9 @@ std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
 // length bytes above 50, more lines than the viewer numbers.
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
 
+// Why path cannot even be looked at ("File name too long", "Permission
+// denied"); "" when it can, or when it does not exist.
+std::string UnreachablePath(const std::string& path);
+
 // The one line that says a folder holds none of the issue's files.
 std::string NotAnIssueMessage(const std::string& folder);

@@ -103,7 +103,8 @@ std::string EntryPath(const std::string& entry) {
 
 DosError OpenEntry(const std::string& entry, int& descriptor) {
   std::string path = EntryPath(entry);
-  descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe in place of a file would wait for a writer.
+  descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     switch (errno) {
       case ENOENT:

@@ -1,10 +1,10 @@
 #include "frontends/headless/headless.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
+#include "host/files/output_file.h"
+#include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "host/png/png_image.h"
 #include "platform/clock.h"
@@ -20,10 +20,12 @@ constexpr EmulatedTime kLongestStep = 10 * 60 * kPicosecondsPerSecond;
 
 struct ScriptRun {
   const Script* script = nullptr;
-  size_t current = 0;          // the step being run
-  EmulatedTime stepBegan = 0;  // when the current step became current
-  ScriptError error;           // why a step stopped the run
-  int recordLine = 0;          // the line of the record step whose capture runs
+  std::vector<ScriptStep> steps;  // the script's steps, and those that came after them
+  size_t current = 0;             // the step being run
+  EmulatedTime stepBegan = 0;     // when the current step became current
+  ScriptError error;              // why a step stopped the run
+  int recordLine = 0;             // the line of the record step whose capture runs
+  bool badScript = false;         // error is a malformed line that came during the run
 };
 
 ScriptRun currentRun;
@@ -37,44 +39,18 @@ ScriptRun currentRun;
   FailAtLine(step.line, what);
 }
 
-std::string ReasonOfLastError() {
-  return std::strerror(errno);
-}
-
-bool WriteShot(const std::string& path, std::string& reason) {
-  // libpng's own message does not say why; trying the file first does.
-  std::FILE* probe = std::fopen(path.c_str(), "wb");
-  if (!probe) {
-    reason = ReasonOfLastError();
-    return false;
-  }
-  std::fclose(probe);
+bool WriteShot(const std::string& path, std::string& error) {
   std::vector<uint8_t> rgb(kDisplayWidth * kDisplayHeight * 3);
   RenderDisplayRgb(rgb.data());
-  std::string error;
-  if (!WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error)) {
-    reason = error;
-    return false;
-  }
-  return true;
+  return WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error);
 }
 
-bool WriteVram(const std::string& path, std::string& reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    reason = ReasonOfLastError();
-    return false;
+bool WriteVram(const std::string& path, std::string& error) {
+  std::vector<uint8_t> planes;
+  for (int plane = 0; plane < 4; ++plane) {
+    planes.insert(planes.end(), VgaPlane(plane), VgaPlane(plane) + kPlaneSize);
   }
-  bool written = true;
-  for (int plane = 0; plane < 4 && written; ++plane) {
-    written = std::fwrite(VgaPlane(plane), 1, kPlaneSize, file) == kPlaneSize;
-  }
-  if (!written) reason = ReasonOfLastError();
-  if (std::fclose(file) != 0 && written) {
-    reason = ReasonOfLastError();
-    written = false;
-  }
-  return written;
+  return WriteOutputWhole(path, planes.data(), planes.size(), error);
 }
 
 // Runs step; true when it is done. Steps that act are done at once; wait and
@@ -93,10 +69,10 @@ bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
       for (const KeyChange& change : step.keys) ReportKey(change.key, change.down, EmulatedNow());
       return true;
     case StepKind::Shot:
-      if (!WriteShot(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
+      if (!WriteShot(step.file, reason)) FailRun(step, reason);
       return true;
     case StepKind::Vram:
-      if (!WriteVram(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
+      if (!WriteVram(step.file, reason)) FailRun(step, reason);
       return true;
     case StepKind::Record:
       if (!StartRecording(step.file, step.wide, reason)) FailRun(step, reason);
@@ -118,11 +94,33 @@ std::string StepTooLongMessage(const ScriptStep& step) {
   return "'wait' ran for more than 10 minutes of emulated time";
 }
 
-// Runs every step that is due now; the end of the script ends the run.
+// The next step when every one so far has run: from the lines that come
+// after the script's own, if any; else the end of the script ends the run.
+void TakeMoreSteps() {
+  ScriptStep step;
+  ScriptError error;
+  if (!currentRun.script->more || !currentRun.script->more(step, error)) {
+    if (!error.message.empty()) {
+      currentRun.badScript = true;
+      FailAtLine(error.line, error.message);
+    }
+    StopRun();
+  }
+  // The wait for the line took no emulated time. The steps run are let go,
+  // so that an endless script takes no more memory as it runs.
+  currentRun.stepBegan = EmulatedNow();
+  currentRun.steps.clear();
+  currentRun.current = 0;
+  currentRun.steps.push_back(std::move(step));
+}
+
+// Runs every step that is due now; a stop signal ends the run, which saves
+// a capture still running.
 void AdvanceScript(bool atKeyboardCheck) {
-  const std::vector<ScriptStep>& steps = currentRun.script->steps;
+  if (StopSignal() != 0) StopRun();
+  std::vector<ScriptStep>& steps = currentRun.steps;
   while (true) {
-    if (currentRun.current >= steps.size()) StopRun();
+    if (currentRun.current >= steps.size()) TakeMoreSteps();
     const ScriptStep& step = steps[currentRun.current];
     if (!RunStep(step, atKeyboardCheck)) {
       if (EmulatedNow() - currentRun.stepBegan > kLongestStep)
@@ -159,6 +157,7 @@ void ScriptAtKeyboardCheck(bool) {
 HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const Script& script) {
   currentRun = ScriptRun{};
   currentRun.script = &script;
+  currentRun.steps = script.steps;
   FrontEnd frontEnd;
   // Steps due at power-on, such as keys typed before the program starts.
   frontEnd.start = ScriptAtStart;
@@ -184,6 +183,7 @@ HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const
     result.exitStatus = 1;
     result.programEnded = false;
     result.error = currentRun.error;
+    result.badScript = currentRun.badScript;
   }
   currentRun = ScriptRun{};
   return result;

@@ -7,12 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "host/gif/display_recording.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_pacing.h"
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screenshot.h"
+#include "host/files/stop_signals.h"
+#include "host/gif/display_recording.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -158,7 +159,9 @@ void WindowEvent(const SDL_WindowEvent& event) {
 }
 
 // Takes every host event waiting; true when a key went to the machine.
+// A stop signal (SIGTERM, ...) ends the run as closing the window does.
 bool PumpEvents(KeyTime keyboardTime) {
+  if (StopSignal() != 0) StopRun();  // does not return
   bool keyPressed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {

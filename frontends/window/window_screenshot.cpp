@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/png/png_image.h"
 #include "frontends/window/numbered_files.h"
+#include "host/png/png_image.h"
 #include "platform/vga.h"
 
 namespace {
@@ -47,8 +47,9 @@ void SaveScreenshot() {
   std::string name = NumberedName(number, ".png");
   std::string wideName = NumberedName(number, "-4x3.png");
   std::string error;
-  if (!WritePngRgb(name, kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
-      !WritePngRgb(wideName, kWideWidth, kWideHeight, WidePicture(rgb).data(), error)) {
+  // Through a link the file written is named, not the link.
+  if (!WritePngRgb(name, kDisplayWidth, kDisplayHeight, rgb.data(), error, &name) ||
+      !WritePngRgb(wideName, kWideWidth, kWideHeight, WidePicture(rgb).data(), error, &wideName)) {
     std::fprintf(stderr, "velmira: screenshot not saved: %s\n", error.c_str());
     return;
   }

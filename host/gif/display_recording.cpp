@@ -76,7 +76,7 @@ bool Fail() {
 
 bool StartRecording(const std::string& path, bool wide, std::string& error) {
   if (recording.running) {
-    error = "a capture into " + recording.file.path + " is already running";
+    error = "a capture into " + recording.file.out.name + " is already running";
     return false;
   }
   GifPicture first = DisplayPicture(wide);
@@ -96,7 +96,7 @@ bool RecordingRunning() {
 }
 
 const std::string& RecordingPath() {
-  return recording.file.path;
+  return recording.file.out.name;
 }
 
 bool TakeDueFrames(std::string& error) {

@@ -19,7 +19,7 @@ constexpr int kWideRecordingHeight = 480;
 // written or a capture is already running.
 bool StartRecording(const std::string& path, bool wide, std::string& error);
 bool RecordingRunning();
-// The file the running capture is saved as.
+// The file the running capture is saved as (a link's target, not the link).
 const std::string& RecordingPath();
 // Takes the frames that are due by now; the front end calls this from its
 // refresh and keyboard hooks, before anything else it does there. False when

@@ -196,4 +196,53 @@ TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
   }
 }
 
+// The system sees a name only up to a NUL, and a line is read in 4096 bytes
+// at most: both are refused with the line's number.
+TEST(ParseScript, RefusesANulInAFileNameAndLinesOver4096Bytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string error;  // "" when the script is accepted
+  };
+  const std::string longest = "type " + std::string(4091, 'x');
+  const Case cases[] = {
+      {"idle\nshot a\0b.png"s, "line 2: the file name holds a NUL byte"},
+      {"vram \0"s, "line 1: the file name holds a NUL byte"},
+      {"record a\0.gif"s, "line 1: the file name holds a NUL byte"},
+      {"idle\n" + longest + "\n", ""},
+      {"idle\n" + longest + "x\n", "line 2: the line is longer than 4096 bytes"},
+      {"idle\n# " + std::string(5000, '#'), "line 2: the line is longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    ScriptError error;
+    const bool parsed = ParseScript(c.text, script, error);
+    EXPECT_EQ(parsed, c.error.empty()) << c.error;
+    if (!parsed) {
+      EXPECT_EQ("line " + std::to_string(error.line) + ": " + error.message, c.error);
+    }
+  }
+}
+
+// Lines given one at a time parse as the whole script does, what a line
+// depends on (the capture running) kept between them.
+TEST(ScriptLineParser, ParsesLinesAsTheyArriveKeepingTheCaptureRunning) {
+  ScriptLineParser parser;
+  ScriptStep step;
+  ScriptError error;
+  bool isStep = false;
+  EXPECT_TRUE(parser.Parse("# a comment", isStep, step, error));
+  EXPECT_FALSE(isStep);
+  ASSERT_TRUE(parser.Parse("record a.gif", isStep, step, error)) << error.message;
+  EXPECT_TRUE(isStep);
+  EXPECT_EQ(step.kind, StepKind::Record);
+  EXPECT_EQ(step.line, 2);
+  EXPECT_FALSE(parser.Parse("record b.gif", isStep, step, error));
+  EXPECT_EQ(error.line, 3);
+  EXPECT_EQ(error.message, "a capture is already running (from line 2); 'record stop' ends it");
+  EXPECT_TRUE(parser.Parse("record stop", isStep, step, error));
+  EXPECT_EQ(step.kind, StepKind::RecordStop);
+  EXPECT_EQ(parser.LineNumber(), 4);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "formats/issue_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/temp_folder.h"
 
@@ -81,6 +83,37 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
   WriteGoodIssue(folder);
   const std::string file = folder / "file001.dat";
   EXPECT_EQ(CheckIssue(file).problems, std::vector<std::string>{file + ": not a folder"});
+}
+
+// Something else in a file's place is named for what it is, without waiting
+// on a pipe for a writer; a path too long to look at says so.
+TEST(IssueCheck, APipeOrFolderInAFilesPlaceIsNamedAndALongPathSaysWhy) {
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  std::filesystem::remove(folder / "odr.vel");
+  ASSERT_EQ(mkfifo((folder / "odr.vel").c_str(), 0600), 0);
+  std::filesystem::remove(folder / "fif.vel");
+  std::filesystem::create_directory(folder / "fif.vel");
+  alarm(10);  // a wait ends the test program
+  const std::vector<std::string> problems = CheckIssue(folder.path.string()).problems;
+  alarm(0);
+  const std::string dir = folder.path.string();
+  EXPECT_EQ(problems, (std::vector<std::string>{dir + "/fif.vel: is a folder, not a file",
+                                                dir + "/odr.vel: is a pipe, not a file"}));
+  const std::string tooLong = dir + "/" + std::string(4320, 'a');
+  EXPECT_EQ(CheckIssue(tooLong).problems,
+            std::vector<std::string>{tooLong + ": File name too long"});
+}
+
+// Random bytes have a problem in every line: twenty are named, then a count.
+TEST(IssueCheck, AfterTwentyProblemsInAFileOneLineCountsTheRest) {
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  WriteBytes(folder / "zab.vel", Records(1000, 60));
+  const std::vector<std::string> problems = CheckIssue(folder.path.string()).problems;
+  ASSERT_EQ(problems.size(), 21u);
+  EXPECT_EQ(problems[19], folder / "zab.vel" + ": line 20: length byte 60 is above 50");
+  EXPECT_EQ(problems[20], folder / "zab.vel" + ": 980 more problems");
 }
 
 TEST(IssueCheck, AllProblemsAreReported) {

@@ -152,6 +152,17 @@ TEST_F(FilesTest, DirectoryNamedLikeTheFileIsAccessDenied) {
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
+// A pipe in a file's place is refused at once, never waited on for a writer.
+TEST_F(FilesTest, APipeNamedLikeTheFileIsAccessDeniedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((folder / "NOW.VEL").c_str(), 0600), 0);
+  alarm(10);  // a wait ends the test program
+  FileHandle handle = 0;
+  EXPECT_EQ(OpenExistingFile("now.vel", 1, handle), kDosAccessDenied);
+  alarm(0);
+  EXPECT_EQ(handle, kNoFile);
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
 TEST_F(FilesTest, UnreadableFileIsAccessDenied) {
   Write("locked.vel", "secret");
   fs::permissions(folder / "locked.vel", fs::perms::none);

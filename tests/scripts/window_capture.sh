@@ -58,12 +58,13 @@ xdotool key F11
 wait_for_line "velmira: capture started into velmira-0003.gif (F11 again saves it)"
 sleep 0.5
 terminate_velmira
-[ "$velmira_status" -eq 0 ] || fail "the closed window gave status $velmira_status"
+[ "$velmira_status" -eq $((128 + 15)) ] || fail "SIGTERM gave status $velmira_status, not 143"
 grep -qxF "velmira: capture saved as velmira-0003.gif" "$work/err" ||
-  fail "closing the window did not save the capture"
+  fail "SIGTERM did not save the capture"
 [ "$(cat "$work/run/velmira-0002.gif")" = stale ] || fail "velmira-0002.gif was overwritten"
 is_capture velmira-0003.gif "320 200"
-echo "ok: closing the window saves the running capture under the next free number"
+ls "$work/run" | grep -F .tmp && fail "SIGTERM left a temporary file"
+echo "ok: SIGTERM saves the running capture under the next free number, status 143"
 
 rm -f "$work/run"/*
 start_velmira --scale 1 --record-4x3 "$issue"

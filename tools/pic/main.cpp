@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "formats/issue_check.h"
-#include "host/png/png_image.h"
 #include "formats/picture.h"
+#include "host/png/png_image.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -58,6 +58,11 @@ bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& cha
   if (!PngToPage(image, pixels, changed, error)) {
     std::cerr << path << ": " << error << "\n";
     return false;
+  }
+  if (image.pastPalette > 0) {
+    std::cerr << path << ": warning: " << image.pastPalette << " pixel"
+              << (image.pastPalette == 1 ? "'s index is" : "s' indices are") << " past the "
+              << image.palette.size() / 3 << " entries of the palette; read as black\n";
   }
   return true;
 }

@@ -31,10 +31,7 @@ window_session() {
   xvfb_pid=""
   velmira_pid=""
   trap window_session_cleanup EXIT
-  # SDL opens D-Bus (for input methods) and by design never shuts the library
-  # down, which a leak-checking build reports at exit; the leak is not ours.
-  echo "leak:libdbus-1.so" >"$work/leaks.supp"
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+  # A leak-checking build leaves out libdbus's own leak itself (app/main.cpp).
 }
 
 window_session_cleanup() {
