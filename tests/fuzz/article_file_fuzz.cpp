@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "shell/article_viewer.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model.lineCount = static_cast<int16_t>(file.size() / 51);
   model.lastPage = static_cast<int16_t>(static_cast<int16_t>(model.lineCount - 1) / 20);
   model.otherPages = CaptureVideoMemory();
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.keyboardCheck = AtKeyboardCheck;
   AttachFrontEnd(frontEnd);
   try {

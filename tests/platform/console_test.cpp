@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(MachineTest, ResetPowersEveryDeviceOnAfresh) {
   HeapAllocate(100);
   ConsoleWriteText("x");
   DisableInterrupts();
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = NoRefresh;
   AttachFrontEnd(frontEnd);
 

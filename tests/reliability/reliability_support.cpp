@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/vga.h"
 #include "shell/magazine.h"
+#include "tests/support/hook_front_end.h"
 
 const char* const kArticleNames[9] = {"mk2.vel", "fif.vel", "tim.vel", "mnt.vel", "lis.vel",
                                       "zab.vel", "dow.vel", "odr.vel", "now.vel"};
@@ -144,7 +145,7 @@ RunOutcome DriveMagazine(const MachineConfig& config, void (*atStart)(), void (*
   RunOutcome outcome;
   ResetMachine(config);
   drive = DriveState{atIdle, &outcome, 0};
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = DriveAtRefresh;
   frontEnd.keyboardCheck = DriveAtKeyboardCheck;
   AttachFrontEnd(frontEnd);

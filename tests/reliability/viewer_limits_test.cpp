@@ -14,6 +14,7 @@
 #include "screen/screen.h"
 #include "shell/article_viewer.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void RunViewer(const FixtureIssue& issue, const std::string& title,
   InitScreenLibrary();
   SetPlanarMode();
   viewerRun = ViewerRun{&steps};
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.keyboardCheck = ViewerAtKeyboardCheck;
   AttachFrontEnd(frontEnd);
   try {

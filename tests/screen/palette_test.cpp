@@ -4,6 +4,7 @@
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(ScreenTest, SetPaletteLoadsTheDacAtTheStartOfARetrace) {
   static bool interruptsMaskedAtRetrace;
   dacUntouchedAtRetrace = false;
   interruptsMaskedAtRetrace = false;
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = [] {
     dacUntouchedAtRetrace = VgaDacComponent(3) == DefaultPalette[3];
     interruptsMaskedAtRetrace = !InterruptsEnabled();

@@ -15,6 +15,7 @@
 #include "screen/screen.h"
 #include "shell/magazine.h"
 #include "shell/wave.h"
+#include "tests/support/hook_front_end.h"
 
 uint8_t PictureColour(uint8_t page, int x, int y) {
   if (page == 1) return static_cast<uint8_t>(x * 5 + y * 17 + 1);
@@ -148,7 +149,7 @@ HeadlessResult RunMagazineWithFault(const IssueFolder& folder, FileOp op, uint32
   for (const ScriptStep& step : parsed.steps) CurrentFaultRun.keyGroups.push_back(step.keys);
 
   ResetMachine(ConfigFor(folder));
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.keyboardCheck = FaultRunKeyboardCheck;
   AttachFrontEnd(frontEnd);
   HeadlessResult result;
