@@ -6,6 +6,7 @@
 // posts what SDL reports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +47,7 @@ class HostEventQueue {
   // the order they came; the window's own stay queued for the retrace.
   template <class Take>
   void TakeKeyboardEvents(Take take) {
-    size_t kept = 0;
+    std::size_t kept = 0;
     for (const HostEvent& event : events_) {
       if (ForTheKeyboard(event.kind)) {
         take(event);
