@@ -33,11 +33,6 @@ struct HostEvent {
   bool numLock = false;
 };
 
-inline bool ForTheKeyboard(HostEventKind kind) {
-  return kind == HostEventKind::Key || kind == HostEventKind::KeysLost ||
-         kind == HostEventKind::LockKeys;
-}
-
 class HostEventQueue {
  public:
   void Post(const HostEvent& event) { events_.push_back(event); }
@@ -69,5 +64,10 @@ class HostEventQueue {
   }
 
  private:
+  static bool ForTheKeyboard(HostEventKind kind) {
+    return kind == HostEventKind::Key || kind == HostEventKind::KeysLost ||
+           kind == HostEventKind::LockKeys;
+  }
+
   std::vector<HostEvent> events_;
 };

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "shell/article_viewer.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/hook_front_end.h"

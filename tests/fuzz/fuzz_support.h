@@ -19,6 +19,7 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 
@@ -107,7 +108,7 @@ inline void StartPlanarMachine(uint32_t heapBytes = kDefaultHeapBytes) {
   ResetConsole();
   InitScreenLibrary();
   for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(VgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
+    std::memcpy(WritableVgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "tests/support/hook_front_end.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 #include "shell/main_menu.h"
@@ -189,7 +190,7 @@ void StartRun() {
   }
   for (int plane = 0; plane < 4; ++plane) {
     for (uint32_t offset = kPage3; offset < kPlaneSize; ++offset) {
-      VgaPlane(plane)[offset] = SentinelByte(plane, offset);
+      WritableVgaPlane(plane)[offset] = SentinelByte(plane, offset);
     }
   }
   reader.sentinel = PlaneRanges(kPage3, kPage3AndBeyond);

@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 #include "tests/support/hook_front_end.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 
@@ -34,7 +35,7 @@ inline uint8_t PagePixel(int page, int x, int y) {
 }
 
 inline void SetPagePixel(int page, int x, int y, uint8_t colour) {
-  VgaPlane(x & 3)[page * 16000 + y * 80 + x / 4] = colour;
+  WritableVgaPlane(x & 3)[page * 16000 + y * 80 + x / 4] = colour;
 }
 
 // A picture where neighbouring pixels differ, written straight into the planes.

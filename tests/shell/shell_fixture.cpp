@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 #include "shell/magazine.h"
@@ -172,7 +173,7 @@ uint8_t ScreenPixel(int x, int y) {
 void LoadVideoMemory(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   for (int plane = 0; plane < 4; ++plane) {
-    in.read(reinterpret_cast<char*>(VgaPlane(plane)), kPlaneSize);
+    in.read(reinterpret_cast<char*>(WritableVgaPlane(plane)), kPlaneSize);
   }
   ASSERT_TRUE(in.good()) << "cannot read " << file;
 }
