@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/issue_folder.h"
 #include "app/script.h"
-#include "frontends/headless/headless.h"
 #include "formats/issue_check.h"
 #include "formats/runtime_error_line.h"
+#include "frontends/headless/headless.h"
 #include "frontends/window/window.h"
+#include "host/files/file_bytes.h"
+#include "host/files/owned_file.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "shell/magazine.h"
@@ -23,10 +26,10 @@ namespace {
 constexpr const char* kStandardInputName = "<stdin>";
 
 bool ReadWholeFile(std::FILE* file, std::string& text) {
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  return !std::ferror(file);
+  std::vector<uint8_t> bytes;
+  const bool read = ReadStreamBytes(file, bytes);
+  text.append(bytes.begin(), bytes.end());
+  return read;
 }
 
 // The script text of --script FILE ("-": standard input).
@@ -36,10 +39,9 @@ bool ReadScriptText(const std::string& file, std::string& text, std::string& err
     error = std::string("cannot read standard input: ") + std::strerror(errno);
     return false;
   }
-  std::FILE* opened = std::fopen(file.c_str(), "rb");
-  bool read = opened && ReadWholeFile(opened, text);
+  OwnedFile opened(std::fopen(file.c_str(), "rb"));
+  const bool read = opened && ReadWholeFile(opened.get(), text);
   if (!read) error = "cannot read '" + file + "': " + std::strerror(errno);
-  if (opened) std::fclose(opened);
   return read;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/files/owned_file.h"
 #include "host/gif/display_recording.h"
 #include "host/png/png_image.h"
 #include "platform/clock.h"
@@ -24,12 +25,10 @@ std::string ReasonOfLastError() {
 
 bool WriteShot(const std::string& path, std::string& reason) {
   // libpng's own message does not say why; trying the file first does.
-  std::FILE* probe = std::fopen(path.c_str(), "wb");
-  if (!probe) {
+  if (!OwnedFile(std::fopen(path.c_str(), "wb"))) {
     reason = ReasonOfLastError();
     return false;
   }
-  std::fclose(probe);
   std::vector<uint8_t> rgb(kDisplayWidth * kDisplayHeight * 3);
   RenderDisplayRgb(rgb.data());
   std::string error;
@@ -41,17 +40,17 @@ bool WriteShot(const std::string& path, std::string& reason) {
 }
 
 bool WriteVram(const std::string& path, std::string& reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  OwnedFile file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     reason = ReasonOfLastError();
     return false;
   }
   bool written = true;
   for (int plane = 0; plane < 4 && written; ++plane) {
-    written = std::fwrite(VgaPlane(plane), 1, kPlaneSize, file) == kPlaneSize;
+    written = std::fwrite(VgaPlane(plane), 1, kPlaneSize, file.get()) == kPlaneSize;
   }
   if (!written) reason = ReasonOfLastError();
-  if (std::fclose(file) != 0 && written) {
+  if (!CloseOwnedFile(file) && written) {
     reason = ReasonOfLastError();
     written = false;
   }

@@ -141,7 +141,7 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
     error = WriteError(path, errno);
     return false;
   }
-  gif.file = fdopen(fd, "wb");
+  gif.file.reset(fdopen(fd, "wb"));
   if (!gif.file) {
     error = WriteError(path, errno);
     close(fd);
@@ -150,7 +150,7 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
   }
   lastWriteErrno = 0;
   int code = 0;
-  GifFileType* writer = EGifOpen(gif.file, WriteToFile, &code);
+  GifFileType* writer = EGifOpen(gif.file.get(), WriteToFile, &code);
   gif.gif = writer;
   if (!writer) return Fail(gif, error);
   EGifSetGifVersion(writer, true);
@@ -221,7 +221,7 @@ bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string
   const size_t length = EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(Writer(gif), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
           GIF_OK ||
-      std::fwrite(image.data(), 1, image.size(), gif.file) != image.size()) {
+      std::fwrite(image.data(), 1, image.size(), gif.file.get()) != image.size()) {
     if (lastWriteErrno == 0) lastWriteErrno = errno;
     return Fail(gif, error);
   }
@@ -236,9 +236,7 @@ bool CloseGif(GifFile& gif, std::string& error) {
   const int closed = EGifCloseFile(Writer(gif), &code);  // writes the trailer
   gif.gif = nullptr;
   if (closed != GIF_OK) return Fail(gif, error);
-  std::FILE* file = gif.file;
-  gif.file = nullptr;
-  if (std::fclose(file) != 0) {
+  if (!CloseOwnedFile(gif.file)) {
     lastWriteErrno = errno;
     return Fail(gif, error);
   }
@@ -253,7 +251,7 @@ bool CloseGif(GifFile& gif, std::string& error) {
 
 void AbandonGif(GifFile& gif) {
   CloseWriter(gif);
-  if (gif.file) std::fclose(gif.file);
+  gif.file.reset();
   AbandonFileBeside(gif.out);
   gif = GifFile{};
 }

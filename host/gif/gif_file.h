@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/files/file_beside.h"
+#include "host/files/owned_file.h"
 
 // A picture of 256 colours: one index a pixel, row by row, and 256 palette
 // entries of 3 bytes (R, G, B).
@@ -27,7 +28,7 @@ constexpr int kLongestGifDelay = 65535;
 struct GifFile {
   std::string path;  // the final name
   FileBeside out;    // the name written until the file is complete
-  std::FILE* file = nullptr;
+  OwnedFile file;
   void* gif = nullptr;  // giflib's writer of the header and trailer
   int width = 0;
   int height = 0;

@@ -7,12 +7,9 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "host/files/owned_file.h"
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+namespace {
 
 // A damaged header may claim any size up to libpng's limit of a million rows
 // and columns; nothing we read comes near this many pixels.
@@ -63,7 +60,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   // The palette and indices of an indexed file come through libpng's full
   // interface; the RGB picture through its simplified one.
   {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    OwnedFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
       error = path + ": cannot open (" + std::strerror(errno) + ")";
       return false;

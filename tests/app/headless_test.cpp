@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+#include "tests/support/machine_support.h"
 
 namespace fs = std::filesystem;
 
@@ -30,18 +31,12 @@ struct ProgramLog {
 
 ProgramLog Log;
 
-void SetGraphicsMode() {
-  BiosRegisters registers;
-  registers.ax = 0x0013;
-  CallVideoBios(registers);
-}
-
 // A stand-in for a menu loop: keeps the last of the waiting bytes, acts on it
 // (draws a pixel of its colour, 'q' ends the program), then animates until a
 // key is waiting.
 void MenuLoopProgram() {
   Log = ProgramLog{};
-  SetGraphicsMode();
+  SetVideoMode(0x13);
   uint8_t key = 0;
   while (true) {
     while (KeyWaiting()) {
@@ -80,7 +75,7 @@ void BlockingReadProgram() {
 
 // Mode 13h, colour 4 everywhere but colour 15 at (10, 20), then waits.
 void PictureProgram() {
-  SetGraphicsMode();
+  SetVideoMode(0x13);
   VideoFill(kVideoSegment, 0, 4, kDisplayWidth * kDisplayHeight);
   VideoWrite8(kVideoSegment, 20 * kDisplayWidth + 10, 15);
   while (true) ReadKeyByte();

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+#include "tests/support/machine_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +51,7 @@ void WaitForRetrace() {
 // retrace.
 void F12WhileDrawingProgram() {
   seen = Seen{};
-  BiosRegisters registers;
-  registers.ax = 0x0013;
-  CallVideoBios(registers);
+  SetVideoMode(0x13);
   WaitForRetrace();
   seen.framesAtPress = FramesElapsed();
   PostKey(SDL_SCANCODE_F12, true);

@@ -49,20 +49,6 @@ struct ViewerModel {
 
 ViewerModel model;
 
-uint8_t ScreenPixel(int x, int y) {
-  return VgaPlane(x & 3)[y * 80 + x / 4];
-}
-
-bool CellShows(int x, int y, uint8_t code, uint8_t fg, uint8_t bg) {
-  for (int r = 0; r < 6; ++r) {
-    for (int k = 0; k < 6; ++k) {
-      const bool set = Font[6 * code + r] & BitMasks[k];
-      if (ScreenPixel(x + k, y + r) != (set ? fg : bg)) return false;
-    }
-  }
-  return true;
-}
-
 void CheckScreen() {
   const int16_t page = static_cast<int16_t>(model.firstLine / 20 + 1);
   const std::string tens = std::to_string(page / 10);

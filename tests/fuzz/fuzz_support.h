@@ -22,6 +22,7 @@
 #include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
+#include "tests/support/machine_support.h"
 
 // A failed check is a finding: libFuzzer keeps the input that caused it.
 #define FUZZ_CHECK(condition, ...)                                                       \
@@ -68,15 +69,6 @@ inline std::vector<uint8_t> ReadFuzzFile(const std::string& name) {
 // neighbours, planes and pages, so a stray write shows.
 inline uint8_t PatternByte(int plane, uint32_t offset) {
   return static_cast<uint8_t>(offset * 7 + (offset >> 8) * 3 + plane * 61 + 5);
-}
-
-// All four planes as one copy, plane 0 first.
-inline std::vector<uint8_t> CaptureVideoMemory() {
-  std::vector<uint8_t> bytes(4 * kPlaneSize);
-  for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(bytes.data() + plane * kPlaneSize, VgaPlane(plane), kPlaneSize);
-  }
-  return bytes;
 }
 
 // A machine with the issue folder set to FuzzFolder(), the library

@@ -116,16 +116,6 @@ bool ShowsImage(const Rect& rect, uint8_t page, Point at) {
   return true;
 }
 
-bool CellShows(int x, int y, uint8_t code, uint8_t fg, uint8_t bg) {
-  for (int r = 0; r < 6; ++r) {
-    for (int k = 0; k < 6; ++k) {
-      const bool set = Font[6 * code + r] & BitMasks[k];
-      if (PagePixel(0, x + k, y + r) != (set ? fg : bg)) return false;
-    }
-  }
-  return true;
-}
-
 void CheckArticleScreen() {
   Article& a = reader.article;
   for (int x = 0; x < 320; ++x) {

@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
+#include "tests/support/machine_support.h"
 
 // All four planes, plane 0 first, as the pages and the bytes beyond them hold them.
 struct VideoImage {
@@ -28,10 +29,6 @@ inline VideoImage CaptureVideo() {
     std::memcpy(image.bytes.data() + plane * kPlaneSize, VgaPlane(plane), kPlaneSize);
   }
   return image;
-}
-
-inline uint8_t PagePixel(int page, int x, int y) {
-  return VgaPlane(x & 3)[page * 16000 + y * 80 + x / 4];
 }
 
 inline void SetPagePixel(int page, int x, int y, uint8_t colour) {

@@ -17,6 +17,7 @@
 #include "shell/magazine.h"
 #include "shell/wave.h"
 #include "tests/support/hook_front_end.h"
+#include "tests/support/machine_support.h"
 
 uint8_t PictureColour(uint8_t page, int x, int y) {
   if (page == 1) return static_cast<uint8_t>(x * 5 + y * 17 + 1);
@@ -167,7 +168,7 @@ HeadlessResult RunMagazineWithFault(const IssueFolder& folder, FileOp op, uint32
 }
 
 uint8_t ScreenPixel(int x, int y) {
-  return VgaPlane(x % 4)[y * 80 + x / 4];
+  return PagePixel(0, x, y);
 }
 
 void LoadVideoMemory(const std::filesystem::path& file) {
@@ -177,18 +178,6 @@ void LoadVideoMemory(const std::filesystem::path& file) {
   }
   ASSERT_TRUE(in.good()) << "cannot read " << file;
 }
-
-namespace {
-bool CellShows(int x, int y, int code, uint8_t fg, uint8_t bg) {
-  for (int r = 0; r < 6; ++r) {
-    for (int k = 0; k < 6; ++k) {
-      const bool set = (Font[6 * code + r] & (0x80 >> k)) != 0;
-      if (ScreenPixel(x + k, y + r) != (set ? fg : bg)) return false;
-    }
-  }
-  return true;
-}
-}  // namespace
 
 std::string TextAt(int x, int y, int count, uint8_t fg, uint8_t bg) {
   std::string text;
