@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "frontends/headless/script_steps.h"
 #include "host/gif/display_recording.h"
@@ -19,7 +20,7 @@ struct HeadlessResult {
 // be made one after another, or side by side, in one process.
 class ScriptRunner : public FrontEnd {
  public:
-  explicit ScriptRunner(const Script& script) : script_(script) {}
+  explicit ScriptRunner(Script script) : script_(std::move(script)) {}
 
   // Resets the machine with config and runs program under the script, from
   // its first step. The machine's state (video memory, heap, ...) stays as
@@ -36,7 +37,7 @@ class ScriptRunner : public FrontEnd {
   void AdvanceScript(bool atKeyboardCheck);
   void TakeFrames();
 
-  const Script& script_;
+  const Script script_;
   size_t current_ = 0;          // the step being run
   EmulatedTime stepBegan_ = 0;  // when the current step became current
   ScriptError error_;           // why a step stopped the run
