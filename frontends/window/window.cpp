@@ -119,8 +119,10 @@ void ChooseVideoDrivers() {
 // without waiting for the rest of the frame (the frame after it starts early,
 // and the next retrace waits for its own time again, so the program never
 // runs more than a frame ahead). While the program runs, host events are
-// also read at its keyboard checks once real time has moved on a millisecond,
-// and the answer is shown as soon as it is drawn (EarlyAnswer).
+// also read at its keyboard checks once real time has moved on a millisecond:
+// the keys go in there, the window's own keys wait in the queue for the
+// retrace (HostEventQueue). The answer is shown as soon as it is drawn
+// (EarlyAnswer).
 class WindowFrontEnd : public FrontEnd {
  public:
   explicit WindowFrontEnd(const WindowOptions& options) : options_(options) {
