@@ -146,7 +146,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   app.footer(kFooter);
   // An option given twice counts as its last value, as in most commands.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.set_version_flag("--version", "velmira 1.0.0", "Show the version and exit");
+  app.set_version_flag("--version", "velmira " VELMIRA_VERSION, "Show the version and exit");
   app.add_option("--speed", speed,
                  "Emulated machine speed, a factor of the standard machine, or max")
       ->type_name("X")

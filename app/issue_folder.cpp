@@ -17,15 +17,7 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-}  // namespace
-
-fs::path ProgramFolder(const char* argv0) {
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) program = fs::absolute(argv0 ? argv0 : "", error);
-  return program.parent_path();
-}
-
+// Does folder hold file001.dat, its name in any case?
 bool HoldsFirstPicture(const fs::path& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -36,6 +28,15 @@ bool HoldsFirstPicture(const fs::path& folder) {
     }
   }
   return false;
+}
+
+}  // namespace
+
+fs::path ProgramFolder(const char* argv0) {
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) program = fs::absolute(argv0 ? argv0 : "", error);
+  return program.parent_path();
 }
 
 bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {

@@ -14,6 +14,8 @@
 #include "shell/magazine.h"
 
 namespace {
+// The page's one front end, which the page's entry points reach.
+WebPage page;
 MachineConfig lastRun;
 std::string pageText;   // the text last handed to the page
 std::string issueName;  // the name issue.ini gives, for the page's title
@@ -30,7 +32,7 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
   const IssueIniRead ini = ReadIssueIni(folder);
   if (ini.found) config.start = StartParametersOf(ini.settings);
   lastRun = config;
-  ProgramStatus status = RunInPage(RunMagazineProgram, config);
+  ProgramStatus status = page.Run(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
 }
 
@@ -76,19 +78,19 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
-  StopPageRun();
+  page.Stop();
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraKey(int scanCode, int pressed) {
-  PageKey(static_cast<uint16_t>(scanCode), pressed != 0);
+  page.Key(static_cast<uint16_t>(scanCode), pressed != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraLockKeys(int capsLock, int numLock) {
-  PageLockKeys(capsLock != 0, numLock != 0);
+  page.LockKeys(capsLock != 0, numLock != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
-  HoldAtNextWait();
+  page.HoldAtNextWait();
 }
 
 // Emulated time since the machine's start, for the page's tests of pacing.

@@ -6,22 +6,51 @@
 
 #include <cstdint>
 
+#include "frontends/web/web_picture.h"
+#include "host/display/early_answer.h"
 #include "platform/machine.h"
 
-// Runs program on a machine reset with config (RunProgram) until it ends or
-// the page stops it (StopPageRun).
-ProgramStatus RunInPage(void (*program)(), const MachineConfig& config);
+// The page's front end: its pacing, its canvas and what the page asked of
+// it. The page's entry points keep the one object.
+class WebPage : public FrontEnd {
+ public:
+  // Runs program on a machine reset with config (RunProgram) until it ends or
+  // the page stops it (Stop).
+  ProgramStatus Run(void (*program)(), const MachineConfig& config);
 
-// Ends the running program at its next retrace, as closing the window does.
-void StopPageRun();
+  // Ends the running program at its next retrace, as closing the window does.
+  void Stop() { stopWanted_ = true; }
 
-// Key presses and releases from the page, by PC scan code (set 1; 0xE0xx for
-// the extended keys such as the arrows; keyboard.h's KeyCode).
-void PageKey(uint16_t scanCode, bool pressed);
-// The host's Caps Lock and Num Lock, as the page learns them from its events.
-void PageLockKeys(bool capsLock, bool numLock);
+  // Key presses and releases from the page, by PC scan code (set 1; 0xE0xx
+  // for the extended keys such as the arrows; keyboard.h's KeyCode).
+  void Key(uint16_t scanCode, bool pressed);
+  // The host's Caps Lock and Num Lock, as the page learns them from its events.
+  void LockKeys(bool capsLock, bool numLock);
 
-// The next time the program waits for a key (as the script step `idle`
-// decides it), the front end shows the picture and holds the machine until
-// the page lets it go on; for scripted runs of the page such as its tests.
-void HoldAtNextWait();
+  // The next time the program waits for a key (as the script step `idle`
+  // decides it), the front end shows the picture and holds the machine until
+  // the page lets it go on; for scripted runs of the page such as its tests.
+  void HoldAtNextWait() { holdWanted_ = true; }
+
+ private:
+  void Start() override;
+  void Refresh() override;
+  void KeyboardCheck(bool keyWaiting) override;
+  void FileOpened(int handle, const char* path) override;
+  void FileClosed(int handle) override;
+
+  void RebasePacing(EmulatedTime now);
+  void Yield();
+  void PaceToRealTime(EmulatedTime now);
+
+  // Real time (ms, the page's clock) that corresponds to emulated time emulatedBase_.
+  double realBase_ = 0;
+  EmulatedTime emulatedBase_ = 0;
+  double lastYield_ = 0;
+  bool stopWanted_ = false;
+  bool holdWanted_ = false;
+  int articleHandle_ = -1;     // the open article file, whose text the page shows
+  bool pictureShown_ = false;  // a picture that is not black has been shown
+  EarlyAnswer answer_;
+  CanvasPicture canvas_;
+};

@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "frontends/window/host_events.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_pacing.h"
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screenshot.h"
+#include "host/display/early_answer.h"
 #include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "platform/clock.h"
@@ -23,79 +26,10 @@
 
 namespace {
 
-// How a key press reaches the picture, paced. The window sleeps at each
-// emulated retrace until real time catches up, watching the X connection
-// meanwhile: a key press ends the sleep at once, so the program meets the key
-// without waiting for the rest of the frame (the frame after it starts early,
-// and the next retrace waits for its own time again, so the program never
-// runs more than a frame ahead). While the program runs, host events are
-// also read at its keyboard checks once real time has moved on a millisecond.
-//
-// For kAnswerTime after a key reaches the machine, the keyboard checks show
-// the picture too, at most once per kAnswerPictureGap of emulated time: the
-// program polls the keyboard again once it has drawn its answer, and a VGA
-// would show that on the beam's next pass, so it goes out then rather than
-// at the next retrace. Two frames cover any menu's answer; after that only
-// the retrace shows pictures, as at rest.
-constexpr EmulatedTime kAnswerTime = 2 * kFramePeriod;
-constexpr EmulatedTime kAnswerPictureGap = kPicosecondsPerMillisecond;
-
-struct Window {
-  SDL_Window* window = nullptr;
-  bool fullscreen = false;
-  // The size to go back to when fullscreen ends.
-  int windowedWidth = 0;
-  int windowedHeight = 0;
-  bool wideCapture = false;
-  std::string title;  // the name
-  bool titleShowsCapture = false;
-  bool paced = true;
-  Display* display = nullptr;         // the X connection, or null on another video driver
-  EmulatedTime showAnswersUntil = 0;  // keyboard checks show the picture until then
-  EmulatedTime nextAnswerPicture = 0;
-};
-
-Window mainWindow;
-
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
   return std::string(what) + " (SDL: " + SDL_GetError() +
          "); run without a window with --script FILE or --headless";
-}
-
-void SetFullscreen(bool fullscreen) {
-  if (fullscreen) {
-    SDL_GetWindowSize(mainWindow.window, &mainWindow.windowedWidth, &mainWindow.windowedHeight);
-  }
-  if (SDL_SetWindowFullscreen(mainWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
-      0) {
-    return;
-  }
-  // Without a window manager nothing answers the size change, and SDL would
-  // keep drawing for the desktop's size; setting the size again settles it.
-  if (!fullscreen) {
-    SDL_SetWindowSize(mainWindow.window, mainWindow.windowedWidth, mainWindow.windowedHeight);
-  }
-  mainWindow.fullscreen = fullscreen;
-  // The program has no mouse; the pointer would only cover the picture.
-  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
-  InvalidatePicture();
-}
-
-// The title says while a capture runs, and into which file.
-void ShowCaptureInTitle() {
-  mainWindow.titleShowsCapture = RecordingRunning();
-  const std::string title = mainWindow.titleShowsCapture
-                                ? mainWindow.title + " (capturing " + RecordingPath() + ")"
-                                : mainWindow.title;
-  SDL_SetWindowTitle(mainWindow.window, title.c_str());
-}
-
-// From the hooks, before anything else there: the display as the program
-// left it.
-void TakeWindowCaptureFrames() {
-  TakeCaptureFrames();
-  if (mainWindow.titleShowsCapture != RecordingRunning()) ShowCaptureInTitle();
 }
 
 bool IsEnter(SDL_Scancode key) {
@@ -103,140 +37,60 @@ bool IsEnter(SDL_Scancode key) {
 }
 
 // The host's lock keys, which the emulated keyboard follows from here on.
-void TakeLockKeys() {
+HostEvent LockKeysNow() {
   SDL_Keymod modifiers = SDL_GetModState();
-  SetLockKeys((modifiers & KMOD_CAPS) != 0, (modifiers & KMOD_NUM) != 0);
+  HostEvent event{HostEventKind::LockKeys};
+  event.capsLock = (modifiers & KMOD_CAPS) != 0;
+  event.numLock = (modifiers & KMOD_NUM) != 0;
+  return event;
 }
 
-// True when the key went to the machine.
-bool KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
-  if (event.repeat) return false;  // the emulated keyboard repeats on its own clock
-  SDL_Scancode key = event.keysym.scancode;
-  // The window's own keys do not reach the machine.
-  if (IsEnter(key) && (event.keysym.mod & KMOD_ALT)) {
-    SetFullscreen(!mainWindow.fullscreen);
-    return false;
-  }
-  if (key == SDL_SCANCODE_F12) {
-    SaveScreenshot();
-    return false;
-  }
-  if (key == SDL_SCANCODE_F11) {
-    ToggleCapture(mainWindow.wideCapture);
-    ShowCaptureInTitle();
-    return false;
-  }
-  ScanCode pcKey = PcKeyOf(key);
-  if (pcKey == 0) return false;
-  ReportKey(pcKey, true, keyboardTime);
-  mainWindow.showAnswersUntil = EmulatedNow() + kAnswerTime;
-  mainWindow.nextAnswerPicture = 0;
-  return true;
-}
-
-void KeyReleased(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
-  ScanCode key = PcKeyOf(event.keysym.scancode);
-  if (key != 0) ReportKey(key, false, keyboardTime);
-}
-
-void WindowEvent(const SDL_WindowEvent& event) {
-  switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      StopRun();  // does not return
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_EXPOSED:
-      InvalidatePicture();
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      ReleaseAllKeys();  // no release comes for the keys held now
-      break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      TakeLockKeys();
-      break;
-    default:
-      break;
-  }
-}
-
-// Takes every host event waiting; true when a key went to the machine.
-// A stop signal (SIGTERM, ...) ends the run as closing the window does.
-bool PumpEvents(KeyTime keyboardTime) {
-  if (StopSignal() != 0) StopRun();  // does not return
-  bool keyPressed = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
-        StopRun();  // does not return
-      case SDL_KEYDOWN:
-        keyPressed = KeyPressed(event.key, keyboardTime) || keyPressed;
-        break;
-      case SDL_KEYUP:
-        KeyReleased(event.key, keyboardTime);
-        break;
-      case SDL_WINDOWEVENT:
-        WindowEvent(event.window);
-        break;
-      default:
-        break;
+// The host event SDL's event stands for; false for one that means nothing here.
+bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event = HostEvent{HostEventKind::Close};
+      return true;
+    case SDL_KEYDOWN: {
+      if (sdl.key.repeat) return false;  // the emulated keyboard repeats on its own clock
+      SDL_Scancode key = sdl.key.keysym.scancode;
+      // The window's own keys do not reach the machine.
+      if (IsEnter(key) && (sdl.key.keysym.mod & KMOD_ALT)) {
+        event = HostEvent{HostEventKind::ToggleFullscreen};
+      } else if (key == SDL_SCANCODE_F12) {
+        event = HostEvent{HostEventKind::Screenshot};
+      } else if (key == SDL_SCANCODE_F11) {
+        event = HostEvent{HostEventKind::ToggleCapture};
+      } else {
+        event = HostEvent{HostEventKind::Key, PcKeyOf(key), true};
+        return event.key != 0;
+      }
+      return true;
     }
+    case SDL_KEYUP:
+      event = HostEvent{HostEventKind::Key, PcKeyOf(sdl.key.keysym.scancode), false};
+      return event.key != 0;
+    case SDL_WINDOWEVENT:
+      switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          event = HostEvent{HostEventKind::Close};
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          event = HostEvent{HostEventKind::Redraw};
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          event = HostEvent{HostEventKind::KeysLost};
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          event = LockKeysNow();
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
   }
-  return keyPressed;
-}
-
-// The X connection's socket, which has something to read when an event comes;
-// -1 when the events that Xlib has read already wait in its queue, or off X.
-int HostEventsFd() {
-  if (mainWindow.display == nullptr || QLength(mainWindow.display) > 0) return -1;
-  return ConnectionNumber(mainWindow.display);
-}
-
-// Sleeps until real time reaches emulated time now, taking host events as
-// they come; a key press for the machine ends the sleep.
-void WaitForRealTimeOrKey(EmulatedTime now) {
-  if (mainWindow.display != nullptr && QLength(mainWindow.display) > 0 &&
-      PumpEvents(KeyboardClock(now))) {
-    return;
-  }
-  while (WaitForRealTimeOrInput(now, HostEventsFd())) {
-    if (PumpEvents(KeyboardClock(now))) return;
-  }
-}
-
-// At every emulated retrace: wait for real time, show the picture, take the keys.
-void RefreshWindow() {
-  TakeWindowCaptureFrames();
-  EmulatedTime now = EmulatedNow();
-  WaitForRealTimeOrKey(now);
-  if (PictureDue()) {
-    ShowChangedPicture();
-    PumpEvents(KeyboardClock(now));
-  }
-  PassKeyTime(KeyboardClock(now));
-}
-
-// As the program checks the keyboard, before the buffer is looked at: the
-// answer to a key is shown as soon as it is drawn, and host events are read
-// when real time has moved on.
-void WindowKeyInput() {
-  if (!mainWindow.paced) return;
-  EmulatedTime now = EmulatedNow();
-  if (now < mainWindow.showAnswersUntil && now >= mainWindow.nextAnswerPicture) {
-    mainWindow.nextAnswerPicture = now + kAnswerPictureGap;
-    ShowChangedPicture();
-  }
-  if (RealMillisecondPassed()) PumpEvents(KeyboardClock(now));
-}
-
-void WindowKeyboardCheck(bool) {
-  TakeWindowCaptureFrames();
-}
-
-int DisplayRefreshRate() {
-  SDL_DisplayMode mode;
-  int display = SDL_GetWindowDisplayIndex(mainWindow.window);
-  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
-  return mode.refresh_rate;
 }
 
 // Unless the user names a video driver, only drivers that show a picture on a
@@ -255,15 +109,220 @@ void ChooseVideoDrivers() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-bool OpenWindow(const WindowOptions& options, std::string& error) {
+// The window front end: its SDL window, the picture in it, the pacing, the
+// host events waiting and the capture F11 runs.
+//
+// How a key press reaches the picture, paced. The window sleeps at each
+// emulated retrace until real time catches up, watching the X connection
+// meanwhile: a key press ends the sleep at once, so the program meets the key
+// without waiting for the rest of the frame (the frame after it starts early,
+// and the next retrace waits for its own time again, so the program never
+// runs more than a frame ahead). While the program runs, host events are
+// also read at its keyboard checks once real time has moved on a millisecond:
+// the keys go in there, the window's own keys wait in the queue for the
+// retrace (HostEventQueue). The answer is shown as soon as it is drawn
+// (EarlyAnswer).
+class WindowFrontEnd : public FrontEnd {
+ public:
+  explicit WindowFrontEnd(const WindowOptions& options) : options_(options) {
+    // The run starts at emulated time 0; counting real time from before the
+    // window opens lets the program catch up the time that took at once.
+    pacing_.Start(0, options.unpaced);
+  }
+  ~WindowFrontEnd() override { Close(); }
+  WindowFrontEnd(const WindowFrontEnd&) = delete;
+  WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+  bool Open(std::string& error);
+  // Closing the window, or the program's end, saves a capture still running.
+  void SaveRunningCapture() { ::SaveRunningCapture(recording_); }
+
+  // After the machine's reset: the first picture, and the host's lock keys.
+  void Start() override {
+    picture_.ShowChanged();
+    Take(LockKeysNow(), 0);
+  }
+  void Refresh() override;
+  void KeyInput() override;
+  void KeyboardCheck(bool keyWaiting) override;
+
+ private:
+  void Close();
+  void SetFullscreen(bool fullscreen);
+  void ShowCaptureInTitle();
+  void TakeCaptureFrames();
+  bool Take(const HostEvent& event, KeyTime keyboardTime);
+  bool PumpEvents(KeyTime keyboardTime, bool atRetrace);
+  int HostEventsFd() const;
+  void WaitForRealTimeOrKey(EmulatedTime now);
+  int DisplayRefreshRate() const;
+
+  const WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  bool sdlStarted_ = false;
+  bool fullscreen_ = false;
+  // The size to go back to when fullscreen ends.
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
+  bool titleShowsCapture_ = false;
+  Display* display_ = nullptr;  // the X connection, or null on another video driver
+  Pacing pacing_;
+  WindowPicture picture_;
+  HostEventQueue events_;
+  EarlyAnswer answer_;
+  DisplayRecording recording_;
+};
+
+void WindowFrontEnd::SetFullscreen(bool fullscreen) {
+  if (fullscreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return;
+  }
+  // Without a window manager nothing answers the size change, and SDL would
+  // keep drawing for the desktop's size; setting the size again settles it.
+  if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  fullscreen_ = fullscreen;
+  // The program has no mouse; the pointer would only cover the picture.
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  picture_.Invalidate();
+}
+
+// The title says while a capture runs, and into which file.
+void WindowFrontEnd::ShowCaptureInTitle() {
+  titleShowsCapture_ = recording_.Running();
+  const std::string title = titleShowsCapture_
+                                ? options_.title + " (capturing " + recording_.Path() + ")"
+                                : options_.title;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+// From the hooks, before anything else there: the display as the program
+// left it.
+void WindowFrontEnd::TakeCaptureFrames() {
+  ::TakeCaptureFrames(recording_);
+  if (titleShowsCapture_ != recording_.Running()) ShowCaptureInTitle();
+}
+
+// Acts on one host event; true when a key went down on the emulated keyboard.
+bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
+  switch (event.kind) {
+    case HostEventKind::Key:
+      ReportKey(event.key, event.down, keyboardTime);
+      if (event.down) answer_.KeyPressed(EmulatedNow());
+      return event.down;
+    case HostEventKind::KeysLost:
+      ReleaseAllKeys();
+      return false;
+    case HostEventKind::LockKeys:
+      SetLockKeys(event.capsLock, event.numLock);
+      return false;
+    case HostEventKind::ToggleFullscreen:
+      SetFullscreen(!fullscreen_);
+      return false;
+    case HostEventKind::Screenshot:
+      SaveScreenshot();
+      return false;
+    case HostEventKind::ToggleCapture:
+      ToggleCapture(recording_, options_.wideCapture);
+      ShowCaptureInTitle();
+      return false;
+    case HostEventKind::Redraw:
+      picture_.Invalidate();
+      return false;
+    case HostEventKind::Close:
+      StopRun();  // does not return
+  }
+  return false;
+}
+
+// Queues every host event waiting, then takes what is due: at the retrace
+// everything, at a keyboard check the keys. True when a key went down on the
+// emulated keyboard. A stop signal (SIGTERM, ...) ends the run as closing
+// the window does.
+bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
+  if (StopSignal() != 0) StopRun();  // does not return
+  SDL_Event sdl;
+  HostEvent event;
+  while (SDL_PollEvent(&sdl)) {
+    if (HostEventOf(sdl, event)) events_.Post(event);
+  }
+  bool keyPressed = false;
+  auto take = [&](const HostEvent& waiting) {
+    keyPressed = Take(waiting, keyboardTime) || keyPressed;
+  };
+  if (atRetrace) {
+    events_.TakeAll(take);
+  } else {
+    events_.TakeKeyboardEvents(take);
+  }
+  return keyPressed;
+}
+
+// The X connection's socket, which has something to read when an event comes;
+// -1 when the events that Xlib has read already wait in its queue, or off X.
+int WindowFrontEnd::HostEventsFd() const {
+  if (display_ == nullptr || QLength(display_) > 0) return -1;
+  return ConnectionNumber(display_);
+}
+
+// Sleeps until real time reaches emulated time now, taking host events as
+// they come; a key press for the machine ends the sleep.
+void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
+  if (display_ != nullptr && QLength(display_) > 0 &&
+      PumpEvents(pacing_.KeyboardClock(now), true)) {
+    return;
+  }
+  while (pacing_.WaitForRealTimeOrInput(now, HostEventsFd())) {
+    if (PumpEvents(pacing_.KeyboardClock(now), true)) return;
+  }
+}
+
+// At every emulated retrace: the window's own keys pressed meanwhile act,
+// then the window waits for real time, shows the picture and takes the keys.
+void WindowFrontEnd::Refresh() {
+  TakeCaptureFrames();
+  EmulatedTime now = EmulatedNow();
+  if (!events_.Empty()) {
+    events_.TakeAll([&](const HostEvent& event) { Take(event, pacing_.KeyboardClock(now)); });
+  }
+  WaitForRealTimeOrKey(now);
+  if (pacing_.PictureDue()) {
+    picture_.ShowChanged();
+    PumpEvents(pacing_.KeyboardClock(now), true);
+  }
+  PassKeyTime(pacing_.KeyboardClock(now));
+}
+
+// As the program checks the keyboard, before the buffer is looked at: host
+// events are read when real time has moved on, and only the keys go in.
+void WindowFrontEnd::KeyInput() {
+  if (options_.unpaced) return;
+  if (pacing_.RealMillisecondPassed()) PumpEvents(pacing_.KeyboardClock(EmulatedNow()), false);
+}
+
+void WindowFrontEnd::KeyboardCheck(bool keyWaiting) {
+  TakeCaptureFrames();
+  if (!options_.unpaced && answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) {
+    picture_.ShowChanged();
+  }
+}
+
+int WindowFrontEnd::DisplayRefreshRate() const {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+bool WindowFrontEnd::Open(std::string& error) {
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = WindowError("no display available");
     return false;
   }
+  sdlStarted_ = true;
   if (SDL_GetNumVideoDisplays() < 1) {
     error = WindowError("no display available");
-    SDL_Quit();
     return false;
   }
   // On X11 SDL would otherwise back the window surface with an OpenGL texture,
@@ -273,11 +332,12 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
 
-  SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, options.squarePixels)};
+  const bool squarePixels = options_.squarePixels;
+  SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, squarePixels)};
   SDL_GetDisplayUsableBounds(0, &usable);
-  int scale = options.scale > 0 ? options.scale : FittingScale(usable, options.squarePixels);
+  int scale = options_.scale > 0 ? options_.scale : FittingScale(usable, squarePixels);
   // A window larger than the screen would stand partly off it.
-  const int largest = LargestScaleWithin(usable.w, usable.h, options.squarePixels);
+  const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
   if (scale > largest) {
     std::fprintf(stderr,
                  "velmira: warning: --scale %d does not fit the screen (%d x %d); using %d, the "
@@ -289,81 +349,47 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   // vertical sync, which would add input lag and judder 70 Hz motion on a
   // 60 Hz screen.
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  mainWindow.window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       PictureWidth(scale), PictureHeight(scale, options.squarePixels), flags);
-  if (mainWindow.window == nullptr) {
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             PictureWidth(scale), PictureHeight(scale, squarePixels), flags);
+  if (window_ == nullptr) {
     error = WindowError("cannot open a window");
-    SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(mainWindow.window, PictureWidth(1),
-                           PictureHeight(1, options.squarePixels));
-  mainWindow.fullscreen = options.fullscreen;
-  mainWindow.wideCapture = options.wideCapture;
-  mainWindow.title = options.title;
-  mainWindow.titleShowsCapture = false;
-  mainWindow.windowedWidth = PictureWidth(scale);
-  mainWindow.windowedHeight = PictureHeight(scale, options.squarePixels);
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
+  fullscreen_ = options_.fullscreen;
+  windowedWidth_ = PictureWidth(scale);
+  windowedHeight_ = PictureHeight(scale, squarePixels);
+  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   SDL_SysWMinfo system;
   SDL_VERSION(&system.version);
-  mainWindow.display = nullptr;
-  if (SDL_GetWindowWMInfo(mainWindow.window, &system) && system.subsystem == SDL_SYSWM_X11) {
-    mainWindow.display = system.info.x11.display;
+  if (SDL_GetWindowWMInfo(window_, &system) && system.subsystem == SDL_SYSWM_X11) {
+    display_ = system.info.x11.display;
   }
-  if (!StartPicture(mainWindow.window, options.squarePixels, error)) {
-    SDL_DestroyWindow(mainWindow.window);
-    mainWindow.window = nullptr;
-    SDL_Quit();
-    return false;
-  }
-  SetDisplayRate(DisplayRefreshRate());
+  if (!picture_.Start(window_, squarePixels, error)) return false;
+  pacing_.SetDisplayRate(DisplayRefreshRate());
   return true;
 }
 
-// After the machine's reset: the first picture, and the host's lock keys.
-void StartWindowRun() {
-  ShowChangedPicture();
-  TakeLockKeys();
-}
-
-void CloseWindow() {
-  SDL_DestroyWindow(mainWindow.window);
-  mainWindow.window = nullptr;
-  mainWindow.display = nullptr;
-  SDL_Quit();
+void WindowFrontEnd::Close() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  display_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
 }
 
 }  // namespace
 
 int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOptions& options,
                 std::string& error) {
-  // The run starts at emulated time 0; counting real time from before the
-  // window opens lets the program catch up the time that took at once.
-  StartPacing(0, options.unpaced);
-  mainWindow.paced = !options.unpaced;
-  mainWindow.showAnswersUntil = 0;
-  mainWindow.nextAnswerPicture = 0;
-  if (!OpenWindow(options, error)) return 1;
-  FrontEnd frontEnd;
-  frontEnd.start = StartWindowRun;
-  frontEnd.refresh = RefreshWindow;
-  frontEnd.keyInput = WindowKeyInput;
-  frontEnd.keyboardCheck = WindowKeyboardCheck;
-  ProgramStatus outcome;
-  try {
-    outcome = RunProgram(program, config, frontEnd);
-  } catch (...) {
-    AbandonRecording();
-    CloseWindow();
-    throw;
-  }
-  // Closing the window, or the program's end, saves a capture still running.
-  SaveRunningCapture();
-  CloseWindow();
+  // Large (the pictures it keeps), so not on the stack. However the run
+  // leaves, its end closes the window and abandons a capture not saved.
+  auto window = std::make_unique<WindowFrontEnd>(options);
+  if (!window->Open(error)) return 1;
+  ProgramStatus outcome = RunProgram(program, config, *window);
+  window->SaveRunningCapture();
   return outcome.exitStatus;
 }

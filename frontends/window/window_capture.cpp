@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "host/gif/display_recording.h"
 #include "frontends/window/numbered_files.h"
 
 namespace {
 
-void SaveCapture() {
-  const std::string path = RecordingPath();
+void SaveCapture(DisplayRecording& recording) {
+  const std::string path = recording.Path();
   std::string error;
-  if (StopRecording(error)) {
+  if (recording.Stop(error)) {
     std::fprintf(stderr, "velmira: capture saved as %s\n", path.c_str());
   } else {
     std::fprintf(stderr, "velmira: capture not saved: %s\n", error.c_str());
@@ -20,9 +19,9 @@ void SaveCapture() {
 
 }  // namespace
 
-void ToggleCapture(bool wide) {
-  if (RecordingRunning()) {
-    SaveCapture();
+void ToggleCapture(DisplayRecording& recording, bool wide) {
+  if (recording.Running()) {
+    SaveCapture(recording);
     return;
   }
   const int number = FirstFreeNumber({".gif"});
@@ -33,19 +32,19 @@ void ToggleCapture(bool wide) {
   }
   const std::string path = NumberedName(number, ".gif");
   std::string error;
-  if (!StartRecording(path, wide, error)) {
+  if (!recording.Start(path, wide, error)) {
     std::fprintf(stderr, "velmira: capture not started: %s\n", error.c_str());
     return;
   }
   std::fprintf(stderr, "velmira: capture started into %s (F11 again saves it)\n", path.c_str());
 }
 
-void TakeCaptureFrames() {
+void TakeCaptureFrames(DisplayRecording& recording) {
   std::string error;
-  if (!TakeDueFrames(error))
+  if (!recording.TakeDueFrames(error))
     std::fprintf(stderr, "velmira: capture not saved: %s\n", error.c_str());
 }
 
-void SaveRunningCapture() {
-  if (RecordingRunning()) SaveCapture();
+void SaveRunningCapture(DisplayRecording& recording) {
+  if (recording.Running()) SaveCapture(recording);
 }

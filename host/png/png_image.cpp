@@ -11,13 +11,9 @@
 #include <memory>
 
 #include "host/files/output_file.h"
+#include "host/files/owned_file.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // A damaged header may claim any size up to libpng's limit of a million rows
 // and columns; nothing we read comes near this many pixels.
@@ -107,7 +103,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
       close(fd);
       return false;
     }
-    FilePtr file(fdopen(fd, "rb"));
+    OwnedFile file(fdopen(fd, "rb"));
     if (!file) {
       error = path + ": cannot open (" + std::strerror(errno) + ")";
       close(fd);

@@ -69,7 +69,7 @@ TEST(ParseCommandLine, HelpAndVersionAnswerWithoutRunning) {
   Parse version = ParseArguments({"--version"});
   EXPECT_FALSE(version.run);
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velmira 1.0.0\n");
+  EXPECT_EQ(version.out, "velmira " VELMIRA_VERSION "\n");
 
   Parse help = ParseArguments({"--help"});
   EXPECT_FALSE(help.run);

@@ -19,8 +19,10 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
+#include "tests/support/machine_support.h"
 
 // A failed check is a finding: libFuzzer keeps the input that caused it.
 #define FUZZ_CHECK(condition, ...)                                                       \
@@ -99,15 +101,6 @@ inline uint8_t PatternByte(int plane, uint32_t offset) {
   return static_cast<uint8_t>(offset * 7 + (offset >> 8) * 3 + plane * 61 + 5);
 }
 
-// All four planes as one copy, plane 0 first.
-inline std::vector<uint8_t> CaptureVideoMemory() {
-  std::vector<uint8_t> bytes(4 * kPlaneSize);
-  for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(bytes.data() + plane * kPlaneSize, VgaPlane(plane), kPlaneSize);
-  }
-  return bytes;
-}
-
 // A machine with the issue folder set to FuzzFolder(), the library
 // initialised, the planar mode set and video memory filled with the pattern.
 // The machine is powered on and put in the planar mode once; each input then
@@ -137,7 +130,7 @@ inline void StartPlanarMachine(uint32_t heapBytes = kDefaultHeapBytes) {
   ResetConsole();
   InitScreenLibrary();
   for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(VgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
+    std::memcpy(WritableVgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
   }
 }
 

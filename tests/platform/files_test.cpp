@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -233,7 +235,7 @@ std::vector<std::string> fileEvents;
 TEST_F(FilesTest, FrontEndHearsOfOpensAndClosesThatSucceed) {
   Write("TIM.VEL", "abc");
   fileEvents.clear();
-  FrontEnd hooks;
+  HookFrontEnd hooks;
   hooks.fileOpened = [](int handle, const char* path) {
     fileEvents.push_back("open " + std::to_string(handle) + " " + path);
   };

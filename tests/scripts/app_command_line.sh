@@ -39,7 +39,8 @@ make_issue "$issue"
 
 run --version
 expect "--version" 0
-[ "$out" = "velmira 1.0.0" ] || fail "--version printed '$out'"
+version=$(sed -n 's/^project(velmira VERSION \([0-9.]*\) .*/\1/p' "${VELMIRA_SOURCE_DIR:?}/CMakeLists.txt")
+[ -n "$version" ] && [ "$out" = "velmira $version" ] || fail "--version printed '$out'"
 
 run --help
 expect "--help" 0

@@ -1,0 +1,99 @@
+// The window front end on SDL's dummy video driver, which needs no display:
+// the test program posts host events itself, as SDL would post the keys.
+#include "frontends/window/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "host/png/png_image.h"
+#include "platform/bios.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+#include "tests/support/machine_support.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the program saw.
+struct Seen {
+  bool keyAtCheck = false;
+  bool shotAtCheck = false;
+  bool shotAtRetrace = false;
+  uint64_t framesAtPress = 0;
+};
+Seen seen;
+
+void PostKey(SDL_Scancode key, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = key;
+  SDL_PushEvent(&event);
+}
+
+void WaitForRetrace() {
+  const uint64_t frame = FramesElapsed();
+  while (FramesElapsed() == frame) ChargeCost(Cost::PortAccess);
+}
+
+// Just after a retrace, F12 and Down are pressed while the program draws; it
+// checks the keyboard, then draws the top row red, then runs on to the next
+// retrace.
+void F12WhileDrawingProgram() {
+  seen = Seen{};
+  SetVideoMode(0x13);
+  WaitForRetrace();
+  seen.framesAtPress = FramesElapsed();
+  PostKey(SDL_SCANCODE_F12, true);
+  PostKey(SDL_SCANCODE_DOWN, true);
+  // The window reads host events at a check once real time moved on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  seen.keyAtCheck = KeyWaiting();
+  seen.shotAtCheck = fs::exists("velmira-0001.png");
+  VideoFill(kVideoSegment, 0, 4, kDisplayWidth);
+  ASSERT_EQ(FramesElapsed(), seen.framesAtPress) << "the drawing ran into the retrace";
+  WaitForRetrace();
+  seen.shotAtRetrace = fs::exists("velmira-0001.png");
+  EndProgram(0);
+}
+
+TEST(WindowTest, F12PressedWhileTheProgramDrawsActsAtTheNextRetrace) {
+  TempFolder folder;
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  WindowOptions options;
+  options.scale = 1;
+  const int status = RunInWindow(F12WhileDrawingProgram, MachineConfig{}, options, error);
+  fs::current_path(before);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(seen.keyAtCheck) << "Down reaches the keyboard at the check";
+  EXPECT_FALSE(seen.shotAtCheck) << "F12 waits for the retrace";
+  EXPECT_TRUE(seen.shotAtRetrace);
+
+  // The shot shows the row drawn after the press: it was taken at the retrace.
+  PngImage shot;
+  ASSERT_TRUE(ReadPng((folder.path / "velmira-0001.png").string(), shot, error)) << error;
+  ASSERT_EQ(shot.width, kDisplayWidth);
+  for (int x : {0, 160, 319}) {
+    const uint8_t* pixel = &shot.rgb[static_cast<size_t>(x) * 3];
+    EXPECT_EQ(pixel[0], 170) << x;
+    EXPECT_EQ(pixel[1], 0) << x;
+    EXPECT_EQ(pixel[2], 0) << x;
+  }
+  EXPECT_TRUE(fs::exists(folder.path / "velmira-0001-4x3.png"));
+}
+
+}  // namespace
