@@ -4,6 +4,7 @@
 #include "shell/article_viewer.h"
 #include "shell/keys.h"
 #include "shell/menu_tables.h"
+#include "shell/place_report.h"
 #include "shell/section_menus.h"
 #include "shell/wave.h"
 
@@ -26,6 +27,7 @@ void DrawMainEntry(int16_t entry, bool highlighted) {
   ConsoleWriteLineEnd();
   ConsoleWriteLineEnd();
   ConsoleWriteText("'Velmira #1' Luty'95");
+  ReportEnd();
   EndProgram(0);
 }
 
@@ -70,6 +72,7 @@ void RestoreMainScreen(uint8_t entry) {
 }
 
 void RunMainMenu() {
+  ReportMainMenu(MainSelection);
   for (;;) {
     MainKey = ReadLastKeyByte(MainKey);
     if (MainKey == kKeyUp) {
@@ -77,15 +80,18 @@ void RunMainMenu() {
         --MainSelection;
         DrawMainEntry(MainSelection, true);
         DrawMainEntry(static_cast<int16_t>(MainSelection + 1), false);
+        ReportMainMenu(MainSelection);
       }
     } else if (MainKey == kKeyDown) {
       if (MainSelection < static_cast<int16_t>(MainEntries.size())) {
         ++MainSelection;
         DrawMainEntry(MainSelection, true);
         DrawMainEntry(static_cast<int16_t>(MainSelection - 1), false);
+        ReportMainMenu(MainSelection);
       }
     } else if (MainKey == kKeyEnter) {
       ChooseMainEntry();
+      ReportMainMenu(MainSelection);  // the main screen drawn again
     }
     WaveUntilKeyWaiting();
   }
