@@ -17,6 +17,10 @@ enum class HostEventKind : uint8_t {
   Key,       // key went down or up
   KeysLost,  // the window lost the keyboard: no releases will come
   LockKeys,  // the window has the keyboard again, with the host's lock keys
+  // Asks that become keys (host/display/pointer_keys.h).
+  Click,  // the left button at (x, y) of the window
+  Step,   // one notch of the wheel, forward or back
+  Back,   // the right or back button
   // The window's own.
   ToggleFullscreen,  // Alt+Enter
   Screenshot,        // F12
@@ -31,11 +35,15 @@ struct HostEvent {
   bool down = false;
   bool capsLock = false;  // LockKeys
   bool numLock = false;
+  int x = 0;  // Click
+  int y = 0;
+  bool forward = false;  // Step
 };
 
 inline bool ForTheKeyboard(HostEventKind kind) {
   return kind == HostEventKind::Key || kind == HostEventKind::KeysLost ||
-         kind == HostEventKind::LockKeys;
+         kind == HostEventKind::LockKeys || kind == HostEventKind::Click ||
+         kind == HostEventKind::Step || kind == HostEventKind::Back;
 }
 
 class HostEventQueue {

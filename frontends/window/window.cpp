@@ -15,6 +15,7 @@
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screenshot.h"
 #include "host/display/early_answer.h"
+#include "host/display/pointer_keys.h"
 #include "host/gif/display_recording.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr const char* kWindowTitle = "Velmira #1";
+// The pointer hides after resting this long.
+constexpr Uint32 kPointerRestMs = 2000;
 
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
@@ -71,6 +74,26 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
     case SDL_KEYUP:
       event = HostEvent{HostEventKind::Key, PcKeyOf(sdl.key.keysym.scancode), false};
       return event.key != 0;
+    case SDL_MOUSEBUTTONDOWN:
+      if (sdl.button.button == SDL_BUTTON_LEFT) {
+        event = HostEvent{HostEventKind::Click};
+        event.x = sdl.button.x;
+        event.y = sdl.button.y;
+        return true;
+      }
+      if (sdl.button.button == SDL_BUTTON_RIGHT || sdl.button.button == SDL_BUTTON_X1) {
+        event = HostEvent{HostEventKind::Back};
+        return true;
+      }
+      return false;
+    case SDL_MOUSEWHEEL: {
+      int notches = sdl.wheel.y;
+      if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) return false;
+      event = HostEvent{HostEventKind::Step};
+      event.forward = notches < 0;  // turned towards the reader
+      return true;
+    }
     case SDL_WINDOWEVENT:
       switch (sdl.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -144,10 +167,14 @@ class WindowFrontEnd : public FrontEnd {
   void Refresh() override;
   void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
+  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
 
  private:
   void Close();
   void SetFullscreen(bool fullscreen);
+  void PointerMoved();
+  void HideIdlePointer();
+  void PressPointerKeys();
   void ShowCaptureInTitle();
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
@@ -169,6 +196,9 @@ class WindowFrontEnd : public FrontEnd {
   WindowPicture picture_;
   HostEventQueue events_;
   EarlyAnswer answer_;
+  PointerKeys pointer_;
+  Uint32 pointerMovedAt_ = 0;  // SDL ticks
+  bool pointerShown_ = true;
   DisplayRecording recording_;
 };
 
@@ -181,9 +211,38 @@ void WindowFrontEnd::SetFullscreen(bool fullscreen) {
   // keep drawing for the desktop's size; setting the size again settles it.
   if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
   fullscreen_ = fullscreen;
-  // The program has no mouse; the pointer would only cover the picture.
+  // In fullscreen the pointer would only cover the picture; clicks still act.
+  pointerShown_ = !fullscreen;
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   picture_.Invalidate();
+}
+
+// The pointer shows while it moves in a window, and hides when it rests.
+void WindowFrontEnd::PointerMoved() {
+  pointerMovedAt_ = SDL_GetTicks();
+  if (!pointerShown_ && !fullscreen_) {
+    SDL_ShowCursor(SDL_ENABLE);
+    pointerShown_ = true;
+  }
+}
+
+void WindowFrontEnd::HideIdlePointer() {
+  if (pointerShown_ && SDL_TICKS_PASSED(SDL_GetTicks(), pointerMovedAt_ + kPointerRestMs)) {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown_ = false;
+  }
+}
+
+// Before the program looks at the keyboard: the next key of a click, the
+// wheel or the back button, once the program has answered the one before.
+void WindowFrontEnd::PressPointerKeys() {
+  ScanCode key = 0;
+  if (!pointer_.NextKey(EmptyKeyChecksInARow(), key)) return;
+  const EmulatedTime now = EmulatedNow();
+  const KeyTime time = pacing_.KeyboardClock(now);
+  ReportKey(key, true, time);
+  ReportKey(key, false, time);
+  answer_.KeyPressed(now);
 }
 
 // The title says while a capture runs, and into which file.
@@ -225,6 +284,16 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       ToggleCapture(recording_, options_.wideCapture);
       ShowCaptureInTitle();
       return false;
+    case HostEventKind::Click: {
+      int x = 0;
+      int y = 0;
+      // A click that asks for keys ends the wait for real time, as a key does.
+      return picture_.DisplayPoint(event.x, event.y, x, y) && pointer_.Click(x, y);
+    }
+    case HostEventKind::Step:
+      return pointer_.Step(event.forward);
+    case HostEventKind::Back:
+      return pointer_.Back();
     case HostEventKind::Redraw:
       picture_.Invalidate();
       return false;
@@ -241,6 +310,7 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   SDL_Event sdl;
   HostEvent event;
   while (SDL_PollEvent(&sdl)) {
+    if (sdl.type == SDL_MOUSEMOTION) PointerMoved();
     if (HostEventOf(sdl, event)) events_.Post(event);
   }
   bool keyPressed = false;
@@ -278,6 +348,7 @@ void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
 // then the window waits for real time, shows the picture and takes the keys.
 void WindowFrontEnd::Refresh() {
   TakeCaptureFrames();
+  HideIdlePointer();
   EmulatedTime now = EmulatedNow();
   if (!events_.Empty()) {
     events_.TakeAll([&](const HostEvent& event) { Take(event, pacing_.KeyboardClock(now)); });
@@ -293,6 +364,7 @@ void WindowFrontEnd::Refresh() {
 // As the program checks the keyboard, before the buffer is looked at: host
 // events are read when real time has moved on, and only the keys go in.
 void WindowFrontEnd::KeyInput() {
+  PressPointerKeys();
   if (options_.unpaced) return;
   if (pacing_.RealMillisecondPassed()) PumpEvents(pacing_.KeyboardClock(EmulatedNow()), false);
 }
@@ -358,6 +430,8 @@ bool WindowFrontEnd::Open(std::string& error) {
   windowedWidth_ = PictureWidth(scale);
   windowedHeight_ = PictureHeight(scale, squarePixels);
   if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  pointerShown_ = !options_.fullscreen;
+  pointerMovedAt_ = SDL_GetTicks();
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   SDL_SysWMinfo system;
