@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontends/window/host_events.h"
 #include "frontends/window/window_capture.h"
@@ -117,6 +118,46 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
   }
 }
 
+// A gamepad's button as the host event it stands for: the D-pad is the arrow
+// keys and A is Enter (held, they repeat as keys do), B goes back, the
+// shoulders turn pages, Start toggles fullscreen.
+bool PadButtonEventOf(const SDL_ControllerButtonEvent& button, HostEvent& event) {
+  const bool down = button.state == SDL_PRESSED;
+  ScanCode key = 0;
+  switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      key = kPcKeyUp;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      key = kPcKeyDown;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      key = kPcKeyLeft;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      key = kPcKeyRight;
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+      key = kPcKeyEnter;
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      event = HostEvent{HostEventKind::Back};
+      return down;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      event = HostEvent{HostEventKind::TurnPage};
+      event.forward = button.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+      return down;
+    case SDL_CONTROLLER_BUTTON_START:
+      event = HostEvent{HostEventKind::ToggleFullscreen};
+      return down;
+    default:
+      return false;
+  }
+  event = HostEvent{HostEventKind::Key, key, down};
+  return true;
+}
+
 // Unless the user names a video driver, only drivers that show a picture on a
 // real display are tried: SDL would otherwise fall back to its offscreen
 // driver and run an invisible window, and probing Wayland without a
@@ -175,6 +216,9 @@ class WindowFrontEnd : public FrontEnd {
   void PointerMoved();
   void HideIdlePointer();
   void PressPointerKeys();
+  void OpenGamepad(int device);
+  void CloseGamepad(SDL_JoystickID id);
+  void StickMoved(const SDL_ControllerAxisEvent& axis);
   void ShowCaptureInTitle();
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
@@ -199,6 +243,10 @@ class WindowFrontEnd : public FrontEnd {
   PointerKeys pointer_;
   Uint32 pointerMovedAt_ = 0;  // SDL ticks
   bool pointerShown_ = true;
+  std::vector<SDL_GameController*> gamepads_;
+  // Where the left stick points, as arrow keys held: -1, 0 or 1 on each axis.
+  int stickX_ = 0;
+  int stickY_ = 0;
   DisplayRecording recording_;
 };
 
@@ -231,6 +279,47 @@ void WindowFrontEnd::HideIdlePointer() {
     SDL_ShowCursor(SDL_DISABLE);
     pointerShown_ = false;
   }
+}
+
+// Gamepads come and go while the program runs.
+void WindowFrontEnd::OpenGamepad(int device) {
+  if (!SDL_IsGameController(device)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(device);
+  if (pad == nullptr) return;
+  for (SDL_GameController* open : gamepads_) {
+    if (open == pad) {  // SDL may report a pad present at the start twice
+      SDL_GameControllerClose(pad);
+      return;
+    }
+  }
+  gamepads_.push_back(pad);
+}
+
+// A pad pulled out while a button was held sends no release: every key lets go.
+void WindowFrontEnd::CloseGamepad(SDL_JoystickID id) {
+  for (auto pad = gamepads_.begin(); pad != gamepads_.end(); ++pad) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*pad)) != id) continue;
+    SDL_GameControllerClose(*pad);
+    gamepads_.erase(pad);
+    stickX_ = stickY_ = 0;
+    events_.Post(HostEvent{HostEventKind::KeysLost});
+    return;
+  }
+}
+
+// The left stick past half way holds the arrow key of its direction.
+void WindowFrontEnd::StickMoved(const SDL_ControllerAxisEvent& axis) {
+  constexpr int kDeadZone = 16384;
+  const bool across = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+  if (!across && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  const int now = axis.value > kDeadZone ? 1 : axis.value < -kDeadZone ? -1 : 0;
+  int& was = across ? stickX_ : stickY_;
+  if (now == was) return;
+  const ScanCode backKey = across ? kPcKeyLeft : kPcKeyUp;
+  const ScanCode onKey = across ? kPcKeyRight : kPcKeyDown;
+  if (was != 0) events_.Post(HostEvent{HostEventKind::Key, was < 0 ? backKey : onKey, false});
+  if (now != 0) events_.Post(HostEvent{HostEventKind::Key, now < 0 ? backKey : onKey, true});
+  was = now;
 }
 
 // Before the program looks at the keyboard: the next key of a click, the
@@ -294,6 +383,8 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       return pointer_.Step(event.forward);
     case HostEventKind::Back:
       return pointer_.Back();
+    case HostEventKind::TurnPage:
+      return pointer_.TurnPage(event.forward);
     case HostEventKind::Redraw:
       picture_.Invalidate();
       return false;
@@ -310,8 +401,26 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   SDL_Event sdl;
   HostEvent event;
   while (SDL_PollEvent(&sdl)) {
-    if (sdl.type == SDL_MOUSEMOTION) PointerMoved();
-    if (HostEventOf(sdl, event)) events_.Post(event);
+    switch (sdl.type) {
+      case SDL_MOUSEMOTION:
+        PointerMoved();
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenGamepad(sdl.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseGamepad(sdl.cdevice.which);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        StickMoved(sdl.caxis);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (PadButtonEventOf(sdl.cbutton, event)) events_.Post(event);
+        break;
+      default:
+        if (HostEventOf(sdl, event)) events_.Post(event);
+    }
   }
   bool keyPressed = false;
   auto take = [&](const HostEvent& waiting) {
@@ -390,6 +499,8 @@ bool WindowFrontEnd::Open(std::string& error) {
     return false;
   }
   sdlStarted_ = true;
+  // Without gamepad support (no joystick devices to read) the window runs on.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_GetNumVideoDisplays() < 1) {
     error = WindowError("no display available");
     return false;
@@ -445,6 +556,8 @@ bool WindowFrontEnd::Open(std::string& error) {
 }
 
 void WindowFrontEnd::Close() {
+  for (SDL_GameController* pad : gamepads_) SDL_GameControllerClose(pad);
+  gamepads_.clear();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   display_ = nullptr;
