@@ -249,16 +249,13 @@
       const point = event.button === 0 ? PicturePoint(event) : null;
       if (point) Ask((module) => module._VelmiraPoint(point.x, point.y));
     });
-    // The right button goes back, and so does the mouse's back button
-    // (instead of the browser's history).
-    canvas.addEventListener('contextmenu', (event) => {
-      event.preventDefault();
-      Ask((module) => module._VelmiraBack());
-    });
-    // The browser goes back in its history as the back button comes up,
-    // unless the page takes that.
+    // The right button goes back, and so does the mouse's back button,
+    // instead of the browser's history, which goes back as the button comes
+    // up unless the page takes that. A long touch opens no menu and does not
+    // go back.
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.addEventListener('pointerup', (event) => {
-      if (event.button !== 3) return;
+      if (event.pointerType === 'touch' || (event.button !== 2 && event.button !== 3)) return;
       event.preventDefault();
       Ask((module) => module._VelmiraBack());
     });
