@@ -55,12 +55,4 @@ struct ProgramPlace {
   std::string_view title;
   int16_t page = 0;  // 1 to pageCount
   int16_t pageCount = 0;
-
-  // The entry at (x, y) of the screen, or null.
-  const PlaceEntry* EntryAt(int x, int y) const {
-    for (int i = 0; i < entryCount && i < kMostPlaceEntries; ++i) {
-      if (entries[i].rect.Holds(x, y)) return &entries[i];
-    }
-    return nullptr;
-  }
 };
