@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+#include "shell/magazine.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +257,98 @@ TEST(WindowTest, AGamepadGivesTheKeysOfItsButtonsAndComesAndGoes) {
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(status, 0);
   EXPECT_EQ(padRun.faults, std::vector<std::string>{});
+}
+
+// The magazine itself, walked by the virtual pad from a second thread of the
+// test, a press every few hundred milliseconds of real time, while the
+// window paces the program to real time.
+struct PadWalk {
+  std::vector<SDL_GameControllerButton> presses;
+  std::atomic<bool> ended{false};
+  std::thread presser;
+};
+PadWalk* padWalk = nullptr;
+
+void PressTheWalk() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the intro
+  const std::vector<SDL_GameControllerButton>& presses = padWalk->presses;
+  for (size_t i = 0; i < presses.size(); ++i) {
+    SDL_JoystickSetVirtualButton(padRun.pad, presses[i], 1);
+    // The last press ends the program, and SDL with it: it is never let go.
+    if (i + 1 == presses.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_JoystickSetVirtualButton(padRun.pad, presses[i], 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // A walk that went astray leaves the program running: close the window.
+  for (int i = 0; i < 50 && !padWalk->ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!padWalk->ended) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
+void MagazineWalkedByPad() {
+  PlugPad();
+  padWalk->presser = std::thread(PressTheWalk);
+  try {
+    RunMagazineProgram();
+  } catch (...) {
+    padWalk->ended = true;
+    throw;
+  }
+}
+
+int RunWalk(const std::string& issue, std::vector<SDL_GameControllerButton> presses) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  padRun = PadRun{};
+  PadWalk walk;
+  walk.presses = std::move(presses);
+  padWalk = &walk;
+  MachineConfig config;
+  config.issueFolder = issue;
+  std::string error;
+  WindowOptions options;
+  options.scale = 1;
+  const int status = RunInWindow(MagazineWalkedByPad, config, options, error);
+  if (walk.presser.joinable()) walk.presser.join();
+  padWalk = nullptr;
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  EXPECT_EQ(error, "");
+  return status;
+}
+
+constexpr SDL_GameControllerButton kDown = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+constexpr SDL_GameControllerButton kA = SDL_CONTROLLER_BUTTON_A;
+constexpr SDL_GameControllerButton kB = SDL_CONTROLLER_BUTTON_B;
+constexpr SDL_GameControllerButton kRightShoulder = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+
+TEST(WindowTest, AVirtualGamepadWalksTheMagazineIntoAnArticleAndOut) {
+  const std::string issue = VELMIRA_BINARY_DIR "/issue";
+  // Main entry 2, its first article, a page on, back (B), out of the section
+  // (B: its last entry), down to the exit entry and A: the program's own end.
+  const int status =
+      RunWalk(issue, {kDown, kA, kA, kRightShoulder, kB, kB, kDown, kDown, kDown, kA});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ConsoleOutput(), "\r\n\r\n'Velmira #1' Luty'95");
+}
+
+TEST(WindowTest, AVirtualGamepadOpensTheArticleItPointsAt) {
+  // Without the article the pad opens, the program ends as it does for a
+  // missing file.
+  TempFolder folder;
+  for (const auto& file : fs::directory_iterator(VELMIRA_BINARY_DIR "/issue")) {
+    if (file.path().extension() == ".vel" || file.path().extension() == ".dat") {
+      if (file.path().filename() != "zab.vel")
+        fs::copy(file.path(), folder.path / file.path().filename());
+    }
+  }
+  EXPECT_EQ(RunWalk(folder.path.string(), {kDown, kA, kA}), 2);
+  EXPECT_EQ(RuntimeErrorNumber(), 2);
 }
 
 }  // namespace
