@@ -322,6 +322,16 @@ const tests = {
       {what: 'the wheel in a menu', act: wheel(100), keys: ['down']},
       {what: 'beside every entry', act: click(300, 190), keys: []},
     ], 'mouse');
+    // The pointer hides over the picture after resting 2 s, and shows as it moves.
+    const resting = () => page.evaluate(() =>
+      document.getElementById('screen').classList.contains('resting'));
+    const at = await PagePoint(page, 100, 100);
+    await page.mouse.move(at.x, at.y);
+    assert.ok(!(await resting()), 'the pointer shows as it moves');
+    await sleep(2300);
+    assert.ok(await resting(), 'the pointer hides after resting 2 s');
+    await page.mouse.move(at.x + 5, at.y);
+    assert.ok(!(await resting()), 'the pointer shows again when it moves');
     ExpectNoProblems(problems);
   },
 
