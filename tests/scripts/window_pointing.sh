@@ -144,6 +144,18 @@ xdotool mousemove --window "$window" 310 300
 sleep 0.5
 pointer_visible || fail "the pointer does not show again when it moves"
 echo "ok: the pointer hides after resting 2 s and shows again when it moves"
+xdotool key alt+Return
+sleep 0.5
+xdotool mousemove 600 500
+sleep 0.3
+pointer_visible && fail "the pointer shows in fullscreen"
+xdotool key alt+Return
+sleep 0.5
+xdotool mousemove --window "$window" 300 300
+sleep 0.3
+pointer_visible || fail "the pointer does not show as it moves after fullscreen"
+wait_for_picture "$work/ref-0.png" || fail "the window does not show the menu after fullscreen"
+echo "ok: the pointer hides in fullscreen"
 for i in "${!steps[@]}"; do
   IFS='|' read -r mouse _ what <<<"${steps[$i]}"
   read -r action a b <<<"$mouse"
