@@ -29,7 +29,10 @@ Alt+Enter toggles fullscreen, F12 saves a screenshot (velmira-0001.png and a
 4:3 copy, in the current folder), F11 starts and stops an animated GIF capture
 (velmira-0001.gif), closing the window ends the program (and saves a capture
 still running). Vsync is off: it adds input lag and judders 70 Hz motion on
-60 Hz screens.
+60 Hz screens. A click on a menu entry opens it; the wheel moves the highlight
+or turns the page, as a click on a page's left or right third does; the right
+or back button goes back. A gamepad's D-pad or stick moves, A opens, B goes
+back, the shoulders turn pages, Start toggles fullscreen.
 
 Scripts drive a headless run in emulated time, one step a line (# starts a
 comment):

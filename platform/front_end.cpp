@@ -36,3 +36,7 @@ void NotifyFileOpened(int handle, const char* path) {
 void NotifyFileClosed(int handle) {
   if (attachedFrontEnd != nullptr) attachedFrontEnd->FileClosed(handle);
 }
+
+void NotifyPlaceChanged(const ProgramPlace& place) {
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->PlaceChanged(place);
+}

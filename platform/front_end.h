@@ -6,6 +6,8 @@
 // so that two of them can live in one process (one attached at a time).
 #pragma once
 
+#include "platform/program_place.h"
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -23,6 +25,9 @@ class FrontEnd {
   virtual void FileOpened(int /*handle*/, const char* /*path*/) {}
   // After the program closed the file with handle.
   virtual void FileClosed(int /*handle*/) {}
+  // After the program drew a screen, or changed the one shown: where it is
+  // now (program_place.h).
+  virtual void PlaceChanged(const ProgramPlace& /*place*/) {}
 };
 
 // frontEnd is the one in use until DetachFrontEnd (or the next machine
@@ -37,3 +42,4 @@ void NotifyKeyInput();
 void NotifyKeyboardCheck(bool keyWaiting);
 void NotifyFileOpened(int handle, const char* path);
 void NotifyFileClosed(int handle);
+void NotifyPlaceChanged(const ProgramPlace& place);

@@ -89,6 +89,26 @@ EMSCRIPTEN_KEEPALIVE void VelmiraLockKeys(int capsLock, int numLock) {
   page.LockKeys(capsLock != 0, numLock != 0);
 }
 
+// A click or tap at (x, y) of the 320 x 200 picture; 1 when it asks for keys.
+EMSCRIPTEN_KEEPALIVE int VelmiraPoint(int x, int y) {
+  return page.Pointer().Click(x, y) ? 1 : 0;
+}
+
+// A wheel notch or a gamepad's stick: forward moves down or turns on.
+EMSCRIPTEN_KEEPALIVE void VelmiraStep(int forward) {
+  page.Pointer().Step(forward != 0);
+}
+
+// The right or back button, a gamepad's B.
+EMSCRIPTEN_KEEPALIVE void VelmiraBack() {
+  page.Pointer().Back();
+}
+
+// A gamepad's shoulder button.
+EMSCRIPTEN_KEEPALIVE void VelmiraTurnPage(int forward) {
+  page.Pointer().TurnPage(forward != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
   page.HoldAtNextWait();
 }

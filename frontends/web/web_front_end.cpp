@@ -123,6 +123,15 @@ void WebPage::Refresh() {
   PaceToRealTime(EmulatedNow());
 }
 
+// Before the program looks at the keyboard: the next key a click, a tap or a
+// gamepad asked for, once the program has answered the one before.
+void WebPage::KeyInput() {
+  ScanCode key = 0;
+  if (!pointer_.NextKey(EmptyKeyChecksInARow(), key)) return;
+  Key(key, true);
+  Key(key, false);
+}
+
 void WebPage::KeyboardCheck(bool keyWaiting) {
   // A stop asked for while the machine was held ends the run here, before
   // a hold meant for the next run could catch this one.
@@ -162,6 +171,7 @@ void WebPage::Start() {
   articleHandle_ = -1;
   pictureShown_ = false;
   answer_ = EarlyAnswer{};
+  pointer_ = PointerKeys{};
   canvas_.Invalidate();
   RebasePacing(EmulatedNow());
 }

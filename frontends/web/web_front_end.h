@@ -8,6 +8,7 @@
 
 #include "frontends/web/web_picture.h"
 #include "host/display/early_answer.h"
+#include "host/display/pointer_keys.h"
 #include "platform/machine.h"
 
 // The page's front end: its pacing, its canvas and what the page asked of
@@ -27,6 +28,11 @@ class WebPage : public FrontEnd {
   // The host's Caps Lock and Num Lock, as the page learns them from its events.
   void LockKeys(bool capsLock, bool numLock);
 
+  // A click or tap at (x, y) of the 320 x 200 picture, a wheel notch or a
+  // swipe step, the back button, a page turn: the keys that do them go in
+  // one at a time (host/display/pointer_keys.h).
+  PointerKeys& Pointer() { return pointer_; }
+
   // The next time the program waits for a key (as the script step `idle`
   // decides it), the front end shows the picture and holds the machine until
   // the page lets it go on; for scripted runs of the page such as its tests.
@@ -35,7 +41,9 @@ class WebPage : public FrontEnd {
  private:
   void Start() override;
   void Refresh() override;
+  void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
+  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
   void FileOpened(int handle, const char* path) override;
   void FileClosed(int handle) override;
 
@@ -52,5 +60,6 @@ class WebPage : public FrontEnd {
   int articleHandle_ = -1;     // the open article file, whose text the page shows
   bool pictureShown_ = false;  // a picture that is not black has been shown
   EarlyAnswer answer_;
+  PointerKeys pointer_;
   CanvasPicture canvas_;
 };

@@ -17,8 +17,13 @@ enum class HostEventKind : uint8_t {
   Key,       // key went down or up
   KeysLost,  // the window lost the keyboard: no releases will come
   LockKeys,  // the window has the keyboard again, with the host's lock keys
+  // Asks that become keys (host/display/pointer_keys.h).
+  Click,     // the left button at (x, y) of the window
+  Step,      // one notch of the wheel, forward or back
+  Back,      // the right or back button, a gamepad's B
+  TurnPage,  // a gamepad's shoulder button, forward or back
   // The window's own.
-  ToggleFullscreen,  // Alt+Enter
+  ToggleFullscreen,  // Alt+Enter, a gamepad's Start
   Screenshot,        // F12
   ToggleCapture,     // F11
   Redraw,            // resized or exposed
@@ -31,6 +36,9 @@ struct HostEvent {
   bool down = false;
   bool capsLock = false;  // LockKeys
   bool numLock = false;
+  int x = 0;  // Click
+  int y = 0;
+  bool forward = false;  // Step, TurnPage
 };
 
 class HostEventQueue {
@@ -66,7 +74,9 @@ class HostEventQueue {
  private:
   static bool ForTheKeyboard(HostEventKind kind) {
     return kind == HostEventKind::Key || kind == HostEventKind::KeysLost ||
-           kind == HostEventKind::LockKeys;
+           kind == HostEventKind::LockKeys || kind == HostEventKind::Click ||
+           kind == HostEventKind::Step || kind == HostEventKind::Back ||
+           kind == HostEventKind::TurnPage;
   }
 
   std::vector<HostEvent> events_;

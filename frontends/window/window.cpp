@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontends/window/host_events.h"
 #include "frontends/window/window_capture.h"
@@ -15,6 +16,7 @@
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screenshot.h"
 #include "host/display/early_answer.h"
+#include "host/display/pointer_keys.h"
 #include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "platform/clock.h"
@@ -26,6 +28,8 @@
 
 namespace {
 
+// The pointer hides after resting this long.
+constexpr Uint32 kPointerRestMs = 2000;
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
   return std::string(what) + " (SDL: " + SDL_GetError() +
@@ -70,6 +74,26 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
     case SDL_KEYUP:
       event = HostEvent{HostEventKind::Key, PcKeyOf(sdl.key.keysym.scancode), false};
       return event.key != 0;
+    case SDL_MOUSEBUTTONDOWN:
+      if (sdl.button.button == SDL_BUTTON_LEFT) {
+        event = HostEvent{HostEventKind::Click};
+        event.x = sdl.button.x;
+        event.y = sdl.button.y;
+        return true;
+      }
+      if (sdl.button.button == SDL_BUTTON_RIGHT || sdl.button.button == SDL_BUTTON_X1) {
+        event = HostEvent{HostEventKind::Back};
+        return true;
+      }
+      return false;
+    case SDL_MOUSEWHEEL: {
+      int notches = sdl.wheel.y;
+      if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) return false;
+      event = HostEvent{HostEventKind::Step};
+      event.forward = notches < 0;  // turned towards the reader
+      return true;
+    }
     case SDL_WINDOWEVENT:
       switch (sdl.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -91,6 +115,46 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
     default:
       return false;
   }
+}
+
+// A gamepad's button as the host event it stands for: the D-pad is the arrow
+// keys and A is Enter (held, they repeat as keys do), B goes back, the
+// shoulders turn pages, Start toggles fullscreen.
+bool PadButtonEventOf(const SDL_ControllerButtonEvent& button, HostEvent& event) {
+  const bool down = button.state == SDL_PRESSED;
+  ScanCode key = 0;
+  switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      key = kPcKeyUp;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      key = kPcKeyDown;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      key = kPcKeyLeft;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      key = kPcKeyRight;
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+      key = kPcKeyEnter;
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      event = HostEvent{HostEventKind::Back};
+      return down;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      event = HostEvent{HostEventKind::TurnPage};
+      event.forward = button.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+      return down;
+    case SDL_CONTROLLER_BUTTON_START:
+      event = HostEvent{HostEventKind::ToggleFullscreen};
+      return down;
+    default:
+      return false;
+  }
+  event = HostEvent{HostEventKind::Key, key, down};
+  return true;
 }
 
 // Unless the user names a video driver, only drivers that show a picture on a
@@ -145,10 +209,17 @@ class WindowFrontEnd : public FrontEnd {
   void Refresh() override;
   void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
+  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
 
  private:
   void Close();
   void SetFullscreen(bool fullscreen);
+  void PointerMoved();
+  void HideIdlePointer();
+  void PressPointerKeys();
+  void OpenGamepad(int device);
+  void CloseGamepad(SDL_JoystickID id);
+  void StickMoved(const SDL_ControllerAxisEvent& axis);
   void ShowCaptureInTitle();
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
@@ -170,6 +241,13 @@ class WindowFrontEnd : public FrontEnd {
   WindowPicture picture_;
   HostEventQueue events_;
   EarlyAnswer answer_;
+  PointerKeys pointer_;
+  Uint32 pointerMovedAt_ = 0;  // SDL ticks
+  bool pointerShown_ = true;
+  std::vector<SDL_GameController*> gamepads_;
+  // Where the left stick points, as arrow keys held: -1, 0 or 1 on each axis.
+  int stickX_ = 0;
+  int stickY_ = 0;
   DisplayRecording recording_;
 };
 
@@ -182,9 +260,79 @@ void WindowFrontEnd::SetFullscreen(bool fullscreen) {
   // keep drawing for the desktop's size; setting the size again settles it.
   if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
   fullscreen_ = fullscreen;
-  // The program has no mouse; the pointer would only cover the picture.
+  // In fullscreen the pointer would only cover the picture; clicks still act.
+  pointerShown_ = !fullscreen;
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   picture_.Invalidate();
+}
+
+// The pointer shows while it moves in a window, and hides when it rests.
+void WindowFrontEnd::PointerMoved() {
+  pointerMovedAt_ = SDL_GetTicks();
+  if (!pointerShown_ && !fullscreen_) {
+    SDL_ShowCursor(SDL_ENABLE);
+    pointerShown_ = true;
+  }
+}
+
+void WindowFrontEnd::HideIdlePointer() {
+  if (pointerShown_ && SDL_TICKS_PASSED(SDL_GetTicks(), pointerMovedAt_ + kPointerRestMs)) {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown_ = false;
+  }
+}
+
+// Gamepads come and go while the program runs.
+void WindowFrontEnd::OpenGamepad(int device) {
+  if (!SDL_IsGameController(device)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(device);
+  if (pad == nullptr) return;
+  for (SDL_GameController* open : gamepads_) {
+    if (open == pad) {  // SDL may report a pad present at the start twice
+      SDL_GameControllerClose(pad);
+      return;
+    }
+  }
+  gamepads_.push_back(pad);
+}
+
+// A pad pulled out while a button was held sends no release: every key lets go.
+void WindowFrontEnd::CloseGamepad(SDL_JoystickID id) {
+  for (auto pad = gamepads_.begin(); pad != gamepads_.end(); ++pad) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*pad)) != id) continue;
+    SDL_GameControllerClose(*pad);
+    gamepads_.erase(pad);
+    stickX_ = stickY_ = 0;
+    events_.Post(HostEvent{HostEventKind::KeysLost});
+    return;
+  }
+}
+
+// The left stick past half way holds the arrow key of its direction.
+void WindowFrontEnd::StickMoved(const SDL_ControllerAxisEvent& axis) {
+  constexpr int kDeadZone = 16384;
+  const bool across = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+  if (!across && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  const int now = axis.value > kDeadZone ? 1 : axis.value < -kDeadZone ? -1 : 0;
+  int& was = across ? stickX_ : stickY_;
+  if (now == was) return;
+  const ScanCode backKey = across ? kPcKeyLeft : kPcKeyUp;
+  const ScanCode onKey = across ? kPcKeyRight : kPcKeyDown;
+  if (was != 0) events_.Post(HostEvent{HostEventKind::Key, was < 0 ? backKey : onKey, false});
+  if (now != 0) events_.Post(HostEvent{HostEventKind::Key, now < 0 ? backKey : onKey, true});
+  was = now;
+}
+
+// Before the program looks at the keyboard: the next key of a click, the
+// wheel or the back button, once the program has answered the one before.
+void WindowFrontEnd::PressPointerKeys() {
+  ScanCode key = 0;
+  if (!pointer_.NextKey(EmptyKeyChecksInARow(), key)) return;
+  const EmulatedTime now = EmulatedNow();
+  const KeyTime time = pacing_.KeyboardClock(now);
+  ReportKey(key, true, time);
+  ReportKey(key, false, time);
+  answer_.KeyPressed(now);
 }
 
 // The title says while a capture runs, and into which file.
@@ -226,6 +374,18 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       ToggleCapture(recording_, options_.wideCapture);
       ShowCaptureInTitle();
       return false;
+    case HostEventKind::Click: {
+      int x = 0;
+      int y = 0;
+      // A click that asks for keys ends the wait for real time, as a key does.
+      return picture_.DisplayPoint(event.x, event.y, x, y) && pointer_.Click(x, y);
+    }
+    case HostEventKind::Step:
+      return pointer_.Step(event.forward);
+    case HostEventKind::Back:
+      return pointer_.Back();
+    case HostEventKind::TurnPage:
+      return pointer_.TurnPage(event.forward);
     case HostEventKind::Redraw:
       picture_.Invalidate();
       return false;
@@ -244,7 +404,26 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   SDL_Event sdl;
   HostEvent event;
   while (SDL_PollEvent(&sdl)) {
-    if (HostEventOf(sdl, event)) events_.Post(event);
+    switch (sdl.type) {
+      case SDL_MOUSEMOTION:
+        PointerMoved();
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenGamepad(sdl.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseGamepad(sdl.cdevice.which);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        StickMoved(sdl.caxis);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (PadButtonEventOf(sdl.cbutton, event)) events_.Post(event);
+        break;
+      default:
+        if (HostEventOf(sdl, event)) events_.Post(event);
+    }
   }
   bool keyPressed = false;
   auto take = [&](const HostEvent& waiting) {
@@ -281,6 +460,7 @@ void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
 // then the window waits for real time, shows the picture and takes the keys.
 void WindowFrontEnd::Refresh() {
   TakeCaptureFrames();
+  HideIdlePointer();
   EmulatedTime now = EmulatedNow();
   if (!events_.Empty()) {
     events_.TakeAll([&](const HostEvent& event) { Take(event, pacing_.KeyboardClock(now)); });
@@ -296,6 +476,7 @@ void WindowFrontEnd::Refresh() {
 // As the program checks the keyboard, before the buffer is looked at: host
 // events are read when real time has moved on, and only the keys go in.
 void WindowFrontEnd::KeyInput() {
+  PressPointerKeys();
   if (options_.unpaced) return;
   if (pacing_.RealMillisecondPassed()) PumpEvents(pacing_.KeyboardClock(EmulatedNow()), false);
 }
@@ -321,6 +502,8 @@ bool WindowFrontEnd::Open(std::string& error) {
     return false;
   }
   sdlStarted_ = true;
+  // Without gamepad support (no joystick devices to read) the window runs on.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_GetNumVideoDisplays() < 1) {
     error = WindowError("no display available");
     return false;
@@ -361,6 +544,8 @@ bool WindowFrontEnd::Open(std::string& error) {
   windowedWidth_ = PictureWidth(scale);
   windowedHeight_ = PictureHeight(scale, squarePixels);
   if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  pointerShown_ = !options_.fullscreen;
+  pointerMovedAt_ = SDL_GetTicks();
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   SDL_SysWMinfo system;
@@ -374,6 +559,8 @@ bool WindowFrontEnd::Open(std::string& error) {
 }
 
 void WindowFrontEnd::Close() {
+  for (SDL_GameController* pad : gamepads_) SDL_GameControllerClose(pad);
+  gamepads_.clear();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   display_ = nullptr;

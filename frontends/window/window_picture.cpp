@@ -161,6 +161,15 @@ void WindowPicture::Invalidate() {
   surface_ = nullptr;
 }
 
+bool WindowPicture::DisplayPoint(int windowX, int windowY, int& x, int& y) const {
+  const int across = windowX - place_.x;
+  const int down = windowY - place_.y;
+  if (across < 0 || down < 0 || across >= place_.w || down >= place_.h) return false;
+  x = SourceOf(across, kDisplayWidth, place_.w);
+  y = SourceOf(down, kDisplayHeight, place_.h);
+  return true;
+}
+
 void WindowPicture::ShowChanged() {
   if (!TakeSurface()) return;  // the window is between sizes; the next frame draws
   // Only the rows whose video memory was written are read again.

@@ -35,6 +35,9 @@ class WindowPicture {
   void ShowChanged();
   // The next ShowChanged redraws the whole window (size changed, exposed).
   void Invalidate();
+  // The display pixel (x, y) that window pixel (windowX, windowY) shows;
+  // false on the black bars or outside the window.
+  bool DisplayPoint(int windowX, int windowY, int& x, int& y) const;
 
  private:
   static constexpr int kPixels = kDisplayWidth * kDisplayHeight;

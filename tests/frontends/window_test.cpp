@@ -1,22 +1,28 @@
 // The window front end on SDL's dummy video driver, which needs no display:
-// the test program posts host events itself, as SDL would post the keys.
+// the test program posts host events itself, as SDL would post the keys, and
+// plugs in SDL's virtual gamepad.
 #include "frontends/window/window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host/png/png_image.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+#include "shell/magazine.h"
 #include "tests/support/machine_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -94,6 +100,254 @@ TEST(WindowTest, F12PressedWhileTheProgramDrawsActsAtTheNextRetrace) {
     EXPECT_EQ(pixel[2], 0) << x;
   }
   EXPECT_TRUE(fs::exists(folder.path / "velmira-0001-4x3.png"));
+}
+
+// ---- A gamepad: SDL's virtual joystick, attached in this process while the
+// program runs in the window, as a pad plugged in.
+
+struct PadRun {
+  SDL_Joystick* pad = nullptr;
+  int device = -1;
+  std::vector<std::string> faults;
+};
+PadRun padRun;
+
+void PlugPad() {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "test pad";
+  padRun.device = SDL_JoystickAttachVirtualEx(&desc);
+  padRun.pad = padRun.device < 0 ? nullptr : SDL_JoystickOpen(padRun.device);
+}
+
+void UnplugPad() {
+  SDL_JoystickClose(padRun.pad);
+  padRun.pad = nullptr;
+  SDL_JoystickDetachVirtual(padRun.device);
+}
+
+// Checks the keyboard as a waiting program does for up to ms of real time,
+// reading every byte that comes, until count have come.
+std::vector<uint8_t> BytesWithin(size_t count, int ms = 1000) {
+  std::vector<uint8_t> bytes;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (bytes.size() < count && std::chrono::steady_clock::now() < until) {
+    if (KeyWaiting()) {
+      bytes.push_back(ReadKeyByte());
+    } else {
+      WaitForRetrace();  // emulated time goes on, paced to real time
+    }
+  }
+  return bytes;
+}
+
+// The bytes the program reads after the pad does what set says and lets go
+// (what set changed back to 0), watching settleMs for more.
+void ExpectBytes(const char* what, void (*set)(int16_t), const std::vector<uint8_t>& expected,
+                 int settleMs = 200) {
+  set(32767);
+  // Expecting nothing, the press still has its time to come in.
+  std::vector<uint8_t> bytes =
+      expected.empty() ? BytesWithin(1, settleMs) : BytesWithin(expected.size());
+  set(0);
+  const std::vector<uint8_t> more = BytesWithin(1, settleMs);
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  if (bytes != expected) {
+    std::string seenBytes;
+    for (uint8_t byte : bytes) seenBytes += " " + std::to_string(byte);
+    padRun.faults.push_back(std::string(what) + ": read" + seenBytes);
+  }
+}
+
+void Button(SDL_GameControllerButton button, int16_t value) {
+  SDL_JoystickSetVirtualButton(padRun.pad, button, value != 0 ? 1 : 0);
+}
+
+ProgramPlace MenuOfThree() {
+  ProgramPlace place;
+  place.kind = PlaceKind::Menu;
+  place.entryCount = 3;
+  for (int i = 0; i < 3; ++i) {
+    place.entries[i].id = static_cast<uint8_t>(i + 1);
+    place.entries[i].rect = {20, static_cast<int16_t>(40 * i + 40), 100,
+                             static_cast<int16_t>(40 * i + 60)};
+    place.entries[i].leads = i == 2 ? EntryLeads::Back : EntryLeads::Article;
+  }
+  place.highlighted = 1;
+  return place;
+}
+
+// A program that says it shows a menu, then an article, and reads what the
+// pad gives.
+void GamepadProgram() {
+  PlugPad();
+  if (padRun.pad == nullptr) {
+    padRun.faults.push_back(std::string("no virtual pad: ") + SDL_GetError());
+    EndProgram(0);
+  }
+  NotifyPlaceChanged(MenuOfThree());
+  BytesWithin(1, 200);  // the window opens the pad as SDL reports it
+  // Let go, the key is up: no repeat comes after the keyboard's delay.
+  ExpectBytes(
+      "D-pad down", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, v); }, {0, kScanDown},
+      800);
+  ExpectBytes("D-pad up", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_DPAD_UP, v); },
+              {0, kScanUp});
+  // Held, it repeats as the key does.
+  ExpectBytes("D-pad up held", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_DPAD_UP, v); },
+              {0, kScanUp, 0, kScanUp, 0, kScanUp});
+  ExpectBytes(
+      "the left stick down",
+      [](int16_t v) { SDL_JoystickSetVirtualAxis(padRun.pad, SDL_CONTROLLER_AXIS_LEFTY, v); },
+      {0, kScanDown});
+  ExpectBytes("A", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_A, v); }, {13});
+  // B in a menu chooses its last entry, one key at a time.
+  ExpectBytes("B in a menu", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_B, v); },
+              {0, kScanDown, 0, kScanDown, 13});
+  ExpectBytes("a shoulder in a menu",
+              [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, v); }, {});
+  ProgramPlace article;
+  article.kind = PlaceKind::Article;
+  article.page = 1;
+  article.pageCount = 2;
+  NotifyPlaceChanged(article);
+  ExpectBytes("the right shoulder in an article",
+              [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, v); }, {0, kScanRight});
+  ExpectBytes("the left shoulder", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, v); },
+              {0, kScanLeft});
+  ExpectBytes("B in an article", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_B, v); }, {27});
+  // Start toggles fullscreen, at the retrace, and gives the program nothing.
+  ExpectBytes("Start", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_START, v); }, {});
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    padRun.faults.push_back("Start: the window is not fullscreen");
+  }
+  ExpectBytes("Start again", [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_START, v); }, {});
+  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    padRun.faults.push_back("Start again: the window is still fullscreen");
+  }
+  // Pulled out and plugged in again while the program runs.
+  UnplugPad();
+  BytesWithin(1, 200);
+  PlugPad();
+  BytesWithin(1, 200);
+  ExpectBytes("A on the pad plugged in again",
+              [](int16_t v) { Button(SDL_CONTROLLER_BUTTON_A, v); }, {13});
+  UnplugPad();
+  EndProgram(0);
+}
+
+TEST(WindowTest, AGamepadGivesTheKeysOfItsButtonsAndComesAndGoes) {
+  TempFolder folder;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // The dummy driver's window never has the focus that pads need otherwise.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  padRun = PadRun{};
+  std::string error;
+  WindowOptions options;
+  options.scale = 1;
+  const int status = RunInWindow(GamepadProgram, MachineConfig{}, options, error);
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(padRun.faults, std::vector<std::string>{});
+}
+
+// The magazine itself, walked by the virtual pad from a second thread of the
+// test, a press every few hundred milliseconds of real time, while the
+// window paces the program to real time.
+struct PadWalk {
+  std::vector<SDL_GameControllerButton> presses;
+  std::atomic<bool> ended{false};
+  std::thread presser;
+};
+PadWalk* padWalk = nullptr;
+
+void PressTheWalk() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the intro
+  const std::vector<SDL_GameControllerButton>& presses = padWalk->presses;
+  for (size_t i = 0; i < presses.size(); ++i) {
+    SDL_JoystickSetVirtualButton(padRun.pad, presses[i], 1);
+    // The last press ends the program, and SDL with it: it is never let go.
+    if (i + 1 == presses.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_JoystickSetVirtualButton(padRun.pad, presses[i], 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // A walk that went astray leaves the program running: close the window.
+  for (int i = 0; i < 50 && !padWalk->ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!padWalk->ended) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
+void MagazineWalkedByPad() {
+  PlugPad();
+  padWalk->presser = std::thread(PressTheWalk);
+  try {
+    RunMagazineProgram();
+  } catch (...) {
+    padWalk->ended = true;
+    throw;
+  }
+}
+
+int RunWalk(const std::string& issue, std::vector<SDL_GameControllerButton> presses) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  padRun = PadRun{};
+  PadWalk walk;
+  walk.presses = std::move(presses);
+  padWalk = &walk;
+  MachineConfig config;
+  config.issueFolder = issue;
+  std::string error;
+  WindowOptions options;
+  options.scale = 1;
+  const int status = RunInWindow(MagazineWalkedByPad, config, options, error);
+  if (walk.presser.joinable()) walk.presser.join();
+  padWalk = nullptr;
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  EXPECT_EQ(error, "");
+  return status;
+}
+
+constexpr SDL_GameControllerButton kDown = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+constexpr SDL_GameControllerButton kA = SDL_CONTROLLER_BUTTON_A;
+constexpr SDL_GameControllerButton kB = SDL_CONTROLLER_BUTTON_B;
+constexpr SDL_GameControllerButton kRightShoulder = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+
+TEST(WindowTest, AVirtualGamepadWalksTheMagazineIntoAnArticleAndOut) {
+  const std::string issue = VELMIRA_BINARY_DIR "/issue";
+  // Main entry 2, its first article, a page on, back (B), out of the section
+  // (B: its last entry), down to the exit entry and A: the program's own end.
+  const int status =
+      RunWalk(issue, {kDown, kA, kA, kRightShoulder, kB, kB, kDown, kDown, kDown, kA});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ConsoleOutput(), "\r\n\r\n'Velmira #1' Luty'95");
+}
+
+TEST(WindowTest, AVirtualGamepadOpensTheArticleItPointsAt) {
+  // Without the article the pad opens, the program ends as it does for a
+  // missing file.
+  TempFolder folder;
+  for (const auto& file : fs::directory_iterator(VELMIRA_BINARY_DIR "/issue")) {
+    if (file.path().extension() == ".vel" || file.path().extension() == ".dat") {
+      if (file.path().filename() != "zab.vel")
+        fs::copy(file.path(), folder.path / file.path().filename());
+    }
+  }
+  EXPECT_EQ(RunWalk(folder.path.string(), {kDown, kA, kA}), 2);
+  EXPECT_EQ(RuntimeErrorNumber(), 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct HookFrontEnd : FrontEnd {
   std::function<void(bool)> keyboardCheck;
   std::function<void(int, const char*)> fileOpened;
   std::function<void(int)> fileClosed;
+  std::function<void(const ProgramPlace&)> placeChanged;
 
   void Start() override {
     if (start) start();
@@ -31,5 +32,8 @@ struct HookFrontEnd : FrontEnd {
   }
   void FileClosed(int handle) override {
     if (fileClosed) fileClosed(handle);
+  }
+  void PlaceChanged(const ProgramPlace& place) override {
+    if (placeChanged) placeChanged(place);
   }
 };

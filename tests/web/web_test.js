@@ -1,7 +1,8 @@
 // The web page in headless Chromium against the native program: the same
-// keys give the same pictures, byte for byte, after each wait for a key, and
-// the page's own parts (end screen, ?issue=, touch keys, swipes, a hidden
-// tab) work with no console error or warning.
+// keys give the same pictures, byte for byte, after each wait for a key, as
+// do clicks, taps, the wheel and a gamepad; and the page's own parts (end
+// screen, ?issue=, touch keys, swipes, a hidden tab) work with no console
+// error or warning.
 //   node tests/web/web_test.js VELMIRA SITE_DIR
 // VELMIRA is the native program (its --script runs give the expected
 // pictures), SITE_DIR the built page (build/web).
@@ -97,6 +98,34 @@ async function PressAndCompare(page, keys, native, press) {
 }
 
 const KeyboardPress = (page) => (key) => page.keyboard.press(kKeys[key]);
+
+// Steps that each ask for some keys (a click, a tap, a wheel notch, a
+// gamepad's button): after each, the machine goes on to one wait a key, and
+// the picture must be the native run's after those keys.
+async function AskAndCompare(page, steps, what) {
+  const keys = steps.flatMap((step) => step.keys);
+  const native = NativeRun(what, sampleIssue, keys);
+  await ExpectPicture(page, native.shots[0], 'before the first step');
+  let done = 0;
+  for (const step of steps) {
+    await step.act();
+    for (let i = 0; i < step.keys.length; ++i) {
+      await page.evaluate(() => {
+        window.nextWait = window.velmira.holdAtNextWait();
+        window.velmira.goOn();
+      });
+      await page.evaluate(() => window.nextWait);
+    }
+    done += step.keys.length;
+    await ExpectPicture(page, native.shots[done], `${step.what} (after ${step.keys.join(' ')})`);
+  }
+}
+
+// The page's point of pixel (x, y) of the 320 x 200 picture, at its middle.
+async function PagePoint(page, x, y) {
+  const box = await (await page.$('#screen')).boundingBox();
+  return {x: box.x + (x + 0.5) * box.width / 320, y: box.y + (y + 0.5) * box.height / 200};
+}
 
 function ExpectNoProblems(problems) {
   assert.deepEqual(problems, [], 'console errors, warnings or failed requests');
@@ -291,6 +320,109 @@ const tests = {
       else if (key === 'left') await swipe(120);
       else await page.tap(`#touch-keys button[data-scan="${scanCodes[key]}"]`);
     });
+    ExpectNoProblems(problems);
+  },
+
+  async 'mouse: a click on an entry opens it, wheel, thirds and the right button'(browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    const click = (x, y, options = {}) => async () => {
+      const at = await PagePoint(page, x, y);
+      await page.mouse.click(at.x, at.y, options);
+    };
+    const wheel = (deltaY) => async () => {
+      const at = await PagePoint(page, 160, 100);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.wheel({deltaY});
+    };
+    // The points are the middles of the entries.
+    await AskAndCompare(page, [
+      {what: 'main entry 2', act: click(68, 110), keys: ['down', 'enter']},
+      {what: 'its entry 2, an article', act: click(85, 118), keys: ['down', 'enter']},
+      {what: 'the right third', act: click(280, 100), keys: ['right']},
+      {what: 'the middle third', act: click(160, 100), keys: []},
+      {what: 'the left third', act: click(20, 100), keys: ['left']},
+      {what: 'the wheel towards the reader', act: wheel(100), keys: ['right']},
+      {what: 'the wheel away', act: wheel(-100), keys: ['left']},
+      {what: 'the right button in an article', act: click(160, 100, {button: 'right'}),
+       keys: ['esc']},
+      {what: 'the back button in a menu', act: click(160, 100, {button: 'back'}),
+       keys: ['down', 'enter']},
+      {what: 'main entry 1 above the highlight', act: click(76, 88), keys: ['up', 'enter']},
+      {what: 'the wheel in a menu', act: wheel(100), keys: ['down']},
+      {what: 'beside every entry', act: click(300, 190), keys: []},
+    ], 'mouse');
+    // The pointer hides over the picture after resting 2 s, and shows as it moves.
+    const resting = () => page.evaluate(() =>
+      document.getElementById('screen').classList.contains('resting'));
+    const at = await PagePoint(page, 100, 100);
+    await page.mouse.move(at.x, at.y);
+    assert.ok(!(await resting()), 'the pointer shows as it moves');
+    await sleep(2300);
+    assert.ok(await resting(), 'the pointer hides after resting 2 s');
+    await page.mouse.move(at.x + 5, at.y);
+    assert.ok(!(await resting()), 'the pointer shows again when it moves');
+    ExpectNoProblems(problems);
+  },
+
+  async 'taps on entries and a stubbed gamepad walk the menus'(browser, server) {
+    const page = await browser.newPage();
+    await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
+    // One standard gamepad whose buttons and stick the test sets.
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({length: 17}, () => ({pressed: false, value: 0}));
+      window.testPad = {connected: true, index: 0, mapping: 'standard', buttons,
+                        axes: [0, 0, 0, 0]};
+      navigator.getGamepads = () => window.testPad.plugged ? [window.testPad] : [];
+    });
+    const problems = WatchProblems(page);
+    await page.goto(server.url);
+    await page.evaluate(() => window.velmira.holdAtNextWait());
+    const tap = (x, y) => async () => {
+      const at = await PagePoint(page, x, y);
+      await page.touchscreen.tap(at.x, at.y);
+    };
+    const frames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(
+        () => requestAnimationFrame(() => requestAnimationFrame(resolve)))));
+    // Pressed for a few frames, then let go; the machine holds meanwhile.
+    const pad = (set, unset) => async () => {
+      await page.evaluate(set);
+      await frames();
+      await page.evaluate(unset);
+      await frames();
+    };
+    const press = (index) => async () => {
+      await page.evaluate((i) => { window.testPad.buttons[i].pressed = true; }, index);
+      await frames();
+      await page.evaluate((i) => { window.testPad.buttons[i].pressed = false; }, index);
+      await frames();
+    };
+    const stickDown = pad(() => { window.testPad.axes[1] = 1; },
+                          () => { window.testPad.axes[1] = 0; });
+    await AskAndCompare(page, [
+      {what: 'a tap on main entry 2', act: tap(68, 110), keys: ['down', 'enter']},
+      {what: 'a tap on its leave entry', act: tap(112, 188), keys: ['down', 'down', 'enter']},
+      {what: 'the gamepad plugged in, its D-pad up', act: async () => {
+        await page.evaluate(() => {
+          window.testPad.plugged = true;
+          window.dispatchEvent(new Event('gamepadconnected'));
+        });
+        await press(12)();
+      }, keys: ['up']},
+      {what: 'A opens the entry', act: press(0), keys: ['enter']},
+      {what: 'the stick moves down', act: stickDown, keys: ['down']},
+      {what: 'A opens the game reviews', act: press(0), keys: ['enter']},
+      {what: 'D-pad down', act: press(13), keys: ['down']},
+      {what: 'A opens the review', act: press(0), keys: ['enter']},
+      {what: 'the right shoulder turns the page on', act: press(5), keys: ['right']},
+      {what: 'the left shoulder turns it back', act: press(4), keys: ['left']},
+      {what: 'B leaves the article', act: press(1), keys: ['esc']},
+      {what: 'B leaves the menu by its last entry', act: press(1),
+       keys: ['down', 'down', 'enter']},
+      {what: 'unplugged, its buttons do nothing', act: async () => {
+        await page.evaluate(() => { window.testPad.plugged = false; });
+        await press(13)();
+      }, keys: []},
+    ], 'taps-gamepad');
     ExpectNoProblems(problems);
   },
 

@@ -1,6 +1,7 @@
 // The page around the magazine: fetches an issue into the program's file
 // system, runs the program, sizes the canvas, takes keys (keyboard, on-screen
-// keys, swipes), saves screenshots, shows the article text and the end screen.
+// keys, swipes), clicks, taps, the wheel and gamepads, saves screenshots,
+// shows the article text and the end screen.
 'use strict';
 
 (() => {
@@ -33,8 +34,11 @@
     ArrowLeft: 0xE04B, ArrowRight: 0xE04D, End: 0xE04F, ArrowDown: 0xE050, PageDown: 0xE051,
     Insert: 0xE052, Delete: 0xE053,
   };
+  const kScanUp = 0xE048;
+  const kScanDown = 0xE050;
   const kScanLeft = 0xE04B;
   const kScanRight = 0xE04D;
+  const kScanEnter = 0x1C;
   // Keys whose browser action (scrolling, leaving the page, finding) the page
   // takes over; character keys only without Ctrl, Alt or Meta, so the
   // browser's shortcuts stay.
@@ -42,6 +46,18 @@
                                'NumpadEnter', 'Escape', 'Space', 'PageUp', 'PageDown', 'Home',
                                'End', 'Backspace']);
   const kSwipeDistance = 40;  // CSS pixels
+  const kWheelNotch = 100;    // CSS pixels of wheel travel for one step
+  const kPointerRestMs = 2000;
+  // The standard gamepad's buttons and the stick's dead zone.
+  const kPadA = 0;
+  const kPadB = 1;
+  const kPadLeftShoulder = 4;
+  const kPadRightShoulder = 5;
+  const kPadUp = 12;
+  const kPadDown = 13;
+  const kPadLeft = 14;
+  const kPadRight = 15;
+  const kStickDeadZone = 0.5;
 
   const $ = (id) => document.getElementById(id);
   // The page's parts, once the document is there (this script runs as soon
@@ -213,6 +229,104 @@
       Key(scanCode, true);
       Key(scanCode, false);
     });
+  }
+
+  // ---- pointing: the program reports its menus to the front end, which
+  // turns a click or tap on an entry into the keys that lead there
+
+  // Asks of the pointer count only while the program runs with its issue in.
+  function Ask(call) {
+    if (!state.running || state.waitingKeys) return;
+    call(state.module);
+  }
+
+  // The pixel of the 320 x 200 picture under the event, or null.
+  function PicturePoint(event) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * kWidth / box.width);
+    const y = Math.floor((event.clientY - box.top) * kHeight / box.height);
+    return x >= 0 && y >= 0 && x < kWidth && y < kHeight ? {x, y} : null;
+  }
+
+  function StartPointing() {
+    canvas.addEventListener('click', (event) => {
+      const point = event.button === 0 ? PicturePoint(event) : null;
+      if (point) Ask((module) => module._VelmiraPoint(point.x, point.y));
+    });
+    // The right button goes back, and so does the mouse's back button,
+    // instead of the browser's history, which goes back as the button comes
+    // up unless the page takes that. A long touch opens no menu and does not
+    // go back.
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    canvas.addEventListener('pointerup', (event) => {
+      if (event.pointerType === 'touch' || (event.button !== 2 && event.button !== 3)) return;
+      event.preventDefault();
+      Ask((module) => module._VelmiraBack());
+    });
+    let travel = 0;
+    canvas.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE;
+      travel += event.deltaY * (lines ? kWheelNotch / 3 : 1);
+      while (Math.abs(travel) >= kWheelNotch) {
+        const forward = travel > 0;
+        travel -= forward ? kWheelNotch : -kWheelNotch;
+        Ask((module) => module._VelmiraStep(forward ? 1 : 0));
+      }
+    }, {passive: false});
+    let resting = 0;
+    canvas.addEventListener('pointermove', () => {
+      canvas.classList.remove('resting');
+      clearTimeout(resting);
+      resting = setTimeout(() => canvas.classList.add('resting'), kPointerRestMs);
+    });
+  }
+
+  // Gamepads, polled at the display's frames while one is connected: the
+  // D-pad and the left stick are the arrow keys (held, they repeat as keys
+  // do), A is Enter, B goes back, the shoulders turn pages.
+  function StartGamepads() {
+    if (!navigator.getGamepads) return;
+    const held = new Map();  // scan code -> down
+    let buttonsBefore = [];
+    let polling = false;
+    const pads = () => [...navigator.getGamepads()].filter((pad) => pad && pad.connected);
+    const poll = () => {
+      const connected = pads();
+      const pressed = (index) => connected.some((pad) => pad.buttons[index] &&
+                                                         pad.buttons[index].pressed);
+      const axis = (index) => connected.reduce((value, pad) => {
+        const at = pad.axes[index] || 0;
+        return Math.abs(at) > Math.abs(value) ? at : value;
+      }, 0);
+      const directions = [
+        [kScanUp, pressed(kPadUp) || axis(1) < -kStickDeadZone],
+        [kScanDown, pressed(kPadDown) || axis(1) > kStickDeadZone],
+        [kScanLeft, pressed(kPadLeft) || axis(0) < -kStickDeadZone],
+        [kScanRight, pressed(kPadRight) || axis(0) > kStickDeadZone],
+        [kScanEnter, pressed(kPadA)],
+      ];
+      for (const [scanCode, down] of directions) {
+        if (down === (held.get(scanCode) || false)) continue;
+        held.set(scanCode, down);
+        Key(scanCode, down);
+      }
+      const buttons = [kPadB, kPadLeftShoulder, kPadRightShoulder].map(pressed);
+      const pushed = (i) => buttons[i] && !buttonsBefore[i];
+      if (pushed(0)) Ask((module) => module._VelmiraBack());
+      if (pushed(1)) Ask((module) => module._VelmiraTurnPage(0));
+      if (pushed(2)) Ask((module) => module._VelmiraTurnPage(1));
+      buttonsBefore = buttons;
+      polling = connected.length > 0;
+      if (polling) requestAnimationFrame(poll);
+    };
+    const start = () => {
+      if (polling) return;
+      polling = true;
+      requestAnimationFrame(poll);
+    };
+    window.addEventListener('gamepadconnected', start);
+    if (pads().length > 0) start();
   }
 
   // ---- screenshots, named as the window's F12 names them
@@ -532,6 +646,8 @@
     new ResizeObserver(FitCanvas).observe(stage);
     StartTouchKeys();
     StartSwipes();
+    StartPointing();
+    StartGamepads();
   }
 
   // What the page offers to scripts and tests.
