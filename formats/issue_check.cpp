@@ -109,9 +109,9 @@ IssueCheck CheckIssue(const std::string& folder) {
       check.problems.push_back(path + ": " + error);
       continue;
     }
-    for (const std::string& problem : FileProblems(wanted, bytes)) {
-      check.problems.push_back(path + ": " + problem);
-    }
+    const std::vector<std::string> problems = FileProblems(wanted, bytes);
+    if (problems.empty() && fs::path(wanted).extension() == ".dat") ++check.soundPictures;
+    for (const std::string& problem : problems) check.problems.push_back(path + ": " + problem);
   }
   return check;
 }

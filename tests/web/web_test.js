@@ -48,12 +48,14 @@ function NativeRun(name, issue, keys) {
 }
 
 // Issue folders for the tests: the sample with upper-case names, and the
-// sample without one article.
+// sample without one article. Without the build's compressed copies.
 function MakeIssue(name, rename, leaveOut) {
   const folder = path.join(work, name);
   fs.mkdirSync(folder);
   for (const file of fs.readdirSync(sampleIssue)) {
-    if (file !== leaveOut) fs.copyFileSync(path.join(sampleIssue, file), path.join(folder, rename(file)));
+    if (file !== leaveOut && !/\.(gz|br)$/.test(file)) {
+      fs.copyFileSync(path.join(sampleIssue, file), path.join(folder, rename(file)));
+    }
   }
   return folder;
 }
@@ -165,9 +167,11 @@ const tests = {
       const {page, problems} = await OpenPage(browser,
                                               `${server.url}?issue=${encodeURIComponent(other.url)}`);
       await PressAndCompare(page, keys, native, KeyboardPress(page));
-      // Each lower-case name is tried first and missing there (404).
-      const notFound = problems.filter((line) => /^HTTP 404|status of 404/.test(line));
-      assert.ok(notFound.length > 0);
+      // No index.json (it is INDEX.JSON there): the first picture's lower-case
+      // name misses, and every other name is asked for once, in upper case.
+      const notFound = problems.filter((line) => /^HTTP 404/.test(line));
+      assert.deepEqual(notFound, ['index.json', 'file001.dat', 'ISSUE.INI'].map(
+          (name) => `HTTP 404: ${other.url}${name}`));
       ExpectNoProblems(problems.filter((line) => !notFound.includes(line) &&
                                                  !/404 \(Not Found\)/.test(line)));
     } finally {
@@ -232,22 +236,90 @@ const tests = {
     }
   },
 
-  async 'a folder without the issue\'s files is named as no issue, and nothing runs'(browser, server) {
+  async '?issue= that cannot be read names its cause, and nothing runs'(browser, server) {
     const empty = path.join(work, 'empty');
     fs.mkdirSync(empty);
-    const native = spawnSync(velmira, [empty]);
-    const other = await StartServer(empty, true);
+    const broken = MakeIssue('broken-picture', (name) => name);
+    fs.truncateSync(path.join(broken, 'file002.dat'), 1000);
+    const withCors = await StartServer(empty, true);
+    const withoutCors = await StartServer(MakeIssue('no-cors', (name) => name), false);
+    const brokenServer = await StartServer(broken, true);
+    const closed = await StartServer(empty, true);
+    const closedUrl = closed.url;
+    await closed.close();  // nothing answers there now
+    const shown = (url) => url.replace(/\/$/, '');
+    const cases = [
+      {what: 'not found', url: withCors.url, words: [
+        `No issue at ${shown(withCors.url)}: the server answered`,
+        `${withCors.url}index.json: HTTP 404 Not Found`,
+        `${withCors.url}file001.dat: HTTP 404 Not Found`,
+        `${withCors.url}FILE001.DAT: HTTP 404 Not Found`]},
+      {what: 'refused by the other server', url: withoutCors.url, words: [
+        `The server at ${shown(withoutCors.url)} does not let this page read ` +
+        `${shown(withoutCors.url)} (CORS).`,
+        '"Access-Control-Allow-Origin: *"', `"Access-Control-Allow-Origin: ${shown(server.url)}"`]},
+      {what: 'no server there', url: closedUrl, words: [
+        `No answer from ${shown(closedUrl)}: ${closedUrl}index.json could not be fetched.`]},
+      {what: 'a broken picture', url: brokenServer.url, words: [
+        `Not opened: ${shown(brokenServer.url)} cannot be shown, as an issue needs both its ` +
+        'picture files',
+        `velmira: ${shown(brokenServer.url)}/file002.dat: 1000 bytes; a picture file is 64003 bytes`]},
+    ];
     try {
-      const page = await browser.newPage();
-      await page.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
-      await page.waitForFunction(() => !document.getElementById('problems').hidden);
-      const shown = await page.evaluate(() => document.getElementById('problems').textContent);
-      const expected = native.stderr.toString().trim().split(empty).join(other.url.replace(/\/$/, ''));
-      assert.equal(shown, expected);
-      assert.ok(!(await page.evaluate(() => window.velmira.running())));
+      for (const {what, url, words} of cases) {
+        const page = await browser.newPage();
+        await page.goto(`${server.url}?issue=${encodeURIComponent(url)}`);
+        await page.waitForFunction(() => !document.getElementById('problems').hidden);
+        const text = await page.evaluate(() => document.getElementById('problems').textContent);
+        for (const part of words) assert.ok(text.includes(part), `${what}: "${part}" in: ${text}`);
+        assert.ok(!(await page.evaluate(() => window.velmira.running())), `${what}: nothing runs`);
+        await page.close();
+      }
     } finally {
-      await other.close();
+      await withCors.close();
+      await withoutCors.close();
+      await brokenServer.close();
     }
+  },
+
+  async 'files that are not an issue leave the magazine running and name the problem'(browser, server) {
+    const keys = ['down', 'enter', 'down'];
+    const native = NativeRun('wrong-choice', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    const chosen = path.join(work, 'wrong-choice-files');
+    fs.mkdirSync(chosen);
+    fs.writeFileSync(path.join(chosen, 'notes.txt'), 'not an issue\n');
+    for (const name of ['file002.dat', 'mk2.vel', 'fif.vel']) {
+      fs.copyFileSync(path.join(sampleIssue, name), path.join(chosen, name));
+    }
+    fs.writeFileSync(path.join(chosen, 'file001.dat'), Buffer.alloc(100));
+    const cases = [
+      {files: ['notes.txt'], words: ['Not opened: the chosen files (notes.txt) hold none of an ' +
+                                     'issue\'s files',
+                                     'The magazine goes on']},
+      {files: ['mk2.vel', 'fif.vel'], words: [
+        'Not opened: the chosen files cannot be shown, as an issue needs both its picture files',
+        'velmira: the chosen files/file001.dat: missing',
+        'velmira: the chosen files/file002.dat: missing']},
+      {files: ['file001.dat', 'file002.dat', 'mk2.vel'], words: [
+        'velmira: the chosen files/file001.dat: 100 bytes; a picture file is 64003 bytes',
+        'velmira: the chosen files/file001.dat: does not begin with "PIC"']},
+    ];
+    for (const {files, words} of cases) {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      await page.evaluate(() => {
+        document.getElementById('problems').hidden = true;
+      });
+      await chooser.accept(files.map((name) => path.join(chosen, name)));
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      const text = await page.evaluate(() => document.getElementById('problems').textContent);
+      for (const part of words) assert.ok(text.includes(part), `${files}: "${part}" in: ${text}`);
+      assert.ok(await page.evaluate(() => window.velmira.running()), `${files}: still running`);
+    }
+    // The magazine goes on where it was, keys and all.
+    await page.click('#screen');
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    ExpectNoProblems(problems);
   },
 
   async 'touch screen: keys visible in both orientations, taps and swipes'(browser, server) {
