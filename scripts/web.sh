@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into build/web and serves it at http://127.0.0.1:8000/
-# (another port as the first argument) until stopped with Ctrl+C.
+# (another port as the first argument, for example
+# scripts/web.sh 8080) until stopped with Ctrl+C.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 port=${1:-8000}
@@ -9,5 +10,5 @@ velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_WEB_PACKAGES[
 cd "$top"
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)" >/dev/null
-echo "The magazine is at http://127.0.0.1:$port/ (Ctrl+C stops the server)" >&2
+# The server says where the magazine is once it serves, or that the port is busy.
 exec node "$top/scripts/serve_web.js" "$top/build/web" "$port"

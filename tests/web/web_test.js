@@ -8,10 +8,12 @@
 'use strict';
 
 const assert = require('assert/strict');
-const {spawnSync} = require('child_process');
+const {spawn, spawnSync} = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
        PictureDifference} = require('./browser.js');
 
@@ -320,6 +322,125 @@ const tests = {
     await page.click('#screen');
     await PressAndCompare(page, keys, native, KeyboardPress(page));
     ExpectNoProblems(problems);
+  },
+
+  async 'offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
+    // A first visit in a profile of its own, then none of the network.
+    const context = await browser.createBrowserContext();
+    try {
+      const keys = ['down', 'enter', 'down', 'enter', 'right'];
+      const native = NativeRun('offline', sampleIssue, keys);
+      const first = await context.newPage();
+      await first.goto(server.url);
+      await first.evaluate(() => window.velmira.holdAtNextWait());
+      await first.evaluate(() => navigator.serviceWorker.ready);
+      await first.close();
+
+      const page = await context.newPage();
+      const problems = WatchProblems(page);
+      await page.setOfflineMode(true);
+      await page.goto(server.url);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+
+      const other = `${server.url}?issue=${encodeURIComponent('http://127.0.0.1:1/issue2/')}`;
+      await page.goto(other);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                   'No network: http://127.0.0.1:1/issue2/index.json could not be fetched.\n' +
+                   'Reload the page once the network is back.');
+    } finally {
+      await context.close();
+    }
+  },
+
+  async 'a new build is picked up on the next load, whole, and the old cache removed'(browser) {
+    const copy = path.join(work, 'site-copy');
+    fs.cpSync(site, copy, {recursive: true});
+    const own = await StartServer(copy);
+    const context = await browser.createBrowserContext();
+    const caches = (page) => page.evaluate(() => caches.keys());
+    const mark = (page) => page.evaluate(() => window.buildMark || 'first build');
+    try {
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const before = await caches(page);
+      assert.equal(before.length, 1);
+
+      // The next build: its page.js marks itself, and its worker names its files anew.
+      fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.buildMark = \'next build\';\n');
+      const finish = spawnSync('cmake', [`-DSITE=${copy}`,
+                                         `-DWORKER=${path.join(__dirname, '../../frontends/web/page/sw.js')}`,
+                                         '-DGZIP=gzip', '-DBROTLI=brotli', '-P',
+                                         path.join(__dirname, '../../app/web/finish_site.cmake')]);
+      assert.equal(finish.status, 0, finish.stderr.toString());
+
+      // This load is still the first build's, all of it; meanwhile the next
+      // build's worker fetches its files and takes over once they are in.
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'first build');
+      await page.waitForFunction((old) => caches.keys().then((names) =>
+        names.length === 1 && names[0] !== old), {timeout: 20000}, before[0]);
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'next build');
+      assert.notDeepEqual(await caches(page), before);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  },
+
+  async 'the server sends the precompressed files with their headers, and says when its port is busy'(browser, server) {
+    const get = (name, headers) => new Promise((resolve, reject) => {
+      http.get(new URL(name, server.url), {headers}, (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () => resolve({headers: response.headers, status: response.statusCode,
+                                          body: Buffer.concat(chunks)}));
+      }).on('error', reject);
+    });
+    const decode = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (body) => body};
+    const cases = [
+      {name: 'velmira.wasm', accept: 'gzip, deflate, br', encoding: 'br', type: 'application/wasm'},
+      {name: 'velmira.js', accept: 'gzip', encoding: 'gzip', type: 'text/javascript; charset=utf-8'},
+      {name: 'issue/file001.dat', accept: 'br;q=0, gzip;q=0.5', encoding: 'gzip',
+       type: 'application/octet-stream'},
+      {name: 'index.html', accept: undefined, encoding: 'identity', type: 'text/html; charset=utf-8'},
+      {name: 'velmira.webmanifest', accept: 'br', encoding: 'br', type: 'application/manifest+json'},
+      {name: 'icon-192.png', accept: 'br', encoding: 'identity', type: 'image/png'},
+    ];
+    for (const {name, accept, encoding, type} of cases) {
+      const response = await get(name, accept ? {'Accept-Encoding': accept} : {});
+      const what = `${name} for Accept-Encoding: ${accept}`;
+      assert.equal(response.status, 200, what);
+      assert.equal(response.headers['content-encoding'] || 'identity', encoding, what);
+      assert.equal(response.headers['content-type'], type, what);
+      if (name !== 'icon-192.png') assert.equal(response.headers.vary, 'Accept-Encoding', what);
+      assert.equal(Number(response.headers['content-length']), response.body.length, what);
+      assert.ok(decode[encoding](response.body).equals(fs.readFileSync(path.join(site, name))), what);
+      // Asked again with what the browser keeps: "not modified", no body.
+      const again = await get(name, {...(accept ? {'Accept-Encoding': accept} : {}),
+                                     'If-None-Match': response.headers.etag});
+      assert.equal(again.status, 304, what);
+      assert.equal(again.body.length, 0, what);
+    }
+    assert.equal((await get('velmira.wasm.br.nothing')).status, 404);
+
+    // The port of a server already running: said so, and no URL printed.
+    const port = new URL(server.url).port;
+    const busy = spawn(process.execPath, [path.join(__dirname, '../../scripts/serve_web.js'), site, port]);
+    let stdout = '';
+    let stderr = '';
+    busy.stdout.on('data', (chunk) => { stdout += chunk; });
+    busy.stderr.on('data', (chunk) => { stderr += chunk; });
+    const status = await new Promise((resolve) => busy.on('close', resolve));
+    assert.equal(status, 1);
+    assert.equal(stdout, '');
+    assert.match(stderr, new RegExp(`port ${port} of 127.0.0.1 is busy`));
   },
 
   async 'touch screen: keys visible in both orientations, taps and swipes'(browser, server) {
