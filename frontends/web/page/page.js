@@ -300,10 +300,18 @@
 
   // ---- the issue
 
-  function ShowProblems(lines) {
+  // The issue's problems below the controls; where the page shows no
+  // magazine at all (nothingShown), what kept it from one is written over
+  // the empty screen.
+  function ShowProblems(lines, nothingShown = false) {
     const problems = $('problems');
     problems.textContent = lines.join('\n');
     problems.hidden = lines.length === 0;
+    problems.classList.toggle('nothing-shown', nothingShown);
+  }
+
+  function NothingShown() {
+    return !state.running && $('end').hidden;
   }
 
   // A folder of the program's file system for an issue, and the name that
@@ -440,11 +448,12 @@
   }
 
   // The words for an issue the page does not run: it needs both pictures
-  // whole; the check's lines say what is wrong.
+  // whole; the check's lines about them say what is wrong.
   function NotShownWords(shownName, lines, running) {
     const goesOn = running ? ' The magazine goes on with the issue it shows.' : '';
     return [`Not opened: ${shownName} cannot be shown, as an issue needs both its picture ` +
-            `files, file001.dat and file002.dat, whole.${goesOn}`, ...lines];
+            `files, file001.dat and file002.dat, whole.${goesOn}`,
+            ...lines.filter((line) => /file00[12]\.dat/i.test(line))];
   }
 
   // Runs the program on fetched files as soon as the two pictures, which it
@@ -455,7 +464,7 @@
   async function RunFetchedIssue(issue, shownName) {
     const failure = await issue.failure;
     if (failure) {
-      ShowProblems(await FailureWords(failure, shownName));
+      ShowProblems(await FailureWords(failure, shownName), true);
       return -1;
     }
     const folder = NewFolder(shownName);
@@ -469,7 +478,7 @@
     await Promise.all(put.slice(0, 2));
     if (Check(folder).soundPictures < 2) {
       await Promise.all(put);
-      ShowProblems(NotShownWords(shownName, Check(folder).lines, false));
+      ShowProblems(NotShownWords(shownName, Check(folder).lines, false), true);
       return -1;
     }
     state.waitingKeys = [];
@@ -570,7 +579,7 @@
     try {
       chosen = await ReadChosenFiles(files);
     } catch (error) {
-      ShowProblems([`Not opened: ${shownName} cannot be read (${error.message}).`]);
+      ShowProblems([`Not opened: ${shownName} cannot be read (${error.message}).`], NothingShown());
       return;
     }
     if (chosen.length === 0) {
@@ -579,13 +588,14 @@
       const hold = shownName === 'the chosen files' ? 'hold' : 'holds';
       ShowProblems([`Not opened: ${shownName} (${listed}) ${hold} none of an issue's files: ` +
                     `file001.dat, file002.dat and the articles ${kIssueFiles.slice(2).join(' ')}.` +
-                    (state.running ? ' The magazine goes on with the issue it shows.' : '')]);
+                    (state.running ? ' The magazine goes on with the issue it shows.' : '')],
+                   NothingShown());
       return;
     }
     const folder = PutIssue(chosen, shownName);
     const check = Check(folder);
     if (check.soundPictures < 2) {
-      ShowProblems(NotShownWords(shownName, check.lines, state.running !== null));
+      ShowProblems(NotShownWords(shownName, check.lines, state.running !== null), NothingShown());
       RemoveFolder(folder);
       return;
     }
