@@ -324,7 +324,18 @@ const tests = {
     ExpectNoProblems(problems);
   },
 
-  async 'offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
+  async 'installable, and offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
+    // The browser would install it as an app (manifest, icons, worker); not
+    // from a private window, as the fresh context below is.
+    const installable = await browser.newPage();
+    await installable.goto(server.url);
+    await installable.evaluate(() => navigator.serviceWorker.ready);
+    const client = await installable.createCDPSession();
+    assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = JSON.parse((await client.send('Page.getAppManifest')).data);
+    assert.equal(manifest.display, 'standalone');
+    await installable.close();
+
     // A first visit in a profile of its own, then none of the network.
     const context = await browser.createBrowserContext();
     try {
