@@ -402,7 +402,11 @@
       return lines;
     }
     const url = new URL(failure.unreachable.url);
-    if (url.origin !== location.origin && navigator.onLine) {
+    if (!navigator.onLine) {
+      return [`No network: ${url.href} could not be fetched.`,
+              'Reload the page once the network is back.'];
+    }
+    if (url.origin !== location.origin) {
       // A request that the browser may not read still reaches a server that
       // is there: then that server refused the page (CORS).
       let reached = false;
@@ -417,11 +421,9 @@
                 'Ask its owner to send the header "Access-Control-Allow-Origin: *" (or ' +
                 `"Access-Control-Allow-Origin: ${location.origin}") with the issue's files.`];
       }
-      return [`No answer from ${url.origin}: ${url.href} could not be fetched.`,
-              'The server may be down or the address wrong, or there is no network.'];
     }
-    return [`No network: ${url.href} could not be fetched.`,
-            'Reload the page once the network is back.'];
+    return [`No answer from ${url.origin}: ${url.href} could not be fetched.`,
+            'The server may be down or the address wrong, or there is no network.'];
   }
 
   // Files chosen or dropped: those whose names are the issue's, in any case.
@@ -479,6 +481,7 @@
     if (Check(folder).soundPictures < 2) {
       await Promise.all(put);
       ShowProblems(NotShownWords(shownName, Check(folder).lines, false), true);
+      RemoveFolder(folder);
       return -1;
     }
     state.waitingKeys = [];
