@@ -318,6 +318,17 @@ const tests = {
       for (const part of words) assert.ok(text.includes(part), `${files}: "${part}" in: ${text}`);
       assert.ok(await page.evaluate(() => window.velmira.running()), `${files}: still running`);
     }
+    // A file dropped on the page, as a choice.
+    await page.evaluate(() => {
+      document.getElementById('problems').hidden = true;
+      const dropped = new DataTransfer();
+      dropped.items.add(new File(['not an issue'], 'dropped.txt'));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true}));
+    });
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.match(await page.evaluate(() => document.getElementById('problems').textContent),
+                 /^Not opened: the chosen files \(dropped\.txt\) hold none of an issue's files/);
+    assert.ok(await page.evaluate(() => window.velmira.running()), 'still running after the drop');
     // The magazine goes on where it was, keys and all.
     await page.click('#screen');
     await PressAndCompare(page, keys, native, KeyboardPress(page));

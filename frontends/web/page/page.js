@@ -587,9 +587,10 @@
     }
     if (chosen.length === 0) {
       const names = files.map((file) => file.name);
-      const listed = names.length > 4 ? `${names.slice(0, 4).join(', ')}, …` : names.join(', ');
+      const listed = names.length > 4 ? ` (${names.slice(0, 4).join(', ')}, …)` :
+                     names.length > 0 ? ` (${names.join(', ')})` : '';
       const hold = shownName === 'the chosen files' ? 'hold' : 'holds';
-      ShowProblems([`Not opened: ${shownName} (${listed}) ${hold} none of an issue's files: ` +
+      ShowProblems([`Not opened: ${shownName}${listed} ${hold} none of an issue's files: ` +
                     `file001.dat, file002.dat and the articles ${kIssueFiles.slice(2).join(' ')}.` +
                     (state.running ? ' The magazine goes on with the issue it shows.' : '')],
                    NothingShown());
@@ -651,8 +652,11 @@
     document.addEventListener('dragover', (event) => event.preventDefault());
     document.addEventListener('drop', async (event) => {
       event.preventDefault();
+      // The drop's lists are only there while the event is handled.
       const items = [...event.dataTransfer.items];
-      OpenFiles(items.length > 0 ? await DroppedFiles(items) : event.dataTransfer.files);
+      const plain = [...event.dataTransfer.files];
+      const entries = items.length > 0 ? await DroppedFiles(items) : [];
+      OpenFiles(entries.length > 0 ? entries : plain);
     });
     $('again').addEventListener('click', () => Run(state.folder));
     canvas.addEventListener('pointerdown', FocusCanvas);
