@@ -22,6 +22,9 @@ const seconds = Number(secondsArgument);
 const loads = Number(loadsArgument);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kTicksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat times
+const hasWorker = fs.existsSync(path.join(site, 'sw.js'));
+// A reader's slower line: 9 Mbit/s both ways, 60 ms each way.
+const kSlowLine = {latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8};
 
 // CPU ticks (user + system) of pid and all its descendants now alive.
 function TreeTicks(root) {
@@ -104,9 +107,14 @@ function CountSent(server) {
 // A first visit, in a fresh context (nothing kept): what the server sent
 // for it, the service worker's copy of the files too, and when the first
 // picture that is not black was shown.
-async function Load(browser, url, sent) {
+async function Load(browser, url, sent, network = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  if (network) {
+    const client = await page.createCDPSession();
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions', {offline: false, ...network});
+  }
   const bytesBefore = sent.bytes();
   const answersBefore = sent.answers.length;
   await page.goto(url);
@@ -116,8 +124,8 @@ async function Load(browser, url, sent) {
       () => performance.getEntriesByName('velmira-first-picture')[0].startTime);
   await page.evaluate(() => window.velmira.holdAtNextWait());  // the issue is all in
   await page.evaluate(() => window.velmira.goOn());
-  // The worker is active once it holds every file.
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  // The worker is active once it holds every file (a build without one: none).
+  if (hasWorker) await page.evaluate(() => navigator.serviceWorker.ready);
   await context.close();
   return {firstPicture, bytes: sent.bytes() - bytesBefore,
           answers: sent.answers.slice(answersBefore)};
@@ -142,6 +150,13 @@ async function Load(browser, url, sent) {
     console.log(`first picture after navigation, ${loads} loads: median ${Median(times).toFixed(0)} ms, ` +
                 `min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)} ` +
                 '(target at most 200 ms)');
+    const slow = [];
+    for (let i = 0; i < Math.min(loads, 5); ++i) {
+      slow.push((await Load(browser, server.url, sent, kSlowLine)).firstPicture);
+    }
+    console.log(`first picture at 9 Mbit/s with 60 ms latency, ${slow.length} loads: median ` +
+                `${Median(slow).toFixed(0)} ms, min ${Math.min(...slow).toFixed(0)}, ` +
+                `max ${Math.max(...slow).toFixed(0)}`);
 
     const blank = await browser.newPage();
     await blank.goto('about:blank');
