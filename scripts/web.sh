@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into build/web and serves it at http://127.0.0.1:8000/
-# (another port as the first argument, for example
-# scripts/web.sh 8080) until stopped with Ctrl+C.
+# until stopped with Ctrl+C; another port as the first argument
+# (scripts/web.sh 8080).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 port=${1:-8000}
