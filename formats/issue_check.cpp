@@ -113,6 +113,7 @@ IssueCheck CheckIssue(const std::string& folder) {
     }
     // A file of random bytes has a problem every line: the first few tell.
     const std::vector<std::string> problems = FileProblems(wanted, bytes);
+    if (problems.empty() && fs::path(wanted).extension() == ".dat") ++check.soundPictures;
     for (size_t i = 0; i < problems.size() && i < kMostProblemsShown; ++i) {
       check.problems.push_back(path + ": " + problems[i]);
     }

@@ -13,6 +13,9 @@ std::string IssueFileList();
 
 struct IssueCheck {
   int filesFound = 0;  // of the eleven, under any case
+  // Of the two picture files, those present once and well-formed: an issue
+  // with fewer cannot show its menu.
+  int soundPictures = 0;
   // One message per problem, each naming its file ("DIR/now.vel: missing");
   // empty when the issue is complete and well-formed.
   std::vector<std::string> problems;

@@ -19,6 +19,7 @@ WebPage page;
 MachineConfig lastRun;
 std::string pageText;   // the text last handed to the page
 std::string issueName;  // the name issue.ini gives, for the page's title
+int soundPictures = 0;  // of the two picture files, after the last check
 }  // namespace
 
 extern "C" {
@@ -43,6 +44,7 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
 EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
   const IssueCheck check = CheckIssue(folder);
   pageText.clear();
+  soundPictures = check.soundPictures;
   if (check.filesFound == 0) {
     pageText = "velmira: " + NotAnIssueMessage(folder) + "\n";
     return 0;
@@ -59,6 +61,12 @@ EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
 // without one, and the page keeps its own title.
 EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueName() {
   return issueName.c_str();
+}
+
+// How many of the two picture files the last check found whole: a new issue
+// replaces the one running only with both.
+EMSCRIPTEN_KEEPALIVE int VelmiraSoundPictures() {
+  return soundPictures;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {

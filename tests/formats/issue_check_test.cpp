@@ -36,7 +36,9 @@ TEST(IssueCheck, CompleteIssueHasNoProblems) {
   TempFolder folder;
   WriteGoodIssue(folder);
   WriteBytes(folder / "readme.txt", {'x'});
-  EXPECT_TRUE(CheckIssue(folder.path.string()).problems.empty());
+  const IssueCheck check = CheckIssue(folder.path.string());
+  EXPECT_TRUE(check.problems.empty());
+  EXPECT_EQ(check.soundPictures, 2);
 }
 
 TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
@@ -45,6 +47,7 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
     Bytes bytes;
     bool remove;
     std::string problem;  // after the folder's name
+    int soundPictures;
   };
   Bytes badSignature = GoodPicture();
   badSignature[0] = 'p';
@@ -55,16 +58,19 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
   Bytes extra = Records(2);
   extra.insert(extra.end(), {1, 2, 3});
   const std::vector<Case> cases = {
-      {"fif.vel", {}, true, "/fif.vel: missing"},
+      {"fif.vel", {}, true, "/fif.vel: missing", 2},
+      {"FILE002.DAT", {}, true, "/file002.dat: missing", 1},
       {"file001.dat", shortPicture, false,
-       "/file001.dat: 64002 bytes; a picture file is 64003 bytes"},
-      {"file001.dat", badSignature, false, "/file001.dat: does not begin with \"PIC\""},
-      {"Now.Vel", extra, false, "/Now.Vel: 3 bytes after the last whole record"},
-      {"tim.vel", longLine, false, "/tim.vel: line 4: length byte 51 is above 50"},
+       "/file001.dat: 64002 bytes; a picture file is 64003 bytes", 1},
+      {"file001.dat", badSignature, false, "/file001.dat: does not begin with \"PIC\"", 1},
+      {"File002.dat", GoodPicture(), false,
+       ": FILE002.DAT, File002.dat differ only in case; a DOS disk holds one", 1},
+      {"Now.Vel", extra, false, "/Now.Vel: 3 bytes after the last whole record", 2},
+      {"tim.vel", longLine, false, "/tim.vel: line 4: length byte 51 is above 50", 2},
       {"lis.vel", Records(1981), false,
-       "/lis.vel: 1981 lines; an article holds at most 1980 (99 pages)"},
-      {"MK2.VEL", Records(1), false,
-       ": MK2.VEL, mk2.vel differ only in case; a DOS disk holds one"},
+       "/lis.vel: 1981 lines; an article holds at most 1980 (99 pages)", 2},
+      {"MK2.VEL", Records(1), false, ": MK2.VEL, mk2.vel differ only in case; a DOS disk holds one",
+       2},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -74,8 +80,9 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
     } else {
       WriteBytes(folder / c.name, c.bytes);
     }
-    EXPECT_EQ(CheckIssue(folder.path.string()).problems,
-              std::vector<std::string>{folder.path.string() + c.problem});
+    const IssueCheck check = CheckIssue(folder.path.string());
+    EXPECT_EQ(check.problems, std::vector<std::string>{folder.path.string() + c.problem});
+    EXPECT_EQ(check.soundPictures, c.soundPictures) << c.problem;
   }
   const std::string missing = (std::filesystem::temp_directory_path() / "velmira-none").string();
   EXPECT_EQ(CheckIssue(missing).problems, std::vector<std::string>{missing + ": no such folder"});

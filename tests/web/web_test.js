@@ -9,10 +9,12 @@
 'use strict';
 
 const assert = require('assert/strict');
-const {spawnSync} = require('child_process');
+const {spawn, spawnSync} = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
        PictureDifference} = require('./browser.js');
 
@@ -49,12 +51,14 @@ function NativeRun(name, issue, keys) {
 }
 
 // Issue folders for the tests: the sample with upper-case names, and the
-// sample without one article.
+// sample without one article. Without the build's compressed copies.
 function MakeIssue(name, rename, leaveOut) {
   const folder = path.join(work, name);
   fs.mkdirSync(folder);
   for (const file of fs.readdirSync(sampleIssue)) {
-    if (file !== leaveOut) fs.copyFileSync(path.join(sampleIssue, file), path.join(folder, rename(file)));
+    if (file !== leaveOut && !/\.(gz|br)$/.test(file)) {
+      fs.copyFileSync(path.join(sampleIssue, file), path.join(folder, rename(file)));
+    }
   }
   return folder;
 }
@@ -194,9 +198,11 @@ const tests = {
       const {page, problems} = await OpenPage(browser,
                                               `${server.url}?issue=${encodeURIComponent(other.url)}`);
       await PressAndCompare(page, keys, native, KeyboardPress(page));
-      // Each lower-case name is tried first and missing there (404).
-      const notFound = problems.filter((line) => /^HTTP 404|status of 404/.test(line));
-      assert.ok(notFound.length > 0);
+      // No index.json (it is INDEX.JSON there): the first picture's lower-case
+      // name misses, and every other name is asked for once, in upper case.
+      const notFound = problems.filter((line) => /^HTTP 404/.test(line));
+      assert.deepEqual(notFound, ['index.json', 'file001.dat', 'ISSUE.INI'].map(
+          (name) => `HTTP 404: ${other.url}${name}`));
       ExpectNoProblems(problems.filter((line) => !notFound.includes(line) &&
                                                  !/404 \(Not Found\)/.test(line)));
     } finally {
@@ -261,22 +267,231 @@ const tests = {
     }
   },
 
-  async 'a folder without the issue\'s files is named as no issue, and nothing runs'(browser, server) {
+  async '?issue= that cannot be read names its cause, and nothing runs'(browser, server) {
     const empty = path.join(work, 'empty');
     fs.mkdirSync(empty);
-    const native = spawnSync(velmira, [empty]);
-    const other = await StartServer(empty, true);
+    const broken = MakeIssue('broken-picture', (name) => name);
+    fs.truncateSync(path.join(broken, 'file002.dat'), 1000);
+    const withCors = await StartServer(empty, true);
+    const withoutCors = await StartServer(MakeIssue('no-cors', (name) => name), false);
+    const brokenServer = await StartServer(broken, true);
+    const closed = await StartServer(empty, true);
+    const closedUrl = closed.url;
+    await closed.close();  // nothing answers there now
+    const shown = (url) => url.replace(/\/$/, '');
+    const cases = [
+      {what: 'not found', url: withCors.url, words: [
+        `No issue at ${shown(withCors.url)}: the server answered`,
+        `${withCors.url}index.json: HTTP 404 Not Found`,
+        `${withCors.url}file001.dat: HTTP 404 Not Found`,
+        `${withCors.url}FILE001.DAT: HTTP 404 Not Found`]},
+      {what: 'refused by the other server', url: withoutCors.url, words: [
+        `The server at ${shown(withoutCors.url)} does not let this page read ` +
+        `${shown(withoutCors.url)} (CORS).`,
+        '"Access-Control-Allow-Origin: *"', `"Access-Control-Allow-Origin: ${shown(server.url)}"`]},
+      {what: 'no server there', url: closedUrl, words: [
+        `No answer from ${shown(closedUrl)}: ${closedUrl}index.json could not be fetched.`]},
+      {what: 'a broken picture', url: brokenServer.url, words: [
+        `Not opened: ${shown(brokenServer.url)} cannot be shown, as an issue needs both its ` +
+        'picture files',
+        `velmira: ${shown(brokenServer.url)}/file002.dat: 1000 bytes; a picture file is 64003 bytes`]},
+    ];
     try {
-      const page = await browser.newPage();
-      await page.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
-      await page.waitForFunction(() => !document.getElementById('problems').hidden);
-      const shown = await page.evaluate(() => document.getElementById('problems').textContent);
-      const expected = native.stderr.toString().trim().split(empty).join(other.url.replace(/\/$/, ''));
-      assert.equal(shown, expected);
-      assert.ok(!(await page.evaluate(() => window.velmira.running())));
+      for (const {what, url, words} of cases) {
+        const page = await browser.newPage();
+        await page.goto(`${server.url}?issue=${encodeURIComponent(url)}`);
+        await page.waitForFunction(() => !document.getElementById('problems').hidden);
+        const text = await page.evaluate(() => document.getElementById('problems').textContent);
+        for (const part of words) assert.ok(text.includes(part), `${what}: "${part}" in: ${text}`);
+        assert.ok(!(await page.evaluate(() => window.velmira.running())), `${what}: nothing runs`);
+        await page.close();
+      }
     } finally {
-      await other.close();
+      await withCors.close();
+      await withoutCors.close();
+      await brokenServer.close();
     }
+  },
+
+  async 'files that are not an issue leave the magazine running and name the problem'(browser, server) {
+    const keys = ['down', 'enter', 'down'];
+    const native = NativeRun('wrong-choice', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    const chosen = path.join(work, 'wrong-choice-files');
+    fs.mkdirSync(chosen);
+    fs.writeFileSync(path.join(chosen, 'notes.txt'), 'not an issue\n');
+    for (const name of ['file002.dat', 'mk2.vel', 'fif.vel']) {
+      fs.copyFileSync(path.join(sampleIssue, name), path.join(chosen, name));
+    }
+    fs.writeFileSync(path.join(chosen, 'file001.dat'), Buffer.alloc(100));
+    const cases = [
+      {files: ['notes.txt'], words: ['Not opened: the chosen files (notes.txt) hold none of an ' +
+                                     'issue\'s files',
+                                     'The magazine goes on']},
+      {files: ['mk2.vel', 'fif.vel'], words: [
+        'Not opened: the chosen files cannot be shown, as an issue needs both its picture files',
+        'velmira: the chosen files/file001.dat: missing',
+        'velmira: the chosen files/file002.dat: missing']},
+      {files: ['file001.dat', 'file002.dat', 'mk2.vel'], words: [
+        'velmira: the chosen files/file001.dat: 100 bytes; a picture file is 64003 bytes',
+        'velmira: the chosen files/file001.dat: does not begin with "PIC"']},
+    ];
+    for (const {files, words} of cases) {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      await page.evaluate(() => {
+        document.getElementById('problems').hidden = true;
+      });
+      await chooser.accept(files.map((name) => path.join(chosen, name)));
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      const text = await page.evaluate(() => document.getElementById('problems').textContent);
+      for (const part of words) assert.ok(text.includes(part), `${files}: "${part}" in: ${text}`);
+      assert.ok(await page.evaluate(() => window.velmira.running()), `${files}: still running`);
+    }
+    // A file dropped on the page, as a choice.
+    await page.evaluate(() => {
+      document.getElementById('problems').hidden = true;
+      const dropped = new DataTransfer();
+      dropped.items.add(new File(['not an issue'], 'dropped.txt'));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true}));
+    });
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.match(await page.evaluate(() => document.getElementById('problems').textContent),
+                 /^Not opened: the chosen files \(dropped\.txt\) hold none of an issue's files/);
+    assert.ok(await page.evaluate(() => window.velmira.running()), 'still running after the drop');
+    // The magazine goes on where it was, keys and all.
+    await page.click('#screen');
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    ExpectNoProblems(problems);
+  },
+
+  async 'installable, and offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
+    // The browser would install it as an app (manifest, icons, worker); not
+    // from a private window, as the fresh context below is.
+    const installable = await browser.newPage();
+    await installable.goto(server.url);
+    await installable.evaluate(() => navigator.serviceWorker.ready);
+    const client = await installable.createCDPSession();
+    assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = JSON.parse((await client.send('Page.getAppManifest')).data);
+    assert.equal(manifest.display, 'standalone');
+    await installable.close();
+
+    // A first visit in a profile of its own, then none of the network.
+    const context = await browser.createBrowserContext();
+    try {
+      const keys = ['down', 'enter', 'down', 'enter', 'right'];
+      const native = NativeRun('offline', sampleIssue, keys);
+      const first = await context.newPage();
+      await first.goto(server.url);
+      await first.evaluate(() => window.velmira.holdAtNextWait());
+      await first.evaluate(() => navigator.serviceWorker.ready);
+      await first.close();
+
+      const page = await context.newPage();
+      const problems = WatchProblems(page);
+      await page.setOfflineMode(true);
+      await page.goto(server.url);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+
+      const other = `${server.url}?issue=${encodeURIComponent('http://127.0.0.1:1/issue2/')}`;
+      await page.goto(other);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                   'No network: http://127.0.0.1:1/issue2/index.json could not be fetched.\n' +
+                   'Reload the page once the network is back.');
+    } finally {
+      await context.close();
+    }
+  },
+
+  async 'a new build is picked up on the next load, whole, and the old cache removed'(browser) {
+    const copy = path.join(work, 'site-copy');
+    fs.cpSync(site, copy, {recursive: true});
+    const own = await StartServer(copy);
+    const context = await browser.createBrowserContext();
+    const caches = (page) => page.evaluate(() => caches.keys());
+    const mark = (page) => page.evaluate(() => window.buildMark || 'first build');
+    try {
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const before = await caches(page);
+      assert.equal(before.length, 1);
+
+      // The next build: its page.js marks itself, and its worker names its files anew.
+      fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.buildMark = \'next build\';\n');
+      const finish = spawnSync('cmake', [`-DSITE=${copy}`,
+                                         `-DWORKER=${path.join(__dirname, '../../frontends/web/page/sw.js')}`,
+                                         '-DGZIP=gzip', '-DBROTLI=brotli', '-P',
+                                         path.join(__dirname, '../../app/web/finish_site.cmake')]);
+      assert.equal(finish.status, 0, finish.stderr.toString());
+
+      // This load is still the first build's, all of it; meanwhile the next
+      // build's worker fetches its files and takes over once they are in.
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'first build');
+      await page.waitForFunction((old) => caches.keys().then((names) =>
+        names.length === 1 && names[0] !== old), {timeout: 20000}, before[0]);
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'next build');
+      assert.notDeepEqual(await caches(page), before);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  },
+
+  async 'the server sends the precompressed files with their headers, and says when its port is busy'(browser, server) {
+    const get = (name, headers) => new Promise((resolve, reject) => {
+      http.get(new URL(name, server.url), {headers}, (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () => resolve({headers: response.headers, status: response.statusCode,
+                                          body: Buffer.concat(chunks)}));
+      }).on('error', reject);
+    });
+    const decode = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (body) => body};
+    const cases = [
+      {name: 'velmira.wasm', accept: 'gzip, deflate, br', encoding: 'br', type: 'application/wasm'},
+      {name: 'velmira.js', accept: 'gzip', encoding: 'gzip', type: 'text/javascript; charset=utf-8'},
+      {name: 'issue/file001.dat', accept: 'br;q=0, gzip;q=0.5', encoding: 'gzip',
+       type: 'application/octet-stream'},
+      {name: 'index.html', accept: undefined, encoding: 'identity', type: 'text/html; charset=utf-8'},
+      {name: 'velmira.webmanifest', accept: 'br', encoding: 'br', type: 'application/manifest+json'},
+      {name: 'icon-192.png', accept: 'br', encoding: 'identity', type: 'image/png'},
+    ];
+    for (const {name, accept, encoding, type} of cases) {
+      const response = await get(name, accept ? {'Accept-Encoding': accept} : {});
+      const what = `${name} for Accept-Encoding: ${accept}`;
+      assert.equal(response.status, 200, what);
+      assert.equal(response.headers['content-encoding'] || 'identity', encoding, what);
+      assert.equal(response.headers['content-type'], type, what);
+      if (name !== 'icon-192.png') assert.equal(response.headers.vary, 'Accept-Encoding', what);
+      assert.equal(Number(response.headers['content-length']), response.body.length, what);
+      assert.ok(decode[encoding](response.body).equals(fs.readFileSync(path.join(site, name))), what);
+      // Asked again with what the browser keeps: "not modified", no body.
+      const again = await get(name, {...(accept ? {'Accept-Encoding': accept} : {}),
+                                     'If-None-Match': response.headers.etag});
+      assert.equal(again.status, 304, what);
+      assert.equal(again.body.length, 0, what);
+    }
+    assert.equal((await get('velmira.wasm.br.nothing')).status, 404);
+
+    // The port of a server already running: said so, and no URL printed.
+    const port = new URL(server.url).port;
+    const busy = spawn(process.execPath, [path.join(__dirname, '../../scripts/serve_web.js'), site, port]);
+    let stdout = '';
+    let stderr = '';
+    busy.stdout.on('data', (chunk) => { stdout += chunk; });
+    busy.stderr.on('data', (chunk) => { stderr += chunk; });
+    const status = await new Promise((resolve) => busy.on('close', resolve));
+    assert.equal(status, 1);
+    assert.equal(stdout, '');
+    assert.match(stderr, new RegExp(`port ${port} of 127.0.0.1 is busy`));
   },
 
   async 'touch screen: keys visible in both orientations, taps and swipes'(browser, server) {

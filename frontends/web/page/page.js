@@ -414,10 +414,18 @@
 
   // ---- the issue
 
-  function ShowProblems(lines) {
+  // The issue's problems below the controls; where the page shows no
+  // magazine at all (nothingShown), what kept it from one is written over
+  // the empty screen.
+  function ShowProblems(lines, nothingShown = false) {
     const problems = $('problems');
     problems.textContent = lines.join('\n');
     problems.hidden = lines.length === 0;
+    problems.classList.toggle('nothing-shown', nothingShown);
+  }
+
+  function NothingShown() {
+    return !state.running && $('end').hidden;
   }
 
   // A folder of the program's file system for an issue, and the name that
@@ -435,38 +443,101 @@
     return text.split(folder).join(state.shownNames.get(folder) || folder);
   }
 
-  // Fetches the eleven files from base, each name in lower case, then in
-  // upper case; a file that neither gives is left out, as a missing file.
-  // One promise a file, in the order of kIssueFiles, and one for issue.ini:
-  // the folder's index.json (as velmira-issue build writes it) says whether
-  // there is one; a folder without an index is asked for it once.
+  // One request: the bytes, or what the server answered instead
+  // ({status, statusText}), or that no answer came at all ({unreachable}).
+  async function Fetched(url) {
+    try {
+      const response = await fetch(url);
+      // The body is read even when it only says "not found", so the
+      // request completes rather than being dropped.
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (response.ok) return {url, bytes};
+      return {url, status: response.status, statusText: response.statusText};
+    } catch (error) {
+      return {url, unreachable: true};
+    }
+  }
+
+  // Fetches an issue's files from the folder base. Its index.json (as
+  // velmira-issue build and the web build write it) gives the names as
+  // stored; without one the first picture is asked for in lower case, then
+  // in upper case, and the case that answered is the folder's: each other
+  // name is asked for once. Gives one promise a file, in the order of
+  // kIssueFiles, and one for issue.ini, each of {name, bytes} or null; and
+  // failure, a promise of what kept the whole folder from being read, or null.
   function FetchIssue(base) {
-    const fetchFile = async (tried) => {
-      try {
-        const response = await fetch(new URL(tried, base));
-        // The body is read even when it only says "not found", so the
-        // request completes rather than being dropped.
-        const bytes = new Uint8Array(await response.arrayBuffer());
-        if (response.ok) return {name: tried, bytes};
-      } catch (error) {
-        // Unreachable or refused (no CORS): the same as a missing file.
-      }
-      return null;
-    };
-    const fetchOne = async (name) => (await fetchFile(name)) || fetchFile(name.toUpperCase());
-    const fetchIni = async () => {
+    const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
+    const names = (async () => {
       const index = await fetchFile('index.json');
-      if (!index) return fetchFile(kIssueIni);
-      let listed = [];
-      try {
-        listed = JSON.parse(new TextDecoder().decode(index.bytes)).files || [];
-      } catch (error) {
-        return fetchFile(kIssueIni);  // not an index after all
+      if (index.unreachable) return {failure: {unreachable: index}};
+      if (index.bytes) {
+        try {
+          const listed = JSON.parse(new TextDecoder().decode(index.bytes)).files;
+          if (Array.isArray(listed)) return {stored: listed.map(String)};
+        } catch (error) {
+          // Not an index after all: as if there were none.
+        }
       }
-      const name = listed.find((file) => String(file).toLowerCase() === kIssueIni);
-      return name ? fetchFile(name) : null;
+      const lower = await fetchFile(kIssueFiles[0]);
+      if (lower.bytes) return {upper: false, first: lower};
+      if (lower.unreachable) return {failure: {unreachable: lower}};
+      const upper = await fetchFile(kIssueFiles[0].toUpperCase());
+      if (upper.bytes) return {upper: true, first: upper};
+      if (upper.unreachable) return {failure: {unreachable: upper}};
+      return {failure: {answers: [index, lower, upper]}};
+    })();
+    // The name name is stored under, or '' when the folder has none.
+    const storedName = (found, name) => {
+      if (found.stored) return found.stored.find((file) => file.toLowerCase() === name) || '';
+      return found.upper ? name.toUpperCase() : name;
     };
-    return {files: kIssueFiles.map(fetchOne), ini: fetchIni()};
+    const fetchOne = async (name) => {
+      const found = await names;
+      if (found.failure) return null;
+      if (found.first && name === kIssueFiles[0]) return found.first;
+      const stored = storedName(found, name);
+      const got = stored ? await fetchFile(stored) : null;
+      return got && got.bytes ? got : null;
+    };
+    return {files: kIssueFiles.map(fetchOne), ini: fetchOne(kIssueIni),
+            failure: names.then((found) => found.failure || null)};
+  }
+
+  // Why no issue could be read at base (the name shown for it: shownName),
+  // in words: not found, refused by the other server, or no network.
+  async function FailureWords(failure, shownName) {
+    if (failure.answers) {
+      const lines = [`No issue at ${shownName}: the server answered`];
+      for (const answer of failure.answers) {
+        lines.push(`  ${answer.url}: HTTP ${answer.status} ${answer.statusText}`.trimEnd());
+      }
+      lines.push('Is the address right? The folder must hold file001.dat, file002.dat and the ' +
+                 `articles ${kIssueFiles.slice(2).join(' ')}.`);
+      return lines;
+    }
+    const url = new URL(failure.unreachable.url);
+    if (!navigator.onLine) {
+      return [`No network: ${url.href} could not be fetched.`,
+              'Reload the page once the network is back.'];
+    }
+    if (url.origin !== location.origin) {
+      // A request that the browser may not read still reaches a server that
+      // is there: then that server refused the page (CORS).
+      let reached = false;
+      try {
+        await fetch(url.href, {mode: 'no-cors', cache: 'no-store'});
+        reached = true;
+      } catch (error) {
+        // Not there, or no network after all.
+      }
+      if (reached) {
+        return [`The server at ${url.origin} does not let this page read ${shownName} (CORS).`,
+                'Ask its owner to send the header "Access-Control-Allow-Origin: *" (or ' +
+                `"Access-Control-Allow-Origin: ${location.origin}") with the issue's files.`];
+      }
+    }
+    return [`No answer from ${url.origin}: ${url.href} could not be fetched.`,
+            'The server may be down or the address wrong, or there is no network.'];
   }
 
   // Files chosen or dropped: those whose names are the issue's, in any case.
@@ -483,11 +554,35 @@
     return folder;
   }
 
+  function RemoveFolder(folder) {
+    const fs = state.module.FS;
+    for (const name of fs.readdir(folder)) {
+      if (name !== '.' && name !== '..') fs.unlink(`${folder}/${name}`);
+    }
+    fs.rmdir(folder);
+    state.shownNames.delete(folder);
+  }
+
+  // The words for an issue the page does not run: it needs both pictures
+  // whole; the check's lines about them say what is wrong.
+  function NotShownWords(shownName, lines, running) {
+    const goesOn = running ? ' The magazine goes on with the issue it shows.' : '';
+    return [`Not opened: ${shownName} cannot be shown, as an issue needs both its picture ` +
+            `files, file001.dat and file002.dat, whole.${goesOn}`,
+            ...lines.filter((line) => /file00[12]\.dat/i.test(line))];
+  }
+
   // Runs the program on fetched files as soon as the two pictures, which it
-  // reads first, and issue.ini, which says how it starts, are in; the
-  // articles follow while it starts, and the issue is checked once all are
-  // in. Without either picture it waits for all.
+  // reads first, and issue.ini, which says how it starts, are in and the
+  // pictures are sound; the articles follow while it starts, and the issue
+  // is checked once all are in. Without the pictures nothing runs and the
+  // page says why.
   async function RunFetchedIssue(issue, shownName) {
+    const failure = await issue.failure;
+    if (failure) {
+      ShowProblems(await FailureWords(failure, shownName), true);
+      return -1;
+    }
     const folder = NewFolder(shownName);
     const ini = await issue.ini;
     if (ini) state.module.FS.writeFile(`${folder}/${ini.name}`, ini.bytes);
@@ -496,10 +591,12 @@
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
       return got !== null;
     });
-    const pictures = await Promise.all(put.slice(0, 2));
-    if (!pictures.includes(true)) {
+    await Promise.all(put.slice(0, 2));
+    if (Check(folder).soundPictures < 2) {
       await Promise.all(put);
-      return Run(folder);
+      ShowProblems(NotShownWords(shownName, Check(folder).lines, false), true);
+      RemoveFolder(folder);
+      return -1;
     }
     state.waitingKeys = [];
     const allIn = Promise.all(put).then(() => {
@@ -526,16 +623,24 @@
     }
   }
 
-  // Checks the issue as the native program does and names its problems on
-  // the page: how many of the eleven files are there.
+  // Checks the issue as the native program does: how many of the eleven
+  // files are there, how many of the two pictures are whole, the lines the
+  // native program writes about it, and the name issue.ini gives.
+  function Check(folder) {
+    const module = state.module;
+    const found = WithText(folder, module._VelmiraCheckIssue);
+    const words = InReadersWords(module.UTF8ToString(module._VelmiraIssueText()), folder);
+    return {found, soundPictures: module._VelmiraSoundPictures(),
+            lines: words.split('\n').filter((line) => line),
+            name: module.UTF8ToString(module._VelmiraIssueName())};
+  }
+
+  // Checks the issue and names its problems on the page, and the issue.
   function CheckIssue(folder) {
-    const found = WithText(folder, state.module._VelmiraCheckIssue);
-    const words = InReadersWords(state.module.UTF8ToString(state.module._VelmiraIssueText()),
-                                 folder);
-    ShowProblems(words.split('\n').filter((line) => line));
-    const name = state.module.UTF8ToString(state.module._VelmiraIssueName());
-    document.title = name || kPageTitle;
-    return found;
+    const check = Check(folder);
+    ShowProblems(check.lines);
+    document.title = check.name || kPageTitle;
+    return check.found;
   }
 
   // Runs the program on folder unless it holds none of the issue's files.
@@ -580,12 +685,39 @@
   }
 
   // A folder chosen is named by its name; files chosen or dropped by the
-  // folder they came from when the browser says it.
-  async function OpenFiles(files) {
-    const chosen = await ReadChosenFiles(files);
+  // folder they came from when the browser says it. They replace the issue
+  // running only when they hold both its pictures, whole; else the magazine
+  // goes on and the page says what was wrong.
+  async function OpenFiles(chosenFiles) {
+    const files = [...chosenFiles];  // the input's list empties when it is reset
     const first = files[0] && files[0].webkitRelativePath;
     const shownName = first ? first.split('/')[0] : 'the chosen files';
-    Restart(PutIssue(chosen, shownName));
+    let chosen;
+    try {
+      chosen = await ReadChosenFiles(files);
+    } catch (error) {
+      ShowProblems([`Not opened: ${shownName} cannot be read (${error.message}).`], NothingShown());
+      return;
+    }
+    if (chosen.length === 0) {
+      const names = files.map((file) => file.name);
+      const listed = names.length > 4 ? ` (${names.slice(0, 4).join(', ')}, …)` :
+                     names.length > 0 ? ` (${names.join(', ')})` : '';
+      const hold = shownName === 'the chosen files' ? 'hold' : 'holds';
+      ShowProblems([`Not opened: ${shownName}${listed} ${hold} none of an issue's files: ` +
+                    `file001.dat, file002.dat and the articles ${kIssueFiles.slice(2).join(' ')}.` +
+                    (state.running ? ' The magazine goes on with the issue it shows.' : '')],
+                   NothingShown());
+      return;
+    }
+    const folder = PutIssue(chosen, shownName);
+    const check = Check(folder);
+    if (check.soundPictures < 2) {
+      ShowProblems(NotShownWords(shownName, check.lines, state.running !== null), NothingShown());
+      RemoveFolder(folder);
+      return;
+    }
+    Restart(folder);
   }
 
   // A dropped folder is read entry by entry.
@@ -634,8 +766,11 @@
     document.addEventListener('dragover', (event) => event.preventDefault());
     document.addEventListener('drop', async (event) => {
       event.preventDefault();
+      // The drop's lists are only there while the event is handled.
       const items = [...event.dataTransfer.items];
-      OpenFiles(items.length > 0 ? await DroppedFiles(items) : event.dataTransfer.files);
+      const plain = [...event.dataTransfer.files];
+      const entries = items.length > 0 ? await DroppedFiles(items) : [];
+      OpenFiles(entries.length > 0 ? entries : plain);
     });
     $('again').addEventListener('click', () => Run(state.folder));
     canvas.addEventListener('pointerdown', FocusCanvas);
@@ -670,6 +805,31 @@
     emulatedMilliseconds: () => state.module ? state.module._VelmiraEmulatedMilliseconds() : 0,
     inArticle: () => state.inArticle,
   };
+
+  // The service worker keeps the page and its sample issue for reading with
+  // no network, and lets the browser install the page as an app. It is
+  // registered once the page has all its files, so as not to compete with
+  // them; a newer build's worker, fetched whole meanwhile, takes over then,
+  // for the next load.
+  function StartOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const takeOver = (worker) => {
+      if (worker && navigator.serviceWorker.controller) worker.postMessage('take-over');
+    };
+    const watch = (worker) => {
+      if (!worker) return;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') takeOver(worker);
+      });
+    };
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      takeOver(registration.waiting);
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+    }, () => {
+      // A page opened as a file, or a browser without workers: online only.
+    });
+  }
 
   function Held() {
     return new Promise((resolve) => {
@@ -722,6 +882,7 @@
     $('loading').hidden = true;
     if (state.holdEarly) state.module._VelmiraHoldAtNextWait();
     RunFetchedIssue(downloads.issue, downloads.shownName);
+    Promise.all([...downloads.issue.files, downloads.issue.ini]).then(StartOffline);
   }
 
   const downloads = StartDownloads();
