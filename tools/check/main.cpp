@@ -16,7 +16,7 @@ const char* const kDescription =
     "(99 pages).\n"
     "\n"
     "Prints one line per problem, naming the file, and exits with status 1; a\n"
-    "good issue prints one line \"ISSUE_DIR: ok\" and exits with 0. Bad usage: 2.";
+    "good issue prints one line \"ISSUE_DIR: ok\" and exits with 0. Bad usage: 64.";
 
 }  // namespace
 

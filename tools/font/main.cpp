@@ -19,7 +19,7 @@ const char* const kDescription =
     "beside its base letter, then real words with them and without their marks,\n"
     "white on black as in an article, three times enlarged and at their own size.\n"
     "\n"
-    "Exit status: 0 done, 1 the file cannot be written, 2 bad usage.";
+    "Exit status: 0 done, 1 the file cannot be written, 64 bad usage.";
 
 }  // namespace
 
