@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -21,7 +22,10 @@ enum class HostEventKind : uint8_t {
   ToggleFullscreen,  // Alt+Enter
   Screenshot,        // F12
   ToggleCapture,     // F11
+  ToggleHelp,        // F1: the host keys over the picture
+  Pause,             // Pause: emulation stops until it is pressed again
   Redraw,            // resized or exposed
+  Drop,              // a file or folder dropped onto the window
   Close,
 };
 
@@ -31,6 +35,7 @@ struct HostEvent {
   bool down = false;
   bool capsLock = false;  // LockKeys
   bool numLock = false;
+  std::string path = {};  // Drop
 };
 
 inline bool ForTheKeyboard(HostEventKind kind) {

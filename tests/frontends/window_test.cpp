@@ -76,6 +76,7 @@ TEST(WindowTest, F12PressedWhileTheProgramDrawsActsAtTheNextRetrace) {
   std::string error;
   WindowOptions options;
   options.scale = 1;
+  options.exitAtOnce = true;  // no text screen to wait at after the program
   const int status = RunInWindow(F12WhileDrawingProgram, MachineConfig{}, options, error);
   fs::current_path(before);
   ASSERT_TRUE(error.empty()) << error;
