@@ -252,7 +252,7 @@ void WindowFrontEnd::ShowOverlay() {
     boxes.push_back(
         OverlayBox{std::vector<std::string>(std::begin(kHostKeys), std::end(kHostKeys)), true});
   } else if (paused_) {
-    boxes.push_back(OverlayBox{{"Paused: Pause goes on"}, true});
+    boxes.push_back(OverlayBox{{"Paused: press Pause to go on"}, true});
   }
   picture_.SetOverlay(std::move(boxes));
 }
@@ -570,10 +570,12 @@ bool WindowFrontEnd::Open(std::string& error) {
   // A window larger than the screen would stand partly off it.
   const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
   if (scale > largest) {
-    std::fprintf(stderr,
-                 "velmira: warning: --scale %d does not fit the screen (%d x %d); using %d, the "
-                 "largest that fits\n",
-                 scale, usable.w, usable.h, largest);
+    const std::string warning = "warning: --scale " + std::to_string(scale) +
+                                " does not fit the screen (" + std::to_string(usable.w) + " x " +
+                                std::to_string(usable.h) + "); using " + std::to_string(largest) +
+                                ", the largest that fits";
+    std::fprintf(stderr, "velmira: %s\n", warning.c_str());
+    ShowMessage(warning);
     scale = largest;
   }
   // The window surface is sent to the display as soon as it is drawn: no

@@ -63,6 +63,13 @@ expect "--heap 31" 0 \
 run --heap 32 --headless "$issue"
 expect "--heap 32" 0 ""
 
+# A settings file that --config names must be there; headless runs read none.
+run --config "$work/no-such.conf" "$issue"
+expect "missing --config" 64 \
+  "velmira: --config: cannot read '$work/no-such.conf': No such file or directory"
+run --config "$work/no-such.conf" --headless "$issue"
+expect "--config when headless" 0 ""
+
 run --headless "$work/no-such-issue"
 expect "missing ISSUE_DIR" 64 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
 # One of an issue's files reads its folder, as when a file manager opens
