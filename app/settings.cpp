@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -15,6 +17,15 @@ std::string Trimmed(const std::string& text) {
   if (first == std::string::npos) return "";
   const size_t last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
+}
+
+bool ReadWholeText(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream read;
+  read << file.rdbuf();
+  text = read.str();
+  return true;
 }
 
 bool ParseYesNo(const std::string& text, bool& value) {
@@ -73,6 +84,39 @@ std::string ApplySetting(const std::string& key, const std::string& value,
          "capture-folder)";
 }
 
+// The config folder of the XDG rule: $XDG_CONFIG_HOME when absolute, else
+// ~/.config; empty when neither is known.
+std::string ConfigFolder() {
+  const std::string folder = Environment("XDG_CONFIG_HOME");
+  if (!folder.empty() && folder[0] == '/') return folder;
+  const std::string home = Environment("HOME");
+  return home.empty() ? "" : home + "/.config";
+}
+
+// The pictures folder that user-dirs.dirs names (XDG_PICTURES_DIR="$HOME/Obrazy"
+// on a Polish desktop); empty when it names none.
+std::string PicturesFolderOfUserDirs() {
+  const std::string config = ConfigFolder();
+  if (config.empty()) return "";
+  std::string text;
+  if (!ReadWholeText(config + "/user-dirs.dirs", text)) return "";
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  size_t at = text.find("\n" + key);
+  if (text.rfind(key, 0) == 0) {
+    at = 0;
+  } else if (at != std::string::npos) {
+    ++at;
+  } else {
+    return "";
+  }
+  const size_t start = at + key.size();
+  const size_t end = text.find('"', start);
+  if (end == std::string::npos) return "";
+  std::string folder = text.substr(start, end - start);
+  if (folder.rfind("$HOME", 0) == 0) folder = Environment("HOME") + folder.substr(5);
+  return folder;
+}
+
 }  // namespace
 
 std::string WithHome(const std::string& path) {
@@ -84,14 +128,9 @@ std::string WithHome(const std::string& path) {
 }
 
 std::string DefaultSettingsPath() {
-  std::string folder = Environment("XDG_CONFIG_HOME");
-  // The XDG rule: a relative path there is to be ignored.
-  if (folder.empty() || folder[0] != '/') {
-    const std::string home = Environment("HOME");
-    if (home.empty()) return "";
-    folder = home + "/.config";
-  }
-  return folder + "/velmira/velmira.conf";
+  // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored.
+  const std::string folder = ConfigFolder();
+  return folder.empty() ? "" : folder + "/velmira/velmira.conf";
 }
 
 void ApplySettings(const std::string& text, const std::string& name, CommandLine& commandLine,
@@ -120,6 +159,7 @@ void ApplySettings(const std::string& text, const std::string& name, CommandLine
 std::string DefaultCaptureFolder(bool fromTerminal) {
   if (fromTerminal) return "";
   std::string pictures = Environment("XDG_PICTURES_DIR");
+  if (pictures.empty()) pictures = PicturesFolderOfUserDirs();
   if (pictures.empty()) {
     const std::string home = Environment("HOME");
     if (home.empty()) return "";

@@ -28,7 +28,8 @@ void ApplySettings(const std::string& text, const std::string& name, CommandLine
 
 // Where F12 and F11 save when no setting or option says: from a terminal the
 // current folder (empty); from a menu, where nobody sees the current folder,
-// Velmira in the pictures folder ($XDG_PICTURES_DIR, else ~/Pictures).
+// Velmira in the pictures folder ($XDG_PICTURES_DIR, else the one
+// user-dirs.dirs in the config folder names, else ~/Pictures).
 std::string DefaultCaptureFolder(bool fromTerminal);
 
 // path with a leading ~/ as the home folder.

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -99,6 +102,18 @@ TEST(Settings, WhereTheFileAndTheCapturesAre) {
   EXPECT_EQ(DefaultCaptureFolder(false), "/media/pictures/Velmira");
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST(Settings, ThePicturesFolderOfAPolishDesktop) {
+  TempFolder folder;
+  setenv("HOME", "/home/czytelnik", 1);
+  setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
+  unsetenv("XDG_PICTURES_DIR");
+  std::ofstream(folder / "user-dirs.dirs")
+      << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Pulpit\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/Obrazy\"\n";
+  EXPECT_EQ(DefaultCaptureFolder(false), "/home/czytelnik/Obrazy/Velmira");
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
