@@ -303,17 +303,14 @@ void WindowFrontEnd::PauseUntilPressedAgain() {
         paused_ = false;
         break;
       case HostEventKind::Key:
-      case HostEventKind::KeysLost:
+        // Keys do not reach the stopped program; Esc still hides the keys.
         if (event.down && event.key == kPcKeyEscape && helpShown_) {
           helpShown_ = false;
           ShowOverlay();
         }
         break;
-      case HostEventKind::LockKeys:
-        Take(event, 0);
-        break;
       default:
-        Take(event, 0);
+        Take(event, 0);  // the window's own, while the program stands still
         break;
     }
     picture_.ShowChanged();
@@ -673,8 +670,6 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
   const std::string line =
       "Enter: read the magazine again   Esc: end (status " + std::to_string(exitStatus) + ")";
   const TextScreen shown = WithHostLine(screen, line);
-  // A capture runs on only while the magazine does.
-  SaveRunningCapture();
   ShowCaptureInTitle();
   helpShown_ = false;
   messages_.clear();
@@ -737,20 +732,19 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   for (;;) {
     if (!window->ShowProblems(problems)) break;
     ProgramStatus outcome = RunProgram(program, machine, *window);
+    // A capture is of one run; the program's console text goes out as it
+    // ends.
+    window->SaveRunningCapture();
     DroppedIssue dropped = window->TakeDroppedIssue();
     if (!outcome.programEnded) {
       if (dropped.folder.empty()) {
-        window->SaveRunningCapture();
         status = outcome.exitStatus;
         break;
       }
     } else {
       status = outcome.exitStatus;
       if (options.programEnded) options.programEnded(machine);
-      if (options.exitAtOnce || !window->Goodbye(status)) {
-        window->SaveRunningCapture();
-        break;
-      }
+      if (options.exitAtOnce || !window->Goodbye(status)) break;
       dropped = window->TakeDroppedIssue();
     }
     // Again: on the dropped issue, or on the same one.
