@@ -1,6 +1,7 @@
 #include "frontends/window/window_capture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "frontends/window/numbered_files.h"
@@ -12,10 +13,16 @@ std::string Said(const std::string& message) {
   return message;
 }
 
+// "NAME in FOLDER", as F12 names its files.
+std::string NamedWithFolder(const std::string& path) {
+  const std::filesystem::path file(path);
+  return file.filename().string() + " in " + ShownFolder(file.parent_path().string());
+}
+
 std::string SaveCapture(DisplayRecording& recording) {
   const std::string path = recording.Path();
   std::string error;
-  if (recording.Stop(error)) return Said("capture saved as " + path);
+  if (recording.Stop(error)) return Said("capture saved as " + NamedWithFolder(path));
   return Said("capture not saved: " + error);
 }
 
@@ -32,7 +39,7 @@ std::string ToggleCapture(DisplayRecording& recording, bool wide, const std::str
   }
   const std::string path = InFolder(folder, NumberedName(number, ".gif"));
   if (!recording.Start(path, wide, error)) return Said("capture not started: " + error);
-  return Said("capture started into " + path + " (F11 again saves it)");
+  return Said("capture started into " + NamedWithFolder(path) + " (F11 again saves it)");
 }
 
 std::string TakeCaptureFrames(DisplayRecording& recording) {

@@ -42,11 +42,11 @@ terminate_velmira() {
 
 start_velmira --scale 1 "$issue"
 xdotool key F11
-wait_for_line "velmira: capture started into $captures/velmira-0001.gif (F11 again saves it)"
+wait_for_line "velmira: capture started into velmira-0001.gif in $captures (F11 again saves it)"
 title_is "Velmira #1 (capturing $captures/velmira-0001.gif)"
 sleep 1
 xdotool key F11
-wait_for_line "velmira: capture saved as $captures/velmira-0001.gif"
+wait_for_line "velmira: capture saved as velmira-0001.gif in $captures"
 title_is "Velmira #1"
 is_capture velmira-0001.gif "320 200"
 ls "$captures" | grep -v '^velmira-0001.gif$' && fail "a temporary file was left"
@@ -55,11 +55,11 @@ echo "ok: F11 starts a capture into velmira-0001.gif, shown in the title, and F1
 # A stale velmira-0002.gif is not overwritten; ending the run saves the capture.
 echo stale >"$captures/velmira-0002.gif"
 xdotool key F11
-wait_for_line "velmira: capture started into $captures/velmira-0003.gif (F11 again saves it)"
+wait_for_line "velmira: capture started into velmira-0003.gif in $captures (F11 again saves it)"
 sleep 0.5
 terminate_velmira
 [ "$velmira_status" -eq 0 ] || fail "the closed window gave status $velmira_status"
-grep -qxF "velmira: capture saved as $captures/velmira-0003.gif" "$work/err" ||
+grep -qxF "velmira: capture saved as velmira-0003.gif in $captures" "$work/err" ||
   fail "closing the window did not save the capture"
 [ "$(cat "$captures/velmira-0002.gif")" = stale ] || fail "velmira-0002.gif was overwritten"
 is_capture velmira-0003.gif "320 200"
@@ -68,10 +68,10 @@ echo "ok: closing the window saves the running capture under the next free numbe
 rm -f "$captures"/*
 start_velmira --scale 1 --record-4x3 "$issue"
 xdotool key F11
-wait_for_line "velmira: capture started into $captures/velmira-0001.gif (F11 again saves it)"
+wait_for_line "velmira: capture started into velmira-0001.gif in $captures (F11 again saves it)"
 sleep 0.5
 xdotool key F11
-wait_for_line "velmira: capture saved as $captures/velmira-0001.gif"
+wait_for_line "velmira: capture saved as velmira-0001.gif in $captures"
 is_capture velmira-0001.gif "640 480"
 terminate_velmira
 echo "ok: --record-4x3 captures 640 x 480"
