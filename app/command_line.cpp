@@ -167,7 +167,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
                                          commandLine.window.fullscreen, "Start in fullscreen");
   CLI::Option* scaleOption =
       app.add_option("--scale", scale,
-                     "Window size: N x 320 wide (default: the largest within 90% of the screen)")
+                     "Window size: N x 320 wide (default: fits in 90% of the screen)")
           ->type_name("N")
           ->check(CheckScale);
   CLI::Option* squarePixels =
@@ -176,14 +176,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   CLI::Option* wideCapture =
       app.add_flag("--record-4x3,!--no-record-4x3", commandLine.window.wideCapture,
                    "Captures (F11) in 4:3, 640 x 480, instead of 320 x 200");
-  CLI::Option* captureFolder =
-      app.add_option("--capture-folder", commandLine.window.captureFolder,
-                     "Where F12 and F11 save (default: the current folder from a terminal, "
-                     "else Velmira in the pictures folder)")
-          ->type_name("DIR");
+  CLI::Option* captureFolder = app.add_option("--capture-folder", commandLine.window.captureFolder,
+                                              "Where F12 and F11 save (default: see below)")
+                                   ->type_name("DIR");
   app.add_option("--config", commandLine.configFile,
-                 "Read the window's settings from FILE instead of "
-                 "~/.config/velmira/velmira.conf")
+                 "The window's settings file (default: see below)")
       ->type_name("FILE");
   app.add_option("--heap", heap, "Free heap of the emulated machine")
       ->type_name("KIB")
@@ -194,7 +191,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
       ->default_str("vga")
       ->check(CheckAdapter);
   app.add_flag("--exit-at-once", commandLine.window.exitAtOnce,
-               "The program's end closes the window at once, with no text screen");
+               "Close the window as the program ends, no text screen");
   app.add_flag("--headless", commandLine.headless, "No window (implied by --script)");
   app.add_option("--script", commandLine.scriptFile,
                  "Run the script in FILE (- for standard input)")
