@@ -42,6 +42,8 @@ constexpr int kTextRows = 25;
 
 // The host keys, as F1 shows them.
 const char* const kHostKeys[] = {
+    "The window's own keys; the magazine never sees them:",
+    "",
     "F1         these keys (F1 or Esc hides them)",
     "F11        start or save an animated GIF capture",
     "F12        save a screenshot",
