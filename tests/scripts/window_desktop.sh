@@ -219,4 +219,15 @@ wait_for window_shows "$work/menu.png" 1280x960+0+32 320x150+0+30 ||
 kill -TERM "$velmira_pid"
 wait_velmira
 echo "ok: the settings file takes effect, a bad line is named, the command line and --config win"
+
+# --exit-at-once: the program's end closes the window, as scripts that drive
+# it expect.
+rm "$work/config/velmira/velmira.conf"
+start_velmira --scale 2 --exit-at-once "$issue"
+wait_for window_shows "$work/menu.png" 640x480+0+0 || fail "the window never showed the menu"
+to_exit_entry
+wait_velmira
+[ "$velmira_status" -eq 0 ] || fail "--exit-at-once gave status $velmira_status"
+cmp -s "$work/out" "$work/one-farewell" || fail "--exit-at-once wrote $(od -c "$work/out")"
+echo "ok: --exit-at-once closes the window as the program ends, with its status and console text"
 echo "PASS"
