@@ -43,12 +43,15 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// 250ms, 2s, 1.5s, 0.25s: decimal digits, read exactly.
+// 250ms, 2s, 1.5s, 0.25s, 10min: decimal digits, read exactly.
 bool ParseTime(std::string_view word, EmulatedTime& time) {
   EmulatedTime unit = 0;
   if (word.ends_with("ms")) {
     unit = kPicosecondsPerMillisecond;
     word.remove_suffix(2);
+  } else if (word.ends_with("min")) {
+    unit = 60 * kPicosecondsPerSecond;
+    word.remove_suffix(3);
   } else if (word.ends_with("s")) {
     unit = kPicosecondsPerSecond;
     word.remove_suffix(1);
@@ -101,7 +104,7 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
   if (name == "wait") {
     step.kind = StepKind::Wait;
     if (!ParseTime(TakeWord(rest), step.duration) || !rest.empty()) {
-      error = "'wait' needs a time like 250ms, 2s or 1.5s";
+      error = "'wait' needs a time like 250ms, 2s, 1.5s or 10min";
       return false;
     }
     if (step.duration > kLongestWait) {

@@ -107,7 +107,7 @@ TEST(ParseCommandLine, RefusesBadOptionsWithOneLineNamingThem) {
     Parse parse = ParseArguments(c.arguments);
     std::string shown = c.arguments[0];
     EXPECT_FALSE(parse.run) << shown;
-    EXPECT_EQ(parse.status, 2) << shown;
+    EXPECT_EQ(parse.status, 64) << shown;
     EXPECT_TRUE(parse.out.empty()) << shown;
     EXPECT_TRUE(parse.err.starts_with("velmira: ")) << parse.err;
     EXPECT_NE(parse.err.find(c.named), std::string::npos) << parse.err;

@@ -201,6 +201,10 @@ if [ -s "$guide" ]; then
 else
   fail "no authoring guide in $docs/doc/velmira"
 fi
+[ -s "$docs/doc/velmira/README.md" ] || fail "no README.md in $docs/doc/velmira"
+# The window's console font comes from a package the reader depends on.
+dpkg-deb -f "$deb" Depends | grep -qw console-setup-linux ||
+  fail "the package does not depend on console-setup-linux: $(dpkg-deb -f "$deb" Depends)"
 mkdir -p "$work/mime/packages"
 cp "$share"/mime/packages/*.xml "$work/mime/packages/"
 update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"

@@ -317,9 +317,9 @@ TEST_F(FontSheet, ExitStatusTellsUsageFromWriteFailure) {
   const std::string a = quoted(folder_ / "a.png");
   const Case cases[] = {
       {"--help", 0},
-      {"", 2},
-      {a + " " + quoted(folder_ / "b.png"), 2},
-      {"--no-such-option " + a, 2},
+      {"", 64},
+      {a + " " + quoted(folder_ / "b.png"), 64},
+      {"--no-such-option " + a, 64},
       {quoted(folder_ / "no-such-folder" / "font.png"), 1},
       {quoted(folder_), 1},  // a folder, not a file
   };

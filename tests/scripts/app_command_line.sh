@@ -50,7 +50,7 @@ for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" 
   "--adapter cga" "--colour"; do
   # shellcheck disable=SC2086
   run $options --headless "$issue"
-  expect "$options" 2
+  expect "$options" 64
   option=${options%% *}
   case "$err" in "velmira: "*"$option"*) ;; *) fail "$options: message '$err' names no option" ;; esac
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$options: message is not one line: $err"
@@ -64,8 +64,15 @@ expect "--heap 31" 0 \
 run --heap 32 --headless "$issue"
 expect "--heap 32" 0 ""
 
+# A settings file that --config names must be there; headless runs read none.
+run --config "$work/no-such.conf" "$issue"
+expect "missing --config" 64 \
+  "velmira: --config: cannot read '$work/no-such.conf': cannot open (No such file or directory)"
+run --config "$work/no-such.conf" --headless "$issue"
+expect "--config when headless" 0 ""
+
 run --headless "$work/no-such-issue"
-expect "missing ISSUE_DIR" 2 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
+expect "missing ISSUE_DIR" 64 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
 # One of an issue's files reads its folder, as when a file manager opens
 # one; its folder is then checked as any other; any other file is refused.
 run --headless "$issue/odr.vel"
@@ -79,10 +86,10 @@ run --headless "$work/lone/ODR.VEL"
 case "$err" in *"$work/lone/file001.dat: missing"*) ;; *) fail "lone article: '$err'" ;; esac
 cp "$issue/odr.vel" "$work/notes.txt"
 run --headless "$work/notes.txt"
-expect "file outside an issue" 2 "velmira: ISSUE_DIR '$work/notes.txt' is not a folder, nor one \
+expect "file outside an issue" 64 "velmira: ISSUE_DIR '$work/notes.txt' is not a folder, nor one \
 of an issue's files (file001.dat, file002.dat, the nine .vel files)"
 run --script "$work/no-such-script" "$issue"
-expect "missing script" 2 \
+expect "missing script" 64 \
   "velmira: --script: cannot read '$work/no-such-script': No such file or directory"
 
 printf 'idle\n# fine so far\njump 3\nquit\n' >"$work/bad.script"
@@ -90,7 +97,7 @@ run --script "$work/bad.script" "$issue"
 expect "malformed script" 64 "$work/bad.script:3: unknown step 'jump'"
 status=0
 err=$(printf 'idle\nwait 2\n' | "$velmira" --script - "$issue" 2>&1 >/dev/null) || status=$?
-expect "malformed script on standard input" 64 "<stdin>:2: 'wait' needs a time like 250ms, 2s or 1.5s"
+expect "malformed script on standard input" 64 "<stdin>:2: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"
 
 printf 'idle\nkey down\nidle\nquit\nkey enter\n' >"$work/quit.script"
 run --script "$work/quit.script" "$issue"
@@ -234,7 +241,7 @@ rm "$issue/issue.ini"
 mkdir "$work/empty"
 touch "$work/empty/readme.txt"
 run --headless "$work/empty"
-expect "empty folder" 2 "velmira: '$work/empty' is not an issue folder: an issue holds \
+expect "empty folder" 64 "velmira: '$work/empty' is not an issue folder: an issue holds \
 file001.dat, file002.dat and the articles mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel \
 odr.vel now.vel; this folder holds none of them"
 [ ! -s "$work/out" ] || fail "empty folder wrote '$out'"
@@ -259,7 +266,7 @@ mkdir -p "$work/tree/bin" "$work/tree/share/velmira/issue"
 cp "$velmira" "$work/tree/bin/velmira"
 velmira="$work/tree/bin/velmira"
 run --headless
-expect "no sample issue" 2 \
+expect "no sample issue" 64 \
   "velmira: no sample issue found next to the program; give the folder of an issue: velmira ISSUE_DIR"
 make_issue "$work/tree/share/velmira/issue"
 run --headless

@@ -27,15 +27,15 @@ expect 0 "to-pic" "$pic" --help
 expect 0 "backquote" "$article" --help
 expect 0 "A tab moves on to the next multiple of 8 columns" "$article" --help
 expect 0 "ok" "$check" --help
-expect 2 "velmira-pic: a subcommand is required: to-pic, to-png" "$pic"
-expect 2 "velmira-article: OUT is required" "$article" to-vel in.txt
-expect 2 "velmira-pic: unknown subcommand 'topic'; the subcommands are to-pic, to-png" \
+expect 64 "velmira-pic: a subcommand is required: to-pic, to-png" "$pic"
+expect 64 "velmira-article: OUT is required" "$article" to-vel in.txt
+expect 64 "velmira-pic: unknown subcommand 'topic'; the subcommands are to-pic, to-png" \
   "$pic" topic a b
-expect 2 "velmira-article: unknown subcommand 'to-gif'; the subcommands are to-vel, to-txt" \
+expect 64 "velmira-article: unknown subcommand 'to-gif'; the subcommands are to-vel, to-txt" \
   "$article" to-gif a b
-expect 2 "velmira-pic: unknown option '--png'" "$pic" --png a b
-expect 2 "velmira-check: The following argument was not expected: b" "$check" a b
-expect 2 "ISSUE_DIR" "$check"
+expect 64 "velmira-pic: unknown option '--png'" "$pic" --png a b
+expect 64 "velmira-check: The following argument was not expected: b" "$check" a b
+expect 64 "ISSUE_DIR" "$check"
 
 # Pictures: a page of distinct colours out to PNG and back, byte for byte,
 # entries that share a colour with a lower one (16 and 248 are black) included.
@@ -90,7 +90,7 @@ expect 1 "short.dat: 64002 bytes" "$pic" map maps2 short.dat
 expect 1 "tiny.png: picture is 2 x 1" "$pic" map maps2 page.dat tiny.png
 expect 1 "missing.png: cannot open (No such file or directory)" "$pic" map maps2 page.dat missing.png
 expect 1 "missing.png: cannot open (No such file or directory)" "$pic" to-pic missing.png x.dat
-expect 2 "" "$pic" map maps2 page.dat page.dat page.dat
+expect 64 "" "$pic" map maps2 page.dat page.dat page.dat
 [ -e maps2 ] && fail "a refused map made its folder"
 
 # Articles.

@@ -37,7 +37,7 @@ std::string Description() {
          "\n\n"
          "Prints one line per problem, naming the file (and the line of issue.ini),\n"
          "and exits with status 1; a good issue prints its warnings, then one line\n"
-         "\"ISSUE_DIR: ok\", and exits with 0. Bad usage: 2.";
+         "\"ISSUE_DIR: ok\", and exits with 0. Bad usage: 64.";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ const char* const kDescription =
     "then a page of running text, twenty lines as an article shows them: white on\n"
     "black, three times enlarged and at their own size.\n"
     "\n"
-    "Exit status: 0 done, 1 the file cannot be written, 2 bad usage.";
+    "Exit status: 0 done, 1 the file cannot be written, 64 bad usage.";
 
 }  // namespace
 

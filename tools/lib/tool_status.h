@@ -9,7 +9,7 @@
 
 constexpr int kToolOk = 0;
 constexpr int kToolBadInput = 1;  // bad input, or a file that cannot be read or written
-constexpr int kToolBadUsage = 2;
+constexpr int kToolBadUsage = 64;
 
 // The message for a command line that CLI11 refused: for a tool with
 // subcommands and none given or none known, the word that was given and the

@@ -44,7 +44,7 @@ const char* const kDescription =
     "files or PNG images; without them the maps show the background colour.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
-    "2 bad usage. OUT is replaced only when it has been written whole.";
+    "64 bad usage. OUT is replaced only when it has been written whole.";
 
 // The page of a 320 x 200 PNG, with the count of pixels given the nearest
 // colour; false with a message naming the file.
