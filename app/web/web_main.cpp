@@ -22,11 +22,13 @@ int soundPictures = 0;  // of the two picture files, after the last check
 
 extern "C" {
 
-// Runs the magazine on the issue in folder; resolves (through Asyncify) to
+// Runs the magazine on the issue in folder at speed (a factor of the
+// standard machine, as velmira's --speed); resolves (through Asyncify) to
 // the exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed) {
   MachineConfig config;
   config.issueFolder = folder;
+  config.speed = speed;
   // The issue's own words, as velmira reads them (its lines named by the check).
   const IssueIniRead ini = ReadIssueIni(folder);
   if (ini.found) config.start = StartParametersOf(ini.settings);
@@ -81,6 +83,11 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
     pageText += "velmira: " + line + "\n";
   }
   return pageText.c_str();
+}
+
+// The page's speed control: the machine goes on at the new speed at once.
+EMSCRIPTEN_KEEPALIVE void VelmiraSetSpeed(double speed) {
+  SetMachineSpeed(speed);
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
