@@ -106,6 +106,12 @@ EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
   HoldAtNextWait();
 }
 
+// The program's checks for a key since its start: the wave's pace, for the
+// page's tests of the speed control.
+EMSCRIPTEN_KEEPALIVE double VelmiraKeyChecks() {
+  return static_cast<double>(PageKeyChecks());
+}
+
 // Emulated time since the machine's start, for the page's tests of pacing.
 EMSCRIPTEN_KEEPALIVE double VelmiraEmulatedMilliseconds() {
   return static_cast<double>(EmulatedNow()) / kPicosecondsPerMillisecond;

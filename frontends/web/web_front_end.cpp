@@ -34,6 +34,7 @@ struct PageState {
   bool answerPending = false;  // a key went in; show the answer once it is drawn
   int articleHandle = -1;      // the open article file, whose text the page shows
   bool pictureShown = false;   // a picture that is not black has been shown
+  long keyChecks = 0;
 };
 
 PageState page;
@@ -126,6 +127,7 @@ void RefreshPage() {
 }
 
 void KeyboardChecked(bool keyWaiting) {
+  ++page.keyChecks;
   // A stop asked for while the machine was held ends the run here, before
   // a hold meant for the next run could catch this one.
   if (page.stopWanted) StopRun();
@@ -209,6 +211,10 @@ void StopPageRun() {
 
 void HoldAtNextWait() {
   page.holdWanted = true;
+}
+
+long PageKeyChecks() {
+  return page.keyChecks;
 }
 
 void PageKey(uint16_t scanCode, bool pressed) {

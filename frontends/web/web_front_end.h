@@ -25,3 +25,7 @@ void PageLockKeys(bool capsLock, bool numLock);
 // decides it), the front end shows the picture and holds the machine until
 // the page lets it go on; for scripted runs of the page such as its tests.
 void HoldAtNextWait();
+
+// How many times the running program has asked whether a key is waiting:
+// the menus' wave asks once a step, so the page's tests read its pace here.
+long PageKeyChecks();

@@ -76,6 +76,8 @@
     waitingKeys: null,  // keys pressed before the issue was all in
     holdEarly: false,  // a hold asked for before the program was there
     speed: 1,
+    addressProblems: [],  // what is wrong in the page's address, named with the issue's
+    pixelRatio: null,  // the media query that tells of a new device pixel ratio
   };
 
   // ---- the canvas
@@ -99,6 +101,19 @@
     }
     canvas.style.width = `${Math.floor(width)}px`;
     canvas.style.height = `${Math.floor(height)}px`;
+  }
+
+  // Square pixels are whole device pixels: a new ratio of device pixels to
+  // CSS pixels (zoom, another screen) sizes the canvas anew.
+  function WatchPixelRatio() {
+    if (!kSquarePixels) return;
+    // Kept, or the list and its listener could be collected.
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    state.pixelRatio = query;
+    query.addEventListener('change', () => {
+      FitCanvas();
+      WatchPixelRatio();
+    }, {once: true});
   }
 
   function AnyColour(pixels, first, count) {
@@ -338,8 +353,9 @@
   // the empty screen.
   function ShowProblems(lines, nothingShown = false) {
     const problems = $('problems');
-    problems.textContent = lines.join('\n');
-    problems.hidden = lines.length === 0;
+    const all = [...state.addressProblems, ...lines];
+    problems.textContent = all.join('\n');
+    problems.hidden = all.length === 0;
     problems.classList.toggle('nothing-shown', nothingShown);
   }
 
@@ -731,8 +747,9 @@
         }
         select.value = option.value;
       } else {
-        ShowProblems([`?speed=${asked} is not a speed: give a factor from ${kSlowest} to ` +
-                      `${kFastest}. The magazine runs at 1×.`]);
+        state.addressProblems.push(`?speed=${asked} is not a speed: give a factor from ` +
+                                   `${kSlowest} to ${kFastest}. The magazine runs at 1×.`);
+        ShowProblems([]);
       }
     }
     state.speed = Number(select.value);
@@ -785,6 +802,7 @@
     window.addEventListener('blur', ReleaseAll);
     document.addEventListener('visibilitychange', () => { if (document.hidden) ReleaseAll(); });
     new ResizeObserver(FitCanvas).observe(stage);
+    WatchPixelRatio();
     StartTouchKeys();
     StartSwipes();
   }
@@ -807,6 +825,7 @@
     running: () => state.running !== null,
     ended: () => !$('end').hidden,
     emulatedMilliseconds: () => state.module ? state.module._VelmiraEmulatedMilliseconds() : 0,
+    keyChecks: () => state.module ? state.module._VelmiraKeyChecks() : 0,
     inArticle: () => state.inArticle,
   };
 
