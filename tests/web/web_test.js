@@ -524,15 +524,12 @@ const tests = {
         }
       }
       // A tap leaves no button lit: hover colours are for pointers that hover.
-      const colours = await page.evaluate(() => {
-        const button = document.getElementById('screenshot');
-        return [getComputedStyle(button).backgroundColor,
-                getComputedStyle(document.getElementById('fullscreen')).backgroundColor];
-      });
-      await page.tap('#screenshot');
-      assert.equal(await page.evaluate(() => getComputedStyle(
-          document.getElementById('screenshot')).backgroundColor), colours[1],
-                   'the tapped button looks as the others do');
+      const colour = (selector) => page.evaluate((chosen) => getComputedStyle(
+          document.querySelector(chosen)).backgroundColor, selector);
+      await page.tap('#touch-keys button[data-scan="57424"]');
+      assert.equal(await colour('#touch-keys button[data-scan="57424"]'),
+                   await colour('#touch-keys button[data-scan="57416"]'),
+                   'the tapped key looks as the others do');
       await page.close();
     }
 
