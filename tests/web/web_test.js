@@ -687,6 +687,34 @@ const tests = {
       ExpectNoProblems(problems);
       await page.close();
     }
+
+    // An archive's page with two issues embedded: the one clicked runs, the other stays still.
+    const archive = path.join(work, 'archive');
+    fs.mkdirSync(archive);
+    fs.writeFileSync(path.join(archive, 'index.html'),
+                     `<!doctype html><link rel="icon" href="data:,"><iframe src="${server.url}?autostart=0" width="640" ` +
+                     `height="520"></iframe><iframe src="${server.url}?autostart=0" width="640" ` +
+                     'height="520"></iframe>');
+    const host = await StartServer(archive);
+    try {
+      const page = await browser.newPage();
+      const problems = WatchProblems(page);
+      await page.goto(host.url);
+      const frames = page.frames().filter((frame) => frame !== page.mainFrame());
+      assert.equal(frames.length, 2);
+      for (const frame of frames) await frame.waitForFunction(() => !document.getElementById('start').hidden);
+      await frames[0].evaluate(() => {
+        window.firstWait = window.velmira.holdAtNextWait();
+      });
+      await (await frames[0].$('#start')).click();
+      await frames[0].evaluate(() => window.firstWait);
+      await sleep(300);
+      assert.deepEqual(await Promise.all(frames.map((frame) => frame.evaluate(
+          () => window.velmira.running()))), [true, false]);
+      ExpectNoProblems(problems);
+    } finally {
+      await host.close();
+    }
   },
 
   async 'the speed control and ?speed= set the wave\'s pace; ?pixels=square scales by whole numbers'(browser, server) {

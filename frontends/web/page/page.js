@@ -78,6 +78,7 @@
     speed: 1,
     addressProblems: [],  // what is wrong in the page's address, named with the issue's
     pixelRatio: null,  // the media query that tells of a new device pixel ratio
+    hintTimer: 0,  // hides the fullscreen hint
   };
 
   // ---- the canvas
@@ -526,15 +527,15 @@
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
       return got;
     });
-    if (!issue.sample) {
-      Promise.all(put).then((files) => DescribeIssue([...files, ini].filter((file) => file)));
-    }
     await Promise.all(put.slice(0, 2));
     if (Check(folder).soundPictures < 2) {
       await Promise.all(put);
       ShowProblems(NotShownWords(shownName, Check(folder).lines, false), true);
       RemoveFolder(folder);
       return -1;
+    }
+    if (!issue.sample) {
+      Promise.all(put).then((files) => DescribeIssue([...files, ini].filter((file) => file)));
     }
     state.waitingKeys = [];
     const allIn = Promise.all(put).then(() => {
@@ -896,7 +897,11 @@
     });
     await new Promise((resolve) => {
       const started = (event) => {
-        if (event.type === 'keydown') event.preventDefault();
+        if (event.type === 'keydown') {
+          // Keys that move among the page's controls, or go to one, leave it still.
+          if (!KeysGoToProgram(event) || event.key === 'Tab') return;
+          event.preventDefault();
+        }
         start.removeEventListener('click', started);
         canvas.removeEventListener('click', started);
         document.removeEventListener('keydown', started, true);
