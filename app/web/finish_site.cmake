@@ -14,14 +14,15 @@ foreach(name ${found})
 endforeach()
 
 # What a reader needs with no network: everything but the large icon, which
-# the browser keeps itself when the app is installed, and the issue's
-# archive, a download the reader asks for.
+# the browser keeps itself when the app is installed, the issue's archive, a
+# download the reader asks for, and the poster, which only an embedding
+# page's ?autostart=0 shows (offline it starts on black).
 set(version_text "")
 set(cached "")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND version_text "${name} ${hash}\n")
-  if(NOT name STREQUAL "icon-512.png" AND NOT name STREQUAL "issue.zip")
+  if(NOT name MATCHES "^(icon-512\\.png|issue\\.zip|poster\\.png)$")
     string(APPEND cached "  '${name}',\n")
   endif()
 endforeach()
