@@ -3,8 +3,9 @@
 // bytes sent for a reader's first visit with the sample issue, all of them
 // (the service worker's copy of the files too), the time from navigation to
 // the first picture that is not black, and the CPU of the whole browser (its process tree, from /proc) while
-// the main menu idles and while its tab is hidden, less the same browser
-// showing about:blank.
+// the main menu idles, while its tab is hidden, and while ?autostart=0's
+// poster waits for its click (an archive's page may embed several), less the
+// same browser showing about:blank.
 //   node bench/web_page.js SITE_DIR [SECONDS] [LOADS]
 'use strict';
 
@@ -178,10 +179,25 @@ async function Load(browser, url, sent, network = null) {
     await sleep(2000);
     const hidden = await Cores(pid, seconds);
 
+    await page.close();
+    await other.close();
+
+    const poster = await browser.newPage();
+    await poster.goto(`${server.url}?autostart=0`);
+    await poster.waitForFunction(() => !document.getElementById('start').hidden);
+    await sleep(2000);
+    const waiting = await Cores(pid, seconds);
+    await poster.click('#start');
+    await poster.evaluate(() => window.velmira.holdAtNextWait());
+    const started = await poster.evaluate(() => window.velmira.running());
+
     console.log(`browser CPU, ${seconds} s each: about:blank ${baseline.toFixed(3)} cores; ` +
                 `idle main menu ${idle.toFixed(3)} (${(idle - baseline).toFixed(3)} over ` +
                 `about:blank, target at most 0.19); hidden tab ${hidden.toFixed(3)} ` +
-                `(${(hidden - baseline).toFixed(3)} over about:blank, target at most 0.02)`);
+                `(${(hidden - baseline).toFixed(3)} over about:blank, target at most 0.02); ` +
+                `?autostart=0 before its click ${waiting.toFixed(3)} ` +
+                `(${(waiting - baseline).toFixed(3)} over about:blank, target under 0.01), ` +
+                `${started ? 'running after the click' : 'NOT running after the click'}`);
   } finally {
     await close();
     await server.close();

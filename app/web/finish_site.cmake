@@ -14,13 +14,15 @@ foreach(name ${found})
 endforeach()
 
 # What a reader needs with no network: everything but the large icon, which
-# the browser keeps itself when the app is installed.
+# the browser keeps itself when the app is installed, the issue's archive, a
+# download the reader asks for, and the poster, which only an embedding
+# page's ?autostart=0 shows (offline it starts on black).
 set(version_text "")
 set(cached "")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND version_text "${name} ${hash}\n")
-  if(NOT name STREQUAL "icon-512.png")
+  if(NOT name MATCHES "^(icon-512\\.png|issue\\.zip|poster\\.png)$")
     string(APPEND cached "  '${name}',\n")
   endif()
 endforeach()
@@ -40,8 +42,8 @@ list(APPEND files sw.js)
 
 foreach(name ${files})
   set(file ${SITE}/${name})
-  # PNG is compressed already.
-  if(name MATCHES "\\.png$")
+  # PNG and zip are compressed already.
+  if(name MATCHES "\\.(png|zip)$")
     continue()
   endif()
   if(NOT EXISTS ${file}.gz OR ${file} IS_NEWER_THAN ${file}.gz)

@@ -24,11 +24,13 @@ int soundPictures = 0;  // of the two picture files, after the last check
 
 extern "C" {
 
-// Runs the magazine on the issue in folder; resolves (through Asyncify) to
+// Runs the magazine on the issue in folder at speed (a factor of the
+// standard machine, as velmira's --speed); resolves (through Asyncify) to
 // the exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed) {
   MachineConfig config;
   config.issueFolder = folder;
+  config.speed = speed;
   // The issue's own words, as velmira reads them (its lines named by the check).
   const IssueIniRead ini = ReadIssueIni(folder);
   if (ini.found) config.start = StartParametersOf(ini.settings);
@@ -85,6 +87,11 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
   return pageText.c_str();
 }
 
+// The page's speed control: the machine goes on at the new speed at once.
+EMSCRIPTEN_KEEPALIVE void VelmiraSetSpeed(double speed) {
+  SetMachineSpeed(speed);
+}
+
 EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
   page.Stop();
 }
@@ -119,6 +126,12 @@ EMSCRIPTEN_KEEPALIVE void VelmiraTurnPage(int forward) {
 
 EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
   page.HoldAtNextWait();
+}
+
+// The program's checks for a key since its start: the wave's pace, for the
+// page's tests of the speed control.
+EMSCRIPTEN_KEEPALIVE double VelmiraKeyChecks() {
+  return static_cast<double>(page.KeyChecks());
 }
 
 // Emulated time since the machine's start, for the page's tests of pacing.

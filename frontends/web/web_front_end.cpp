@@ -133,6 +133,7 @@ void WebPage::KeyInput() {
 }
 
 void WebPage::KeyboardCheck(bool keyWaiting) {
+  ++keyChecks_;
   // A stop asked for while the machine was held ends the run here, before
   // a hold meant for the next run could catch this one.
   if (stopWanted_) StopRun();

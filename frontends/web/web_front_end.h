@@ -38,6 +38,10 @@ class WebPage : public FrontEnd {
   // the page lets it go on; for scripted runs of the page such as its tests.
   void HoldAtNextWait() { holdWanted_ = true; }
 
+  // How many times the running program has asked whether a key is waiting:
+  // the menus' wave asks once a step, so the page's tests read its pace here.
+  long KeyChecks() const { return keyChecks_; }
+
  private:
   void Start() override;
   void Refresh() override;
@@ -59,6 +63,7 @@ class WebPage : public FrontEnd {
   bool holdWanted_ = false;
   int articleHandle_ = -1;     // the open article file, whose text the page shows
   bool pictureShown_ = false;  // a picture that is not black has been shown
+  long keyChecks_ = 0;
   EarlyAnswer answer_;
   PointerKeys pointer_;
   CanvasPicture canvas_;

@@ -1,7 +1,10 @@
 // The page around the magazine: fetches an issue into the program's file
 // system, runs the program, sizes the canvas, takes keys (keyboard, on-screen
 // keys, swipes), clicks, taps, the wheel and gamepads, saves screenshots,
-// shows the article text and the end screen.
+// shows the article text and the end screen. In the address: ?issue=URL
+// (another issue's folder), ?autostart=0 (a still poster until a click or a
+// key), ?speed=X (as velmira's --speed) and ?pixels=square (square pixels,
+// scaled by a whole number).
 'use strict';
 
 (() => {
@@ -14,6 +17,12 @@
   const kIssueIni = 'issue.ini';
   // The page's own title, for an issue that gives no name.
   const kPageTitle = document.title;
+  const kParameters = new URLSearchParams(location.search);
+  const kAutostart = kParameters.get('autostart') !== '0';
+  const kSquarePixels = kParameters.get('pixels') === 'square';
+  // The speeds velmira's --speed takes, as a factor of the standard machine.
+  const kSlowest = 0.01;
+  const kFastest = 100;
   // PC scan codes (set 1) of the keys by their place on the keyboard;
   // 0xE0xx for the extended keys.
   const kScanCodes = {
@@ -82,12 +91,25 @@
     shownNames: new Map(),  // program folder -> the name the reader knows
     waitingKeys: null,  // keys pressed before the issue was all in
     holdEarly: false,  // a hold asked for before the program was there
+    speed: 1,
+    addressProblems: [],  // what is wrong in the page's address, named with the issue's
+    pixelRatio: null,  // the media query that tells of a new device pixel ratio
+    hintTimer: 0,  // hides the fullscreen hint
   };
 
   // ---- the canvas
 
   function FitCanvas() {
     const box = stage.getBoundingClientRect();
+    if (kSquarePixels) {
+      // Each pixel a whole number of device pixels wide and tall.
+      const ratio = window.devicePixelRatio || 1;
+      const factor = Math.max(1, Math.floor(Math.min(box.width * ratio / kWidth,
+                                                     box.height * ratio / kHeight)));
+      canvas.style.width = `${factor * kWidth / ratio}px`;
+      canvas.style.height = `${factor * kHeight / ratio}px`;
+      return;
+    }
     let width = box.width;
     let height = width * 3 / 4;
     if (height > box.height) {
@@ -96,6 +118,19 @@
     }
     canvas.style.width = `${Math.floor(width)}px`;
     canvas.style.height = `${Math.floor(height)}px`;
+  }
+
+  // Square pixels are whole device pixels: a new ratio of device pixels to
+  // CSS pixels (zoom, another screen) sizes the canvas anew.
+  function WatchPixelRatio() {
+    if (!kSquarePixels) return;
+    // Kept, or the list and its listener could be collected.
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    state.pixelRatio = query;
+    query.addEventListener('change', () => {
+      FitCanvas();
+      WatchPixelRatio();
+    }, {once: true});
   }
 
   function AnyColour(pixels, first, count) {
@@ -366,21 +401,34 @@
     return wideCanvas;
   }
 
+  // Resolves once the file is handed to the browser.
   function Download(sourceCanvas, name) {
-    sourceCanvas.toBlob((blob) => {
+    return new Promise((resolve, reject) => sourceCanvas.toBlob((blob) => {
+      if (!blob) {
+        reject(new Error(`${name} could not be made`));
+        return;
+      }
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+      resolve();
+    }, 'image/png'));
   }
 
-  function SaveScreenshot() {
+  async function SaveScreenshot() {
     const number = NextShotNumber();
-    Download(canvas, ShotName(number, ''));
-    Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), ShotName(number, '-4x3'));
-    Announce(`Screenshot saved as ${ShotName(number, '')} and ${ShotName(number, '-4x3')}`);
+    const names = [ShotName(number, ''), ShotName(number, '-4x3')];
+    Announce(`Saving the screenshot as ${names[0]} and ${names[1]}…`);
+    try {
+      await Promise.all([
+        Download(canvas, names[0]),
+        Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), names[1])]);
+      Announce(`Screenshot saved as ${names[0]} and ${names[1]}`);
+    } catch (error) {
+      Announce(`Screenshot not saved: ${error.message}`);
+    }
   }
 
   // ---- text for screen readers and copying
@@ -409,6 +457,7 @@
     const on = button.getAttribute('aria-pressed') !== 'true';
     button.setAttribute('aria-pressed', String(on));
     $('article').classList.toggle('visually-hidden', !on);
+    $('view').classList.toggle('text-shown', on);
     requestAnimationFrame(FitCanvas);
   }
 
@@ -419,8 +468,9 @@
   // the empty screen.
   function ShowProblems(lines, nothingShown = false) {
     const problems = $('problems');
-    problems.textContent = lines.join('\n');
-    problems.hidden = lines.length === 0;
+    const all = [...state.addressProblems, ...lines];
+    problems.textContent = all.join('\n');
+    problems.hidden = all.length === 0;
     problems.classList.toggle('nothing-shown', nothingShown);
   }
 
@@ -589,7 +639,7 @@
     const put = issue.files.map(async (file) => {
       const got = await file;
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
-      return got !== null;
+      return got;
     });
     await Promise.all(put.slice(0, 2));
     if (Check(folder).soundPictures < 2) {
@@ -597,6 +647,9 @@
       ShowProblems(NotShownWords(shownName, Check(folder).lines, false), true);
       RemoveFolder(folder);
       return -1;
+    }
+    if (!issue.sample) {
+      Promise.all(put).then((files) => DescribeIssue([...files, ini].filter((file) => file)));
     }
     state.waitingKeys = [];
     const allIn = Promise.all(put).then(() => {
@@ -640,7 +693,32 @@
     const check = Check(folder);
     ShowProblems(check.lines);
     document.title = check.name || kPageTitle;
+    $('issue-name').textContent = check.name || kPageTitle;
     return check.found;
+  }
+
+  // What the page says of the issue and how its files are saved: the
+  // sample's words and archive; for an issue from another server its files
+  // one by one (links: file names and addresses only ever as text); for
+  // files the reader opened, nothing to save.
+  function DescribeIssue(files) {
+    const own = files === null;
+    $('credits').hidden = !own;
+    if (!own) {
+      $('description').firstChild.textContent =
+          'An issue of a disk magazine, read in the browser on an emulated PC. ';
+    }
+    $('save-issue').hidden = !own;
+    const links = $('issue-file-links');
+    links.replaceChildren();
+    for (const file of files || []) {
+      const link = document.createElement('a');
+      link.href = file.url;
+      link.download = file.name;
+      link.textContent = file.name;
+      links.append(link, ' ');
+    }
+    $('issue-files').hidden = !files || files.length === 0;
   }
 
   // Runs the program on folder unless it holds none of the issue's files.
@@ -653,7 +731,8 @@
     state.locks = null;  // the machine starts with its own
     FocusCanvas();
     performance.mark('velmira-run');
-    const run = state.module.ccall('VelmiraRun', 'number', ['string'], [folder], {async: true});
+    const run = state.module.ccall('VelmiraRun', 'number', ['string', 'number'],
+                                   [folder, state.speed], {async: true});
     state.running = run;
     const status = await run;
     state.running = null;
@@ -717,6 +796,7 @@
       RemoveFolder(folder);
       return;
     }
+    DescribeIssue([]);
     Restart(folder);
   }
 
@@ -739,14 +819,72 @@
     return files;
   }
 
+  // In fullscreen the browser keeps Esc for leaving it, unless the page
+  // locks the key (the Keyboard Lock API, for a top-level page): then a
+  // short press goes to the magazine and a long one leaves.
+  async function EnterFullscreen() {
+    await $('reader').requestFullscreen();
+    let locked = false;
+    if (window.top === window && navigator.keyboard && navigator.keyboard.lock) {
+      try {
+        await navigator.keyboard.lock(['Escape']);
+        locked = true;
+      } catch (error) {
+        // Not granted: the browser keeps Esc.
+      }
+    }
+    const hint = $('fullscreen-hint');
+    hint.textContent = locked ? 'Esc goes to the magazine: hold Esc to leave fullscreen.' :
+        'Esc leaves fullscreen in this browser, as does the Fullscreen button.';
+    hint.hidden = false;
+    Announce(hint.textContent);
+    clearTimeout(state.hintTimer);
+    state.hintTimer = setTimeout(() => { hint.hidden = true; }, 5000);
+  }
+
+  function FullscreenChanged() {
+    if (document.fullscreenElement) return;
+    $('fullscreen-hint').hidden = true;
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+  }
+
+  // ?speed=X as velmira's --speed takes it; anything else is named.
+  function StartSpeed() {
+    const select = $('speed');
+    const asked = kParameters.get('speed');
+    if (asked !== null) {
+      const speed = Number(asked);
+      if (asked.trim() !== '' && speed >= kSlowest && speed <= kFastest) {
+        let option = [...select.options].find((item) => Number(item.value) === speed);
+        if (!option) {
+          option = new Option(`${speed}×`, String(speed));
+          select.add(option);
+        }
+        select.value = option.value;
+      } else {
+        state.addressProblems.push(`?speed=${asked} is not a speed: give a factor from ` +
+                                   `${kSlowest} to ${kFastest}. The magazine runs at 1×.`);
+        ShowProblems([]);
+      }
+    }
+    state.speed = Number(select.value);
+    select.addEventListener('change', () => {
+      state.speed = Number(select.value);
+      if (state.module) state.module._VelmiraSetSpeed(state.speed);
+      Announce(`Speed ${select.selectedOptions[0].textContent}`);
+    });
+  }
+
   function StartControls() {
     const fullscreen = $('fullscreen');
     if (!document.fullscreenEnabled) fullscreen.hidden = true;
     fullscreen.addEventListener('click', (event) => {
       if (document.fullscreenElement) document.exitFullscreen();
-      else $('reader').requestFullscreen().catch(() => {});
+      else EnterFullscreen().catch(() => {});
       AfterClick(event);
     });
+    document.addEventListener('fullscreenchange', FullscreenChanged);
+    StartSpeed();
     $('screenshot').addEventListener('click', (event) => {
       SaveScreenshot();
       AfterClick(event);
@@ -779,6 +917,7 @@
     window.addEventListener('blur', ReleaseAll);
     document.addEventListener('visibilitychange', () => { if (document.hidden) ReleaseAll(); });
     new ResizeObserver(FitCanvas).observe(stage);
+    WatchPixelRatio();
     StartTouchKeys();
     StartSwipes();
     StartPointing();
@@ -803,6 +942,7 @@
     running: () => state.running !== null,
     ended: () => !$('end').hidden,
     emulatedMilliseconds: () => state.module ? state.module._VelmiraEmulatedMilliseconds() : 0,
+    keyChecks: () => state.module ? state.module._VelmiraKeyChecks() : 0,
     inArticle: () => state.inArticle,
   };
 
@@ -856,16 +996,52 @@
                          location.href);
     // The issue is named as the reader gave it, without the last '/'.
     const shownName = asked ? base.href.replace(/\/$/, '') : 'issue';
-    return {wasm, script, issue: FetchIssue(base), shownName};
+    return {wasm, script, issue: {...FetchIssue(base), sample: !asked}, shownName};
   }
 
-  async function Start(downloads) {
+  // ?autostart=0: the main menu's picture, made when the page was built,
+  // stands still until a click on it or a key; nothing is fetched or run
+  // before. Resolves then.
+  async function Poster() {
+    $('loading').hidden = true;
+    const start = $('start');
+    start.hidden = false;
+    const image = new Image();
+    image.src = 'poster.png';
+    image.decode().then(() => context.drawImage(image, 0, 0), () => {
+      // No poster: the button on black still starts the magazine.
+    });
+    await new Promise((resolve) => {
+      const started = (event) => {
+        if (event.type === 'keydown') {
+          // Keys that move among the page's controls, or go to one, leave it still.
+          if (!KeysGoToProgram(event) || event.key === 'Tab') return;
+          event.preventDefault();
+        }
+        start.removeEventListener('click', started);
+        canvas.removeEventListener('click', started);
+        document.removeEventListener('keydown', started, true);
+        resolve();
+      };
+      start.addEventListener('click', started);
+      canvas.addEventListener('click', started);
+      document.addEventListener('keydown', started, true);
+    });
+    start.hidden = true;
+    $('loading').hidden = false;
+    FocusCanvas();
+  }
+
+  async function Start(early) {
     canvas = $('screen');
     // Read back for screenshots and by scripts; a small canvas costs little on the CPU.
     context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
     stage = $('stage');
     StartControls();
     FitCanvas();
+    if (!early) await Poster();
+    const downloads = early || StartDownloads();
+    if (!downloads.issue.sample) DescribeIssue([]);
     await downloads.script;
     const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
                   articleClosed: ArticleClosed};
@@ -885,7 +1061,7 @@
     Promise.all([...downloads.issue.files, downloads.issue.ini]).then(StartOffline);
   }
 
-  const downloads = StartDownloads();
+  const downloads = kAutostart ? StartDownloads() : null;
   const start = () => Start(downloads).catch((error) => {
     $('loading').textContent = `The magazine cannot start: ${error.message}`;
   });
