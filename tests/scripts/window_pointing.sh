@@ -13,22 +13,7 @@ window_session import compare convert python3
 # Patterned pictures, so that every highlight differs, and nine articles of
 # three pages.
 mkdir "$work/issue"
-python3 - "$work/issue" <<'EOF2'
-import os, sys
-folder = sys.argv[1]
-def picture(name, colour):
-    planes = bytearray(64000)
-    for y in range(200):
-        for x in range(320):
-            planes[(x % 4) * 16000 + y * 80 + x // 4] = colour(x, y)
-    open(os.path.join(folder, name), 'wb').write(b'PIC' + planes)
-picture('file001.dat', lambda x, y: (x // 10 + (y // 10) * 7) % 64 + 16)
-picture('file002.dat', lambda x, y: ((x // 5) ^ (y // 5)) % 200 + 40)
-for n, name in enumerate('mk2 fif tim mnt lis zab dow odr now'.split()):
-    lines = [('ARTICLE %d LINE %d' % (n, i)).encode() for i in range(45)]
-    with open(os.path.join(folder, name + '.vel'), 'wb') as f:
-        f.write(b''.join(bytes([len(line)]) + line.ljust(50) for line in lines))
-EOF2
+python3 "$(dirname "$0")/support/patterned_issue.py" "$work/issue"
 
 # Each step: what the mouse does ("click X Y" at a point of the 320 x 200
 # display, "button N" anywhere on the picture: 3 right, 4 and 5 the wheel, 8

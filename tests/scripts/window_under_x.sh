@@ -17,22 +17,7 @@ window_session import compare convert python3
 # A small issue: two patterned pictures (so that every highlight differs) and
 # nine articles of three pages.
 mkdir "$work/issue"
-python3 - "$work/issue" <<'EOF'
-import os, sys
-folder = sys.argv[1]
-def picture(name, colour):
-    planes = bytearray(64000)
-    for y in range(200):
-        for x in range(320):
-            planes[(x % 4) * 16000 + y * 80 + x // 4] = colour(x, y)
-    open(os.path.join(folder, name), 'wb').write(b'PIC' + planes)
-picture('file001.dat', lambda x, y: (x // 10 + (y // 10) * 7) % 64 + 16)
-picture('file002.dat', lambda x, y: ((x // 5) ^ (y // 5)) % 200 + 40)
-for n, name in enumerate('mk2 fif tim mnt lis zab dow odr now'.split()):
-    lines = [('ARTICLE %d LINE %d' % (n, i)).encode() for i in range(45)]
-    with open(os.path.join(folder, name + '.vel'), 'wb') as f:
-        f.write(b''.join(bytes([len(line)]) + line.ljust(50) for line in lines))
-EOF
+python3 "$(dirname "$0")/support/patterned_issue.py" "$work/issue"
 
 # Each step: the keys as xdotool sends them, the same keys for a script ("-"
 # for none), and what the step shows.
