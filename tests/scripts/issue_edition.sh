@@ -13,15 +13,7 @@ source "$(dirname "$0")/support/checks.sh"
 make_work
 cd "$work"
 
-run() {
-  "$tool" "$@" >stdout 2>stderr </dev/null
-  status=$?
-  out=$(cat stdout)
-  err=$(cat stderr)
-}
-expect() {  # what status
-  [ "$status" -eq "$2" ] || fail "$1: status $status, want $2 (stdout: $out; stderr: $err)"
-}
+source "$(dirname "$0")/support/issue_tool_run.sh"
 
 run edition "$bin/issue" site
 expect "edition of the sample" 0

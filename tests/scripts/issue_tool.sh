@@ -10,16 +10,7 @@ source "$(dirname "$0")/support/checks.sh"
 make_work
 cd "$work"
 
-# run ARGS...: status, out and err of the tool.
-run() {
-  "$tool" "$@" >stdout 2>stderr </dev/null
-  status=$?
-  out=$(cat stdout)
-  err=$(cat stderr)
-}
-expect() {  # what status
-  [ "$status" -eq "$2" ] || fail "$1: status $status, want $2 (stdout: $out; stderr: $err)"
-}
+source "$(dirname "$0")/support/issue_tool_run.sh"
 same_as_sample() {  # folder what
   local name
   for name in file001.dat file002.dat mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel \
