@@ -101,7 +101,11 @@ std::string KeysOf(Section section) {
   if (section == Section::Top) return "name, farewell";
   if (section == Section::Menus) return "first, second, review, leave";
   std::string keys;
-  for (const char* name : IssueArticleNames) keys += (keys.empty() ? "" : " ") + std::string(name);
+  // Appended piece by piece: GCC 12 at -O3 warns falsely of "" + string.
+  for (const char* name : IssueArticleNames) {
+    if (!keys.empty()) keys += ' ';
+    keys += name;
+  }
   return keys;
 }
 
@@ -192,8 +196,14 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
 
 std::string IssueIniMessage(const std::string& file, const IssueIniProblem& problem) {
   std::string message = file;
-  if (problem.line > 0) message += ":" + std::to_string(problem.line);
-  return message + ": " + (problem.warning ? "warning: " : "") + problem.message;
+  if (problem.line > 0) {
+    message += ':';
+    message += std::to_string(problem.line);
+  }
+  message += ": ";
+  if (problem.warning) message += "warning: ";
+  message += problem.message;
+  return message;
 }
 
 std::string IssueIniText(const IssueSettings& settings) {
