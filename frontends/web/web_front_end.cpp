@@ -51,6 +51,7 @@ EM_ASYNC_JS(void, WaitWhileHeld, (), { await Module.page.held(); });
 
 EM_JS(void, ShowArticleText, (const char* text), { Module.page.articleOpened(UTF8ToString(text)); });
 EM_JS(void, HideArticleText, (), { Module.page.articleClosed(); });
+EM_JS(void, ReportPlace, (const char* json), { Module.page.placeChanged(JSON.parse(UTF8ToString(json))); });
 // clang-format on
 
 double MillisecondsOf(EmulatedTime picoseconds) {
@@ -67,7 +68,58 @@ bool IsArticle(std::string_view path) {
   return true;
 }
 
+void AppendJsonString(std::string& json, std::string_view text) {
+  json += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      json += ' ';
+    } else {
+      json += c;
+    }
+  }
+  json += '"';
+}
+
+// The place as the page reads it: the title, and the menu's name with its
+// entries (their names and centres) or the article's title and page.
+std::string PlaceJson(const IssueWords& words, const ProgramPlace& place) {
+  std::string json = "{\"title\":";
+  AppendJsonString(json, PlaceTitle(words, place));
+  json += ",\"name\":";
+  AppendJsonString(json, words.name);
+  if (place.kind == PlaceKind::Menu) {
+    json += ",\"kind\":\"menu\",\"menu\":";
+    AppendJsonString(json, MenuName(words, place.menu));
+    json += ",\"highlighted\":" + std::to_string(place.highlighted) + ",\"entries\":[";
+    for (int i = 0; i < place.entryCount && i < kMostPlaceEntries; ++i) {
+      const PlaceEntry& entry = place.entries[i];
+      if (i > 0) json += ',';
+      json += "{\"name\":";
+      AppendJsonString(json, EntryName(words, entry));
+      json += ",\"x\":" + std::to_string((entry.rect.x1 + entry.rect.x2) / 2) +
+              ",\"y\":" + std::to_string((entry.rect.y1 + entry.rect.y2) / 2) + "}";
+    }
+    json += "]}";
+  } else if (place.kind == PlaceKind::Article) {
+    json += ",\"kind\":\"article\",\"article\":";
+    AppendJsonString(json, ShownText(place.title));
+    json += ",\"page\":" + std::to_string(place.page) +
+            ",\"pages\":" + std::to_string(place.pageCount) + "}";
+  } else {
+    json += ",\"kind\":\"end\"}";
+  }
+  return json;
+}
+
 }  // namespace
+
+void WebPage::PlaceChanged(const ProgramPlace& place) {
+  pointer_.PlaceChanged(place);
+  ReportPlace(PlaceJson(words_, place).c_str());
+}
 
 void WebPage::RebasePacing(EmulatedTime now) {
   realBase_ = emscripten_get_now();

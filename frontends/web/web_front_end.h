@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "formats/place_words.h"
 #include "frontends/web/web_picture.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
@@ -43,7 +44,7 @@ class WebPage : public FrontEnd {
   void Refresh() override;
   void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
-  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
+  void PlaceChanged(const ProgramPlace& place) override;
   void FileOpened(int handle, const char* path) override;
   void FileClosed(int handle) override;
 
@@ -62,4 +63,5 @@ class WebPage : public FrontEnd {
   EarlyAnswer answer_;
   PointerKeys pointer_;
   CanvasPicture canvas_;
+  IssueWords words_;
 };

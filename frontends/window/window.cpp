@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/place_words.h"
 #include "frontends/window/host_events.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_keys.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr const char* kWindowTitle = "Velmira #1";
 // The pointer hides after resting this long.
 constexpr Uint32 kPointerRestMs = 2000;
 
@@ -208,7 +209,7 @@ class WindowFrontEnd : public FrontEnd {
   void Refresh() override;
   void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
-  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
+  void PlaceChanged(const ProgramPlace& place) override;
 
  private:
   void Close();
@@ -219,7 +220,7 @@ class WindowFrontEnd : public FrontEnd {
   void OpenGamepad(int device);
   void CloseGamepad(SDL_JoystickID id);
   void StickMoved(const SDL_ControllerAxisEvent& axis);
-  void ShowCaptureInTitle();
+  void ShowTitle();
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
   bool PumpEvents(KeyTime keyboardTime, bool atRetrace);
@@ -235,6 +236,9 @@ class WindowFrontEnd : public FrontEnd {
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
   bool titleShowsCapture_ = false;
+  IssueWords words_;
+  std::string placeTitle_ = words_.name;  // the issue's name and where the reader is
+  std::string titleShown_;
   Display* display_ = nullptr;  // the X connection, or null on another video driver
   Pacing pacing_;
   WindowPicture picture_;
@@ -334,20 +338,33 @@ void WindowFrontEnd::PressPointerKeys() {
   answer_.KeyPressed(now);
 }
 
-// The title says while a capture runs, and into which file.
-void WindowFrontEnd::ShowCaptureInTitle() {
+// The title says where the reader is, and while a capture runs, into which
+// file; it is set only when it changes.
+void WindowFrontEnd::ShowTitle() {
   titleShowsCapture_ = recording_.Running();
   const std::string title =
-      titleShowsCapture_ ? std::string(kWindowTitle) + " (capturing " + recording_.Path() + ")"
-                         : kWindowTitle;
+      titleShowsCapture_ ? placeTitle_ + " (capturing " + recording_.Path() + ")" : placeTitle_;
+  if (title == titleShown_) return;
+  titleShown_ = title;
+  // Xlib converts the UTF-8 title for the window manager by the C library's
+  // character type, which is ASCII until the program says otherwise.
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetWindowTitle(window_, title.c_str());
+  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
+  pointer_.PlaceChanged(place);
+  placeTitle_ = PlaceTitle(words_, place);
+  ShowTitle();
 }
 
 // From the hooks, before anything else there: the display as the program
 // left it.
 void WindowFrontEnd::TakeCaptureFrames() {
   ::TakeCaptureFrames(recording_);
-  if (titleShowsCapture_ != recording_.Running()) ShowCaptureInTitle();
+  if (titleShowsCapture_ != recording_.Running()) ShowTitle();
 }
 
 // Acts on one host event; true when a key went down on the emulated keyboard.
@@ -371,7 +388,7 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       return false;
     case HostEventKind::ToggleCapture:
       ToggleCapture(recording_, options_.wideCapture);
-      ShowCaptureInTitle();
+      ShowTitle();
       return false;
     case HostEventKind::Click: {
       int x = 0;
@@ -530,7 +547,7 @@ bool WindowFrontEnd::Open(std::string& error) {
   // 60 Hz screen.
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(words_.name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              PictureWidth(scale), PictureHeight(scale, squarePixels), flags);
   if (window_ == nullptr) {
     error = WindowError("cannot open a window");

@@ -54,6 +54,8 @@
   const kPadLeft = 14;
   const kPadRight = 15;
   const kStickDeadZone = 0.5;
+  // Lines of an article on one page of the program's viewer.
+  const kLinesPerPage = 20;
 
   const $ = (id) => document.getElementById(id);
   // The page's parts, once the document is there (this script runs as soon
@@ -69,6 +71,8 @@
     issueNumber: 0,    // folders /issue1, /issue2, ... one per issue put in
     pressed: new Set(),
     inArticle: false,
+    articleLines: [],  // the open article's text, a line each
+    place: null,       // where the program last said it is
     firstPicture: false,
     pixels: null,      // ImageData over the front end's pixels
     holdReached: null, // resolves the page's holdAtNextWait
@@ -137,9 +141,11 @@
     for (const scanCode of [...state.pressed]) Key(scanCode, false);
   }
 
+  // The canvas, and the menu's list that mirrors it, give their keys to the program.
   function KeysGoToProgram(event) {
     const target = event.target;
-    return target === canvas || target === document.body || target === document.documentElement;
+    return target === canvas || target === $('menu') || target === document.body ||
+           target === document.documentElement;
   }
 
   function KeyDown(event) {
@@ -176,10 +182,10 @@
     canvas.focus({preventScroll: true});
   }
 
-  // A button clicked with the pointer gives the keys back to the program; one
-  // pressed from the keyboard keeps the focus, for the next Tab.
-  function AfterClick(event) {
-    if (event.detail !== 0) FocusCanvas();
+  // A control used, with the pointer or from the keyboard, gives the keys
+  // back to the program.
+  function AfterClick() {
+    FocusCanvas();
   }
 
   function StartTouchKeys() {
@@ -381,30 +387,85 @@
 
   // ---- text for screen readers and copying
 
-  function Announce(text) {
-    $('announce').textContent = text;
+  // The magazine's words (menus, titles, "strona") are Polish, the page's own English.
+  function Announce(text, lang = 'en') {
+    const announce = $('announce');
+    announce.lang = lang;
+    announce.textContent = text;
   }
 
   function ArticleOpened(text) {
     state.inArticle = true;
-    const firstLine = text.split('\n').find((line) => line.trim() !== '') || '';
-    $('article-title').textContent = firstLine.trim() || 'Article';
-    $('article-text').textContent = text;
-    Announce(`Article opened: ${firstLine.trim()}`);
+    state.articleLines = text.split('\n');
   }
 
   function ArticleClosed() {
     state.inArticle = false;
-    $('article-title').textContent = 'Article text';
+    state.articleLines = [];
     $('article-text').textContent = '';
-    Announce('Back in the menu');
+  }
+
+  // The text panel and the list mirror the program's place: a menu's entries
+  // as options with the highlighted one active, or the article's page on
+  // the screen. The title and the heading name the issue and the place; what
+  // changed is announced.
+  function PlaceChanged(place) {
+    const before = state.place;
+    state.place = place;
+    document.title = place.title;
+    $('issue-name').textContent = place.name;
+    const menu = $('menu');
+    const text = $('article-text');
+    menu.hidden = place.kind !== 'menu';
+    text.hidden = place.kind !== 'article';
+    if (place.kind === 'menu') {
+      const sameMenu = before && before.kind === 'menu' && before.menu === place.menu;
+      if (!sameMenu) {
+        $('article-title').textContent = place.menu;
+        menu.replaceChildren(...place.entries.map((entry, i) => {
+          const option = document.createElement('li');
+          option.id = `menu-entry-${i + 1}`;
+          option.setAttribute('role', 'option');
+          option.textContent = entry.name;
+          option.addEventListener('click', () => {
+            Ask((module) => module._VelmiraPoint(entry.x, entry.y));
+          });
+          return option;
+        }));
+      }
+      menu.querySelectorAll('li').forEach((option, i) => {
+        option.setAttribute('aria-selected', String(i + 1 === place.highlighted));
+      });
+      menu.setAttribute('aria-activedescendant', `menu-entry-${place.highlighted}`);
+      const entry = place.entries[place.highlighted - 1];
+      const where = `${entry ? entry.name : ''}, ${place.highlighted} z ${place.entries.length}`;
+      Announce(sameMenu ? where : `${place.menu}: ${where}`, 'pl');
+    } else if (place.kind === 'article') {
+      const samePage = before && before.kind === 'article' && before.article === place.article;
+      $('article-title').textContent = place.article;
+      const first = (place.page - 1) * kLinesPerPage;
+      text.textContent = state.articleLines.slice(first, first + kLinesPerPage).join('\n');
+      const page = `strona ${place.page} z ${place.pages}`;
+      Announce(samePage ? page : `${place.article}, ${page}`, 'pl');
+    }
+    ShowTextPanel();
+  }
+
+  // The panel is a tab stop only while shown: the list in a menu, the box
+  // itself (a scroller) in an article.
+  function ShowTextPanel() {
+    const on = $('text-toggle').getAttribute('aria-pressed') === 'true';
+    const panel = $('article');
+    panel.classList.toggle('visually-hidden', !on);
+    const inMenu = state.place && state.place.kind === 'menu';
+    $('menu').tabIndex = on && inMenu ? 0 : -1;
+    if (on && !inMenu) panel.tabIndex = 0; else panel.removeAttribute('tabindex');
   }
 
   function ToggleText() {
     const button = $('text-toggle');
-    const on = button.getAttribute('aria-pressed') !== 'true';
-    button.setAttribute('aria-pressed', String(on));
-    $('article').classList.toggle('visually-hidden', !on);
+    button.setAttribute('aria-pressed', String(button.getAttribute('aria-pressed') !== 'true'));
+    ShowTextPanel();
     requestAnimationFrame(FitCanvas);
   }
 
@@ -524,6 +585,7 @@
     if (filesIn) filesIn.then(() => CheckIssue(folder));
     else if (CheckIssue(folder) === 0) return -1;
     state.locks = null;  // the machine starts with its own
+    state.place = null;
     FocusCanvas();
     performance.mark('velmira-run');
     const run = state.module.ccall('VelmiraRun', 'number', ['string'], [folder], {async: true});
@@ -616,6 +678,7 @@
       OpenFiles(items.length > 0 ? await DroppedFiles(items) : event.dataTransfer.files);
     });
     $('again').addEventListener('click', () => Run(state.folder));
+    $('menu').addEventListener('click', AfterClick);
     canvas.addEventListener('pointerdown', FocusCanvas);
     document.addEventListener('keydown', KeyDown);
     document.addEventListener('keyup', KeyUp);
@@ -647,6 +710,7 @@
     ended: () => !$('end').hidden,
     emulatedMilliseconds: () => state.module ? state.module._VelmiraEmulatedMilliseconds() : 0,
     inArticle: () => state.inArticle,
+    place: () => state.place,
   };
 
   function Held() {
@@ -686,7 +750,7 @@
     FitCanvas();
     await downloads.script;
     const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
-                  articleClosed: ArticleClosed};
+                  articleClosed: ArticleClosed, placeChanged: PlaceChanged};
     state.module = await StartVelmiraModule({
       page,
       instantiateWasm(imports, receive) {

@@ -7,7 +7,8 @@
 #                           work/run), and the fail function
 #   start_virtual_display   DISPLAY for the velmira started afterwards
 #   start_velmira ARGS...   runs velmira ARGS in work/run (stdout to work/out,
-#                           stderr to work/err) and sets window to its window
+#                           stderr to work/err) and sets window to its window,
+#                           found by its process (the title follows the screens)
 #   wait_velmira            waits for it to end; its status in velmira_status
 window_session() {
   velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
@@ -63,8 +64,8 @@ start_virtual_display() {
 start_velmira() {
   (cd "$work/run" && exec "$velmira" "$@" >"$work/out" 2>"$work/err") &
   velmira_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
-    fail "no window titled 'Velmira #1' appeared"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$velmira_pid" | head -n1) ||
+    fail "no window of velmira appeared"
   xdotool windowfocus --sync "$window"
 }
 

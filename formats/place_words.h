@@ -1,0 +1,32 @@
+// Where the reader is, in words: the menu's name and its entries' names, the
+// article with its page, for the window's title and the web page's text for
+// screen readers. The program's screens are pictures that cannot be read
+// back, so the names of the menus and of the leave entry are the issue's
+// words (the sample issue's by default).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/program_place.h"
+
+struct IssueWords {
+  std::string name = "Velmira #1";
+  std::string mainMenu = "MENU GŁÓWNE";
+  std::string firstMenu = "ARTYKUŁY";
+  std::string secondMenu = "HUMOR";
+  std::string reviewMenu = "RECENZJE GIER";
+  std::string leaveEntry = "WYJŚCIE";
+};
+
+// Text the program shows in its font's codes (an article's title), as UTF-8.
+std::string ShownText(std::string_view fontCodes);
+
+std::string MenuName(const IssueWords& words, MenuId menu);
+// What an entry is called: the menu it opens, the article's title, the
+// leave entry's name.
+std::string EntryName(const IssueWords& words, const PlaceEntry& entry);
+
+// The issue's name, then where the reader is: "Velmira #1 — ARTYKUŁY",
+// "Velmira #1 — OD REDAKCJI, strona 2/3"; the name alone at the end.
+std::string PlaceTitle(const IssueWords& words, const ProgramPlace& place);
