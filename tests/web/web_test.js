@@ -139,7 +139,172 @@ async function EndText(page) {
 // The console's bytes as the page shows them: line ends as "\n".
 const AsShown = (stdout) => stdout.replace(/\r\n/g, '\n');
 
+// Lets the machine run to its next wait for a key, after a key or a click.
+async function NextWait(page) {
+  await page.evaluate(() => {
+    window.nextWait = window.velmira.holdAtNextWait();
+    window.velmira.goOn();
+  });
+  await page.evaluate(() => window.nextWait);
+}
+
+// The menu's list as a screen reader has it: its name, the options and the
+// active one, with the live region's last words.
+function HeardMenu(page) {
+  return page.evaluate(() => {
+    const list = document.getElementById('menu');
+    const options = [...list.querySelectorAll('[role=option]')];
+    const active = document.getElementById(list.getAttribute('aria-activedescendant'));
+    return {
+      name: document.getElementById(list.getAttribute('aria-labelledby')).textContent,
+      options: options.map((option) => option.textContent),
+      selected: options.filter((option) => option.ariaSelected === 'true')
+                       .map((option) => option.textContent),
+      active: active && active.getAttribute('role') === 'option' ? active.textContent : null,
+      announced: document.getElementById('announce').textContent,
+      title: document.title,
+    };
+  });
+}
+
+// axe-core's serious and critical violations on the page as it is.
+async function SeriousViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) {
+    await page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
+  }
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations);
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+                   .map((v) => `${v.id}: ${v.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+}
+
+const kMainEntries = ['ARTYKUŁY', 'HUMOR', 'OD REDAKCJI', 'NOWOŚCI', 'WYJŚCIE'];
+
 const tests = {
+  async 'screen readers: the menu as a list following keys and pointer, page turns announced'(
+      browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    assert.equal(await page.evaluate(() => document.querySelector('h1').textContent), 'Velmira #1');
+    assert.deepEqual(await HeardMenu(page), {
+      name: 'MENU GŁÓWNE', options: kMainEntries, selected: ['ARTYKUŁY'], active: 'ARTYKUŁY',
+      announced: 'MENU GŁÓWNE: ARTYKUŁY, 1 z 5', title: 'Velmira #1 — MENU GŁÓWNE'});
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    let heard = await HeardMenu(page);
+    assert.deepEqual([heard.selected, heard.active, heard.announced],
+                     [['HUMOR'], 'HUMOR', 'HUMOR, 2 z 5'], 'after Down');
+    // A click on the picture's entry 1 opens ARTYKUŁY (Up, then Enter).
+    const point = await PagePoint(page, 85, 90);
+    await page.mouse.click(point.x, point.y);
+    await NextWait(page);
+    await NextWait(page);
+    heard = await HeardMenu(page);
+    assert.deepEqual([heard.name, heard.options, heard.active, heard.title],
+                     ['ARTYKUŁY', ['MIEJSCE NA TWÓJ ARTYKUŁ', 'RECENZJE GIER', 'LISTA PRZEBOJÓW',
+                                   'WYJŚCIE'], 'MIEJSCE NA TWÓJ ARTYKUŁ', 'Velmira #1 — ARTYKUŁY'],
+                     'after a click on ARTYKUŁY');
+    assert.equal(heard.announced, 'ARTYKUŁY: MIEJSCE NA TWÓJ ARTYKUŁ, 1 z 4');
+    // Back in the main menu, to OD REDAKCJI (three pages): each page turn is
+    // announced and the text panel shows the page on the screen.
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown',
+                       'Enter']) {
+      await page.keyboard.press(key);
+      await NextWait(page);
+    }
+    const panel = () => page.evaluate(() => ({
+      heading: document.getElementById('article-title').textContent,
+      lines: document.getElementById('article-text').textContent.split('\n'),
+      announced: document.getElementById('announce').textContent,
+      listHidden: document.getElementById('menu').hidden,
+    }));
+    const source = fs.readFileSync(path.join(__dirname, '../../issue/articles/odr.txt'), 'utf8');
+    const first = await panel();
+    assert.equal(first.heading, 'OD REDAKCJI');
+    assert.equal(first.announced, 'OD REDAKCJI, strona 1 z 3');
+    assert.equal(first.lines[0], source.split('\n')[0].toUpperCase());
+    assert.ok(first.listHidden, 'no menu list in an article');
+    assert.equal(first.lines.length, 20, 'one page of 20 lines');
+    await page.keyboard.press('ArrowRight');
+    await NextWait(page);
+    const second = await panel();
+    assert.equal(second.announced, 'strona 2 z 3');
+    assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    assert.notDeepEqual(second.lines, first.lines, 'the panel follows the page turn');
+    await page.keyboard.press('ArrowLeft');
+    await NextWait(page);
+    assert.deepEqual(await panel(), {...first, announced: 'strona 1 z 3'});
+    await page.keyboard.press('Escape');
+    await NextWait(page);
+    heard = await HeardMenu(page);
+    assert.deepEqual([heard.name, heard.active], ['MENU GŁÓWNE', 'OD REDAKCJI']);
+    ExpectNoProblems(problems);
+  },
+
+  async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    assert.notEqual(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle),
+                    'none', 'the focused canvas shows a ring');
+    // Every Tab stop is a visible element, the hidden text panel none.
+    const stops = [];
+    for (let i = 0; i < 8; ++i) {
+      await page.keyboard.press('Tab');
+      stops.push(await page.evaluate(() => {
+        const element = document.activeElement;
+        const box = element.getBoundingClientRect();
+        return {id: element.id || element.tagName, visible: box.width > 2 && box.height > 2};
+      }));
+    }
+    assert.deepEqual(stops.filter((stop) => !stop.visible), [], 'invisible tab stops');
+    assert.ok(!stops.some((stop) => ['article', 'article-text', 'menu'].includes(stop.id)));
+    // The text button pressed from the keyboard: the panel shows, and the
+    // arrows reach the program again.
+    await page.focus('#text-toggle');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).active, 'HUMOR');
+    // The list itself, focused, takes the arrows to the program; a click on
+    // an option opens it.
+    await page.focus('#menu');
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).active, 'OD REDAKCJI');
+    await page.click('#menu-entry-1');
+    await NextWait(page);
+    await NextWait(page);
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).name, 'ARTYKUŁY');
+    ExpectNoProblems(problems);
+  },
+
+  async 'axe: no serious or critical violation in a menu, an article and the end screen'(
+      browser, server) {
+    const phone = {width: 390, height: 844, isMobile: true, hasTouch: true};
+    for (const [size, viewport] of [['desktop', {width: 1280, height: 800}], ['phone', phone]]) {
+      const {page, problems} = await OpenPage(browser, server.url, viewport);
+      await page.click('#text-toggle');
+      const found = {menu: await SeriousViolations(page)};
+      for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) {
+        await page.keyboard.press(key);
+        await NextWait(page);
+      }
+      assert.ok(await page.evaluate(() => window.velmira.inArticle()));
+      found.article = await SeriousViolations(page);
+      for (const key of ['Escape', 'ArrowDown', 'ArrowDown']) {
+        await page.keyboard.press(key);
+        await NextWait(page);
+      }
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => window.velmira.goOn());
+      await EndText(page);
+      found.end = await SeriousViolations(page);
+      assert.deepEqual(found, {menu: [], article: [], end: []}, `at ${size} size`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
   async 'menus: moving, opening a section menu, leaving it'(browser, server) {
     const keys = ['down', 'enter', 'down', 'down', 'up', 'down', 'enter', 'up', 'up', 'down'];
     const native = NativeRun('menus', sampleIssue, keys);
