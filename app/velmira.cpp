@@ -10,9 +10,10 @@
 #include "app/command_line.h"
 #include "app/issue_folder.h"
 #include "app/script.h"
-#include "frontends/headless/headless.h"
 #include "formats/issue_check.h"
+#include "formats/reading.h"
 #include "formats/runtime_error_line.h"
+#include "frontends/headless/headless.h"
 #include "frontends/window/window.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -80,9 +81,12 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
   return result.exitStatus;
 }
 
+// The window opens the issue where its last reading left off; headless runs never do.
 int RunWindowed(const CommandLine& commandLine) {
   std::string error;
-  int status = RunInWindow(RunMagazineProgram, commandLine.machine, commandLine.window, error);
+  WindowOptions options = commandLine.window;
+  options.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
+  int status = RunInWindow(RunMagazineProgram, commandLine.machine, options, error);
   if (!error.empty()) {
     std::cerr << "velmira: " << error << "\n";
     return status == 0 ? kExitRunFailed : status;

@@ -1,16 +1,19 @@
 #include "frontends/window/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/place_words.h"
+#include "formats/reading.h"
 #include "frontends/window/host_events.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_keys.h"
@@ -19,6 +22,8 @@
 #include "frontends/window/window_screenshot.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
+#include "host/files/file_beside.h"
+#include "host/files/file_bytes.h"
 #include "host/gif/display_recording.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -201,9 +206,14 @@ class WindowFrontEnd : public FrontEnd {
   // Closing the window, or the program's end, saves a capture still running.
   void SaveRunningCapture() { ::SaveRunningCapture(recording_); }
 
-  // After the machine's reset: the first picture, and the host's lock keys.
+  // The reading to go on from, for the issue in folder.
+  void BeginReading(const std::string& folder);
+
+  // After the machine's reset: the first picture (after the last reading's
+  // keys, when there are some), and the host's lock keys.
   void Start() override {
-    picture_.ShowChanged();
+    replaying_ = reading_.Replaying();
+    if (!replaying_) picture_.ShowChanged();
     Take(LockKeysNow(), 0);
   }
   void Refresh() override;
@@ -221,6 +231,8 @@ class WindowFrontEnd : public FrontEnd {
   void CloseGamepad(SDL_JoystickID id);
   void StickMoved(const SDL_ControllerAxisEvent& axis);
   void ShowTitle();
+  void ReplayReading();
+  void SaveReading();
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
   bool PumpEvents(KeyTime keyboardTime, bool atRetrace);
@@ -237,6 +249,8 @@ class WindowFrontEnd : public FrontEnd {
   int windowedHeight_ = 0;
   bool titleShowsCapture_ = false;
   IssueWords words_;
+  Reading reading_;
+  bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
   std::string placeTitle_ = words_.name;  // the issue's name and where the reader is
   std::string titleShown_;
   Display* display_ = nullptr;  // the X connection, or null on another video driver
@@ -335,7 +349,61 @@ void WindowFrontEnd::PressPointerKeys() {
   const KeyTime time = pacing_.KeyboardClock(now);
   ReportKey(key, true, time);
   ReportKey(key, false, time);
+  reading_.KeyPressed(key);
   answer_.KeyPressed(now);
+}
+
+void WindowFrontEnd::BeginReading(const std::string& folder) {
+  std::vector<uint8_t> bytes;
+  std::string unread;
+  if (options_.readingFile.empty()) return;
+  if (options_.fresh || !ReadFileBytes(options_.readingFile, bytes, unread)) bytes.clear();
+  reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
+}
+
+// The reading as it stands, written whole; one that ended is removed. A
+// reading that cannot be kept only means the next start is at the beginning.
+void WindowFrontEnd::SaveReading() {
+  if (options_.readingFile.empty()) return;
+  const std::string text = reading_.Text();
+  if (text.empty()) {
+    std::remove(options_.readingFile.c_str());
+    return;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(options_.readingFile).parent_path(),
+                                      error);
+  FileBeside file;
+  const int fd = OpenFileBeside(options_.readingFile, file);
+  if (fd < 0) return;
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (close(fd) != 0 || !written) {
+    AbandonFileBeside(file);
+    return;
+  }
+  FinishFileBeside(file);
+}
+
+// While the last reading's keys go in: each group once the program waits;
+// after the last, the picture is shown and real time counts from here.
+void WindowFrontEnd::ReplayReading() {
+  std::vector<ScanCode> keys;
+  if (reading_.NextReplayed(EmptyKeyChecksInARow(), keys)) {
+    const KeyTime time = pacing_.KeyboardClock(EmulatedNow());
+    for (ScanCode key : keys) {
+      ReportKey(key, true, time);
+      ReportKey(key, false, time);
+      reading_.KeyPressed(key);
+    }
+    return;
+  }
+  if (reading_.Replaying() || EmptyKeyChecksInARow() < 2) return;
+  replaying_ = false;
+  reading_.Waiting();
+  SaveReading();
+  pacing_.Start(EmulatedNow(), options_.unpaced);
+  picture_.Invalidate();
+  picture_.ShowChanged();
 }
 
 // The title says where the reader is, and while a capture runs, into which
@@ -356,6 +424,10 @@ void WindowFrontEnd::ShowTitle() {
 
 void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
   pointer_.PlaceChanged(place);
+  if (place.kind == PlaceKind::End && !replaying_) {
+    reading_.Ended();
+    SaveReading();
+  }
   placeTitle_ = PlaceTitle(words_, place);
   ShowTitle();
 }
@@ -372,7 +444,10 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
   switch (event.kind) {
     case HostEventKind::Key:
       ReportKey(event.key, event.down, keyboardTime);
-      if (event.down) answer_.KeyPressed(EmulatedNow());
+      if (event.down) {
+        answer_.KeyPressed(EmulatedNow());
+        reading_.KeyPressed(event.key);
+      }
       return event.down;
     case HostEventKind::KeysLost:
       ReleaseAllKeys();
@@ -473,6 +548,10 @@ void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
 // At every emulated retrace: the window's own keys pressed meanwhile act,
 // then the window waits for real time, shows the picture and takes the keys.
 void WindowFrontEnd::Refresh() {
+  if (replaying_) {
+    PassKeyTime(pacing_.KeyboardClock(EmulatedNow()));
+    return;
+  }
   TakeCaptureFrames();
   HideIdlePointer();
   EmulatedTime now = EmulatedNow();
@@ -490,12 +569,22 @@ void WindowFrontEnd::Refresh() {
 // As the program checks the keyboard, before the buffer is looked at: host
 // events are read when real time has moved on, and only the keys go in.
 void WindowFrontEnd::KeyInput() {
+  if (replaying_) {
+    ReplayReading();
+    if (replaying_) return;
+  }
   PressPointerKeys();
   if (options_.unpaced) return;
   if (pacing_.RealMillisecondPassed()) PumpEvents(pacing_.KeyboardClock(EmulatedNow()), false);
 }
 
 void WindowFrontEnd::KeyboardCheck(bool keyWaiting) {
+  // Each wait of the program after keys is a point of the reading, kept at
+  // once (after a replay, as a whole).
+  if (!keyWaiting && EmptyKeyChecksInARow() >= 2 && reading_.Waiting() && !replaying_) {
+    SaveReading();
+  }
+  if (replaying_) return;
   TakeCaptureFrames();
   if (!options_.unpaced && answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) {
     picture_.ShowChanged();
@@ -590,6 +679,7 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   // leaves, its end closes the window and abandons a capture not saved.
   auto window = std::make_unique<WindowFrontEnd>(options);
   if (!window->Open(error)) return 1;
+  window->BeginReading(config.issueFolder);
   ProgramStatus outcome = RunProgram(program, config, *window);
   window->SaveRunningCapture();
   return outcome.exitStatus;

@@ -12,6 +12,10 @@ struct WindowOptions {
   bool squarePixels = false;
   bool unpaced = false;      // --speed max: run as fast as the host goes
   bool wideCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
+  // Where the last reading of the issue is kept (formats/reading.h); empty:
+  // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
+  std::string readingFile;
+  bool fresh = false;
 };
 
 // Opens the window and runs program in it on a machine reset with config

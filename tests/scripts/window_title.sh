@@ -37,6 +37,6 @@ for step in "${steps[@]}"; do
   done
   title_is "$title"
 done
-xdotool windowclose "$window" 2>/dev/null || kill -TERM "$velmira_pid"
+kill -TERM "$velmira_pid"
 wait_velmira
 echo "ok: the title follows the menus and the article's pages"

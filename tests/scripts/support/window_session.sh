@@ -8,7 +8,9 @@
 #   start_virtual_display   DISPLAY for the velmira started afterwards
 #   start_velmira ARGS...   runs velmira ARGS in work/run (stdout to work/out,
 #                           stderr to work/err) and sets window to its window,
-#                           found by its process (the title follows the screens)
+#                           found by its process (the title follows the screens);
+#                           each start is fresh, with no last reading kept in
+#                           XDG_STATE_HOME=work/state, unless keep_reading=1
 #   wait_velmira            waits for it to end; its status in velmira_status
 window_session() {
   velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
@@ -29,6 +31,8 @@ window_session() {
   done
   work=$(mktemp -d)
   mkdir "$work/run"
+  export XDG_STATE_HOME="$work/state"
+  keep_reading=0
   xvfb_pid=""
   velmira_pid=""
   trap window_session_cleanup EXIT
@@ -62,6 +66,7 @@ start_virtual_display() {
 }
 
 start_velmira() {
+  [ "$keep_reading" = 1 ] || rm -rf "$XDG_STATE_HOME"
   (cd "$work/run" && exec "$velmira" "$@" >"$work/out" 2>"$work/err") &
   velmira_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$velmira_pid" | head -n1) ||
