@@ -23,6 +23,10 @@ class Reading {
   // from the reading in text when that is of the same issue and did not end.
   void Begin(const std::string& digest, const std::string& text);
 
+  // The issue's digest, when Begin had none (the files were still arriving).
+  bool HasDigest() const { return !digest_.empty(); }
+  void SetDigest(const std::string& digest) { digest_ = digest; }
+
   // Keys waiting to be replayed.
   bool Replaying() const { return next_ < replay_.size(); }
 

@@ -21,9 +21,11 @@ std::string pageText;  // the text last handed to the page
 
 extern "C" {
 
-// Runs the magazine on the issue in folder; resolves (through Asyncify) to
+// Runs the magazine on the issue in folder, going on from the reading the
+// page kept ("" for none: from the beginning); resolves (through Asyncify) to
 // the exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, const char* reading) {
+  page.BeginReading(reading);
   MachineConfig config;
   config.issueFolder = folder;
   lastRun = config;

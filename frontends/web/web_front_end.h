@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "formats/place_words.h"
+#include "formats/reading.h"
 #include "frontends/web/web_picture.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
@@ -19,6 +21,10 @@ class WebPage : public FrontEnd {
   // Runs program on a machine reset with config (RunProgram) until it ends or
   // the page stops it (Stop).
   ProgramStatus Run(void (*program)(), const MachineConfig& config);
+  // Before Run: the last reading of the issue to go on from (formats/reading.h),
+  // as the page kept it; "" starts at the beginning. The page is told the
+  // reading at each of the program's waits (its readingChanged).
+  void BeginReading(const std::string& text) { readingText_ = text; }
 
   // Ends the running program at its next retrace, as closing the window does.
   void Stop() { stopWanted_ = true; }
@@ -48,6 +54,8 @@ class WebPage : public FrontEnd {
   void FileOpened(int handle, const char* path) override;
   void FileClosed(int handle) override;
 
+  void ReplayReading();
+  void SaveReading();
   void RebasePacing(EmulatedTime now);
   void Yield();
   void PaceToRealTime(EmulatedTime now);
@@ -64,4 +72,8 @@ class WebPage : public FrontEnd {
   PointerKeys pointer_;
   CanvasPicture canvas_;
   IssueWords words_;
+  Reading reading_;
+  std::string readingText_;
+  std::string folder_;
+  bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
 };

@@ -59,9 +59,12 @@ function MakeIssue(name, rename, leaveOut) {
   return folder;
 }
 
-async function OpenPage(browser, url, viewport) {
+// A page that starts at the beginning, with no reading kept from an earlier
+// test, unless keepReading.
+async function OpenPage(browser, url, viewport, keepReading = false) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (!keepReading) await page.evaluateOnNewDocument(() => localStorage.clear());
   const problems = WatchProblems(page);
   await page.goto(url);
   // Hold at the first wait for a key, which the test reads before any key.
@@ -177,6 +180,14 @@ async function SeriousViolations(page) {
                    .map((v) => `${v.id}: ${v.nodes.map((node) => node.target.join(' ')).join(', ')}`);
 }
 
+// Rows 30 to 199 of the picture, below the title bar that waves on its own
+// clock (a resumed reading may be at another phase of it).
+async function ExpectPictureBelowTitle(page, expected, what) {
+  const below = (rgb) => rgb.subarray(30 * 320 * 3);
+  const difference = PictureDifference(below(expected), below(await CanvasRgb(page)));
+  assert.equal(difference, '', `${what}: rows 30-199 differ from the native picture`);
+}
+
 const kMainEntries = ['ARTYKUŁY', 'HUMOR', 'OD REDAKCJI', 'NOWOŚCI', 'WYJŚCIE'];
 
 const tests = {
@@ -276,6 +287,45 @@ const tests = {
     await NextWait(page);
     assert.equal((await HeardMenu(page)).name, 'ARTYKUŁY');
     ExpectNoProblems(problems);
+  },
+
+  async 'resume: a second visit opens at the last page, then at the last menu entry'(
+      browser, server) {
+    const keys = ['down', 'down', 'enter', 'right'];
+    const native = NativeRun('resume', sampleIssue, [...keys, 'esc', 'down']);
+    const first = await OpenPage(browser, server.url);
+    await PressAndCompare(first.page, keys, {shots: native.shots.slice(0, 5)},
+                          KeyboardPress(first.page));
+    ExpectNoProblems(first.problems);
+    await first.page.close();
+
+    const second = await OpenPage(browser, server.url, null, true);
+    assert.equal(await second.page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    await ExpectPictureBelowTitle(second.page, native.shots[4], 'the second visit');
+    // The reading goes on from there: Esc, Down, and the next visit is at NOWOŚCI.
+    for (const key of ['esc', 'down']) {
+      await second.page.keyboard.press(kKeys[key]);
+      await NextWait(second.page);
+    }
+    ExpectNoProblems(second.problems);
+    await second.page.close();
+    const third = await OpenPage(browser, server.url, null, true);
+    await ExpectPictureBelowTitle(third.page, native.shots[6], 'the third visit');
+    assert.equal((await HeardMenu(third.page)).active, 'NOWOŚCI');
+
+    // "From the beginning" starts afresh, and so does the next visit.
+    await third.page.evaluate(() => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+    await third.page.click('#from-start');
+    await third.page.evaluate(() => window.firstWait);
+    await ExpectPicture(third.page, native.shots[0], 'from the beginning');
+    assert.equal(await third.page.evaluate(() => document.activeElement.id), 'screen');
+    ExpectNoProblems(third.problems);
+    await third.page.close();
+    const fourth = await OpenPage(browser, server.url, null, true);
+    await ExpectPicture(fourth.page, native.shots[0], 'the visit after from the beginning');
+    ExpectNoProblems(fourth.problems);
   },
 
   async 'axe: no serious or critical violation in a menu, an article and the end screen'(

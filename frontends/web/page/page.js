@@ -82,6 +82,7 @@
     shownNames: new Map(),  // program folder -> the name the reader knows
     waitingKeys: null,  // keys pressed before the issue was all in
     holdEarly: false,  // a hold asked for before the program was there
+    readingKey: null,  // where localStorage keeps the last reading of the issue in use
   };
 
   // ---- the canvas
@@ -532,13 +533,15 @@
   // is checked once all are in. Without either picture it waits for all.
   async function RunFetchedIssue(files, shownName) {
     const folder = NewFolder(shownName);
+    state.readingKey = ReadingKey(shownName);
     const put = files.map(async (file) => {
       const got = await file;
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
       return got !== null;
     });
     const pictures = await Promise.all(put.slice(0, 2));
-    if (!pictures.includes(true)) {
+    // Going on from a reading needs every article that it may open.
+    if (!pictures.includes(true) || KeptReading(state.readingKey)) {
       await Promise.all(put);
       return Run(folder);
     }
@@ -549,6 +552,31 @@
       for (const [scanCode, pressed] of waiting) Key(scanCode, pressed);
     });
     return Run(folder, allIn);
+  }
+
+  // ---- the last reading, kept per issue so that the next visit goes on from it
+
+  function ReadingKey(shownName) {
+    return `velmira-reading:${shownName}`;
+  }
+
+  function KeptReading(key) {
+    try {
+      return localStorage.getItem(key) || '';
+    } catch (error) {
+      return '';  // no storage: every visit starts at the beginning
+    }
+  }
+
+  // From the program at each of its waits; '' when the reading ended.
+  function ReadingChanged(text) {
+    if (!state.readingKey) return;
+    try {
+      if (text) localStorage.setItem(state.readingKey, text);
+      else localStorage.removeItem(state.readingKey);
+    } catch (error) {
+      // No storage, or full: the next visit starts at the beginning.
+    }
   }
 
   // ---- running
@@ -579,7 +607,7 @@
 
   // Runs the program on folder unless it holds none of the issue's files.
   // With filesIn (files still arriving), the check waits for them.
-  async function Run(folder, filesIn = null) {
+  async function Run(folder, filesIn = null, fresh = false) {
     state.folder = folder;
     $('end').hidden = true;
     if (filesIn) filesIn.then(() => CheckIssue(folder));
@@ -588,7 +616,9 @@
     state.place = null;
     FocusCanvas();
     performance.mark('velmira-run');
-    const run = state.module.ccall('VelmiraRun', 'number', ['string'], [folder], {async: true});
+    const reading = fresh || filesIn || !state.readingKey ? '' : KeptReading(state.readingKey);
+    const run = state.module.ccall('VelmiraRun', 'number', ['string', 'string'], [folder, reading],
+                                   {async: true});
     state.running = run;
     const status = await run;
     state.running = null;
@@ -614,9 +644,9 @@
     await running;
   }
 
-  async function Restart(folder) {
+  async function Restart(folder, fresh = false) {
     await StopRun();
-    Run(folder);
+    Run(folder, null, fresh);
   }
 
   // A folder chosen is named by its name; files chosen or dropped by the
@@ -625,6 +655,7 @@
     const chosen = await ReadChosenFiles(files);
     const first = files[0] && files[0].webkitRelativePath;
     const shownName = first ? first.split('/')[0] : 'the chosen files';
+    state.readingKey = ReadingKey(shownName);
     Restart(PutIssue(chosen, shownName));
   }
 
@@ -657,6 +688,11 @@
     });
     $('screenshot').addEventListener('click', (event) => {
       SaveScreenshot();
+      AfterClick(event);
+    });
+    $('from-start').addEventListener('click', (event) => {
+      ReadingChanged('');
+      Restart(state.folder, true);
       AfterClick(event);
     });
     $('text-toggle').addEventListener('click', (event) => {
@@ -750,7 +786,8 @@
     FitCanvas();
     await downloads.script;
     const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
-                  articleClosed: ArticleClosed, placeChanged: PlaceChanged};
+                  articleClosed: ArticleClosed, placeChanged: PlaceChanged,
+                  readingChanged: ReadingChanged};
     state.module = await StartVelmiraModule({
       page,
       instantiateWasm(imports, receive) {
