@@ -59,12 +59,18 @@ function MakeIssue(name, rename, leaveOut) {
   return folder;
 }
 
-// A page that starts at the beginning, with no reading kept from an earlier
-// test, unless keepReading.
-async function OpenPage(browser, url, viewport, keepReading = false) {
+// A new page that starts at the beginning, with no reading kept from an
+// earlier test (they share the browser's storage).
+async function NewPage(browser) {
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => localStorage.clear());
+  return page;
+}
+
+// A page that starts at the beginning unless keepReading.
+async function OpenPage(browser, url, viewport, keepReading = false) {
+  const page = keepReading ? await browser.newPage() : await NewPage(browser);
   if (viewport) await page.setViewport(viewport);
-  if (!keepReading) await page.evaluateOnNewDocument(() => localStorage.clear());
   const problems = WatchProblems(page);
   await page.goto(url);
   // Hold at the first wait for a key, which the test reads before any key.
@@ -453,7 +459,7 @@ const tests = {
     const native = spawnSync(velmira, [empty]);
     const other = await StartServer(empty, true);
     try {
-      const page = await browser.newPage();
+      const page = await NewPage(browser);
       await page.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
       await page.waitForFunction(() => !document.getElementById('problems').hidden);
       const shown = await page.evaluate(() => document.getElementById('problems').textContent);
@@ -467,7 +473,7 @@ const tests = {
 
   async 'touch screen: keys visible in both orientations, taps and swipes'(browser, server) {
     for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}]) {
-      const page = await browser.newPage();
+      const page = await NewPage(browser);
       await page.setViewport({...viewport, isMobile: true, hasTouch: true});
       await page.goto(server.url);
       const boxes = await page.evaluate(() => [...document.querySelectorAll(
@@ -551,7 +557,7 @@ const tests = {
   },
 
   async 'taps on entries and a stubbed gamepad walk the menus'(browser, server) {
-    const page = await browser.newPage();
+    const page = await NewPage(browser);
     await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
     // One standard gamepad whose buttons and stick the test sets.
     await page.evaluateOnNewDocument(() => {
