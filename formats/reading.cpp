@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "formats/issue_check.h"
@@ -31,6 +31,12 @@ std::string Hex(uint64_t value) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
 }
 
 std::string LowerCase(std::string text) {
@@ -65,19 +71,35 @@ std::string IssueContentDigest(const std::string& folder) {
 void Reading::Begin(const std::string& digest, const std::string& text) {
   *this = Reading{};
   digest_ = digest;
-  std::istringstream lines(text);
-  std::string line;
-  if (!std::getline(lines, line) || line != kReadingHeader) return;
-  if (!std::getline(lines, line) || line != "issue " + digest) return;
+  // Line by line, without streams (they would weigh on the web page's size).
+  std::string_view rest = text;
+  auto nextLine = [&rest](std::string_view& line) {
+    if (rest.empty()) return false;
+    const size_t end = rest.find('\n');
+    line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return true;
+  };
+  std::string_view line;
+  if (!nextLine(line) || line != kReadingHeader) return;
+  if (!nextLine(line) || line != "issue " + digest) return;
   std::vector<std::vector<ScanCode>> groups;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
+  while (nextLine(line)) {
     std::vector<ScanCode> group;
-    std::string word;
-    while (words >> word) {
-      char* end = nullptr;
-      const unsigned long key = std::strtoul(word.c_str(), &end, 16);
-      if (end == word.c_str() || *end != 0 || key == 0 || key > 0xFFFF) return;  // not ours
+    size_t at = 0;
+    while (at < line.size()) {
+      if (line[at] == ' ') {
+        ++at;
+        continue;
+      }
+      uint32_t key = 0;
+      size_t digits = 0;
+      for (; at < line.size() && line[at] != ' '; ++at, ++digits) {
+        const int digit = HexDigit(line[at]);
+        if (digit < 0 || digits >= 4) return;  // not a reading of ours
+        key = key * 16 + static_cast<uint32_t>(digit);
+      }
+      if (key == 0) return;
       group.push_back(static_cast<ScanCode>(key));
     }
     if (!group.empty()) groups.push_back(group);
