@@ -35,6 +35,12 @@
 bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
                    std::vector<std::string>& errors, std::vector<std::string>& warnings);
 
+// The glyph codes of one line of running text that is not an article's,
+// such as a title: characters as in an article line (capitals, stand-ins,
+// backquotes), with no wrapping. False with one message per character that
+// cannot be stored ("column 7: ...").
+bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std::string>& errors);
+
 // The text of an article file, one line per record, which TextToArticle turns
 // into the same records again. Warnings tell of what the text cannot keep.
 std::string ArticleToText(const std::vector<uint8_t>& file, std::vector<std::string>& warnings);

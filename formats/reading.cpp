@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "formats/issue_check.h"
 #include "host/files/file_bytes.h"
+#include "platform/file_formats.h"
 
 namespace {
 
@@ -49,18 +49,18 @@ std::string LowerCase(std::string text) {
 std::string IssueContentDigest(const std::string& folder) {
   uint64_t hash = kFnvOffset;
   std::error_code error;
-  std::vector<fs::path> found(std::size(IssueFileNames));
+  std::vector<fs::path> found(std::size(kIssueFileNames));
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     const std::string name = LowerCase(entry.path().filename().string());
-    for (size_t i = 0; i < std::size(IssueFileNames); ++i) {
-      if (name == IssueFileNames[i] && found[i].empty()) found[i] = entry.path();
+    for (size_t i = 0; i < std::size(kIssueFileNames); ++i) {
+      if (name == kIssueFileNames[i] && found[i].empty()) found[i] = entry.path();
     }
   }
   for (size_t i = 0; i < found.size(); ++i) {
     std::vector<uint8_t> bytes;
     std::string unread;
     const bool read = !found[i].empty() && ReadFileBytes(found[i].string(), bytes, unread);
-    Mix(hash, IssueFileNames[i], std::char_traits<char>::length(IssueFileNames[i]) + 1);
+    Mix(hash, kIssueFileNames[i], std::char_traits<char>::length(kIssueFileNames[i]) + 1);
     const uint64_t size = read ? bytes.size() : ~uint64_t{0};
     Mix(hash, &size, sizeof size);
     Mix(hash, bytes.data(), bytes.size());

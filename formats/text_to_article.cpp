@@ -295,3 +295,18 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
   if (!good) file.clear();
   return good;
 }
+
+bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std::string>& errors) {
+  Line line;
+  std::vector<std::string> lineErrors;
+  std::vector<std::string> warnings;
+  Replacements replaced;
+  const bool good = LineCodes(text, 1, line, lineErrors, warnings, replaced);
+  // The text is one line: its messages need only the column.
+  const std::string_view place = "line 1, ";
+  for (std::string& error : lineErrors) {
+    errors.push_back(error.starts_with(place) ? error.substr(place.size()) : error);
+  }
+  codes.assign(line.begin(), line.end());
+  return good;
+}

@@ -32,6 +32,7 @@ void ResetMachine(const MachineConfig& config) {
   ResetHeap(config.heapBytes);
   ResetConsole();
   ResetInterrupts();
+  SetProgramStartParameters(config.start);
 }
 
 ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, FrontEnd& frontEnd) {

@@ -8,12 +8,14 @@
 #include "platform/bios.h"
 #include "platform/front_end.h"
 #include "platform/heap.h"
+#include "platform/start_parameters.h"
 
 struct MachineConfig {
   double speed = 1.0;  // factor of the standard machine's speed
   uint32_t heapBytes = kDefaultHeapBytes;
   Adapter adapter = Adapter::Vga;
   std::string issueFolder = ".";
+  StartParameters start;  // none: the magazine as it was published
 };
 
 // Powers the machine on afresh: every device reset, text mode 03h, emulated

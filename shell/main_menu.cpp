@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include "platform/console.h"
+#include "platform/start_parameters.h"
 #include "shell/article_viewer.h"
 #include "shell/keys.h"
 #include "shell/menu_tables.h"
@@ -26,7 +27,9 @@ void DrawMainEntry(int16_t entry, bool highlighted) {
   RestoreTextMode();
   ConsoleWriteLineEnd();
   ConsoleWriteLineEnd();
-  ConsoleWriteText("'Velmira #1' Luty'95");
+  // An issue may give its own line in place of the magazine's.
+  const std::string& farewell = ProgramStartParameters().farewell;
+  ConsoleWriteText(farewell.empty() ? "'Velmira #1' Luty'95" : farewell);
   ReportEnd();
   EndProgram(0);
 }
@@ -35,7 +38,7 @@ void ShowMainArticle(const ArticleRef& article, uint8_t entry) {
   // The article clears page 0; the title bar with the wave as it stood comes
   // back last, over the article's top rows that the redraw kept.
   SavedTitleBar = GrabRect(TitleBar, kScreenPage);
-  ShowArticle(MakeShortString(article.fileName), MakeShortString(article.title));
+  ShowArticle(MakeShortString(article.fileName), ArticleTitle(article));
   RestoreMainScreen(entry);
   PutBlock(0, 0, SavedTitleBar, kScreenPage);
   FreeBlock(SavedTitleBar);

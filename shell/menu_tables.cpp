@@ -1,5 +1,9 @@
 #include "shell/menu_tables.h"
 
+#include <cstring>
+
+#include "platform/start_parameters.h"
+
 const Rect TitleBar = {0, 0, 319, 29};
 const Rect TitlePicture = {0, 0, 204, 29};
 const Rect SidePicture = {0, 30, 149, 182};
@@ -89,3 +93,14 @@ constinit const SectionMenuTables SecondSectionMenuTables = {
     {0, 78, 66, 89}, kCaptionPosition, kSecondSectionEntries};
 constinit const SectionMenuTables ReviewMenuTables = {
     {85, 17, 131, 32}, kCaptionPosition, kReviewEntries};
+
+std::string_view ArticleTitleText(const ArticleRef& article) {
+  for (const ArticleTitleParameter& given : ProgramStartParameters().titles) {
+    if (std::strcmp(given.fileName.c_str(), article.fileName) == 0) return given.title;
+  }
+  return article.title;
+}
+
+ShortString ArticleTitle(const ArticleRef& article) {
+  return MakeShortString(ArticleTitleText(article));
+}

@@ -30,7 +30,7 @@ PlaceEntry MainPlaceEntry(const MainEntry& entry) {
     case MainEntryKind::Article:
       place.leads = EntryLeads::Article;
       place.file = entry.article.fileName;
-      place.title = entry.article.title;
+      place.title = ArticleTitleText(entry.article);
       break;
     case MainEntryKind::Exit:
       place.leads = EntryLeads::Exit;
@@ -46,7 +46,7 @@ PlaceEntry SectionPlaceEntry(const SectionEntry& entry) {
     case SectionEntryKind::Article:
       place.leads = EntryLeads::Article;
       place.file = entry.article.fileName;
-      place.title = entry.article.title;
+      place.title = ArticleTitleText(entry.article);
       break;
     case SectionEntryKind::GameReviewMenu:
       place.leads = EntryLeads::Menu;

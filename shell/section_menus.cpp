@@ -69,8 +69,7 @@ void RunSectionMenu(const SectionMenuTables& menu) {
       case SectionEntryKind::Article:
         titleBar = GrabRect(TitleBar, kScreenPage);
         startEntry = chosen;
-        ShowArticle(MakeShortString(action.article.fileName),
-                    MakeShortString(action.article.title));
+        ShowArticle(MakeShortString(action.article.fileName), ArticleTitle(action.article));
         break;
       case SectionEntryKind::GameReviewMenu:
         startEntry = chosen;

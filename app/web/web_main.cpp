@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/issue_check.h"
+#include "formats/issue_ini.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/web/web_front_end.h"
 #include "frontends/web/web_text.h"
@@ -16,18 +17,26 @@ namespace {
 // The page's one front end, which the page's entry points reach.
 WebPage page;
 MachineConfig lastRun;
-std::string pageText;  // the text last handed to the page
+std::string pageText;   // the text last handed to the page
+std::string issueName;  // the name issue.ini gives, for the page's title
+int soundPictures = 0;  // of the two picture files, after the last check
 }  // namespace
 
 extern "C" {
 
-// Runs the magazine on the issue in folder, going on from the reading the
-// page kept ("" for none: from the beginning); resolves (through Asyncify) to
-// the exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, const char* reading) {
+// Runs the magazine on the issue in folder at speed (a factor of the
+// standard machine, as velmira's --speed), going on from the reading the page
+// kept ("" for none: from the beginning); resolves (through Asyncify) to the
+// exit status when the program ends, or -1 when the page stopped it.
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading) {
   page.BeginReading(reading);
   MachineConfig config;
   config.issueFolder = folder;
+  config.speed = speed;
+  // The issue's own words, as velmira reads them (its lines named by the check).
+  const IssueIniRead ini = ReadIssueIni(folder);
+  if (ini.found) config.start = StartParametersOf(ini.settings);
+  page.SetIssueSettings(ini.settings);
   lastRun = config;
   ProgramStatus status = page.Run(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
@@ -40,12 +49,29 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, const char* reading) {
 EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
   const IssueCheck check = CheckIssue(folder);
   pageText.clear();
+  soundPictures = check.soundPictures;
   if (check.filesFound == 0) {
     pageText = "velmira: " + NotAnIssueMessage(folder) + "\n";
     return 0;
   }
   for (const std::string& problem : check.problems) pageText += "velmira: " + problem + "\n";
+  const IssueIniRead ini = ReadIssueIni(folder);
+  for (const std::string& error : ini.errors) pageText += "velmira: " + error + "\n";
+  for (const std::string& warning : ini.warnings) pageText += "velmira: " + warning + "\n";
+  issueName = ini.found ? ini.settings.name : "";
   return check.filesFound;
+}
+
+// The name the issue's issue.ini gives, after VelmiraCheckIssue; empty
+// without one, and the page keeps its own title.
+EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueName() {
+  return issueName.c_str();
+}
+
+// How many of the two picture files the last check found whole: a new issue
+// replaces the one running only with both.
+EMSCRIPTEN_KEEPALIVE int VelmiraSoundPictures() {
+  return soundPictures;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {
@@ -55,13 +81,18 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {
 // What the end screen shows: the console's text, then after a runtime error
 // the native program's line that says what went wrong.
 EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
-  pageText = ConsoleTextUtf8();
+  pageText = ConsoleTextUtf8(lastRun.start.farewell);
   const std::string line = RuntimeErrorLine(lastRun.issueFolder, lastRun.heapBytes);
   if (!line.empty()) {
     if (!pageText.empty() && pageText.back() != '\n') pageText += '\n';
     pageText += "velmira: " + line + "\n";
   }
   return pageText.c_str();
+}
+
+// The page's speed control: the machine goes on at the new speed at once.
+EMSCRIPTEN_KEEPALIVE void VelmiraSetSpeed(double speed) {
+  SetMachineSpeed(speed);
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
@@ -98,6 +129,12 @@ EMSCRIPTEN_KEEPALIVE void VelmiraTurnPage(int forward) {
 
 EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
   page.HoldAtNextWait();
+}
+
+// The program's checks for a key since its start: the wave's pace, for the
+// page's tests of the speed control.
+EMSCRIPTEN_KEEPALIVE double VelmiraKeyChecks() {
+  return static_cast<double>(page.KeyChecks());
 }
 
 // Emulated time since the machine's start, for the page's tests of pacing.

@@ -1,10 +1,10 @@
 #include "frontends/headless/headless.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
+#include "host/files/output_file.h"
+#include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "host/png/png_image.h"
 #include "platform/clock.h"
@@ -18,44 +18,18 @@ namespace {
 // script that waits for something that never comes cannot hang.
 constexpr EmulatedTime kLongestStep = 10 * 60 * kPicosecondsPerSecond;
 
-std::string ReasonOfLastError() {
-  return std::strerror(errno);
-}
-
-bool WriteShot(const std::string& path, std::string& reason) {
-  // libpng's own message does not say why; trying the file first does.
-  std::FILE* probe = std::fopen(path.c_str(), "wb");
-  if (!probe) {
-    reason = ReasonOfLastError();
-    return false;
-  }
-  std::fclose(probe);
+bool WriteShot(const std::string& path, std::string& error) {
   std::vector<uint8_t> rgb(kDisplayWidth * kDisplayHeight * 3);
   RenderDisplayRgb(rgb.data());
-  std::string error;
-  if (!WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error)) {
-    reason = error;
-    return false;
-  }
-  return true;
+  return WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error);
 }
 
-bool WriteVram(const std::string& path, std::string& reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    reason = ReasonOfLastError();
-    return false;
+bool WriteVram(const std::string& path, std::string& error) {
+  std::vector<uint8_t> planes;
+  for (int plane = 0; plane < 4; ++plane) {
+    planes.insert(planes.end(), VgaPlane(plane), VgaPlane(plane) + kPlaneSize);
   }
-  bool written = true;
-  for (int plane = 0; plane < 4 && written; ++plane) {
-    written = std::fwrite(VgaPlane(plane), 1, kPlaneSize, file) == kPlaneSize;
-  }
-  if (!written) reason = ReasonOfLastError();
-  if (std::fclose(file) != 0 && written) {
-    reason = ReasonOfLastError();
-    written = false;
-  }
-  return written;
+  return WriteOutputWhole(path, planes.data(), planes.size(), error);
 }
 
 std::string StepTooLongMessage(const ScriptStep& step) {
@@ -88,14 +62,10 @@ bool ScriptRunner::RunStep(const ScriptStep& step, bool atKeyboardCheck) {
       for (const KeyChange& change : step.keys) ReportKey(change.key, change.down, EmulatedNow());
       return true;
     case StepKind::Shot:
-      if (!WriteShot(step.file, reason)) {
-        FailAtLine(step.line, "cannot write " + step.file + ": " + reason);
-      }
+      if (!WriteShot(step.file, reason)) FailAtLine(step.line, reason);
       return true;
     case StepKind::Vram:
-      if (!WriteVram(step.file, reason)) {
-        FailAtLine(step.line, "cannot write " + step.file + ": " + reason);
-      }
+      if (!WriteVram(step.file, reason)) FailAtLine(step.line, reason);
       return true;
     case StepKind::Record:
       if (!recording_.Start(step.file, step.wide, reason)) FailAtLine(step.line, reason);
@@ -110,12 +80,33 @@ bool ScriptRunner::RunStep(const ScriptStep& step, bool atKeyboardCheck) {
   return true;
 }
 
-// Runs every step that is due now; the end of the script ends the run.
+// The next step when every one so far has run: from the lines that come
+// after the script's own, if any; else the end of the script ends the run.
+void ScriptRunner::TakeMoreSteps() {
+  ScriptStep step;
+  ScriptError error;
+  if (!script_.more || !script_.more(step, error)) {
+    if (!error.message.empty()) {
+      badScript_ = true;
+      FailAtLine(error.line, error.message);
+    }
+    StopRun();
+  }
+  // The wait for the line took no emulated time. The steps run are let go,
+  // so that an endless script takes no more memory as it runs.
+  stepBegan_ = EmulatedNow();
+  steps_.clear();
+  current_ = 0;
+  steps_.push_back(std::move(step));
+}
+
+// Runs every step that is due now; a stop signal ends the run, which saves
+// a capture still running.
 void ScriptRunner::AdvanceScript(bool atKeyboardCheck) {
-  const std::vector<ScriptStep>& steps = script_.steps;
+  if (StopSignal() != 0) StopRun();
   while (true) {
-    if (current_ >= steps.size()) StopRun();
-    const ScriptStep& step = steps[current_];
+    if (current_ >= steps_.size()) TakeMoreSteps();
+    const ScriptStep& step = steps_[current_];
     if (!RunStep(step, atKeyboardCheck)) {
       if (EmulatedNow() - stepBegan_ > kLongestStep)
         FailAtLine(step.line, StepTooLongMessage(step));
@@ -150,9 +141,11 @@ void ScriptRunner::KeyboardCheck(bool) {
 }
 
 HeadlessResult ScriptRunner::Run(void (*program)(), const MachineConfig& config) {
+  steps_ = script_.steps;
   current_ = 0;
   stepBegan_ = 0;
   error_ = ScriptError{};
+  badScript_ = false;
   recordLine_ = 0;
   // A capture an exception left running is abandoned here, or with the runner.
   recording_.Abandon();
@@ -169,6 +162,7 @@ HeadlessResult ScriptRunner::Run(void (*program)(), const MachineConfig& config)
     result.exitStatus = 1;
     result.programEnded = false;
     result.error = error_;
+    result.badScript = badScript_;
   }
   return result;
 }

@@ -86,7 +86,7 @@ void AppendJsonString(std::string& json, std::string_view text) {
 
 // The place as the page reads it: the title, and the menu's name with its
 // entries (their names and centres) or the article's title and page.
-std::string PlaceJson(const IssueWords& words, const ProgramPlace& place) {
+std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place) {
   std::string json = "{\"title\":";
   AppendJsonString(json, PlaceTitle(words, place));
   json += ",\"name\":";
@@ -199,6 +199,7 @@ void WebPage::KeyInput() {
 }
 
 void WebPage::KeyboardCheck(bool keyWaiting) {
+  ++keyChecks_;
   // A stop asked for while the machine was held ends the run here, before
   // a hold meant for the next run could catch this one.
   if (stopWanted_) StopRun();

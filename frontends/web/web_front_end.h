@@ -25,6 +25,8 @@ class WebPage : public FrontEnd {
   // as the page kept it; "" starts at the beginning. The page is told the
   // reading at each of the program's waits (its readingChanged).
   void BeginReading(const std::string& text) { readingText_ = text; }
+  // Before Run: the issue's words (issue.ini), for where the reader is.
+  void SetIssueSettings(const IssueSettings& settings) { words_ = settings; }
 
   // Ends the running program at its next retrace, as closing the window does.
   void Stop() { stopWanted_ = true; }
@@ -44,6 +46,10 @@ class WebPage : public FrontEnd {
   // decides it), the front end shows the picture and holds the machine until
   // the page lets it go on; for scripted runs of the page such as its tests.
   void HoldAtNextWait() { holdWanted_ = true; }
+
+  // How many times the running program has asked whether a key is waiting:
+  // the menus' wave asks once a step, so the page's tests read its pace here.
+  long KeyChecks() const { return keyChecks_; }
 
  private:
   void Start() override;
@@ -68,10 +74,11 @@ class WebPage : public FrontEnd {
   bool holdWanted_ = false;
   int articleHandle_ = -1;     // the open article file, whose text the page shows
   bool pictureShown_ = false;  // a picture that is not black has been shown
+  long keyChecks_ = 0;
   EarlyAnswer answer_;
   PointerKeys pointer_;
   CanvasPicture canvas_;
-  IssueWords words_;
+  IssueSettings words_ = SampleIssueSettings();
   Reading reading_;
   std::string readingText_;
   std::string folder_;

@@ -6,9 +6,12 @@
 #include "platform/console.h"
 #include "platform/file_formats.h"
 
-std::string ConsoleTextUtf8() {
+std::string ConsoleTextUtf8(std::string_view utf8Tail) {
+  std::string_view console = ConsoleOutput();
+  const bool endsWithTail = !utf8Tail.empty() && console.ends_with(utf8Tail);
+  if (endsWithTail) console.remove_suffix(utf8Tail.size());
   std::string text;
-  for (char byte : ConsoleOutput()) {
+  for (char byte : console) {
     if (byte == '\r') continue;
     if (byte == '\n') {
       text += '\n';
@@ -16,6 +19,7 @@ std::string ConsoleTextUtf8() {
       AppendUtf8(text, CodePage437[static_cast<uint8_t>(byte)]);
     }
   }
+  if (endsWithTail) text += utf8Tail;
   return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -26,7 +27,10 @@ enum class HostEventKind : uint8_t {
   ToggleFullscreen,  // Alt+Enter, a gamepad's Start
   Screenshot,        // F12
   ToggleCapture,     // F11
+  ToggleHelp,        // F1: the host keys over the picture
+  Pause,             // Pause: emulation stops until it is pressed again
   Redraw,            // resized or exposed
+  Drop,              // a file or folder dropped onto the window
   Close,
 };
 
@@ -39,14 +43,8 @@ struct HostEvent {
   int x = 0;  // Click
   int y = 0;
   bool forward = false;  // Step, TurnPage
+  std::string path = {};  // Drop
 };
-
-inline bool ForTheKeyboard(HostEventKind kind) {
-  return kind == HostEventKind::Key || kind == HostEventKind::KeysLost ||
-         kind == HostEventKind::LockKeys || kind == HostEventKind::Click ||
-         kind == HostEventKind::Step || kind == HostEventKind::Back ||
-         kind == HostEventKind::TurnPage;
-}
 
 class HostEventQueue {
  public:
@@ -79,5 +77,12 @@ class HostEventQueue {
   }
 
  private:
+  static bool ForTheKeyboard(HostEventKind kind) {
+    return kind == HostEventKind::Key || kind == HostEventKind::KeysLost ||
+           kind == HostEventKind::LockKeys || kind == HostEventKind::Click ||
+           kind == HostEventKind::Step || kind == HostEventKind::Back ||
+           kind == HostEventKind::TurnPage;
+  }
+
   std::vector<HostEvent> events_;
 };

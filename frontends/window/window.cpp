@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +12,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/place_words.h"
 #include "formats/reading.h"
+#include "frontends/window/console_font.h"
 #include "frontends/window/host_events.h"
+#include "frontends/window/text_screen.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_pacing.h"
@@ -22,8 +27,9 @@
 #include "frontends/window/window_screenshot.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
-#include "host/files/file_beside.h"
 #include "host/files/file_bytes.h"
+#include "host/files/output_file.h"
+#include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -31,12 +37,31 @@
 
 // Last: Xlib's header defines names such as None and Status as macros.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 namespace {
 
 // The pointer hides after resting this long.
 constexpr Uint32 kPointerRestMs = 2000;
+// How long a message stays over the picture.
+constexpr auto kMessageTime = std::chrono::seconds(5);
+constexpr const char* kFullscreenMessage = "fullscreen: Alt+Enter goes back to a window";
+// DOS's text screen, and the window's own line under it.
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
 
+// The host keys, as F1 shows them.
+const char* const kHostKeys[] = {
+    "The window's own keys; the magazine never sees them:",
+    "",
+    "F1         these keys (F1 or Esc hides them)",
+    "F11        start or save an animated GIF capture",
+    "F12        save a screenshot",
+    "Pause      stop the magazine; Pause again goes on",
+    "Alt+Enter  fullscreen or a window",
+    "Drop an issue's folder onto the window to read it",
+    "Closing the window ends the program",
+};
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
   return std::string(what) + " (SDL: " + SDL_GetError() +
@@ -72,6 +97,10 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
         event = HostEvent{HostEventKind::Screenshot};
       } else if (key == SDL_SCANCODE_F11) {
         event = HostEvent{HostEventKind::ToggleCapture};
+      } else if (key == SDL_SCANCODE_F1) {
+        event = HostEvent{HostEventKind::ToggleHelp};
+      } else if (key == SDL_SCANCODE_PAUSE) {
+        event = HostEvent{HostEventKind::Pause};
       } else {
         event = HostEvent{HostEventKind::Key, PcKeyOf(key), true};
         return event.key != 0;
@@ -79,6 +108,7 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
       return true;
     }
     case SDL_KEYUP:
+      if (sdl.key.keysym.scancode == SDL_SCANCODE_F1) return false;  // the window's own
       event = HostEvent{HostEventKind::Key, PcKeyOf(sdl.key.keysym.scancode), false};
       return event.key != 0;
     case SDL_MOUSEBUTTONDOWN:
@@ -101,6 +131,11 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
       event.forward = notches < 0;  // turned towards the reader
       return true;
     }
+    case SDL_DROPFILE:
+      event = HostEvent{HostEventKind::Drop};
+      if (sdl.drop.file != nullptr) event.path = sdl.drop.file;
+      SDL_free(sdl.drop.file);
+      return !event.path.empty();
     case SDL_WINDOWEVENT:
       switch (sdl.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -189,14 +224,21 @@ void ChooseVideoDrivers() {
 // without waiting for the rest of the frame (the frame after it starts early,
 // and the next retrace waits for its own time again, so the program never
 // runs more than a frame ahead). While the program runs, host events are
-// also read at its keyboard checks once real time has moved on a millisecond,
-// and the answer is shown as soon as it is drawn (EarlyAnswer).
+// also read at its keyboard checks once real time has moved on a millisecond:
+// the keys go in there, the window's own keys wait in the queue for the
+// retrace (HostEventQueue). The answer is shown as soon as it is drawn
+// (EarlyAnswer).
 class WindowFrontEnd : public FrontEnd {
  public:
-  explicit WindowFrontEnd(const WindowOptions& options) : options_(options) {
+  explicit WindowFrontEnd(const WindowOptions& options)
+      : options_(options), readingFile_(options.readingFile) {
+    words_ = options.words;
+    words_.name = options.title;
+    placeTitle_ = words_.name;
     // The run starts at emulated time 0; counting real time from before the
     // window opens lets the program catch up the time that took at once.
     pacing_.Start(0, options.unpaced);
+    for (const std::string& warning : options.warnings) ShowMessage(warning);
   }
   ~WindowFrontEnd() override { Close(); }
   WindowFrontEnd(const WindowFrontEnd&) = delete;
@@ -204,14 +246,23 @@ class WindowFrontEnd : public FrontEnd {
 
   bool Open(std::string& error);
   // Closing the window, or the program's end, saves a capture still running.
-  void SaveRunningCapture() { ::SaveRunningCapture(recording_); }
+  void SaveRunningCapture() { ShowMessage(::SaveRunningCapture(recording_)); }
 
   // The reading to go on from, for the issue in folder.
   void BeginReading(const std::string& folder);
+  // A dropped issue: its words and where its reading is kept.
+  void DroppedIssueRuns(const DroppedIssue& issue) {
+    words_ = issue.settings;
+    placeTitle_ = words_.name;
+    readingFile_ = issue.readingFile;
+  }
 
   // After the machine's reset: the first picture (after the last reading's
   // keys, when there are some), and the host's lock keys.
   void Start() override {
+    if (runs_++ > 0) pacing_.Start(0, options_.unpaced);
+    answer_ = EarlyAnswer{};
+    picture_.Invalidate();
     replaying_ = reading_.Replaying();
     if (!replaying_) picture_.ShowChanged();
     Take(LockKeysNow(), 0);
@@ -221,8 +272,24 @@ class WindowFrontEnd : public FrontEnd {
   void KeyboardCheck(bool keyWaiting) override;
   void PlaceChanged(const ProgramPlace& place) override;
 
+  // Shows problems on the text screen until a key is pressed; false when the
+  // window was closed meanwhile.
+  bool ShowProblems(const std::vector<std::string>& problems);
+  // After the program ended by itself: its text screen with the window's line
+  // under it, until Enter (true: run it again) or Esc or closing (false).
+  bool Goodbye(int exitStatus);
+  // The issue a drop asked for, taken once; empty when there was none.
+  DroppedIssue TakeDroppedIssue() { return std::exchange(dropped_, DroppedIssue{}); }
+
  private:
+  using RealClock = std::chrono::steady_clock;
+  struct Message {
+    std::string text;
+    RealClock::time_point until;
+  };
+
   void Close();
+  bool WindowManagerRunning() const;
   void SetFullscreen(bool fullscreen);
   void PointerMoved();
   void HideIdlePointer();
@@ -239,6 +306,12 @@ class WindowFrontEnd : public FrontEnd {
   int HostEventsFd() const;
   void WaitForRealTimeOrKey(EmulatedTime now);
   int DisplayRefreshRate() const;
+  void ShowMessage(const std::string& text);
+  void EndOldMessages();
+  void ShowOverlay();
+  void PauseUntilPressedAgain();
+  HostEvent WaitForHostEvent(bool overDisplay);
+  void Dropped(const std::string& path);
 
   const WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -247,11 +320,14 @@ class WindowFrontEnd : public FrontEnd {
   // The size to go back to when fullscreen ends.
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
+  int windowedX_ = SDL_WINDOWPOS_CENTERED;
+  int windowedY_ = SDL_WINDOWPOS_CENTERED;
   bool titleShowsCapture_ = false;
-  IssueWords words_;
+  IssueSettings words_;
+  std::string readingFile_;  // where the reading of the issue running is kept
   Reading reading_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
-  std::string placeTitle_ = words_.name;  // the issue's name and where the reader is
+  std::string placeTitle_;  // the issue's name and where the reader is
   std::string titleShown_;
   Display* display_ = nullptr;  // the X connection, or null on another video driver
   Pacing pacing_;
@@ -266,21 +342,171 @@ class WindowFrontEnd : public FrontEnd {
   int stickX_ = 0;
   int stickY_ = 0;
   DisplayRecording recording_;
+  int runs_ = 0;
+  std::vector<Message> messages_;
+  bool helpShown_ = false;
+  bool paused_ = false;
+  DroppedIssue dropped_;
 };
 
-void WindowFrontEnd::SetFullscreen(bool fullscreen) {
-  if (fullscreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+// The messages as one box at the foot of the picture, and the host keys or
+// the pause in the middle.
+void WindowFrontEnd::ShowOverlay() {
+  std::vector<OverlayBox> boxes;
+  if (!messages_.empty()) {
+    OverlayBox box;
+    for (const Message& message : messages_) box.texts.push_back(message.text);
+    boxes.push_back(std::move(box));
+  }
+  if (helpShown_) {
+    boxes.push_back(
+        OverlayBox{std::vector<std::string>(std::begin(kHostKeys), std::end(kHostKeys)), true});
+  } else if (paused_) {
+    boxes.push_back(OverlayBox{{"Paused: press Pause to go on"}, true});
+  }
+  picture_.SetOverlay(std::move(boxes));
+}
+
+void WindowFrontEnd::ShowMessage(const std::string& text) {
+  if (text.empty()) return;
+  // The newest three, newest last.
+  if (messages_.size() == 3) messages_.erase(messages_.begin());
+  messages_.push_back(Message{text, RealClock::now() + kMessageTime});
+  ShowOverlay();
+}
+
+void WindowFrontEnd::EndOldMessages() {
+  if (messages_.empty() || messages_.front().until > RealClock::now()) return;
+  const auto now = RealClock::now();
+  std::erase_if(messages_, [&](const Message& message) { return message.until <= now; });
+  ShowOverlay();
+}
+
+// A host event, waiting for one; the program stands still meanwhile. Over
+// the display (paused), old messages go as their time ends.
+HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
+  HostEvent event;
+  for (;;) {
+    SDL_Event sdl;
+    if (SDL_WaitEventTimeout(&sdl, 250) == 0) {
+      if (overDisplay) {
+        EndOldMessages();
+        picture_.ShowChanged();
+      }
+      continue;
+    }
+    if (HostEventOf(sdl, event)) return event;
+  }
+}
+
+// Pause: the machine stops in its retrace; nothing runs until Pause again
+// (or closing), and emulated time goes on from where it stood.
+void WindowFrontEnd::PauseUntilPressedAgain() {
+  paused_ = true;
+  ReleaseAllKeys();
+  ShowOverlay();
+  picture_.ShowChanged();
+  while (paused_) {
+    HostEvent event = WaitForHostEvent(true);
+    switch (event.kind) {
+      case HostEventKind::Pause:
+        paused_ = false;
+        break;
+      case HostEventKind::Key:
+        // Keys do not reach the stopped program; Esc still hides the keys.
+        if (event.down && event.key == kPcKeyEscape && helpShown_) {
+          helpShown_ = false;
+          ShowOverlay();
+        }
+        break;
+      default:
+        Take(event, 0);  // the window's own, while the program stands still
+        break;
+    }
+    picture_.ShowChanged();
+  }
+  ShowOverlay();
+  // Real time is counted afresh: the pause is not caught up.
+  pacing_.Start(EmulatedNow(), options_.unpaced);
+}
+
+// A drop: an issue ends the run, which starts again on it; anything else is
+// named and the magazine goes on.
+void WindowFrontEnd::Dropped(const std::string& path) {
+  DroppedIssue issue;
+  std::string error;
+  if (!options_.checkDropped) {
+    ShowMessage("not read: " + path + " (drops are not taken here)");
     return;
   }
-  // Without a window manager nothing answers the size change, and SDL would
-  // keep drawing for the desktop's size; setting the size again settles it.
-  if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  if (!options_.checkDropped(path, issue, error)) {
+    std::fprintf(stderr, "velmira: %s\n", error.c_str());
+    ShowMessage(error);
+    return;
+  }
+  dropped_ = std::move(issue);
+  StopRun();  // does not return
+}
+
+// Is a window manager there to answer a fullscreen request? On X, one
+// names its window on the root window; off X, SDL's fullscreen is the
+// system's own.
+bool WindowFrontEnd::WindowManagerRunning() const {
+  if (display_ == nullptr) return true;
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                     XA_WINDOW, &type, &format, &items, &after, &data);
+  if (data != nullptr) XFree(data);
+  return got == Success && items == 1;
+}
+
+void WindowFrontEnd::SetFullscreen(bool fullscreen) {
+  if (fullscreen) {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+  }
+  if (!WindowManagerRunning()) {
+    // Nothing answers SDL's request without a window manager: SDL would draw
+    // for the screen's size in a window that keeps its own. The window itself
+    // covers the screen instead, without a frame.
+    SDL_Rect bounds{0, 0, windowedWidth_, windowedHeight_};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+    SDL_SetWindowBordered(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
+    if (fullscreen) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+      SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
+    SDL_RaiseWindow(window_);
+  } else {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      return;
+    }
+    // Nothing may answer the size change as the window comes back; setting
+    // the size again settles it.
+    if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  }
   fullscreen_ = fullscreen;
   // In fullscreen the pointer would only cover the picture; clicks still act.
   pointerShown_ = !fullscreen;
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  // The picture is placed again for the size SDL reports now.
   picture_.Invalidate();
+  if (fullscreen) {
+    ShowMessage(kFullscreenMessage);
+  } else {
+    std::erase_if(messages_,
+                  [](const Message& message) { return message.text == kFullscreenMessage; });
+    ShowOverlay();
+  }
 }
 
 // The pointer shows while it moves in a window, and hides when it rests.
@@ -356,32 +582,25 @@ void WindowFrontEnd::PressPointerKeys() {
 void WindowFrontEnd::BeginReading(const std::string& folder) {
   std::vector<uint8_t> bytes;
   std::string unread;
-  if (options_.readingFile.empty()) return;
-  if (options_.fresh || !ReadFileBytes(options_.readingFile, bytes, unread)) bytes.clear();
+  if (readingFile_.empty()) return;
+  if (options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) bytes.clear();
   reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
 }
 
 // The reading as it stands, written whole; one that ended is removed. A
 // reading that cannot be kept only means the next start is at the beginning.
 void WindowFrontEnd::SaveReading() {
-  if (options_.readingFile.empty()) return;
+  if (readingFile_.empty()) return;
   const std::string text = reading_.Text();
   if (text.empty()) {
-    std::remove(options_.readingFile.c_str());
+    std::remove(readingFile_.c_str());
     return;
   }
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(options_.readingFile).parent_path(),
-                                      error);
-  FileBeside file;
-  const int fd = OpenFileBeside(options_.readingFile, file);
-  if (fd < 0) return;
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (close(fd) != 0 || !written) {
-    AbandonFileBeside(file);
-    return;
-  }
-  FinishFileBeside(file);
+  std::filesystem::create_directories(std::filesystem::path(readingFile_).parent_path(), error);
+  // A reading not kept only means the next start is at the beginning.
+  std::string unwritten;
+  WriteOutputWhole(readingFile_, text.data(), text.size(), unwritten);
 }
 
 // While the last reading's keys go in: each group once the program waits;
@@ -435,7 +654,7 @@ void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
 // From the hooks, before anything else there: the display as the program
 // left it.
 void WindowFrontEnd::TakeCaptureFrames() {
-  ::TakeCaptureFrames(recording_);
+  ShowMessage(::TakeCaptureFrames(recording_));
   if (titleShowsCapture_ != recording_.Running()) ShowTitle();
 }
 
@@ -443,6 +662,14 @@ void WindowFrontEnd::TakeCaptureFrames() {
 bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
   switch (event.kind) {
     case HostEventKind::Key:
+      if (helpShown_ && event.key == kPcKeyEscape) {
+        // Esc hides the host keys and does not reach the program.
+        if (event.down) {
+          helpShown_ = false;
+          ShowOverlay();
+        }
+        return false;
+      }
       ReportKey(event.key, event.down, keyboardTime);
       if (event.down) {
         answer_.KeyPressed(EmulatedNow());
@@ -459,10 +686,10 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       SetFullscreen(!fullscreen_);
       return false;
     case HostEventKind::Screenshot:
-      SaveScreenshot();
+      ShowMessage(SaveScreenshot(options_.captureFolder));
       return false;
     case HostEventKind::ToggleCapture:
-      ToggleCapture(recording_, options_.wideCapture);
+      ShowMessage(ToggleCapture(recording_, options_.wideCapture, options_.captureFolder));
       ShowTitle();
       return false;
     case HostEventKind::Click: {
@@ -477,8 +704,18 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       return pointer_.Back();
     case HostEventKind::TurnPage:
       return pointer_.TurnPage(event.forward);
+    case HostEventKind::ToggleHelp:
+      helpShown_ = !helpShown_;
+      ShowOverlay();
+      return false;
+    case HostEventKind::Pause:
+      if (!paused_) PauseUntilPressedAgain();
+      return false;
     case HostEventKind::Redraw:
       picture_.Invalidate();
+      return false;
+    case HostEventKind::Drop:
+      Dropped(event.path);
       return false;
     case HostEventKind::Close:
       StopRun();  // does not return
@@ -488,8 +725,10 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
 
 // Queues every host event waiting, then takes what is due: at the retrace
 // everything, at a keyboard check the keys. True when a key went down on the
-// emulated keyboard.
+// emulated keyboard. A stop signal (SIGTERM, ...) ends the run as closing
+// the window does.
 bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
+  if (StopSignal() != 0) StopRun();  // does not return
   SDL_Event sdl;
   HostEvent event;
   while (SDL_PollEvent(&sdl)) {
@@ -554,6 +793,7 @@ void WindowFrontEnd::Refresh() {
   }
   TakeCaptureFrames();
   HideIdlePointer();
+  EndOldMessages();
   EmulatedTime now = EmulatedNow();
   if (!events_.Empty()) {
     events_.TakeAll([&](const HostEvent& event) { Take(event, pacing_.KeyboardClock(now)); });
@@ -625,17 +865,18 @@ bool WindowFrontEnd::Open(std::string& error) {
   // A window larger than the screen would stand partly off it.
   const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
   if (scale > largest) {
-    std::fprintf(stderr,
-                 "velmira: warning: --scale %d does not fit the screen (%d x %d); using %d, the "
-                 "largest that fits\n",
-                 scale, usable.w, usable.h, largest);
+    const std::string warning = "warning: --scale " + std::to_string(scale) +
+                                " does not fit the screen (" + std::to_string(usable.w) + " x " +
+                                std::to_string(usable.h) + "); using " + std::to_string(largest) +
+                                ", the largest that fits";
+    std::fprintf(stderr, "velmira: %s\n", warning.c_str());
+    ShowMessage(warning);
     scale = largest;
   }
   // The window surface is sent to the display as soon as it is drawn: no
   // vertical sync, which would add input lag and judder 70 Hz motion on a
   // 60 Hz screen.
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(words_.name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              PictureWidth(scale), PictureHeight(scale, squarePixels), flags);
   if (window_ == nullptr) {
@@ -643,7 +884,6 @@ bool WindowFrontEnd::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
-  fullscreen_ = options_.fullscreen;
   windowedWidth_ = PictureWidth(scale);
   windowedHeight_ = PictureHeight(scale, squarePixels);
   if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
@@ -656,6 +896,7 @@ bool WindowFrontEnd::Open(std::string& error) {
   if (SDL_GetWindowWMInfo(window_, &system) && system.subsystem == SDL_SYSWM_X11) {
     display_ = system.info.x11.display;
   }
+  if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
   pacing_.SetDisplayRate(DisplayRefreshRate());
   return true;
@@ -671,6 +912,115 @@ void WindowFrontEnd::Close() {
   sdlStarted_ = false;
 }
 
+// The text screen with the window's line under it: the screen's rows, then
+// line in black on grey.
+TextScreen WithHostLine(const TextScreen& screen, const std::string& line) {
+  TextScreen shown(screen.Columns(), screen.Rows() + 1);
+  for (int row = 0; row < screen.Rows(); ++row) {
+    for (int column = 0; column < screen.Columns(); ++column) {
+      shown.Set(column, row, screen.At(column, row));
+    }
+  }
+  shown.ClearRow(screen.Rows(), kHostLine);
+  shown.Put(1, screen.Rows(), line, kHostLine);
+  return shown;
+}
+
+bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
+  if (problems.empty() || !WindowFont().Loaded()) return true;
+  TextScreen screen(kTextColumns, kTextRows);
+  int row = 0;
+  screen.Put(0, row++,
+             "This issue is damaged; the magazine reads it as the period program would:", kWhite);
+  ++row;
+  for (const std::string& problem : problems) {
+    for (const std::string& line : WrapText(problem, kTextColumns - 2)) {
+      if (row == kTextRows - 1 && &problem != &problems.back()) {
+        screen.Put(0, row, "...", kGrey);
+        break;
+      }
+      if (row < kTextRows) screen.Put(2, row++, line, kGrey);
+    }
+  }
+  const TextScreen shown = WithHostLine(screen, "Press any key to start the magazine");
+  events_ = HostEventQueue{};
+  picture_.ShowText(shown);
+  for (;;) {
+    HostEvent event = WaitForHostEvent(false);
+    switch (event.kind) {
+      case HostEventKind::Close:
+        return false;
+      case HostEventKind::Key:
+        if (event.down) return true;
+        break;
+      case HostEventKind::ToggleFullscreen:
+        SetFullscreen(!fullscreen_);
+        picture_.ShowText(shown);
+        break;
+      case HostEventKind::Redraw:
+        picture_.ShowText(shown);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool WindowFrontEnd::Goodbye(int exitStatus) {
+  if (!WindowFont().Loaded()) return false;
+  TextScreen screen(kTextColumns, kTextRows);
+  screen.WriteConsole(ConsoleOutput());
+  const std::string line =
+      "Enter: read the magazine again   Esc: end (status " + std::to_string(exitStatus) + ")";
+  const TextScreen shown = WithHostLine(screen, line);
+  ShowTitle();
+  helpShown_ = false;
+  messages_.clear();
+  picture_.SetOverlay({});
+  events_ = HostEventQueue{};
+  // Room for the text at one font pixel a pixel.
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (!fullscreen_ &&
+      (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
+    SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
+                      std::max(height, WindowPicture::TextHeight(shown)));
+  }
+  picture_.ShowText(shown);
+  for (;;) {
+    HostEvent event = WaitForHostEvent(false);
+    switch (event.kind) {
+      case HostEventKind::Close:
+        return false;
+      case HostEventKind::Key:
+        if (event.down && event.key == kPcKeyEscape) return false;
+        if (event.down && (event.key == kPcKeyEnter || event.key == (kExtendedKey | 0x1C))) {
+          return true;
+        }
+        break;
+      case HostEventKind::ToggleFullscreen:
+        SetFullscreen(!fullscreen_);
+        picture_.ShowText(shown);
+        break;
+      case HostEventKind::Redraw:
+        picture_.ShowText(shown);
+        break;
+      case HostEventKind::Drop: {
+        DroppedIssue issue;
+        std::string error;
+        if (options_.checkDropped && options_.checkDropped(event.path, issue, error)) {
+          dropped_ = std::move(issue);
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOptions& options,
@@ -679,8 +1029,36 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   // leaves, its end closes the window and abandons a capture not saved.
   auto window = std::make_unique<WindowFrontEnd>(options);
   if (!window->Open(error)) return 1;
-  window->BeginReading(config.issueFolder);
-  ProgramStatus outcome = RunProgram(program, config, *window);
-  window->SaveRunningCapture();
-  return outcome.exitStatus;
+  MachineConfig machine = config;
+  std::vector<std::string> problems = options.problems;
+  int status = 0;
+  for (;;) {
+    if (!window->ShowProblems(problems)) break;
+    window->BeginReading(machine.issueFolder);
+    ProgramStatus outcome = RunProgram(program, machine, *window);
+    // A capture is of one run; the program's console text goes out as it
+    // ends.
+    window->SaveRunningCapture();
+    DroppedIssue dropped = window->TakeDroppedIssue();
+    if (!outcome.programEnded) {
+      if (dropped.folder.empty()) {
+        status = outcome.exitStatus;
+        break;
+      }
+    } else {
+      status = outcome.exitStatus;
+      if (options.programEnded) options.programEnded(machine);
+      if (options.exitAtOnce || !window->Goodbye(status)) break;
+      dropped = window->TakeDroppedIssue();
+    }
+    // Again: on the dropped issue, or on the same one.
+    problems.clear();
+    if (!dropped.folder.empty()) {
+      machine.issueFolder = dropped.folder;
+      machine.start = dropped.start;
+      window->DroppedIssueRuns(dropped);
+      problems = dropped.problems;
+    }
+  }
+  return status;
 }

@@ -16,6 +16,13 @@ int SourceOf(int at, int size, int shown) {
   return (2 * at + 1) * size / (2 * shown);
 }
 
+// The smallest rectangle that holds both.
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect both;
+  SDL_UnionRect(&a, &b, &both);
+  return both;
+}
+
 }  // namespace
 
 void WindowPicture::Place(int width, int height) {
@@ -196,11 +203,12 @@ void WindowPicture::ShowChanged() {
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (wholeWindow_) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
   DrawDisplayRows(first, last);
-  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-
   const SDL_Rect& place = place_;
   SDL_Rect band{place.x, place.y + FirstWindowRow(first), place.w,
                 FirstWindowRow(last + 1) - FirstWindowRow(first)};
+  DrawOverlay(band);
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+
   if (wholeWindow_) band = SDL_Rect{0, 0, canvas->w, canvas->h};
   if (ownCanvas_ != nullptr) {
     SDL_Rect target = band;
@@ -211,4 +219,118 @@ void WindowPicture::ShowChanged() {
               static_cast<size_t>(last - first + 1) * kDisplayWidth);
   std::memcpy(shownDac_, dac_, sizeof dac_);
   wholeWindow_ = false;
+}
+
+void WindowPicture::MapTextColours(uint32_t* colours) const {
+  for (int i = 0; i < 16; ++i) {
+    colours[i] =
+        SDL_MapRGB(canvas_->format, kTextColours[i][0], kTextColours[i][1], kTextColours[i][2]);
+  }
+}
+
+namespace {
+
+// One font pixel a window pixel up to a 480-row picture, then larger.
+int OverlayScale(const SDL_Rect& place) {
+  return std::max(1, place.h / 480);
+}
+
+}  // namespace
+
+// The boxes as text screens for the picture's place: a line too long for
+// it wraps.
+void WindowPicture::LayOutOverlay() {
+  boxes_.clear();
+  const int fontWidth = std::max(1, WindowFont().Width());
+  const int columns = std::max(12, place_.w / (fontWidth * OverlayScale(place_)) - 2);
+  for (const OverlayBox& box : overlay_) {
+    std::vector<std::string> lines;
+    for (const std::string& text : box.texts) {
+      if (CharacterCount(text) <= columns - 2) {
+        lines.push_back(text);  // as written, its spaces and all
+        continue;
+      }
+      for (const std::string& line : WrapText(text, columns - 2)) lines.push_back(line);
+    }
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, CharacterCount(line));
+    TextScreen text(width + 2, static_cast<int>(lines.size()));
+    for (int row = 0; row < text.Rows(); ++row) {
+      text.ClearRow(row, kMessageBox);
+      text.Put(1, row, lines[row], kMessageBox);
+    }
+    boxes_.push_back(std::move(text));
+  }
+}
+
+// The boxes over the picture, drawn again after the rows under them; band
+// grows to hold them.
+void WindowPicture::DrawOverlay(SDL_Rect& band) {
+  const ConsoleFont& font = WindowFont();
+  if (overlay_.empty() || !font.Loaded()) return;
+  uint32_t colours[16];
+  MapTextColours(colours);
+  const int scale = OverlayScale(place_);
+  const int margin = font.Width() * scale;
+  LayOutOverlay();
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    const OverlayBox& box = overlay_[i];
+    const TextScreen& text = boxes_[i];
+    const int width = text.Columns() * font.Width() * scale;
+    const int height = text.Rows() * font.Height() * scale;
+    int x = place_.x + margin;
+    int y = place_.y + place_.h - margin - height;
+    if (box.centred) {
+      x = place_.x + (place_.w - width) / 2;
+      y = place_.y + (place_.h - height) / 2;
+    }
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    DrawTextScreen(text, font, scale, colours, static_cast<uint8_t*>(canvas_->pixels),
+                   canvas_->pitch, canvas_->w, canvas_->h, x, y);
+    SDL_Rect drawn{x, y, std::min(width, canvas_->w - x), std::min(height, canvas_->h - y)};
+    band = band.h > 0 ? Union(band, drawn) : drawn;
+  }
+}
+
+void WindowPicture::SetOverlay(std::vector<OverlayBox> boxes) {
+  if (boxes.empty() && overlay_.empty()) return;
+  overlay_ = std::move(boxes);
+  Invalidate();
+}
+
+int WindowPicture::TextWidth(const TextScreen& screen) {
+  return screen.Columns() * std::max(WindowFont().Width(), 8);
+}
+
+int WindowPicture::TextHeight(const TextScreen& screen) {
+  return screen.Rows() * std::max(WindowFont().Height(), 16);
+}
+
+void WindowPicture::ShowText(const TextScreen& screen) {
+  Invalidate();
+  if (!TakeSurface()) return;
+  SDL_Surface* canvas = canvas_;
+  if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
+  SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+  const ConsoleFont& font = WindowFont();
+  if (font.Loaded()) {
+    uint32_t colours[16];
+    MapTextColours(colours);
+    const int width = screen.Columns() * font.Width();
+    const int height = screen.Rows() * font.Height();
+    const int scale = std::max(1, std::min(canvas->w / width, canvas->h / height));
+    DrawTextScreen(screen, font, scale, colours, static_cast<uint8_t*>(canvas->pixels),
+                   canvas->pitch, canvas->w, canvas->h, (canvas->w - width * scale) / 2,
+                   (canvas->h - height * scale) / 2);
+  }
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+  SDL_Rect whole{0, 0, canvas->w, canvas->h};
+  if (ownCanvas_ != nullptr) {
+    SDL_Rect target = whole;
+    SDL_BlitSurface(ownCanvas_, &whole, surface_, &target);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
+  // The display is drawn whole again when it comes back.
+  surface_ = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/window/text_screen.h"
 #include "platform/vga.h"
 
 // Picture size for scale unit n: n x 320 by n x 240 at 4:3, n x 200 square.
@@ -18,6 +19,14 @@ int PictureHeight(int n, bool squarePixels);
 int LargestScaleWithin(int width, int height, bool squarePixels);
 // The largest scale unit whose picture fits comfortably in usable (at least 1).
 int FittingScale(const SDL_Rect& usable, bool squarePixels);
+
+// A box of text the window draws over the picture: at its foot (messages)
+// or in its middle (the host keys, pause). Each text is a line, wrapped when
+// the picture is too narrow for it.
+struct OverlayBox {
+  std::vector<std::string> texts;
+  bool centred = false;
+};
 
 // What the window shows of the emulated display, and where: the front end's
 // one picture, which remembers what it drew so that it draws only changes.
@@ -38,6 +47,16 @@ class WindowPicture {
   // The display pixel (x, y) that window pixel (windowX, windowY) shows;
   // false on the black bars or outside the window.
   bool DisplayPoint(int windowX, int windowY, int& x, int& y) const;
+  // The boxes drawn over the picture from now on, never into the display;
+  // a change redraws the whole window.
+  void SetOverlay(std::vector<OverlayBox> boxes);
+  // Shows screen in the window instead of the display, as large as whole
+  // font pixels allow; the next ShowChanged draws the display afresh.
+  void ShowText(const TextScreen& screen);
+  // The smallest window that shows screen's every cell at one font pixel a
+  // pixel.
+  static int TextWidth(const TextScreen& screen);
+  static int TextHeight(const TextScreen& screen);
 
  private:
   static constexpr int kPixels = kDisplayWidth * kDisplayHeight;
@@ -49,6 +68,9 @@ class WindowPicture {
   void ScaleRowBy(const uint8_t* in, uint32_t* line) const;
   void ScaleRow(const uint8_t* in, uint32_t* line, int width, const int* columns) const;
   void DrawDisplayRows(int first, int last);
+  void MapTextColours(uint32_t* colours) const;
+  void DrawOverlay(SDL_Rect& band);
+  void LayOutOverlay();
 
   SDL_Window* window_ = nullptr;
   bool squarePixels_ = false;
@@ -69,4 +91,6 @@ class WindowPicture {
   bool rowsWritten_[kDisplayHeight] = {};
   uint8_t dac_[256 * 3] = {};
   uint32_t pixelOf_[256] = {};  // each colour as a pixel of canvas_
+  std::vector<OverlayBox> overlay_;
+  std::vector<TextScreen> boxes_;  // as drawn, one for each of overlay_
 };

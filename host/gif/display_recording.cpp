@@ -69,7 +69,7 @@ void DisplayRecording::Clear() {
 
 bool DisplayRecording::Start(const std::string& path, bool wide, std::string& error) {
   if (running_) {
-    error = "a capture into " + file_.path + " is already running";
+    error = "a capture into " + file_.out.name + " is already running";
     return false;
   }
   GifPicture first = DisplayPicture(wide);

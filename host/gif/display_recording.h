@@ -31,8 +31,8 @@ class DisplayRecording {
   // written or a capture is already running.
   bool Start(const std::string& path, bool wide, std::string& error);
   bool Running() const { return running_; }
-  // The file the running capture is saved as.
-  const std::string& Path() const { return file_.path; }
+  // The file the running capture is saved as (a link's target, not the link).
+  const std::string& Path() const { return file_.out.name; }
   // Takes the frames that are due by now; the front end calls this from its
   // refresh and keyboard hooks, before anything else it does there. False when
   // writing failed: the capture is then abandoned and error says why.

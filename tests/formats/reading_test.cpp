@@ -104,7 +104,7 @@ TEST(Reading, KeptUnderXdgStateHomeByTheFoldersPath) {
 }
 
 TEST(PlaceWords, TitlesNameTheIssueThenTheMenuOrTheArticleAndPage) {
-  const IssueWords words;
+  IssueSettings words = SampleIssueSettings();
   ProgramPlace menu;
   menu.kind = PlaceKind::Menu;
   menu.menu = MenuId::GameReview;
@@ -124,6 +124,14 @@ TEST(PlaceWords, TitlesNameTheIssueThenTheMenuOrTheArticleAndPage) {
   EXPECT_EQ(EntryName(words, entry), "HUMOR");
   entry.leads = EntryLeads::Back;
   EXPECT_EQ(EntryName(words, entry), "WYJŚCIE");
+  // Another issue's words, from its issue.ini; the main menu keeps its name.
+  std::vector<IssueIniProblem> problems;
+  words = ParseIssueIni("name = Velmira #2\n[menus]\nreview = GRY\nleave = POWRÓT\n", problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(PlaceTitle(words, menu), "Velmira #2 — GRY");
+  EXPECT_EQ(EntryName(words, entry), "POWRÓT");
+  menu.menu = MenuId::Main;
+  EXPECT_EQ(PlaceTitle(words, menu), "Velmira #2 — MENU GŁÓWNE");
 }
 
 }  // namespace

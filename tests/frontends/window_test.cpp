@@ -23,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/vga.h"
 #include "shell/magazine.h"
+#include "tests/support/machine_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -56,9 +57,7 @@ void WaitForRetrace() {
 // retrace.
 void F12WhileDrawingProgram() {
   seen = Seen{};
-  BiosRegisters registers;
-  registers.ax = 0x0013;
-  CallVideoBios(registers);
+  SetVideoMode(0x13);
   WaitForRetrace();
   seen.framesAtPress = FramesElapsed();
   PostKey(SDL_SCANCODE_F12, true);
@@ -82,6 +81,7 @@ TEST(WindowTest, F12PressedWhileTheProgramDrawsActsAtTheNextRetrace) {
   std::string error;
   WindowOptions options;
   options.scale = 1;
+  options.exitAtOnce = true;  // no text screen to wait at after the program
   const int status = RunInWindow(F12WhileDrawingProgram, MachineConfig{}, options, error);
   fs::current_path(before);
   ASSERT_TRUE(error.empty()) << error;
@@ -251,6 +251,7 @@ TEST(WindowTest, AGamepadGivesTheKeysOfItsButtonsAndComesAndGoes) {
   padRun = PadRun{};
   std::string error;
   WindowOptions options;
+  options.exitAtOnce = true;  // no text screen to wait at after the program
   options.scale = 1;
   const int status = RunInWindow(GamepadProgram, MachineConfig{}, options, error);
   unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
@@ -313,6 +314,7 @@ int RunWalk(const std::string& issue, std::vector<SDL_GameControllerButton> pres
   config.issueFolder = issue;
   std::string error;
   WindowOptions options;
+  options.exitAtOnce = true;  // no text screen to wait at after the program
   options.scale = 1;
   const int status = RunInWindow(MagazineWalkedByPad, config, options, error);
   if (walk.presser.joinable()) walk.presser.join();
@@ -349,6 +351,63 @@ TEST(WindowTest, AVirtualGamepadOpensTheArticleItPointsAt) {
   }
   EXPECT_EQ(RunWalk(folder.path.string(), {kDown, kA, kA}), 2);
   EXPECT_EQ(RuntimeErrorNumber(), 2);
+}
+
+// Drops, as SDL posts them: one that is no issue leaves the run going, an
+// issue ends it and the program starts again on it.
+struct Drops {
+  int runs = 0;
+  bool afterRefusedDrop = false;
+  bool ranOnAfterIssue = false;
+  std::vector<std::string> checked;
+};
+Drops drops;
+
+void PostDrop(const char* path) {
+  SDL_Event event{};
+  event.type = SDL_DROPFILE;
+  event.drop.file = SDL_strdup(path);
+  SDL_PushEvent(&event);
+}
+
+void DropProgram() {
+  if (++drops.runs == 2) EndProgram(7);
+  PostDrop("/not/an/issue");
+  for (int i = 0; i < 3; ++i) WaitForRetrace();
+  drops.afterRefusedDrop = true;
+  PostDrop("/an/issue");
+  for (int i = 0; i < 70; ++i) WaitForRetrace();
+  drops.ranOnAfterIssue = true;
+}
+
+TEST(WindowTest, ADroppedIssueStartsTheProgramAgainAndAnythingElseLeavesItRunning) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  drops = Drops{};
+  std::string error;
+  WindowOptions options;
+  options.scale = 1;
+  options.exitAtOnce = true;
+  std::vector<std::string> folders;
+  options.checkDropped = [](const std::string& dropped, DroppedIssue& issue, std::string& why) {
+    drops.checked.push_back(dropped);
+    if (dropped != "/an/issue") {
+      why = "'" + dropped + "' is not an issue folder";
+      return false;
+    }
+    issue.folder = dropped;
+    return true;
+  };
+  options.programEnded = [&](const MachineConfig& config) {
+    folders.push_back(config.issueFolder);
+  };
+  const int status = RunInWindow(DropProgram, MachineConfig{}, options, error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(drops.runs, 2);
+  EXPECT_TRUE(drops.afterRefusedDrop) << "the refused drop stopped the run";
+  EXPECT_FALSE(drops.ranOnAfterIssue) << "the issue's drop did not stop the run";
+  EXPECT_EQ(drops.checked, (std::vector<std::string>{"/not/an/issue", "/an/issue"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{"/an/issue"})) << "the second run reads the drop";
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/article.h"
 #include "formats/issue_check.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "formats/article.h"
 
 namespace {
 

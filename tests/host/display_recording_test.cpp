@@ -12,6 +12,7 @@
 #include "platform/vga.h"
 #include "tests/host/gif_reading.h"
 #include "tests/support/hook_front_end.h"
+#include "tests/support/machine_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -63,10 +64,7 @@ void Spend(EmulatedTime time) {
 class DisplayRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetMachine(MachineConfig{});
-    BiosRegisters registers;
-    registers.ax = 0x13;
-    CallVideoBios(registers);
+    StartMachineInMode13h();
     looks.clear();
     recordingFailed = false;
     hooks.refresh = [this] { LookAtDisplay(recording); };

@@ -104,11 +104,24 @@ fi
 # The programs.
 out=$("$bin/velmira" --version)
 [ "$out" = "velmira $version" ] || fail "velmira --version printed '$out', want 'velmira $version'"
-for tool in velmira velmira-pic velmira-article velmira-check velmira-font; do
+for tool in velmira velmira-pic velmira-article velmira-check velmira-font velmira-issue; do
   "$bin/$tool" --help >"$work/help" 2>&1 || fail "$tool --help: status $?"
   grep -q "Usage: $tool" "$work/help" || fail "$tool --help printed no usage: $(head -3 "$work/help")"
 done
 out=$("$bin/velmira-check" "$share/velmira/issue") || fail "velmira-check on the sample issue: $out"
+# The issue tool starts from the installed sample issue and builds it again.
+"$bin/velmira-issue" new "$work/sources" >/dev/null || fail "velmira-issue new: status $?"
+"$bin/velmira-issue" build "$work/sources" >/dev/null || fail "velmira-issue build: status $?"
+for name in file001.dat file002.dat mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel odr.vel \
+  now.vel; do
+  cmp -s "$work/sources/issue/$name" "$share/velmira/issue/$name" ||
+    fail "velmira-issue new then build: $name differs from the installed sample's"
+done
+# Its edition's pictures are the installed reader's own, found beside the tool.
+"$bin/velmira-issue" edition "$work/sources/issue" "$work/site" >/dev/null ||
+  fail "velmira-issue edition: status $?"
+[ -s "$work/site/index.html" ] && [ -s "$work/site/pictures/zab-2.png" ] ||
+  fail "velmira-issue edition made no pages"
 
 # The installed reader on its own sample issue (found from where the program
 # is, then named by one of its files) shows what the build's reader shows on
@@ -188,6 +201,10 @@ if [ -s "$guide" ]; then
 else
   fail "no authoring guide in $docs/doc/velmira"
 fi
+[ -s "$docs/doc/velmira/README.md" ] || fail "no README.md in $docs/doc/velmira"
+# The window's console font comes from a package the reader depends on.
+dpkg-deb -f "$deb" Depends | grep -qw console-setup-linux ||
+  fail "the package does not depend on console-setup-linux: $(dpkg-deb -f "$deb" Depends)"
 mkdir -p "$work/mime/packages"
 cp "$share"/mime/packages/*.xml "$work/mime/packages/"
 update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
@@ -197,7 +214,7 @@ grep -q '^application/x-velmira-article:\*\.vel$' "$work/mime/globs" 2>/dev/null
 
 # The manual pages render without a warning (as lintian renders them), and as
 # installed, "man velmira" finds the reader's.
-for tool in velmira velmira-pic velmira-article velmira-check velmira-font; do
+for tool in velmira velmira-pic velmira-article velmira-check velmira-font velmira-issue; do
   page="$docs/man/man1/$tool.1.gz"
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
     fail "man -l $tool.1.gz: status $?"

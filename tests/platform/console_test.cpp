@@ -8,6 +8,7 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "tests/support/hook_front_end.h"
 

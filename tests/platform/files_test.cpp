@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "tests/support/hook_front_end.h"
 
 namespace {
@@ -149,6 +150,17 @@ TEST_F(FilesTest, DirectoryNamedLikeTheFileIsAccessDenied) {
   fs::create_directories(folder / "FILE002.DAT");
   FileHandle handle = 0;
   EXPECT_EQ(OpenExistingFile("file002.dat", 1, handle), kDosAccessDenied);
+  EXPECT_EQ(handle, kNoFile);
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
+// A pipe in a file's place is refused at once, never waited on for a writer.
+TEST_F(FilesTest, APipeNamedLikeTheFileIsAccessDeniedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((folder / "NOW.VEL").c_str(), 0600), 0);
+  alarm(10);  // a wait ends the test program
+  FileHandle handle = 0;
+  EXPECT_EQ(OpenExistingFile("now.vel", 1, handle), kDosAccessDenied);
+  alarm(0);
   EXPECT_EQ(handle, kNoFile);
   EXPECT_EQ(OpenFileCount(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "tests/support/hook_front_end.h"
 
 namespace {

@@ -7,7 +7,7 @@ pages="$VELMIRA_BINARY_DIR/packaging/man"
 source "$(dirname "$0")/support/checks.sh"
 
 for program in app/velmira tools/pic/velmira-pic tools/article/velmira-article \
-  tools/check/velmira-check tools/font/velmira-font; do
+  tools/check/velmira-check tools/font/velmira-font tools/issue/velmira-issue; do
   name=$(basename "$program")
   page="$pages/$name.1"
   [ -s "$page" ] || { fail "no manual page $page"; continue; }

@@ -133,7 +133,7 @@ sys.exit(0 if shown else 1)
 EOF2
 }
 
-start_velmira --scale 2 "$work/issue"
+start_velmira --scale 2 --exit-at-once "$work/issue"
 wait_for_picture "$work/ref-0.png" || fail "the window never showed the main menu"
 xdotool mousemove --window "$window" 300 300
 sleep 0.5

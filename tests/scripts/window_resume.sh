@@ -26,10 +26,12 @@ press() {
   done
 }
 
+# A stop signal ends the run as closing the window does; the reading is kept
+# at each of the program's waits.
 close_window() {
-  kill -TERM "$velmira_pid"  # as closing the window does
+  kill -TERM "$velmira_pid"
   wait_velmira
-  [ "$velmira_status" = 0 ] || fail "velmira ended with status $velmira_status"
+  [ "$velmira_status" = $((128 + 15)) ] || fail "velmira ended with status $velmira_status"
 }
 
 # The rows below the title bar and its waving line, as the window shows them now.
@@ -79,7 +81,7 @@ close_window
 # A changed file: the reading is of another issue.
 printf '\x05ZMIAN' >>"$work/issue/now.vel"
 printf '%45s' "" >>"$work/issue/now.vel"
-start_velmira --scale 1 "$work/issue"
+start_velmira --exit-at-once --scale 1 "$work/issue"
 sleep 1.5
 title_is "Velmira #1 — MENU GŁÓWNE"
 press Return

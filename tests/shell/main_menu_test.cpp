@@ -6,6 +6,7 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -69,6 +70,19 @@ TEST_P(MainMenuExit, LastEntryRestoresTextModeAndWritesTheIssueLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndCtrlM, MainMenuExit, testing::Values("enter", "ctrl+m"));
+
+TEST(MainMenu, ExitWritesTheFarewellTheIssueGives) {
+  IssueFolder folder;
+  StartParameters start;
+  start.farewell = "'Velmira #2' Marzec'95 \u2014 do zobaczenia";  // UTF-8 as given
+  const HeadlessResult result =
+      RunMagazine(folder,
+                  "idle\nkey down\nidle\nkey down\nidle\nkey down\nidle\nkey down\nidle\n"
+                  "key enter\nidle\n",
+                  start);
+  EXPECT_TRUE(result.programEnded);
+  EXPECT_EQ(ConsoleOutput(), "\r\n\r\n" + start.farewell);
+}
 
 TEST(MainMenu, ArticleFromEntryThreeComesBackWithEntryThreeAndTheSameTitleBar) {
   IssueFolder folder;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "shell/main_menu.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -187,6 +188,23 @@ TEST_P(SectionArticles, EachEntryOpensItsFileWithItsTitle) {
   EXPECT_EQ(TextAt(10, 19, 7, 15, 0), GetParam().fileName);
   // The menu holds its title bar while the viewer holds the marquee.
   EXPECT_EQ(HeapBlocksInUse(), 2u);
+}
+
+// The issue's own titles: each in the header at its own place, the marquee
+// turning before it; a title given for another file changes nothing here.
+TEST(SectionArticles, TitlesGivenAtTheStartReplaceTheMagazinesOwn) {
+  IssueFolder folder;
+  folder.Write("mk2.vel", ArticleFile({{"MK2"}}));
+  StartParameters start;
+  start.titles = {{"fif.vel", "SAGA"}, {"mk2.vel", "PODReCZNIK: LS"}};
+  RunMagazine(folder,
+              "idle\nkey enter\nidle\nkey down\nidle\nkey enter\nidle\nkey enter\nidle\n"
+              "wait 20s\n",
+              start);
+  const std::string title = "PODReCZNIK: LS";
+  const int titleX = 322 - 7 * static_cast<int>(title.size());
+  EXPECT_EQ(TextAt(titleX, 3, static_cast<int>(title.size()), 10, 0), title);
+  EXPECT_EQ(TextAt(10, 19, 3, 15, 0), "MK2");
 }
 
 INSTANTIATE_TEST_SUITE_P(

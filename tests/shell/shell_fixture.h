@@ -10,6 +10,7 @@
 
 #include "frontends/headless/headless.h"
 #include "platform/files.h"
+#include "platform/start_parameters.h"
 #include "shell/shell_types.h"
 
 // Pixel colours of the two fixture pictures: different on every page, and
@@ -46,9 +47,10 @@ class IssueFolder {
   std::filesystem::path path_;
 };
 
-// Runs the magazine headless under script in folder; fails the test on a
-// malformed script or a failed step.
-HeadlessResult RunMagazine(const IssueFolder& folder, const std::string& script);
+// Runs the magazine headless under script in folder, started with start;
+// fails the test on a malformed script or a failed step.
+HeadlessResult RunMagazine(const IssueFolder& folder, const std::string& script,
+                           const StartParameters& start = {});
 
 // Runs the magazine with one file fault armed at the first keyboard check
 // (after the pictures are loaded), feeding the keys of script one step at

@@ -53,7 +53,7 @@ const char* const kDescription =
     "record are not kept; to-vel fills them with spaces.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
-    "2 bad usage. OUT is replaced only when it has been written whole.";
+    "64 bad usage. OUT is replaced only when it has been written whole.";
 
 int ToArticle(const std::string& in, const std::string& out) {
   std::vector<uint8_t> text;

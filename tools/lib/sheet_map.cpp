@@ -1,12 +1,14 @@
 #include "tools/lib/sheet_map.h"
 
 #include <array>
+#include <filesystem>
 
 #include "host/text/utf8.h"
 #include "screen/screen.h"
 #include "shell/menu_tables.h"
 #include "formats/article.h"
 #include "formats/picture.h"
+#include "tools/lib/tool_files.h"
 
 namespace {
 
@@ -326,4 +328,30 @@ std::vector<uint8_t> SheetTemplate(int sheet) {
     }
   }
   return pixels;
+}
+
+bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uint8_t>>& pages,
+                    std::string& error) {
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    error = folder + ": cannot make the folder (" + failure.message() + ")";
+    return false;
+  }
+  const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
+  for (const int sheet : {1, 2}) {
+    const std::string stem = folder + "/file00" + std::to_string(sheet);
+    const size_t index = static_cast<size_t>(sheet - 1);
+    const RgbCanvas map =
+        DrawSheetMap(sheet, index < pages.size() ? pages[index] : std::vector<uint8_t>());
+    const std::vector<uint8_t> blank = SheetTemplate(sheet);
+    if (!WritePngWhole(stem + "-map.png", map.width, map.height, map.rgb.data(), nullptr, error) ||
+        !WritePngWhole(stem + "-template.png", kPageWidth, kPageHeight, blank.data(),
+                       palette.data(), error)) {
+      return false;
+    }
+  }
+  const std::string table = SheetMapMarkdown();
+  return WriteWholeFile(folder + "/picture-map.md",
+                        std::vector<uint8_t>(table.begin(), table.end()), error);
 }

@@ -43,5 +43,13 @@ RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels);
 // The blank template of sheet 1 or 2: 320 x 200 default-palette indices, the
 // background colour with every rectangle framed on its own edge pixels.
 std::vector<uint8_t> SheetTemplate(int sheet);
+
+// Writes both sheets' maps and blank templates (file001-map.png,
+// file001-template.png, file002-...) and picture-map.md into folder, made if
+// missing; pages holds the two sheets' pixels (either may be empty). False
+// with a message naming the file or folder.
+bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uint8_t>>& pages,
+                    std::string& error);
+
 constexpr uint8_t kTemplateFrameColour = 15;        // white
 constexpr uint8_t kTemplateNestedFrameColour = 14;  // yellow

@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "formats/issue_check.h"
-#include "host/png/png_image.h"
 #include "formats/picture.h"
+#include "host/png/png_image.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -44,7 +44,7 @@ const char* const kDescription =
     "files or PNG images; without them the maps show the background colour.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
-    "2 bad usage. OUT is replaced only when it has been written whole.";
+    "64 bad usage. OUT is replaced only when it has been written whole.";
 
 // The page of a 320 x 200 PNG, with the count of pixels given the nearest
 // colour; false with a message naming the file.
@@ -58,6 +58,11 @@ bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& cha
   if (!PngToPage(image, pixels, changed, error)) {
     std::cerr << path << ": " << error << "\n";
     return false;
+  }
+  if (image.pastPalette > 0) {
+    std::cerr << path << ": warning: " << image.pastPalette << " pixel"
+              << (image.pastPalette == 1 ? "'s index is" : "s' indices are") << " past the "
+              << image.palette.size() / 3 << " entries of the palette; read as black\n";
   }
   return true;
 }
@@ -121,28 +126,8 @@ int WriteMaps(const std::string& folder, const std::vector<std::string>& picture
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (!ReadPage(pictures[i], pages[i])) return kToolBadInput;
   }
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) {
-    std::cerr << folder << ": cannot make the folder (" << failure.message() << ")\n";
-    return kToolBadInput;
-  }
-  const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
   std::string error;
-  for (const int sheet : {1, 2}) {
-    const std::string stem = folder + "/file00" + std::to_string(sheet);
-    const RgbCanvas map = DrawSheetMap(sheet, pages[static_cast<size_t>(sheet - 1)]);
-    const std::vector<uint8_t> blank = SheetTemplate(sheet);
-    if (!WritePngWhole(stem + "-map.png", map.width, map.height, map.rgb.data(), nullptr, error) ||
-        !WritePngWhole(stem + "-template.png", kPageWidth, kPageHeight, blank.data(),
-                       palette.data(), error)) {
-      std::cerr << error << "\n";
-      return kToolBadInput;
-    }
-  }
-  const std::string table = SheetMapMarkdown();
-  if (!WriteWholeFile(folder + "/picture-map.md", std::vector<uint8_t>(table.begin(), table.end()),
-                      error)) {
+  if (!WriteSheetMaps(folder, pages, error)) {
     std::cerr << error << "\n";
     return kToolBadInput;
   }

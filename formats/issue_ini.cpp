@@ -1,0 +1,269 @@
+#include "formats/issue_ini.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "formats/article.h"
+#include "formats/issue_check.h"
+#include "host/files/file_bytes.h"
+#include "host/text/utf8.h"
+#include "platform/file_formats.h"
+
+namespace fs = std::filesystem;
+
+const char* const IssueArticleNames[kIssueArticleCount] = {
+    "mk2", "fif", "tim", "mnt", "lis", "zab", "dow", "odr", "now",
+};
+
+namespace {
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The value's characters, or an error: not UTF-8, or a control character.
+bool CountCharacters(std::string_view value, size_t& count, std::string& error) {
+  count = 0;
+  for (size_t pos = 0; pos < value.size();) {
+    char32_t c = 0;
+    if (!ReadUtf8Character(value, pos, c)) {
+      error = "not valid UTF-8";
+      return false;
+    }
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      error = "a control character";
+      return false;
+    }
+    ++count;
+  }
+  return true;
+}
+
+enum class Section { Top, Titles, Menus, Unknown };
+
+// Where a key of a section is kept, or null for a key the section lacks.
+std::string* SettingOf(IssueSettings& settings, Section section, const std::string& key) {
+  if (section == Section::Top) {
+    if (key == "name") return &settings.name;
+    if (key == "farewell") return &settings.farewell;
+  } else if (section == Section::Titles) {
+    for (size_t i = 0; i < kIssueArticleCount; ++i) {
+      if (key == IssueArticleNames[i]) return &settings.titles[i];
+    }
+  } else if (section == Section::Menus) {
+    if (key == "first") return &settings.firstMenu;
+    if (key == "second") return &settings.secondMenu;
+    if (key == "review") return &settings.reviewMenu;
+    if (key == "leave") return &settings.leaveEntry;
+  }
+  return nullptr;
+}
+
+// Why value cannot be key's, or empty when it can.
+std::string ValueProblem(Section section, const std::string& key, std::string_view value) {
+  if (value.empty()) return "no value";
+  size_t characters = 0;
+  std::string error;
+  if (!CountCharacters(value, characters, error)) return error;
+  if (section == Section::Top && key == "farewell" && characters > kFarewellMaxChars) {
+    return std::to_string(characters) + " characters; the farewell is at most " +
+           std::to_string(kFarewellMaxChars);
+  }
+  if (section == Section::Titles) {
+    std::string codes;
+    std::vector<std::string> errors;
+    if (!TextToLineCodes(value, codes, errors)) return errors.front();
+    if (codes.size() > kTitleMaxChars) {
+      return std::to_string(codes.size()) + " characters in the font; a title is at most " +
+             std::to_string(kTitleMaxChars);
+    }
+  }
+  return {};
+}
+
+const char* SectionName(Section section) {
+  return section == Section::Titles ? "titles" : section == Section::Menus ? "menus" : "";
+}
+
+std::string KeysOf(Section section) {
+  if (section == Section::Top) return "name, farewell";
+  if (section == Section::Menus) return "first, second, review, leave";
+  std::string keys;
+  for (const char* name : IssueArticleNames) keys += (keys.empty() ? "" : " ") + std::string(name);
+  return keys;
+}
+
+}  // namespace
+
+IssueSettings SampleIssueSettings() {
+  IssueSettings settings;
+  settings.name = "Velmira #1";
+  settings.farewell = "'Velmira #1' Luty'95";
+  settings.titles = {"MK II",           "FIFA",
+                     "TIM 2",           "MIEJSCE NA TWÓJ ARTYKUŁ",
+                     "LISTA PRZEBOJÓW", "ZABAWNE ZDARZENIE",
+                     "DOWCIPY",         "OD REDAKCJI",
+                     "NOWOŚCI"};
+  settings.firstMenu = "ARTYKUŁY";
+  settings.secondMenu = "HUMOR";
+  settings.reviewMenu = "RECENZJE GIER";
+  settings.leaveEntry = "WYJŚCIE";
+  return settings;
+}
+
+IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>& problems) {
+  IssueSettings settings = SampleIssueSettings();
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // byte order mark
+  Section section = Section::Top;
+  std::vector<std::string> given;  // "section.key" already set, for repeats
+  size_t lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t end = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    const auto problem = [&](std::string message, bool warning) {
+      problems.push_back({lineNumber, std::move(message), warning});
+    };
+
+    if (line.front() == '[') {
+      if (line.back() != ']') {
+        problem("a section is written [name]: the closing ] is missing", false);
+        section = Section::Unknown;
+        continue;
+      }
+      const std::string name = LowerCase(Trimmed(line.substr(1, line.size() - 2)));
+      section = name == "titles"  ? Section::Titles
+                : name == "menus" ? Section::Menus
+                                  : Section::Unknown;
+      if (section == Section::Unknown) {
+        problem("unknown section [" + std::string(line.substr(1, line.size() - 2)) +
+                    "] (there are [titles] and [menus]); its lines are not read",
+                true);
+      }
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      problem("neither 'key = value' nor [section]", false);
+      continue;
+    }
+    if (section == Section::Unknown) continue;
+    const std::string key = LowerCase(Trimmed(line.substr(0, equals)));
+    const std::string_view value = Trimmed(line.substr(equals + 1));
+    const std::string where =
+        section == Section::Top ? key : std::string("[") + SectionName(section) + "] " + key;
+    std::string* setting = SettingOf(settings, section, key);
+    if (!setting) {
+      problem("unknown key '" + key + "'" +
+                  (section == Section::Top ? " before any section"
+                                           : " in [" + std::string(SectionName(section)) + "]") +
+                  " (known: " + KeysOf(section) + ")",
+              true);
+      continue;
+    }
+    const std::string why = ValueProblem(section, key, value);
+    if (!why.empty()) {
+      problem(where + ": " + why + "; \"" + *setting + "\" is kept", false);
+      continue;
+    }
+    const std::string id = std::string(SectionName(section)) + "." + key;
+    if (std::find(given.begin(), given.end(), id) != given.end()) {
+      problem(where + " given again; this line's value is used", true);
+    }
+    given.push_back(id);
+    *setting = std::string(value);
+  }
+  return settings;
+}
+
+std::string IssueIniMessage(const std::string& file, const IssueIniProblem& problem) {
+  std::string message = file;
+  if (problem.line > 0) message += ":" + std::to_string(problem.line);
+  return message + ": " + (problem.warning ? "warning: " : "") + problem.message;
+}
+
+std::string IssueIniText(const IssueSettings& settings) {
+  std::string text =
+      "# The issue's own words, in place of the sample issue's; a line left out\n"
+      "# keeps the sample's value. UTF-8; a value is everything after the '='.\n"
+      "# name: window titles and the web page. farewell: the line at the exit\n"
+      "# (at most 78 characters).\n";
+  text += "name = " + settings.name + "\n";
+  text += "farewell = " + settings.farewell + "\n";
+  text +=
+      "\n# The title in each article's header, by article (at most 24 characters).\n"
+      "[titles]\n";
+  for (size_t i = 0; i < kIssueArticleCount; ++i) {
+    text += std::string(IssueArticleNames[i]) + " = " + settings.titles[i] + "\n";
+  }
+  text +=
+      "\n# The names of the menus and of their leave entry, as their pictures show\n"
+      "# them: the first and second section menus and the game-review menu.\n"
+      "[menus]\n";
+  text += "first = " + settings.firstMenu + "\n";
+  text += "second = " + settings.secondMenu + "\n";
+  text += "review = " + settings.reviewMenu + "\n";
+  text += "leave = " + settings.leaveEntry + "\n";
+  return text;
+}
+
+IssueIniRead ReadIssueIni(const std::string& folder) {
+  IssueIniRead read;
+  std::error_code failure;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = it->path().filename().string();
+    if (LowerCase(name) == kIssueIniName) names.push_back(name);
+  }
+  if (names.empty()) return read;
+  read.found = true;
+  std::sort(names.begin(), names.end());
+  if (names.size() > 1) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    read.errors.push_back(folder + ": " + list +
+                          " differ only in case; a DOS disk holds one (none is read)");
+    return read;
+  }
+  const std::string path = (fs::path(folder) / names.front()).string();
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadFileBytes(path, bytes, error)) {
+    read.errors.push_back(path + ": " + error);
+    return read;
+  }
+  std::vector<IssueIniProblem> problems;
+  read.settings = ParseIssueIni(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problems);
+  for (const IssueIniProblem& problem : problems) {
+    (problem.warning ? read.warnings : read.errors).push_back(IssueIniMessage(path, problem));
+  }
+  return read;
+}
+
+StartParameters StartParametersOf(const IssueSettings& settings) {
+  StartParameters start;
+  for (size_t i = 0; i < kIssueArticleCount; ++i) {
+    std::string codes;
+    std::vector<std::string> errors;
+    TextToLineCodes(settings.titles[i], codes, errors);
+    start.titles.push_back({kIssueFileNames[2 + i], codes});
+  }
+  start.farewell = settings.farewell;
+  return start;
+}

@@ -1,0 +1,78 @@
+// issue.ini: the words an issue folder may give in place of the sample
+// issue's (its name, the line at the exit, the article titles, the menus'
+// names), read by one parser for velmira, the web page, velmira-check and
+// the tools. UTF-8, one setting a line:
+//
+//   # Velmira, issue 2
+//   name = Velmira #2, marzec 1995
+//   farewell = 'Velmira #2' Marzec'95
+//   [titles]
+//   mk2 = PODRĘCZNIK: LS
+//   [menus]
+//   first = ARTYKUŁY
+//
+// Comments are whole lines starting with # or ;. A value is everything after
+// the first =, trimmed, taken as written. Every setting left out, and every
+// one that cannot be used, keeps the sample issue's value.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/start_parameters.h"
+
+constexpr const char* kIssueIniName = "issue.ini";
+constexpr size_t kIssueArticleCount = 9;
+constexpr size_t kFarewellMaxChars = 78;  // one console line, after the two line ends
+constexpr size_t kTitleMaxChars = 24;     // where the header's marquee turns
+
+// The nine articles by name (mk2 ...), in the order of kIssueFileNames[2..].
+extern const char* const IssueArticleNames[kIssueArticleCount];
+
+struct IssueSettings {
+  std::string name;      // window titles, the web page
+  std::string farewell;  // written at the exit
+  // The header title of each article (order of IssueArticleNames), UTF-8 as
+  // written; each one is known to fit the font and the header.
+  std::array<std::string, kIssueArticleCount> titles;
+  // The names of the section menus and of their leave entry, as text for
+  // what speaks of where the reader is (the pictures cannot be read back).
+  std::string firstMenu, secondMenu, reviewMenu, leaveEntry;
+};
+
+// The sample issue's own settings, the defaults of every issue.
+IssueSettings SampleIssueSettings();
+
+struct IssueIniProblem {
+  size_t line = 0;  // from 1; 0: the file as a whole
+  std::string message;
+  bool warning = false;  // else an error: the setting keeps its default
+};
+
+// The settings that text gives, over the sample issue's, with a problem for
+// each line that cannot be used or is not understood.
+IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>& problems);
+
+// "FILE:LINE: what is wrong", a warning marked as one.
+std::string IssueIniMessage(const std::string& file, const IssueIniProblem& problem);
+
+// The text of an issue.ini that gives settings, every key written.
+std::string IssueIniText(const IssueSettings& settings);
+
+// Reads folder's issue.ini (its name in any case) over the sample issue's
+// settings. found tells whether there is one; messages name its bad lines
+// and the reason it could not be read.
+struct IssueIniRead {
+  bool found = false;
+  IssueSettings settings = SampleIssueSettings();
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+};
+IssueIniRead ReadIssueIni(const std::string& folder);
+
+// What the program is given at its start for settings: the nine titles in
+// the font's codes, and the farewell.
+StartParameters StartParametersOf(const IssueSettings& settings);

@@ -1,0 +1,13 @@
+#include "platform/start_parameters.h"
+
+namespace {
+StartParameters programStartParameters;
+}  // namespace
+
+const StartParameters& ProgramStartParameters() {
+  return programStartParameters;
+}
+
+void SetProgramStartParameters(const StartParameters& parameters) {
+  programStartParameters = parameters;
+}

@@ -1,0 +1,57 @@
+// The issue.ini parser on any text: every problem names a line of the text,
+// every setting it keeps can be used (titles fit the header, the farewell
+// one line), and the text it writes for them reads back the same.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/article.h"
+#include "formats/issue_ini.h"
+#include "host/text/utf8.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+size_t Characters(std::string_view text) {
+  size_t count = 0;
+  char32_t c = 0;
+  for (size_t pos = 0; pos < text.size(); ++count) {
+    FUZZ_CHECK(ReadUtf8Character(text, pos, c), "a kept value is not UTF-8");
+  }
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  std::vector<IssueIniProblem> problems;
+  const IssueSettings settings = ParseIssueIni(text, problems);
+  for (const IssueIniProblem& problem : problems) {
+    FUZZ_CHECK(problem.line >= 1 && problem.line <= lines, "problem on line %zu of %zu",
+               problem.line, lines);
+    FUZZ_CHECK(!problem.message.empty(), "problem on line %zu says nothing", problem.line);
+  }
+  FUZZ_CHECK(Characters(settings.farewell) <= kFarewellMaxChars, "farewell too long");
+  for (const std::string& title : settings.titles) {
+    std::string codes;
+    std::vector<std::string> errors;
+    FUZZ_CHECK(TextToLineCodes(title, codes, errors) && codes.size() <= kTitleMaxChars,
+               "a kept title does not fit: %s", title.c_str());
+  }
+  for (const std::string* value : {&settings.name, &settings.firstMenu, &settings.secondMenu,
+                                   &settings.reviewMenu, &settings.leaveEntry}) {
+    FUZZ_CHECK(!value->empty() && Characters(*value) > 0, "an empty value was kept");
+  }
+  std::vector<IssueIniProblem> again;
+  const IssueSettings read = ParseIssueIni(IssueIniText(settings), again);
+  FUZZ_CHECK(again.empty(), "the written text has a problem: %s", again.front().message.c_str());
+  FUZZ_CHECK(read.name == settings.name && read.farewell == settings.farewell &&
+                 read.titles == settings.titles && read.firstMenu == settings.firstMenu &&
+                 read.secondMenu == settings.secondMenu && read.reviewMenu == settings.reviewMenu &&
+                 read.leaveEntry == settings.leaveEntry,
+             "the written text reads back otherwise");
+  return 0;
+}

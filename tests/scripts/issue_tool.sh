@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# velmira-issue: new then build gives the sample issue byte for byte; a
+# second build converts only what changed; an issue.ini's words reach the
+# magazine; a failed build leaves the earlier one as it was.
+set -uo pipefail
+bin=$VELMIRA_BINARY_DIR
+tool="$bin/tools/issue/velmira-issue"
+velmira="$bin/app/velmira"
+source "$(dirname "$0")/support/checks.sh"
+make_work
+cd "$work"
+
+# run ARGS...: status, out and err of the tool.
+run() {
+  "$tool" "$@" >stdout 2>stderr </dev/null
+  status=$?
+  out=$(cat stdout)
+  err=$(cat stderr)
+}
+expect() {  # what status
+  [ "$status" -eq "$2" ] || fail "$1: status $status, want $2 (stdout: $out; stderr: $err)"
+}
+same_as_sample() {  # folder what
+  local name
+  for name in file001.dat file002.dat mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel \
+    odr.vel now.vel; do
+    cmp -s "$1/$name" "$bin/issue/$name" || fail "$2: $name differs from the sample issue's"
+  done
+}
+
+run --help
+expect "--help" 0
+case "$out" in *"new DIR"*"build SRC [OUT]"*) ;; *) fail "--help does not explain new and build" ;; esac
+run
+expect "no subcommand" 64
+run make x
+expect "unknown subcommand" 64
+[ "$err" = "velmira-issue: unknown subcommand 'make'; the subcommands are new, build, edition
+Run with --help for more information." ] || fail "unknown subcommand said: $err"
+
+run new src
+expect "new" 0
+for file in art/file001.png art/file002.png issue.ini maps/file001-map.png maps/file002-template.png \
+  maps/picture-map.md articles/{mk2,fif,tim,mnt,lis,zab,dow,odr,now}.txt; do
+  [ -s "src/$file" ] || fail "new made no $file"
+done
+run new src
+expect "new into a folder with files" 1
+[ "$err" = "velmira-issue: src: already holds files; give a new or empty folder" ] ||
+  fail "new into a full folder said: $err"
+
+run build src
+expect "first build" 0
+[ "$out" = "src/issue: ok, 11 files made (11 converted, 0 unchanged), issue.ini copied, index.json; 0 warnings" ] ||
+  fail "first build's summary: $out"
+[ -z "$err" ] || fail "first build wrote to stderr: $err"
+same_as_sample src/issue "new then build"
+cmp -s src/issue.ini src/issue/issue.ini || fail "issue.ini was not copied as it is"
+[ "$(grep -c '"' src/issue/index.json)" -eq 13 ] || fail "index.json: $(cat src/issue/index.json)"
+grep -q '"issue.ini"' src/issue/index.json || fail "index.json names no issue.ini"
+
+run build src
+expect "build again" 0
+[ "$out" = "src/issue: ok, 11 files made (0 converted, 11 unchanged), issue.ini copied, index.json; 0 warnings" ] ||
+  fail "second build's summary: $out"
+same_as_sample src/issue "a build with nothing changed"
+
+# One article edited: only it is converted. Touched but the same: nothing.
+touch src/articles/now.txt
+printf 'Druga strona\xe2\x80\xa6\n' >>src/articles/mk2.txt
+run build src
+expect "one article edited" 0
+case "$out" in *"(1 converted, 10 unchanged)"*"1 warning (articles/mk2.txt 1)") ;;
+  *) fail "one article edited: $out" ;; esac
+case "$err" in "src/articles/mk2.txt: warning: 1 character the font lacks"*) ;;
+  *) fail "the stand-in's note: $err" ;; esac
+cmp -s src/issue/mk2.vel "$bin/issue/mk2.vel" && fail "the edited article was not converted"
+cmp -s src/issue/now.vel "$bin/issue/now.vel" || fail "a touched article changed"
+# A made file changed by hand is made again.
+printf 'X' >>src/issue/fif.vel
+run build src
+case "$out" in *"(1 converted, 10 unchanged)"*) ;; *) fail "a changed fif.vel was kept: $out" ;; esac
+cmp -s src/issue/fif.vel "$bin/issue/fif.vel" || fail "fif.vel was not made again"
+run build src
+case "$out" in *"(0 converted, 11 unchanged)"*"1 warning (articles/mk2.txt 1)") ;;
+  *) fail "an unchanged article's warning is not told again: $out" ;; esac
+
+# The issue's own words reach the magazine: the farewell at the exit.
+sed -i "s/^farewell = .*/farewell = Do zobaczenia w marcu! \xe2\x80\x94 Redakcja/" src/issue.ini
+sed -i "s/^mk2 = .*/mk2 = PODRĘCZNIK: LS/" src/issue.ini
+run build src
+expect "issue.ini edited" 0
+{
+  echo idle
+  for _ in 1 2 3 4; do printf 'key down\nidle\n'; done
+  printf 'key enter\nidle\n'
+} >exit.script
+"$velmira" --script exit.script src/issue >console 2>velmira.err
+printf '\r\n\r\nDo zobaczenia w marcu! \xe2\x80\x94 Redakcja' >expected
+cmp -s console expected || fail "the farewell: $(od -c console | head -3)"
+[ ! -s velmira.err ] || fail "velmira said: $(cat velmira.err)"
+
+# Errors: nothing replaced, nothing left behind.
+cp -a src/issue before
+printf 'ZNAK \x01\n' >>src/articles/fif.txt
+printf 'title = X\n[titles]\nodr =\n' >>src/issue.ini
+run build src
+expect "bad article" 1
+[ "$(sed -n '$p' stderr)" = "velmira-issue: src not built: 2 errors (articles/fif.txt 1, issue.ini 1); src/issue is left as it was" ] ||
+  fail "failed build's summary: $err"
+grep -qF "src/articles/fif.txt: line 74, column 6: control character U+0001" stderr ||
+  fail "the bad line is not named: $err"
+grep -qF "src/issue.ini:29: [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
+grep -qF "warning: unknown key 'title'" stderr || fail "issue.ini's unknown key: $err"
+diff -r before src/issue >/dev/null || fail "a failed build changed the earlier one"
+ls -a src | grep -q 'new-' && fail "a failed build left its folder: $(ls -a src)"
+
+# OUT elsewhere, without issue.ini; a folder of other files is never replaced.
+rm src/issue.ini
+mkdir other
+echo keep >other/notes.txt
+sed -i '$d' src/articles/fif.txt
+run build src other
+expect "a folder of other files" 1
+[ "$(cat other/notes.txt)" = keep ] && [ "$(ls -A other)" = notes.txt ] || fail "a folder of other files was touched"
+run build src/ out/
+expect "build into another folder" 0
+[ ! -e out/issue.ini ] || fail "an issue.ini appeared from nowhere"
+[ "$(grep -c '"' out/index.json)" -eq 12 ] || fail "index.json without issue.ini: $(cat out/index.json)"
+"$bin/tools/check/velmira-check" out >/dev/null || fail "velmira-check refuses the build"
+
+finish "velmira-issue"
