@@ -200,7 +200,8 @@ function HeardMenu(page) {
 // axe-core's serious and critical violations on the page as it is.
 async function SeriousViolations(page) {
   if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) {
-    await page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
+    // Evaluated through the debugging protocol: the page's CSP refuses a script tag.
+    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
   }
   const violations = await page.evaluate(async () => (await window.axe.run()).violations);
   return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
@@ -463,7 +464,7 @@ const tests = {
       const native = NativeRun('own-words-article', issue, keys);
       const {page, problems} = await OpenPage(browser, url);
       await PressAndCompare(page, keys, native, KeyboardPress(page));
-      assert.equal(await page.title(), 'Velmira #2, marzec 1995');
+      assert.equal(await page.title(), 'Velmira #2, marzec 1995 — PODRĘCZNIK: LS, strona 1/4');
       ExpectNoProblems(problems);
 
       const exitKeys = ['down', 'down', 'down', 'down', 'enter'];
@@ -982,7 +983,7 @@ const tests = {
     assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
                  'velmira: the chosen files/now.vel: missing\n' +
                  'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
-    assert.equal(await page.title(), 'Wybrany numer');
+    assert.equal(await page.title(), 'Wybrany numer — MENU GŁÓWNE');
     ExpectNoProblems(problems);
   },
 
