@@ -203,6 +203,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
       ->check(CheckAdapter);
   app.add_flag("--exit-at-once", commandLine.window.exitAtOnce,
                "Close the window as the program ends, no text screen");
+  app.add_flag("--fresh", commandLine.window.fresh,
+               "Start at the beginning, not where the last reading of the issue left off");
   app.add_flag("--headless", commandLine.headless, "No window (implied by --script)");
   app.add_option("--script", commandLine.scriptFile,
                  "Run the script in FILE (- for standard input)")

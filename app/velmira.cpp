@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
+#include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
 #include "frontends/window/window.h"
@@ -86,6 +87,8 @@ bool CheckDropped(const std::string& dropped, DroppedIssue& issue, std::string& 
   const IssueIniRead ini = ReadIssueIni(issue.folder);
   issue.problems.insert(issue.problems.end(), ini.errors.begin(), ini.errors.end());
   if (ini.found) issue.start = StartParametersOf(ini.settings);
+  issue.settings = ini.settings;
+  issue.readingFile = ReadingFileFor(issue.folder);
   for (const std::string& problem : issue.problems) std::cerr << "velmira: " << problem << "\n";
   return true;
 }
@@ -102,8 +105,8 @@ bool ReadSettings(CommandLine& commandLine) {
       std::string error;
       std::vector<uint8_t> bytes;
       if (!ReadFileBytes(path, bytes, error)) {
-        std::cerr << "velmira: " << (named ? "--config: " : "settings: ") << "cannot read '"
-                  << path << "': " << error << "\n";
+        std::cerr << "velmira: " << (named ? "--config: " : "settings: ") << "cannot read '" << path
+                  << "': " << error << "\n";
         if (named) return false;
       }
       text.assign(bytes.begin(), bytes.end());
@@ -123,9 +126,11 @@ bool ReadSettings(CommandLine& commandLine) {
   return true;
 }
 
+// The window opens the issue where its last reading left off; headless runs never do.
 int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& problems) {
   std::string error;
   WindowOptions& window = commandLine.window;
+  window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
   window.problems = problems;
   // The magazine writes to the console only as it ends by itself, so after a
@@ -180,6 +185,7 @@ int RunVelmira(int argc, const char* const* argv) {
   for (const std::string& warning : ini.warnings) std::cerr << "velmira: " << warning << "\n";
   if (ini.found) commandLine.machine.start = StartParametersOf(ini.settings);
   commandLine.window.title = ini.settings.name;
+  commandLine.window.words = ini.settings;
 
   if (!commandLine.headless) return RunWindowed(commandLine, check.problems);
   if (commandLine.scriptFile.empty()) {

@@ -1,7 +1,8 @@
 # What the window benchmarks share. Sourced after `set -euo pipefail` with
 # build set; `window_bench_session TOOL...` checks for velmira, the sample
 # issue and each TOOL (status 2 without them), sets velmira and issue, makes
-# the scratch folder work, and on exit ends the processes in pids and
+# the scratch folder work (where velmira keeps its readings, so that every
+# start is at the beginning), and on exit ends the processes in pids and
 # velmira_pid and removes work.
 window_bench_session() {
   velmira="$build/app/velmira"
@@ -13,6 +14,7 @@ window_bench_session() {
     command -v "$tool" >/dev/null || { echo "$tool is needed (xvfb, xdotool, imagemagick)" >&2; exit 2; }
   done
   work=$(mktemp -d)
+  export XDG_STATE_HOME="$work/state"
   pids=()
   velmira_pid=""
   trap window_bench_cleanup EXIT

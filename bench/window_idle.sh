@@ -97,7 +97,9 @@ def find_window():
     found = None
     for i in range(count.value):
         name = ctypes.c_char_p()
-        if x.XFetchName(display, children[i], ctypes.byref(name)) and name.value == title:
+        # The title goes on to say where the reader is.
+        if x.XFetchName(display, children[i], ctypes.byref(name)) and (
+                name.value == title or name.value.startswith(title + b" ")):
             found = children[i]
         if name.value is not None:
             x.XFree(name)
@@ -145,7 +147,7 @@ start=$(now_ms)
 velmira_pid=$!
 wait "$poller" || { echo "no picture: $(cat "$work/err")" >&2; exit 2; }
 read -r created first <"$work/first"
-window=$(xdotool search --onlyvisible --name '^Velmira #1$' | head -n1)
+window=$(xdotool search --onlyvisible --pid "$velmira_pid" | head -n1)
 size=$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')
 
 # The menu is at rest once the window shows it below the waving title bar.

@@ -26,7 +26,7 @@ pids+=("$XVFB_PID")
 
 "$velmira" "$issue" >/dev/null 2>"$work/err" &
 velmira_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) || {
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$velmira_pid" | head -n1) || {
   echo "no window: $(cat "$work/err")" >&2
   exit 2
 }

@@ -25,15 +25,18 @@ int soundPictures = 0;  // of the two picture files, after the last check
 extern "C" {
 
 // Runs the magazine on the issue in folder at speed (a factor of the
-// standard machine, as velmira's --speed); resolves (through Asyncify) to
-// the exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed) {
+// standard machine, as velmira's --speed), going on from the reading the page
+// kept ("" for none: from the beginning); resolves (through Asyncify) to the
+// exit status when the program ends, or -1 when the page stopped it.
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading) {
+  page.BeginReading(reading);
   MachineConfig config;
   config.issueFolder = folder;
   config.speed = speed;
   // The issue's own words, as velmira reads them (its lines named by the check).
   const IssueIniRead ini = ReadIssueIni(folder);
   if (ini.found) config.start = StartParametersOf(ini.settings);
+  page.SetIssueSettings(ini.settings);
   lastRun = config;
   ProgramStatus status = page.Run(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;

@@ -51,6 +51,8 @@ EM_ASYNC_JS(void, WaitWhileHeld, (), { await Module.page.held(); });
 
 EM_JS(void, ShowArticleText, (const char* text), { Module.page.articleOpened(UTF8ToString(text)); });
 EM_JS(void, HideArticleText, (), { Module.page.articleClosed(); });
+EM_JS(void, KeepReading, (const char* text), { Module.page.readingChanged(UTF8ToString(text)); });
+EM_JS(void, ReportPlace, (const char* json), { Module.page.placeChanged(JSON.parse(UTF8ToString(json))); });
 // clang-format on
 
 double MillisecondsOf(EmulatedTime picoseconds) {
@@ -67,7 +69,62 @@ bool IsArticle(std::string_view path) {
   return true;
 }
 
+void AppendJsonString(std::string& json, std::string_view text) {
+  json += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      json += ' ';
+    } else {
+      json += c;
+    }
+  }
+  json += '"';
+}
+
+// The place as the page reads it: the title, and the menu's name with its
+// entries (their names and centres) or the article's title and page.
+std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place) {
+  std::string json = "{\"title\":";
+  AppendJsonString(json, PlaceTitle(words, place));
+  json += ",\"name\":";
+  AppendJsonString(json, words.name);
+  if (place.kind == PlaceKind::Menu) {
+    json += ",\"kind\":\"menu\",\"menu\":";
+    AppendJsonString(json, MenuName(words, place.menu));
+    json += ",\"highlighted\":" + std::to_string(place.highlighted) + ",\"entries\":[";
+    for (int i = 0; i < place.entryCount && i < kMostPlaceEntries; ++i) {
+      const PlaceEntry& entry = place.entries[i];
+      if (i > 0) json += ',';
+      json += "{\"name\":";
+      AppendJsonString(json, EntryName(words, entry));
+      json += ",\"x\":" + std::to_string((entry.rect.x1 + entry.rect.x2) / 2) +
+              ",\"y\":" + std::to_string((entry.rect.y1 + entry.rect.y2) / 2) + "}";
+    }
+    json += "]}";
+  } else if (place.kind == PlaceKind::Article) {
+    json += ",\"kind\":\"article\",\"article\":";
+    AppendJsonString(json, ShownText(place.title));
+    json += ",\"page\":" + std::to_string(place.page) +
+            ",\"pages\":" + std::to_string(place.pageCount) + "}";
+  } else {
+    json += ",\"kind\":\"end\"}";
+  }
+  return json;
+}
+
 }  // namespace
+
+void WebPage::PlaceChanged(const ProgramPlace& place) {
+  pointer_.PlaceChanged(place);
+  if (place.kind == PlaceKind::End && !replaying_) {
+    reading_.Ended();
+    SaveReading();
+  }
+  ReportPlace(PlaceJson(words_, place).c_str());
+}
 
 void WebPage::RebasePacing(EmulatedTime now) {
   realBase_ = emscripten_get_now();
@@ -104,6 +161,11 @@ void WebPage::PaceToRealTime(EmulatedTime now) {
 
 void WebPage::Refresh() {
   if (stopWanted_) StopRun();
+  if (replaying_) {
+    PassKeyTime(EmulatedNow());
+    if (emscripten_get_now() - lastYield_ > kLongestRunMs) Yield();
+    return;
+  }
   PassKeyTime(EmulatedNow());
   canvas_.PresentChangedRows();
   // Until the first picture that is not black, nothing on the screen moves:
@@ -126,6 +188,10 @@ void WebPage::Refresh() {
 // Before the program looks at the keyboard: the next key a click, a tap or a
 // gamepad asked for, once the program has answered the one before.
 void WebPage::KeyInput() {
+  if (replaying_) {
+    ReplayReading();
+    if (replaying_) return;
+  }
   ScanCode key = 0;
   if (!pointer_.NextKey(EmptyKeyChecksInARow(), key)) return;
   Key(key, true);
@@ -138,6 +204,10 @@ void WebPage::KeyboardCheck(bool keyWaiting) {
   // a hold meant for the next run could catch this one.
   if (stopWanted_) StopRun();
   if (keyWaiting) return;
+  // Each wait of the program after keys is a point of the reading, kept at
+  // once (after a replay, as a whole).
+  if (EmptyKeyChecksInARow() >= 2 && reading_.Waiting() && !replaying_) SaveReading();
+  if (replaying_) return;
   if (answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) canvas_.PresentChangedRows();
   if (holdWanted_ && EmptyKeyChecksInARow() >= 2) {
     holdWanted_ = false;
@@ -166,6 +236,34 @@ void WebPage::FileClosed(int handle) {
   HideArticleText();
 }
 
+// While the last reading's keys go in: each group once the program waits;
+// after the last, the picture is shown and pacing starts from here.
+void WebPage::ReplayReading() {
+  std::vector<ScanCode> keys;
+  if (reading_.NextReplayed(EmptyKeyChecksInARow(), keys)) {
+    for (ScanCode key : keys) {
+      ReportKey(key, true, EmulatedNow());
+      ReportKey(key, false, EmulatedNow());
+      reading_.KeyPressed(key);
+    }
+    return;
+  }
+  if (reading_.Replaying() || EmptyKeyChecksInARow() < 2) return;
+  replaying_ = false;
+  reading_.Waiting();
+  SaveReading();
+  canvas_.PresentChangedRows();
+  pictureShown_ = true;
+  RebasePacing(EmulatedNow());
+}
+
+// The page keeps the text; "" (a reading that ended) removes it. The
+// issue's files are all in by the first key, so the digest is taken then.
+void WebPage::SaveReading() {
+  if (!reading_.HasDigest()) reading_.SetDigest(IssueContentDigest(folder_));
+  KeepReading(reading_.Text().c_str());
+}
+
 void WebPage::Start() {
   // A hold asked for before the start stays: it applies to the first wait.
   stopWanted_ = false;
@@ -175,9 +273,14 @@ void WebPage::Start() {
   pointer_ = PointerKeys{};
   canvas_.Invalidate();
   RebasePacing(EmulatedNow());
+  // With a reading to go on from, every file is in, so the digest is taken now.
+  reading_.Begin(readingText_.empty() ? std::string() : IssueContentDigest(folder_), readingText_);
+  readingText_.clear();
+  replaying_ = reading_.Replaying();
 }
 
 ProgramStatus WebPage::Run(void (*program)(), const MachineConfig& config) {
+  folder_ = config.issueFolder;
   ProgramStatus status = RunProgram(program, config, *this);
   canvas_.PresentChangedRows();
   // A run that ends in an article (a runtime error, a stop) leaves it open.
@@ -189,7 +292,10 @@ void WebPage::Key(uint16_t scanCode, bool pressed) {
   // The machine's clock stands still between retraces while the page has the
   // thread, so emulated time serves as the keyboard's clock, as in the window.
   ReportKey(scanCode, pressed, EmulatedNow());
-  if (pressed) answer_.KeyPressed(EmulatedNow());
+  if (pressed) {
+    answer_.KeyPressed(EmulatedNow());
+    reading_.KeyPressed(scanCode);
+  }
 }
 
 void WebPage::LockKeys(bool capsLock, bool numLock) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "formats/place_words.h"
+#include "formats/reading.h"
 #include "frontends/web/web_picture.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
@@ -18,6 +21,12 @@ class WebPage : public FrontEnd {
   // Runs program on a machine reset with config (RunProgram) until it ends or
   // the page stops it (Stop).
   ProgramStatus Run(void (*program)(), const MachineConfig& config);
+  // Before Run: the last reading of the issue to go on from (formats/reading.h),
+  // as the page kept it; "" starts at the beginning. The page is told the
+  // reading at each of the program's waits (its readingChanged).
+  void BeginReading(const std::string& text) { readingText_ = text; }
+  // Before Run: the issue's words (issue.ini), for where the reader is.
+  void SetIssueSettings(const IssueSettings& settings) { words_ = settings; }
 
   // Ends the running program at its next retrace, as closing the window does.
   void Stop() { stopWanted_ = true; }
@@ -47,10 +56,12 @@ class WebPage : public FrontEnd {
   void Refresh() override;
   void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
-  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
+  void PlaceChanged(const ProgramPlace& place) override;
   void FileOpened(int handle, const char* path) override;
   void FileClosed(int handle) override;
 
+  void ReplayReading();
+  void SaveReading();
   void RebasePacing(EmulatedTime now);
   void Yield();
   void PaceToRealTime(EmulatedTime now);
@@ -67,4 +78,9 @@ class WebPage : public FrontEnd {
   EarlyAnswer answer_;
   PointerKeys pointer_;
   CanvasPicture canvas_;
+  IssueSettings words_ = SampleIssueSettings();
+  Reading reading_;
+  std::string readingText_;
+  std::string folder_;
+  bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
 };

@@ -1,17 +1,22 @@
 #include "frontends/window/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "formats/place_words.h"
+#include "formats/reading.h"
 #include "frontends/window/console_font.h"
 #include "frontends/window/host_events.h"
 #include "frontends/window/text_screen.h"
@@ -22,6 +27,8 @@
 #include "frontends/window/window_screenshot.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
+#include "host/files/file_bytes.h"
+#include "host/files/output_file.h"
 #include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "platform/clock.h"
@@ -227,7 +234,11 @@ void ChooseVideoDrivers() {
 // (EarlyAnswer).
 class WindowFrontEnd : public FrontEnd {
  public:
-  explicit WindowFrontEnd(const WindowOptions& options) : options_(options) {
+  explicit WindowFrontEnd(const WindowOptions& options)
+      : options_(options), readingFile_(options.readingFile) {
+    words_ = options.words;
+    words_.name = options.title;
+    placeTitle_ = words_.name;
     // The run starts at emulated time 0; counting real time from before the
     // window opens lets the program catch up the time that took at once.
     pacing_.Start(0, options.unpaced);
@@ -241,18 +252,29 @@ class WindowFrontEnd : public FrontEnd {
   // Closing the window, or the program's end, saves a capture still running.
   void SaveRunningCapture() { ShowMessage(::SaveRunningCapture(recording_)); }
 
-  // After the machine's reset: the first picture, and the host's lock keys.
+  // The reading to go on from, for the issue in folder.
+  void BeginReading(const std::string& folder);
+  // A dropped issue: its words and where its reading is kept.
+  void DroppedIssueRuns(const DroppedIssue& issue) {
+    words_ = issue.settings;
+    placeTitle_ = words_.name;
+    readingFile_ = issue.readingFile;
+  }
+
+  // After the machine's reset: the first picture (after the last reading's
+  // keys, when there are some), and the host's lock keys.
   void Start() override {
     if (runs_++ > 0) pacing_.Start(0, options_.unpaced);
     answer_ = EarlyAnswer{};
     picture_.Invalidate();
-    picture_.ShowChanged();
+    replaying_ = reading_.Replaying();
+    if (!replaying_) picture_.ShowChanged();
     Take(LockKeysNow(), 0);
   }
   void Refresh() override;
   void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
-  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
+  void PlaceChanged(const ProgramPlace& place) override;
 
   // Shows problems on the text screen until a key is pressed; false when the
   // window was closed meanwhile.
@@ -279,7 +301,9 @@ class WindowFrontEnd : public FrontEnd {
   void OpenGamepad(int device);
   void CloseGamepad(SDL_JoystickID id);
   void StickMoved(const SDL_ControllerAxisEvent& axis);
-  void ShowCaptureInTitle();
+  void ShowTitle();
+  void ReplayReading();
+  void SaveReading();
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
   bool PumpEvents(KeyTime keyboardTime, bool atRetrace);
@@ -303,6 +327,12 @@ class WindowFrontEnd : public FrontEnd {
   int windowedX_ = SDL_WINDOWPOS_CENTERED;
   int windowedY_ = SDL_WINDOWPOS_CENTERED;
   bool titleShowsCapture_ = false;
+  IssueSettings words_;
+  std::string readingFile_;  // where the reading of the issue running is kept
+  Reading reading_;
+  bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
+  std::string placeTitle_;  // the issue's name and where the reader is
+  std::string titleShown_;
   Display* display_ = nullptr;  // the X connection, or null on another video driver
   Pacing pacing_;
   WindowPicture picture_;
@@ -549,23 +579,87 @@ void WindowFrontEnd::PressPointerKeys() {
   const KeyTime time = pacing_.KeyboardClock(now);
   ReportKey(key, true, time);
   ReportKey(key, false, time);
+  reading_.KeyPressed(key);
   answer_.KeyPressed(now);
 }
 
-// The title says while a capture runs, and into which file.
-void WindowFrontEnd::ShowCaptureInTitle() {
+void WindowFrontEnd::BeginReading(const std::string& folder) {
+  std::vector<uint8_t> bytes;
+  std::string unread;
+  if (readingFile_.empty()) return;
+  if (options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) bytes.clear();
+  reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
+}
+
+// The reading as it stands, written whole; one that ended is removed. A
+// reading that cannot be kept only means the next start is at the beginning.
+void WindowFrontEnd::SaveReading() {
+  if (readingFile_.empty()) return;
+  const std::string text = reading_.Text();
+  if (text.empty()) {
+    std::remove(readingFile_.c_str());
+    return;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(readingFile_).parent_path(), error);
+  // A reading not kept only means the next start is at the beginning.
+  std::string unwritten;
+  WriteOutputWhole(readingFile_, text.data(), text.size(), unwritten);
+}
+
+// While the last reading's keys go in: each group once the program waits;
+// after the last, the picture is shown and real time counts from here.
+void WindowFrontEnd::ReplayReading() {
+  std::vector<ScanCode> keys;
+  if (reading_.NextReplayed(EmptyKeyChecksInARow(), keys)) {
+    const KeyTime time = pacing_.KeyboardClock(EmulatedNow());
+    for (ScanCode key : keys) {
+      ReportKey(key, true, time);
+      ReportKey(key, false, time);
+      reading_.KeyPressed(key);
+    }
+    return;
+  }
+  if (reading_.Replaying() || EmptyKeyChecksInARow() < 2) return;
+  replaying_ = false;
+  reading_.Waiting();
+  SaveReading();
+  pacing_.Start(EmulatedNow(), options_.unpaced);
+  picture_.Invalidate();
+  picture_.ShowChanged();
+}
+
+// The title says where the reader is, and while a capture runs, into which
+// file; it is set only when it changes.
+void WindowFrontEnd::ShowTitle() {
   titleShowsCapture_ = recording_.Running();
-  const std::string title = titleShowsCapture_
-                                ? options_.title + " (capturing " + recording_.Path() + ")"
-                                : options_.title;
+  const std::string title =
+      titleShowsCapture_ ? placeTitle_ + " (capturing " + recording_.Path() + ")" : placeTitle_;
+  if (title == titleShown_) return;
+  titleShown_ = title;
+  // Xlib converts the UTF-8 title for the window manager by the C library's
+  // character type, which is ASCII until the program says otherwise.
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetWindowTitle(window_, title.c_str());
+  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
+  pointer_.PlaceChanged(place);
+  if (place.kind == PlaceKind::End && !replaying_) {
+    reading_.Ended();
+    SaveReading();
+  }
+  placeTitle_ = PlaceTitle(words_, place);
+  ShowTitle();
 }
 
 // From the hooks, before anything else there: the display as the program
 // left it.
 void WindowFrontEnd::TakeCaptureFrames() {
   ShowMessage(::TakeCaptureFrames(recording_));
-  if (titleShowsCapture_ != recording_.Running()) ShowCaptureInTitle();
+  if (titleShowsCapture_ != recording_.Running()) ShowTitle();
 }
 
 // Acts on one host event; true when a key went down on the emulated keyboard.
@@ -581,7 +675,10 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
         return false;
       }
       ReportKey(event.key, event.down, keyboardTime);
-      if (event.down) answer_.KeyPressed(EmulatedNow());
+      if (event.down) {
+        answer_.KeyPressed(EmulatedNow());
+        reading_.KeyPressed(event.key);
+      }
       return event.down;
     case HostEventKind::KeysLost:
       ReleaseAllKeys();
@@ -597,7 +694,7 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       return false;
     case HostEventKind::ToggleCapture:
       ShowMessage(ToggleCapture(recording_, options_.wideCapture, options_.captureFolder));
-      ShowCaptureInTitle();
+      ShowTitle();
       return false;
     case HostEventKind::Click: {
       int x = 0;
@@ -694,6 +791,10 @@ void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
 // At every emulated retrace: the window's own keys pressed meanwhile act,
 // then the window waits for real time, shows the picture and takes the keys.
 void WindowFrontEnd::Refresh() {
+  if (replaying_) {
+    PassKeyTime(pacing_.KeyboardClock(EmulatedNow()));
+    return;
+  }
   TakeCaptureFrames();
   HideIdlePointer();
   EndOldMessages();
@@ -712,12 +813,22 @@ void WindowFrontEnd::Refresh() {
 // As the program checks the keyboard, before the buffer is looked at: host
 // events are read when real time has moved on, and only the keys go in.
 void WindowFrontEnd::KeyInput() {
+  if (replaying_) {
+    ReplayReading();
+    if (replaying_) return;
+  }
   PressPointerKeys();
   if (options_.unpaced) return;
   if (pacing_.RealMillisecondPassed()) PumpEvents(pacing_.KeyboardClock(EmulatedNow()), false);
 }
 
 void WindowFrontEnd::KeyboardCheck(bool keyWaiting) {
+  // Each wait of the program after keys is a point of the reading, kept at
+  // once (after a replay, as a whole).
+  if (!keyWaiting && EmptyKeyChecksInARow() >= 2 && reading_.Waiting() && !replaying_) {
+    SaveReading();
+  }
+  if (replaying_) return;
   TakeCaptureFrames();
   if (!options_.unpaced && answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) {
     picture_.ShowChanged();
@@ -770,7 +881,7 @@ bool WindowFrontEnd::Open(std::string& error) {
   // vertical sync, which would add input lag and judder 70 Hz motion on a
   // 60 Hz screen.
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(words_.name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              PictureWidth(scale), PictureHeight(scale, squarePixels), flags);
   if (window_ == nullptr) {
     error = WindowError("cannot open a window");
@@ -870,7 +981,7 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
   const std::string line =
       "Enter: read the magazine again   Esc: end (status " + std::to_string(exitStatus) + ")";
   const TextScreen shown = WithHostLine(screen, line);
-  ShowCaptureInTitle();
+  ShowTitle();
   helpShown_ = false;
   messages_.clear();
   picture_.SetOverlay({});
@@ -931,6 +1042,7 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   int status = 0;
   for (;;) {
     if (!window->ShowProblems(problems)) break;
+    window->BeginReading(machine.issueFolder);
     ProgramStatus outcome = RunProgram(program, machine, *window);
     // A capture is of one run; the program's console text goes out as it
     // ends.
@@ -952,6 +1064,7 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
     if (!dropped.folder.empty()) {
       machine.issueFolder = dropped.folder;
       machine.start = dropped.start;
+      window->DroppedIssueRuns(dropped);
       problems = dropped.problems;
     }
   }

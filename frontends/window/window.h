@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/issue_ini.h"
 #include "platform/machine.h"
 
 // What a dropped file or folder gives: the issue's folder, and its problems.
 struct DroppedIssue {
   std::string folder;
   std::vector<std::string> problems;
-  StartParameters start;  // the issue's own words, from its issue.ini
+  StartParameters start;                           // the issue's own words, from its issue.ini
+  IssueSettings settings = SampleIssueSettings();  // and as the title speaks them
+  std::string readingFile;                         // where its reading is kept
 };
 
 struct WindowOptions {
@@ -39,6 +42,13 @@ struct WindowOptions {
   // with the reason it is not one. Empty: drops are refused.
   std::function<bool(const std::string& dropped, DroppedIssue& issue, std::string& error)>
       checkDropped;
+  // The issue's words (issue.ini) for where the reader is in the title, after
+  // title: the menus' names and the leave entry's.
+  IssueSettings words = SampleIssueSettings();
+  // Where the last reading of the issue is kept (formats/reading.h); empty:
+  // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
+  std::string readingFile;
+  bool fresh = false;
 };
 
 // Opens the window and runs program in it on a machine reset with config

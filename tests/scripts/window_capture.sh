@@ -18,9 +18,10 @@ wait_for_line() {
   fail "velmira did not say: $1"
 }
 
+# The title matches the regular expression $1 (it also says where the reader is).
 title_is() {
   for _ in $(seq 50); do
-    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
+    [[ "$(xdotool getwindowname "$window")" =~ $1 ]] && return 0
     sleep 0.1
   done
   fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
@@ -43,11 +44,11 @@ terminate_velmira() {
 start_velmira --scale 1 "$issue"
 xdotool key F11
 wait_for_line "velmira: capture started into velmira-0001.gif in $captures (F11 again saves it)"
-title_is "Velmira #1 (capturing $captures/velmira-0001.gif)"
+title_is "^Velmira #1( — [^(]*)? \\(capturing ${captures//./\\.}/velmira-0001\\.gif\\)\$"
 sleep 1
 xdotool key F11
 wait_for_line "velmira: capture saved as velmira-0001.gif in $captures"
-title_is "Velmira #1"
+title_is '^Velmira #1( — [^(]*)?$'
 is_capture velmira-0001.gif "320 200"
 ls "$captures" | grep -v '^velmira-0001.gif$' && fail "a temporary file was left"
 echo "ok: F11 starts a capture into velmira-0001.gif, shown in the title, and F11 saves it"

@@ -65,8 +65,17 @@ function MakeIssue(name, rename, leaveOut) {
   return folder;
 }
 
-async function OpenPage(browser, url, viewport) {
+// A new page that starts at the beginning, with no reading kept from an
+// earlier test (they share the browser's storage).
+async function NewPage(browser) {
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => localStorage.clear());
+  return page;
+}
+
+// A page that starts at the beginning unless keepReading.
+async function OpenPage(browser, url, viewport, keepReading = false) {
+  const page = keepReading ? await browser.newPage() : await NewPage(browser);
   if (viewport) await page.setViewport(viewport);
   const problems = WatchProblems(page);
   await page.goto(url);
@@ -160,7 +169,220 @@ async function EndText(page) {
 // The console's bytes as the page shows them: line ends as "\n".
 const AsShown = (stdout) => stdout.replace(/\r\n/g, '\n');
 
+// Lets the machine run to its next wait for a key, after a key or a click.
+async function NextWait(page) {
+  await page.evaluate(() => {
+    window.nextWait = window.velmira.holdAtNextWait();
+    window.velmira.goOn();
+  });
+  await page.evaluate(() => window.nextWait);
+}
+
+// The menu's list as a screen reader has it: its name, the options and the
+// active one, with the live region's last words.
+function HeardMenu(page) {
+  return page.evaluate(() => {
+    const list = document.getElementById('menu');
+    const options = [...list.querySelectorAll('[role=option]')];
+    const active = document.getElementById(list.getAttribute('aria-activedescendant'));
+    return {
+      name: document.getElementById(list.getAttribute('aria-labelledby')).textContent,
+      options: options.map((option) => option.textContent),
+      selected: options.filter((option) => option.ariaSelected === 'true')
+                       .map((option) => option.textContent),
+      active: active && active.getAttribute('role') === 'option' ? active.textContent : null,
+      announced: document.getElementById('announce').textContent,
+      title: document.title,
+    };
+  });
+}
+
+// axe-core's serious and critical violations on the page as it is.
+async function SeriousViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) {
+    // Evaluated through the debugging protocol: the page's CSP refuses a script tag.
+    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  }
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations);
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+                   .map((v) => `${v.id}: ${v.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+}
+
+// Rows 30 to 199 of the picture, below the title bar that waves on its own
+// clock (a resumed reading may be at another phase of it).
+async function ExpectPictureBelowTitle(page, expected, what) {
+  const below = (rgb) => rgb.subarray(30 * 320 * 3);
+  const difference = PictureDifference(below(expected), below(await CanvasRgb(page)));
+  assert.equal(difference, '', `${what}: rows 30-199 differ from the native picture`);
+}
+
+const kMainEntries = ['ARTYKUŁY', 'HUMOR', 'OD REDAKCJI', 'NOWOŚCI', 'WYJŚCIE'];
+
 const tests = {
+  async 'screen readers: the menu as a list following keys and pointer, page turns announced'(
+      browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    assert.equal(await page.evaluate(() => document.querySelector('h1').textContent), 'Velmira #1');
+    assert.deepEqual(await HeardMenu(page), {
+      name: 'MENU GŁÓWNE', options: kMainEntries, selected: ['ARTYKUŁY'], active: 'ARTYKUŁY',
+      announced: 'MENU GŁÓWNE: ARTYKUŁY, 1 z 5', title: 'Velmira #1 — MENU GŁÓWNE'});
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    let heard = await HeardMenu(page);
+    assert.deepEqual([heard.selected, heard.active, heard.announced],
+                     [['HUMOR'], 'HUMOR', 'HUMOR, 2 z 5'], 'after Down');
+    // A click on the picture's entry 1 opens ARTYKUŁY (Up, then Enter).
+    const point = await PagePoint(page, 85, 90);
+    await page.mouse.click(point.x, point.y);
+    await NextWait(page);
+    await NextWait(page);
+    heard = await HeardMenu(page);
+    assert.deepEqual([heard.name, heard.options, heard.active, heard.title],
+                     ['ARTYKUŁY', ['MIEJSCE NA TWÓJ ARTYKUŁ', 'RECENZJE GIER', 'LISTA PRZEBOJÓW',
+                                   'WYJŚCIE'], 'MIEJSCE NA TWÓJ ARTYKUŁ', 'Velmira #1 — ARTYKUŁY'],
+                     'after a click on ARTYKUŁY');
+    assert.equal(heard.announced, 'ARTYKUŁY: MIEJSCE NA TWÓJ ARTYKUŁ, 1 z 4');
+    // Back in the main menu, to OD REDAKCJI (three pages): each page turn is
+    // announced and the text panel shows the page on the screen.
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown',
+                       'Enter']) {
+      await page.keyboard.press(key);
+      await NextWait(page);
+    }
+    const panel = () => page.evaluate(() => ({
+      heading: document.getElementById('article-title').textContent,
+      lines: document.getElementById('article-text').textContent.split('\n'),
+      announced: document.getElementById('announce').textContent,
+      listHidden: document.getElementById('menu').hidden,
+    }));
+    const source = fs.readFileSync(path.join(__dirname, '../../issue/articles/odr.txt'), 'utf8');
+    const first = await panel();
+    assert.equal(first.heading, 'OD REDAKCJI');
+    assert.equal(first.announced, 'OD REDAKCJI, strona 1 z 3');
+    assert.equal(first.lines[0], source.split('\n')[0].toUpperCase());
+    assert.ok(first.listHidden, 'no menu list in an article');
+    assert.equal(first.lines.length, 20, 'one page of 20 lines');
+    await page.keyboard.press('ArrowRight');
+    await NextWait(page);
+    const second = await panel();
+    assert.equal(second.announced, 'strona 2 z 3');
+    assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    assert.notDeepEqual(second.lines, first.lines, 'the panel follows the page turn');
+    await page.keyboard.press('ArrowLeft');
+    await NextWait(page);
+    assert.deepEqual(await panel(), {...first, announced: 'strona 1 z 3'});
+    await page.keyboard.press('Escape');
+    await NextWait(page);
+    heard = await HeardMenu(page);
+    assert.deepEqual([heard.name, heard.active], ['MENU GŁÓWNE', 'OD REDAKCJI']);
+    ExpectNoProblems(problems);
+  },
+
+  async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    assert.notEqual(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle),
+                    'none', 'the focused canvas shows a ring');
+    // Every Tab stop is a visible element, the hidden text panel none.
+    const stops = [];
+    for (let i = 0; i < 8; ++i) {
+      await page.keyboard.press('Tab');
+      stops.push(await page.evaluate(() => {
+        const element = document.activeElement;
+        const box = element.getBoundingClientRect();
+        return {id: element.id || element.tagName, visible: box.width > 2 && box.height > 2};
+      }));
+    }
+    assert.deepEqual(stops.filter((stop) => !stop.visible), [], 'invisible tab stops');
+    assert.ok(!stops.some((stop) => ['article', 'article-text', 'menu'].includes(stop.id)));
+    // The text button pressed from the keyboard: the panel shows, and the
+    // arrows reach the program again.
+    await page.focus('#text-toggle');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).active, 'HUMOR');
+    // The list itself, focused, takes the arrows to the program; a click on
+    // an option opens it.
+    await page.focus('#menu');
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).active, 'OD REDAKCJI');
+    await page.click('#menu-entry-1');
+    await NextWait(page);
+    await NextWait(page);
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).name, 'ARTYKUŁY');
+    ExpectNoProblems(problems);
+  },
+
+  async 'resume: a second visit opens at the last page, then at the last menu entry'(
+      browser, server) {
+    const keys = ['down', 'down', 'enter', 'right'];
+    const native = NativeRun('resume', sampleIssue, [...keys, 'esc', 'down']);
+    const first = await OpenPage(browser, server.url);
+    await PressAndCompare(first.page, keys, {shots: native.shots.slice(0, 5)},
+                          KeyboardPress(first.page));
+    ExpectNoProblems(first.problems);
+    await first.page.close();
+
+    const second = await OpenPage(browser, server.url, null, true);
+    assert.equal(await second.page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    await ExpectPictureBelowTitle(second.page, native.shots[4], 'the second visit');
+    // The reading goes on from there: Esc, Down, and the next visit is at NOWOŚCI.
+    for (const key of ['esc', 'down']) {
+      await second.page.keyboard.press(kKeys[key]);
+      await NextWait(second.page);
+    }
+    ExpectNoProblems(second.problems);
+    await second.page.close();
+    const third = await OpenPage(browser, server.url, null, true);
+    await ExpectPictureBelowTitle(third.page, native.shots[6], 'the third visit');
+    assert.equal((await HeardMenu(third.page)).active, 'NOWOŚCI');
+
+    // "From the beginning" starts afresh, and so does the next visit.
+    await third.page.evaluate(() => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+    await third.page.click('#from-start');
+    await third.page.evaluate(() => window.firstWait);
+    await ExpectPicture(third.page, native.shots[0], 'from the beginning');
+    assert.equal(await third.page.evaluate(() => document.activeElement.id), 'screen');
+    ExpectNoProblems(third.problems);
+    await third.page.close();
+    const fourth = await OpenPage(browser, server.url, null, true);
+    await ExpectPicture(fourth.page, native.shots[0], 'the visit after from the beginning');
+    ExpectNoProblems(fourth.problems);
+  },
+
+  async 'axe: no serious or critical violation in a menu, an article and the end screen'(
+      browser, server) {
+    const phone = {width: 390, height: 844, isMobile: true, hasTouch: true};
+    for (const [size, viewport] of [['desktop', {width: 1280, height: 800}], ['phone', phone]]) {
+      const {page, problems} = await OpenPage(browser, server.url, viewport);
+      await page.click('#text-toggle');
+      const found = {menu: await SeriousViolations(page)};
+      for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) {
+        await page.keyboard.press(key);
+        await NextWait(page);
+      }
+      assert.ok(await page.evaluate(() => window.velmira.inArticle()));
+      found.article = await SeriousViolations(page);
+      for (const key of ['Escape', 'ArrowDown', 'ArrowDown']) {
+        await page.keyboard.press(key);
+        await NextWait(page);
+      }
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => window.velmira.goOn());
+      await EndText(page);
+      found.end = await SeriousViolations(page);
+      assert.deepEqual(found, {menu: [], article: [], end: []}, `at ${size} size`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
   async 'menus: moving, opening a section menu, leaving it'(browser, server) {
     const keys = ['down', 'enter', 'down', 'down', 'up', 'down', 'enter', 'up', 'up', 'down'];
     const native = NativeRun('menus', sampleIssue, keys);
@@ -242,7 +464,7 @@ const tests = {
       const native = NativeRun('own-words-article', issue, keys);
       const {page, problems} = await OpenPage(browser, url);
       await PressAndCompare(page, keys, native, KeyboardPress(page));
-      assert.equal(await page.title(), 'Velmira #2, marzec 1995');
+      assert.equal(await page.title(), 'Velmira #2, marzec 1995 — PODRĘCZNIK: LS, strona 1/4');
       ExpectNoProblems(problems);
 
       const exitKeys = ['down', 'down', 'down', 'down', 'enter'];
@@ -315,7 +537,7 @@ const tests = {
     ];
     try {
       for (const {what, url, words} of cases) {
-        const page = await browser.newPage();
+        const page = await NewPage(browser);
         await page.goto(`${server.url}?issue=${encodeURIComponent(url)}`);
         await page.waitForFunction(() => !document.getElementById('problems').hidden);
         const text = await page.evaluate(() => document.getElementById('problems').textContent);
@@ -384,7 +606,7 @@ const tests = {
   async 'installable, and offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
     // The browser would install it as an app (manifest, icons, worker); not
     // from a private window, as the fresh context below is.
-    const installable = await browser.newPage();
+    const installable = await NewPage(browser);
     await installable.goto(server.url);
     await installable.evaluate(() => navigator.serviceWorker.ready);
     const client = await installable.createCDPSession();
@@ -521,7 +743,7 @@ const tests = {
     }));
     for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390},
                             {width: 360, height: 640}, {width: 640, height: 360}]) {
-      const page = await browser.newPage();
+      const page = await NewPage(browser);
       await page.setViewport({...viewport, isMobile: true, hasTouch: true});
       await page.goto(server.url);
       for (const textShown of [false, true]) {
@@ -625,7 +847,7 @@ const tests = {
   },
 
   async 'taps on entries and a stubbed gamepad walk the menus'(browser, server) {
-    const page = await browser.newPage();
+    const page = await NewPage(browser);
     await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
     // One standard gamepad whose buttons and stick the test sets.
     await page.evaluateOnNewDocument(() => {
@@ -761,7 +983,7 @@ const tests = {
     assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
                  'velmira: the chosen files/now.vel: missing\n' +
                  'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
-    assert.equal(await page.title(), 'Wybrany numer');
+    assert.equal(await page.title(), 'Wybrany numer — MENU GŁÓWNE');
     ExpectNoProblems(problems);
   },
 
@@ -769,7 +991,7 @@ const tests = {
     const {page, problems} = await OpenPage(browser, server.url);
     await page.evaluate(() => window.velmira.goOn());
     await sleep(300);
-    const other = await browser.newPage();
+    const other = await NewPage(browser);
     await other.bringToFront();
     await page.waitForFunction(() => document.hidden);
     const hidden = await page.evaluate(() => window.velmira.emulatedMilliseconds());
@@ -795,7 +1017,7 @@ const tests = {
       key: (page) => page.keyboard.press('Space'),
     };
     for (const [how, start] of Object.entries(starts)) {
-      const page = await browser.newPage();
+      const page = await NewPage(browser);
       const problems = WatchProblems(page);
       const asked = [];
       page.on('request', (request) => asked.push(new URL(request.url()).pathname));
@@ -832,7 +1054,7 @@ const tests = {
                      'height="520"></iframe>');
     const host = await StartServer(archive);
     try {
-      const page = await browser.newPage();
+      const page = await NewPage(browser);
       const problems = WatchProblems(page);
       await page.goto(host.url);
       const frames = page.frames().filter((frame) => frame !== page.mainFrame());
@@ -900,7 +1122,7 @@ const tests = {
     }
     ExpectNoProblems(fast.problems);
 
-    const wrong = await browser.newPage();
+    const wrong = await NewPage(browser);
     await wrong.goto(`${server.url}?speed=fast`);
     await wrong.waitForFunction(() => !document.getElementById('problems').hidden);
     assert.equal(await wrong.evaluate(() => document.getElementById('problems').textContent),
@@ -924,7 +1146,7 @@ const tests = {
     };
 
     // The page's own policy, and the whole page run under it.
-    const page = await browser.newPage();
+    const page = await NewPage(browser);
     await watch(page);
     const problems = WatchProblems(page);
     await page.goto(server.url);
@@ -960,7 +1182,7 @@ const tests = {
     fs.writeFileSync(path.join(issue, 'dow.vel'), article);
     const other = await StartServer(issue, true);
     try {
-      const inArticle = await browser.newPage();
+      const inArticle = await NewPage(browser);
       await watch(inArticle);
       const articleProblems = WatchProblems(inArticle);
       await inArticle.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
@@ -980,7 +1202,7 @@ const tests = {
     }
     for (const query of [`?issue=${encodeURIComponent(kMarkup)}`,
                          `?speed=${encodeURIComponent(kMarkup)}`]) {
-      const address = await browser.newPage();
+      const address = await NewPage(browser);
       await watch(address);
       await address.goto(`${server.url}${query}`);
       await address.waitForFunction(() => !document.getElementById('problems').hidden);
@@ -995,7 +1217,7 @@ const tests = {
   },
 
   async 'issue.zip holds the eleven files of the issue, as the page links it'(browser, server) {
-    const page = await browser.newPage();
+    const page = await NewPage(browser);
     await page.goto(server.url);
     const link = await page.evaluate(() => {
       const element = document.getElementById('save-issue');

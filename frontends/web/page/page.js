@@ -67,6 +67,8 @@
   const kPadLeft = 14;
   const kPadRight = 15;
   const kStickDeadZone = 0.5;
+  // Lines of an article on one page of the program's viewer.
+  const kLinesPerPage = 20;
 
   const $ = (id) => document.getElementById(id);
   // The page's parts, once the document is there (this script runs as soon
@@ -82,6 +84,8 @@
     issueNumber: 0,    // folders /issue1, /issue2, ... one per issue put in
     pressed: new Set(),
     inArticle: false,
+    articleLines: [],  // the open article's text, a line each
+    place: null,       // where the program last said it is
     firstPicture: false,
     pixels: null,      // ImageData over the front end's pixels
     holdReached: null, // resolves the page's holdAtNextWait
@@ -91,6 +95,7 @@
     shownNames: new Map(),  // program folder -> the name the reader knows
     waitingKeys: null,  // keys pressed before the issue was all in
     holdEarly: false,  // a hold asked for before the program was there
+    readingKey: null,  // where localStorage keeps the last reading of the issue in use
     speed: 1,
     addressProblems: [],  // what is wrong in the page's address, named with the issue's
     pixelRatio: null,  // the media query that tells of a new device pixel ratio
@@ -176,9 +181,11 @@
     for (const scanCode of [...state.pressed]) Key(scanCode, false);
   }
 
+  // The canvas, and the menu's list that mirrors it, give their keys to the program.
   function KeysGoToProgram(event) {
     const target = event.target;
-    return target === canvas || target === document.body || target === document.documentElement;
+    return target === canvas || target === $('menu') || target === document.body ||
+           target === document.documentElement;
   }
 
   function KeyDown(event) {
@@ -215,10 +222,10 @@
     canvas.focus({preventScroll: true});
   }
 
-  // A button clicked with the pointer gives the keys back to the program; one
-  // pressed from the keyboard keeps the focus, for the next Tab.
-  function AfterClick(event) {
-    if (event.detail !== 0) FocusCanvas();
+  // A control used, with the pointer or from the keyboard, gives the keys
+  // back to the program.
+  function AfterClick() {
+    FocusCanvas();
   }
 
   function StartTouchKeys() {
@@ -433,31 +440,87 @@
 
   // ---- text for screen readers and copying
 
-  function Announce(text) {
-    $('announce').textContent = text;
+  // The magazine's words (menus, titles, "strona") are Polish, the page's own English.
+  function Announce(text, lang = 'en') {
+    const announce = $('announce');
+    announce.lang = lang;
+    announce.textContent = text;
   }
 
   function ArticleOpened(text) {
     state.inArticle = true;
-    const firstLine = text.split('\n').find((line) => line.trim() !== '') || '';
-    $('article-title').textContent = firstLine.trim() || 'Article';
-    $('article-text').textContent = text;
-    Announce(`Article opened: ${firstLine.trim()}`);
+    state.articleLines = text.split('\n');
   }
 
   function ArticleClosed() {
     state.inArticle = false;
-    $('article-title').textContent = 'Article text';
+    state.articleLines = [];
     $('article-text').textContent = '';
-    Announce('Back in the menu');
+  }
+
+  // The text panel and the list mirror the program's place: a menu's entries
+  // as options with the highlighted one active, or the article's page on
+  // the screen. The title and the heading name the issue and the place; what
+  // changed is announced.
+  function PlaceChanged(place) {
+    const before = state.place;
+    state.place = place;
+    document.title = place.title;
+    $('issue-name').textContent = place.name;
+    const menu = $('menu');
+    const text = $('article-text');
+    menu.hidden = place.kind !== 'menu';
+    text.hidden = place.kind !== 'article';
+    if (place.kind === 'menu') {
+      const sameMenu = before && before.kind === 'menu' && before.menu === place.menu;
+      if (!sameMenu) {
+        $('article-title').textContent = place.menu;
+        menu.replaceChildren(...place.entries.map((entry, i) => {
+          const option = document.createElement('li');
+          option.id = `menu-entry-${i + 1}`;
+          option.setAttribute('role', 'option');
+          option.textContent = entry.name;
+          option.addEventListener('click', () => {
+            Ask((module) => module._VelmiraPoint(entry.x, entry.y));
+          });
+          return option;
+        }));
+      }
+      menu.querySelectorAll('li').forEach((option, i) => {
+        option.setAttribute('aria-selected', String(i + 1 === place.highlighted));
+      });
+      menu.setAttribute('aria-activedescendant', `menu-entry-${place.highlighted}`);
+      const entry = place.entries[place.highlighted - 1];
+      const where = `${entry ? entry.name : ''}, ${place.highlighted} z ${place.entries.length}`;
+      Announce(sameMenu ? where : `${place.menu}: ${where}`, 'pl');
+    } else if (place.kind === 'article') {
+      const samePage = before && before.kind === 'article' && before.article === place.article;
+      $('article-title').textContent = place.article;
+      const first = (place.page - 1) * kLinesPerPage;
+      text.textContent = state.articleLines.slice(first, first + kLinesPerPage).join('\n');
+      const page = `strona ${place.page} z ${place.pages}`;
+      Announce(samePage ? page : `${place.article}, ${page}`, 'pl');
+    }
+    ShowTextPanel();
+  }
+
+  // The panel is a tab stop only while shown: the list in a menu, the box
+  // itself (a scroller) in an article.
+  function ShowTextPanel() {
+    const on = $('text-toggle').getAttribute('aria-pressed') === 'true';
+    const panel = $('article');
+    panel.classList.toggle('visually-hidden', !on);
+    const inMenu = state.place && state.place.kind === 'menu';
+    $('menu').tabIndex = on && inMenu ? 0 : -1;
+    if (on && !inMenu) panel.tabIndex = 0; else panel.removeAttribute('tabindex');
   }
 
   function ToggleText() {
     const button = $('text-toggle');
     const on = button.getAttribute('aria-pressed') !== 'true';
     button.setAttribute('aria-pressed', String(on));
-    $('article').classList.toggle('visually-hidden', !on);
     $('view').classList.toggle('text-shown', on);
+    ShowTextPanel();
     requestAnimationFrame(FitCanvas);
   }
 
@@ -634,6 +697,7 @@
       return -1;
     }
     const folder = NewFolder(shownName);
+    state.readingKey = ReadingKey(shownName);
     const ini = await issue.ini;
     if (ini) state.module.FS.writeFile(`${folder}/${ini.name}`, ini.bytes);
     const put = issue.files.map(async (file) => {
@@ -651,6 +715,11 @@
     if (!issue.sample) {
       Promise.all(put).then((files) => DescribeIssue([...files, ini].filter((file) => file)));
     }
+    // Going on from a reading needs every article that it may open.
+    if (KeptReading(state.readingKey)) {
+      await Promise.all(put);
+      return Run(folder);
+    }
     state.waitingKeys = [];
     const allIn = Promise.all(put).then(() => {
       const waiting = state.waitingKeys || [];
@@ -658,6 +727,31 @@
       for (const [scanCode, pressed] of waiting) Key(scanCode, pressed);
     });
     return Run(folder, allIn);
+  }
+
+  // ---- the last reading, kept per issue so that the next visit goes on from it
+
+  function ReadingKey(shownName) {
+    return `velmira-reading:${shownName}`;
+  }
+
+  function KeptReading(key) {
+    try {
+      return localStorage.getItem(key) || '';
+    } catch (error) {
+      return '';  // no storage: every visit starts at the beginning
+    }
+  }
+
+  // From the program at each of its waits; '' when the reading ended.
+  function ReadingChanged(text) {
+    if (!state.readingKey) return;
+    try {
+      if (text) localStorage.setItem(state.readingKey, text);
+      else localStorage.removeItem(state.readingKey);
+    } catch (error) {
+      // No storage, or full: the next visit starts at the beginning.
+    }
   }
 
   // ---- running
@@ -723,16 +817,18 @@
 
   // Runs the program on folder unless it holds none of the issue's files.
   // With filesIn (files still arriving), the check waits for them.
-  async function Run(folder, filesIn = null) {
+  async function Run(folder, filesIn = null, fresh = false) {
     state.folder = folder;
     $('end').hidden = true;
     if (filesIn) filesIn.then(() => CheckIssue(folder));
     else if (CheckIssue(folder) === 0) return -1;
     state.locks = null;  // the machine starts with its own
+    state.place = null;
     FocusCanvas();
     performance.mark('velmira-run');
-    const run = state.module.ccall('VelmiraRun', 'number', ['string', 'number'],
-                                   [folder, state.speed], {async: true});
+    const reading = fresh || filesIn || !state.readingKey ? '' : KeptReading(state.readingKey);
+    const run = state.module.ccall('VelmiraRun', 'number', ['string', 'number', 'string'],
+                                   [folder, state.speed, reading], {async: true});
     state.running = run;
     const status = await run;
     state.running = null;
@@ -758,9 +854,9 @@
     await running;
   }
 
-  async function Restart(folder) {
+  async function Restart(folder, fresh = false) {
     await StopRun();
-    Run(folder);
+    Run(folder, null, fresh);
   }
 
   // A folder chosen is named by its name; files chosen or dropped by the
@@ -797,6 +893,7 @@
       return;
     }
     DescribeIssue([]);
+    state.readingKey = ReadingKey(shownName);
     Restart(folder);
   }
 
@@ -889,6 +986,11 @@
       SaveScreenshot();
       AfterClick(event);
     });
+    $('from-start').addEventListener('click', (event) => {
+      ReadingChanged('');
+      Restart(state.folder, true);
+      AfterClick(event);
+    });
     $('text-toggle').addEventListener('click', (event) => {
       ToggleText();
       AfterClick(event);
@@ -911,6 +1013,7 @@
       OpenFiles(entries.length > 0 ? entries : plain);
     });
     $('again').addEventListener('click', () => Run(state.folder));
+    $('menu').addEventListener('click', AfterClick);
     canvas.addEventListener('pointerdown', FocusCanvas);
     document.addEventListener('keydown', KeyDown);
     document.addEventListener('keyup', KeyUp);
@@ -944,6 +1047,7 @@
     emulatedMilliseconds: () => state.module ? state.module._VelmiraEmulatedMilliseconds() : 0,
     keyChecks: () => state.module ? state.module._VelmiraKeyChecks() : 0,
     inArticle: () => state.inArticle,
+    place: () => state.place,
   };
 
   // The service worker keeps the page and its sample issue for reading with
@@ -1044,7 +1148,8 @@
     if (!downloads.issue.sample) DescribeIssue([]);
     await downloads.script;
     const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
-                  articleClosed: ArticleClosed};
+                  articleClosed: ArticleClosed, placeChanged: PlaceChanged,
+                  readingChanged: ReadingChanged};
     state.module = await StartVelmiraModule({
       page,
       instantiateWasm(imports, receive) {

@@ -11,7 +11,10 @@
 #                           (XDG_PICTURES_DIR/Velmira)
 #   start_virtual_display   DISPLAY for the velmira started afterwards
 #   start_velmira ARGS...   runs velmira ARGS in work/run (stdout to work/out,
-#                           stderr to work/err) and sets window to its window
+#                           stderr to work/err) and sets window to its window,
+#                           found by its process (the title follows the screens);
+#                           each start is fresh, with no last reading kept in
+#                           XDG_STATE_HOME=work/state, unless keep_reading=1
 #   wait_velmira            waits for it to end; its status in velmira_status
 window_session() {
   velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
@@ -34,7 +37,9 @@ window_session() {
   mkdir "$work/run" "$work/config"
   export XDG_CONFIG_HOME="$work/config"
   export XDG_PICTURES_DIR="$work/pictures"
+  export XDG_STATE_HOME="$work/state"
   captures="$work/pictures/Velmira"
+  keep_reading=0
   xvfb_pid=""
   velmira_pid=""
   trap window_session_cleanup EXIT
@@ -65,10 +70,11 @@ start_virtual_display() {
 }
 
 start_velmira() {
+  [ "$keep_reading" = 1 ] || rm -rf "$XDG_STATE_HOME"
   (cd "$work/run" && exec "$velmira" "$@" >"$work/out" 2>"$work/err") &
   velmira_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmira #1$' | head -n1) ||
-    fail "no window titled 'Velmira #1' appeared"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$velmira_pid" | head -n1) ||
+    fail "no window of velmira appeared"
   xdotool windowfocus --sync "$window"
 }
 

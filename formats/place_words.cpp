@@ -1,0 +1,50 @@
+#include "formats/place_words.h"
+
+#include "host/text/font_characters.h"
+#include "host/text/utf8.h"
+
+std::string ShownText(std::string_view fontCodes) {
+  std::string text;
+  for (char code : fontCodes) AppendUtf8(text, ShownCharacterOf(static_cast<uint8_t>(code)));
+  return text;
+}
+
+std::string MenuName(const IssueSettings& words, MenuId menu) {
+  switch (menu) {
+    case MenuId::Main:
+      return kMainMenuName;
+    case MenuId::FirstSection:
+      return words.firstMenu;
+    case MenuId::SecondSection:
+      return words.secondMenu;
+    case MenuId::GameReview:
+      return words.reviewMenu;
+  }
+  return {};
+}
+
+std::string EntryName(const IssueSettings& words, const PlaceEntry& entry) {
+  switch (entry.leads) {
+    case EntryLeads::Menu:
+      return MenuName(words, entry.menu);
+    case EntryLeads::Article:
+      return ShownText(entry.title);
+    case EntryLeads::Back:
+    case EntryLeads::Exit:
+      return words.leaveEntry;
+  }
+  return {};
+}
+
+std::string PlaceTitle(const IssueSettings& words, const ProgramPlace& place) {
+  switch (place.kind) {
+    case PlaceKind::Menu:
+      return words.name + " — " + MenuName(words, place.menu);
+    case PlaceKind::Article:
+      return words.name + " — " + ShownText(place.title) + ", strona " +
+             std::to_string(place.page) + "/" + std::to_string(place.pageCount);
+    case PlaceKind::End:
+      break;
+  }
+  return words.name;
+}
