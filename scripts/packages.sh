@@ -30,7 +30,7 @@ velmira_install_packages() {
 }
 
 VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev
-  libbenchmark-dev librsvg2-bin)
+  libicu-dev libbenchmark-dev librsvg2-bin)
 VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-14-dev
   lintian desktop-file-utils appstream man-db shared-mime-info)
 # What scripts/package.sh needs beyond the build: Debian's compiler flags and

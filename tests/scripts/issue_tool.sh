@@ -97,15 +97,17 @@ cmp -s console expected || fail "the farewell: $(od -c console | head -3)"
 
 # Errors: nothing replaced, nothing left behind.
 cp -a src/issue before
-printf 'ZNAK \x01\n' >>src/articles/fif.txt
+# A character with no stand-in is a warned ?, not an error; an article too
+# long for the viewer is one.
+head -c 2000 /dev/zero | tr '\0' '\n' >>src/articles/fif.txt
 printf 'title = X\n[titles]\nodr =\n' >>src/issue.ini
 run build src
 expect "bad article" 1
 [ "$(sed -n '$p' stderr)" = "velmira-issue: src not built: 2 errors (articles/fif.txt 1, issue.ini 1); src/issue is left as it was" ] ||
   fail "failed build's summary: $err"
-grep -qF "src/articles/fif.txt: line 74, column 6: control character U+0001" stderr ||
+grep -qF "src/articles/fif.txt: the text makes 2073 lines; an article holds at most 1980" stderr ||
   fail "the bad line is not named: $err"
-grep -qF "src/issue.ini:29: [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
+grep -qF "src/issue.ini:32: [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
 grep -qF "warning: unknown key 'title'" stderr || fail "issue.ini's unknown key: $err"
 diff -r before src/issue >/dev/null || fail "a failed build changed the earlier one"
 ls -a src | grep -q 'new-' && fail "a failed build left its folder: $(ls -a src)"
@@ -114,7 +116,7 @@ ls -a src | grep -q 'new-' && fail "a failed build left its folder: $(ls -a src)
 rm src/issue.ini
 mkdir other
 echo keep >other/notes.txt
-sed -i '$d' src/articles/fif.txt
+head -n 73 src/articles/fif.txt >fif.txt && mv fif.txt src/articles/fif.txt
 run build src other
 expect "a folder of other files" 1
 [ "$(cat other/notes.txt)" = keep ] && [ "$(ls -A other)" = notes.txt ] || fail "a folder of other files was touched"

@@ -96,8 +96,17 @@ expect 0 'mail.txt: warning: line 1, column 7: `redakcja@velmira.pl` is stored i
   "$article" to-vel mail.txt mail.vel
 printf 'DOBRZE\nZ \xe2\x98\x83\n' >bad.txt
 cp good.vel kept.vel
-expect 1 "bad.txt: line 2, column 3: '☃' (U+2603) is not in the font" "$article" to-vel bad.txt kept.vel
+expect 1 "bad.txt: line 2, column 3: '☃' (U+2603) is not in the font" "$article" to-vel --strict bad.txt kept.vel
 cmp -s good.vel kept.vel || fail "a refused conversion touched its output"
+# Without --strict the character is a ? that a warning names, and the note counts it.
+expect 0 "bad.txt: warning: line 2, column 3: '☃' (U+2603) is not in the font; stored as ?" \
+  "$article" to-vel bad.txt kept.vel
+expect 0 "bad.txt: warning: 1 character the font lacks given as what it has: ☃ as ?" \
+  "$article" to-vel bad.txt kept.vel
+[ "$("$article" to-txt kept.vel -)" = "$(printf 'DOBRZE\nZ ?')" ] || fail "the ? is not stored"
+# Standard input and output.
+printf 'Zażółć\n' | "$article" to-vel - piped.vel 2>stderr || fail "to-vel - gave $?: $(cat stderr)"
+[ "$("$article" to-txt piped.vel - 2>stderr)" = "ZAŻÓŁĆ" ] || fail "to-txt -: $(cat stderr)"
 { cat good.vel; printf 'abc'; } >tail.vel
 expect 0 "tail.vel: warning: 3 bytes after the last whole record" "$article" to-txt tail.vel tail.txt
 cmp -s back.txt tail.txt || fail "extra bytes changed the text of the whole records"

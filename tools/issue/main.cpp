@@ -19,6 +19,7 @@
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
 #include "formats/picture.h"
+#include "formats/transliteration.h"
 #include "host/png/png_image.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
@@ -246,8 +247,9 @@ class IssueBuild {
 
   int Run() {
     if (!Prepare()) return Failed();
-    for (const Product& product : Products()) Make(product);
+    // issue.ini first: it says how the articles' text is read.
     CopyIssueIni();
+    for (const Product& product : Products()) Make(product);
     LeftOutSources();
     if (errors_.empty()) WriteIndexAndRecord();
     if (errors_.empty()) Check();
@@ -306,7 +308,9 @@ class IssueBuild {
       ++errorsBy_[product.source];
       return;
     }
-    const std::string key = ContentKey(bytes);
+    // Text read another way makes another article.
+    const std::string key =
+        ContentKey(bytes) + (flowText_ && !product.source.starts_with("art/") ? "-flow" : "");
     std::vector<uint8_t> made;
     std::vector<std::string> warnings;
     const auto earlier = earlier_.find(product.name);
@@ -352,8 +356,11 @@ class IssueBuild {
         }
       }
     } else {
+      ArticleTextOptions options;
+      options.mode = flowText_ ? ArticleTextMode::Flow : ArticleTextMode::Lines;
+      options.transliterate = AsciiTransliterationOf;
       TextToArticle(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    made, errors, warnings);
+                    made, errors, warnings, options);
     }
     for (const std::string& error : errors) SourceError(product.source, error);
     return errors.empty();
@@ -371,7 +378,7 @@ class IssueBuild {
       return;
     }
     std::vector<IssueIniProblem> problems;
-    ParseIssueIni(AsText(bytes), problems);
+    flowText_ = ParseIssueIni(AsText(bytes), problems).text == "flow";
     for (const IssueIniProblem& problem : problems) {
       const std::string message = IssueIniMessage(path.string(), problem);
       if (problem.warning) {
@@ -529,6 +536,7 @@ class IssueBuild {
   size_t converted_ = 0;
   size_t unchanged_ = 0;
   bool iniCopied_ = false;
+  bool flowText_ = false;  // issue.ini's text = flow
 };
 
 // The folder as given, without a last '/', so that its name and parent are known.
