@@ -67,6 +67,21 @@ std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
   return problems;
 }
 
+namespace {
+
+// Whether an article's records show nothing but blanks.
+bool IsEmptyArticle(const std::vector<uint8_t>& file) {
+  for (size_t at = 0; at + kArticleRecordSize <= file.size(); at += kArticleRecordSize) {
+    const size_t length = std::min<size_t>(file[at], kArticleLineChars);
+    for (size_t i = 1; i <= length; ++i) {
+      if (file[at + i] != ' ' && file[at + i] != 0 && file[at + i] != 255) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;
@@ -109,8 +124,12 @@ IssueCheck CheckIssue(const std::string& folder) {
       check.problems.push_back(path + ": " + error);
       continue;
     }
-    for (const std::string& problem : FileProblems(wanted, bytes)) {
-      check.problems.push_back(path + ": " + problem);
+    const std::vector<std::string> problems = FileProblems(wanted, bytes);
+    for (const std::string& problem : problems) check.problems.push_back(path + ": " + problem);
+    if (problems.empty() && std::string_view(wanted).ends_with(".vel") && IsEmptyArticle(bytes)) {
+      check.warnings.push_back(path + ": warning: an empty article (" +
+                               (bytes.empty() ? "no lines" : "only blank lines") +
+                               "); its pages show nothing");
     }
   }
   return check;

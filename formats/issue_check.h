@@ -15,6 +15,8 @@ struct IssueCheck {
   // One message per problem, each naming its file ("DIR/now.vel: missing");
   // empty when the issue is complete and well-formed.
   std::vector<std::string> problems;
+  // What is well-formed but likely a mistake: an article with no text.
+  std::vector<std::string> warnings;
 };
 
 // Checks folder. Names are matched without regard to case, as on a DOS disk.

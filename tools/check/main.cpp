@@ -15,7 +15,8 @@ const char* const kDescription =
     "DOS disk); each picture 64003 bytes beginning with \"PIC\"; each article a\n"
     "whole number of 51-byte records, no length byte above 50, at most 1980 lines\n"
     "(99 pages). An issue.ini beside them, if there is one, is read too: each\n"
-    "line that cannot be used is a problem, an unknown key a warning.\n"
+    "line that cannot be used is a problem, an unknown key a warning. An article\n"
+    "with no text (no lines, or only blank ones) is a warning too.\n"
     "\n"
     "Prints one line per problem, naming the file (and the line of issue.ini),\n"
     "and exits with status 1; a good issue prints its warnings, then one line\n"
@@ -29,10 +30,12 @@ int main(int argc, char** argv) {
   app.add_option("ISSUE_DIR", folder, "folder of the issue")->required();
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
-  std::vector<std::string> problems = CheckIssue(folder).problems;
+  const IssueCheck check = CheckIssue(folder);
+  std::vector<std::string> problems = check.problems;
   const IssueIniRead ini = ReadIssueIni(folder);
   problems.insert(problems.end(), ini.errors.begin(), ini.errors.end());
   for (const std::string& problem : problems) std::cout << problem << "\n";
+  for (const std::string& warning : check.warnings) std::cout << warning << "\n";
   for (const std::string& warning : ini.warnings) std::cout << warning << "\n";
   if (!problems.empty()) return kToolBadInput;
   std::cout << folder << ": ok\n";
