@@ -69,6 +69,22 @@ expect 0 "" "$pic" map blank-maps
 cmp -s maps/picture-map.md blank-maps/picture-map.md || fail "the map's table depends on the pictures"
 output=$("$pic" to-pic maps/file002-template.png template.dat 2>&1)
 [ -z "$output" ] || fail "the template is not read back by index: $output"
+# Pictures that say what went wrong: a transparent corner of the title
+# picture, and a line from one entry over the blank into the next.
+if command -v convert >/dev/null 2>&1; then
+  convert maps/file001-template.png -alpha set -region 20x10+5+5 -alpha transparent +region \
+    PNG32:file001.png
+  expect 0 "file001.png: warning: 200 pixels transparent (200 fully), drawn over black, the fully \
+transparent ones as colour 0: 200 in rectangle 1 (title picture)" "$pic" to-pic file001.png x.dat
+  convert maps/file002-template.png -fill 'rgb(255,0,0)' -draw 'line 120,120 150,120' \
+    PNG24:drawn.png
+  expect 0 "drawn.png: warning: a drawing runs out of rectangle 20 (game-review entry 1, plain) \
+into rectangle 21 (game-review entry 1, highlighted) across 6 pixels outside them" \
+    "$pic" to-pic drawn.png file002.dat
+  expect 0 "drawn.png: warning: 6 pixels outside every rectangle differ from the background \
+colour 177, within (134, 120)-(139, 120)" "$pic" to-pic drawn.png file002.dat
+  rm -f x.dat file002.dat
+fi
 expect 1 "short.dat: 64002 bytes" "$pic" map maps2 short.dat
 expect 1 "tiny.png: picture is 2 x 1" "$pic" map maps2 page.dat tiny.png
 expect 1 "missing.png: cannot open (No such file or directory)" "$pic" map maps2 page.dat missing.png

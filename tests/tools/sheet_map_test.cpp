@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "shell/menu_tables.h"
 #include "formats/picture.h"
+#include "shell/menu_tables.h"
 
 namespace {
 
@@ -128,6 +128,104 @@ TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
       }
     }
   }
+}
+
+PngImage ImageOf(const std::vector<uint8_t>& pixels) {
+  PngImage image;
+  image.width = kPageWidth;
+  image.height = kPageHeight;
+  image.rgb = PageToRgb(pixels);
+  return image;
+}
+
+bool HasWarning(const std::vector<std::string>& warnings, const std::string& part) {
+  for (const std::string& warning : warnings) {
+    if (warning.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& warnings) {
+  std::string text;
+  for (const std::string& warning : warnings) text += warning + "\n";
+  return text;
+}
+
+// A picture painted inside its rectangles, opaque, is taken in silence; each
+// kind of mistake is named with its rectangles and counts.
+TEST(SheetPictureWarnings, NameTheRectanglesAndCountThePixels) {
+  const std::vector<uint8_t> blank = SheetTemplate(2);
+  EXPECT_EQ(SheetPictureWarnings(2, ImageOf(blank), blank), std::vector<std::string>{});
+  const std::vector<SheetImage> images = SheetImages(2);
+
+  // Transparent pixels in rectangle 1.
+  PngImage clear = ImageOf(blank);
+  clear.alpha.assign(kPagePixels, 255);
+  const Rect& first = images[0].rect;
+  for (int x = first.x1 + 1; x < first.x1 + 11; ++x) {
+    clear.alpha[static_cast<size_t>(first.y1 + 1) * kPageWidth + x] = 0;
+  }
+  clear.alpha[static_cast<size_t>(first.y1 + 2) * kPageWidth + first.x1 + 1] = 128;
+  std::vector<std::string> warnings = SheetPictureWarnings(2, clear, blank);
+  EXPECT_TRUE(HasWarning(
+      warnings,
+      "11 pixels transparent (10 fully), drawn over black, the "
+      "fully transparent ones as colour " +
+          std::to_string(blank[static_cast<size_t>(first.y1 + 1) * kPageWidth + first.x1 + 1]) +
+          ": 11 in rectangle 1 (" + images[0].uses[0].role + ")"))
+      << Joined(warnings);
+
+  // Indices past a palette of 16 entries.
+  PngImage indexed = ImageOf(blank);
+  indexed.indexed = true;
+  indexed.indices = blank;
+  indexed.palette.assign(16 * 3, 0);
+  warnings = SheetPictureWarnings(2, indexed, blank);
+  size_t past = 0;
+  for (const uint8_t index : blank) past += index >= 16;
+  ASSERT_GT(past, 0u);
+  EXPECT_TRUE(HasWarning(
+      warnings, std::to_string(past) + " pixels use indices past the palette's 16 entries"))
+      << Joined(warnings);
+
+  // A drawing from game-review entry 1 over the blank between them into its
+  // highlighted image beside it, and a dot outside every rectangle.
+  size_t a = 0, b = 0;
+  for (size_t i = 0; i < images.size(); ++i) {
+    if (images[i].uses[0].role == "game-review entry 1, plain") a = i + 1;
+    if (images[i].uses[0].role == "game-review entry 1, highlighted") b = i + 1;
+  }
+  ASSERT_TRUE(a && b);
+  const Rect& left = images[a - 1].rect;
+  const Rect& right = images[b - 1].rect;
+  ASSERT_LT(left.x2, right.x1);
+  std::vector<uint8_t> drawn = blank;
+  const int row = (left.y1 + left.y2) / 2;
+  for (int x = left.x2 - 5; x <= right.x1 + 5; ++x) {
+    drawn[static_cast<size_t>(row) * kPageWidth + x] = 40;
+  }
+  drawn[static_cast<size_t>(kPageHeight - 1) * kPageWidth + kPageWidth - 1] = 40;
+  warnings = SheetPictureWarnings(2, ImageOf(drawn), drawn);
+  const int gap = right.x1 - left.x2 - 1;
+  EXPECT_TRUE(HasWarning(warnings, "a drawing runs out of rectangle " + std::to_string(a) +
+                                       " (game-review entry 1, plain) into rectangle " +
+                                       std::to_string(b) +
+                                       " (game-review entry 1, highlighted) across " +
+                                       std::to_string(gap) + " pixels outside them"))
+      << Joined(warnings);
+  EXPECT_TRUE(HasWarning(warnings, std::to_string(gap + 1) +
+                                       " pixels outside every rectangle differ from the "
+                                       "background colour 177"))
+      << Joined(warnings);
+  // A drawing within its rectangle is taken in silence.
+  std::vector<uint8_t> within = blank;
+  for (int x = left.x1 + 1; x < left.x2; ++x) {
+    within[static_cast<size_t>(row) * kPageWidth + x] = 40;
+  }
+  EXPECT_EQ(SheetPictureWarnings(2, ImageOf(within), within), std::vector<std::string>{});
+  EXPECT_EQ(SheetOfFileName("art/FILE002.png"), 2);
+  EXPECT_EQ(SheetOfFileName("file001.dat"), 1);
+  EXPECT_EQ(SheetOfFileName("cover.png"), 0);
 }
 
 }  // namespace

@@ -354,6 +354,10 @@ class IssueBuild {
           warnings.push_back(Plural(static_cast<size_t>(changed), "pixel", "pixels") +
                              " not in the default palette given the nearest colour");
         }
+        for (std::string& warning :
+             SheetPictureWarnings(SheetOfFileName(product.name), image, pixels)) {
+          warnings.push_back(std::move(warning));
+        }
       }
     } else {
       ArticleTextOptions options;

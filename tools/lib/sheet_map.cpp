@@ -1,7 +1,10 @@
 #include "tools/lib/sheet_map.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "formats/article.h"
 #include "formats/picture.h"
@@ -354,4 +357,175 @@ bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uin
   const std::string table = SheetMapMarkdown();
   return WriteWholeFile(folder + "/picture-map.md",
                         std::vector<uint8_t>(table.begin(), table.end()), error);
+}
+
+namespace {
+
+// The number (from 1) of the innermost rectangle of each pixel, or 0.
+std::vector<size_t> PixelOwners(const std::vector<SheetImage>& images) {
+  std::vector<size_t> owner(kPagePixels, 0);
+  std::vector<long> area(kPagePixels, 0);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Rect& r = images[i].rect;
+    const long size = static_cast<long>(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+    for (int y = std::max(0, static_cast<int>(r.y1)); y <= r.y2 && y < kPageHeight; ++y) {
+      for (int x = std::max(0, static_cast<int>(r.x1)); x <= r.x2 && x < kPageWidth; ++x) {
+        const size_t at = static_cast<size_t>(y) * kPageWidth + x;
+        if (owner[at] == 0 || size < area[at]) owner[at] = i + 1, area[at] = size;
+      }
+    }
+  }
+  return owner;
+}
+
+std::string RectangleName(const std::vector<SheetImage>& images, size_t number) {
+  return "rectangle " + std::to_string(number) + " (" + images[number - 1].uses.front().role + ")";
+}
+
+std::string Pixels(size_t count) {
+  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
+// "3 in rectangle 2 (side picture), 1 outside every rectangle", the
+// largest counts first, at most five named.
+std::string CountsByRectangle(const std::vector<SheetImage>& images,
+                              const std::map<size_t, size_t>& counts) {
+  std::vector<std::pair<size_t, size_t>> sorted(counts.begin(), counts.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string text;
+  size_t shown = 0, others = 0;
+  for (const auto& [number, count] : sorted) {
+    if (shown == 5) {
+      others += count;
+      continue;
+    }
+    text += (text.empty() ? "" : ", ") + std::to_string(count) + " " +
+            (number == 0 ? "outside every rectangle" : "in " + RectangleName(images, number));
+    ++shown;
+  }
+  if (others) text += ", " + std::to_string(others) + " elsewhere";
+  return text;
+}
+
+}  // namespace
+
+int SheetOfFileName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name.starts_with("file001")) return kFirstPicturePage;
+  if (name.starts_with("file002")) return kSecondPicturePage;
+  return 0;
+}
+
+std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
+                                              const std::vector<uint8_t>& pixels) {
+  std::vector<std::string> warnings;
+  if (pixels.size() != kPagePixels) return warnings;
+  const std::vector<SheetImage> images = sheet == kFirstPicturePage || sheet == kSecondPicturePage
+                                             ? SheetImages(sheet)
+                                             : std::vector<SheetImage>();
+  const std::vector<size_t> owner = PixelOwners(images);
+  const auto where = [&](const std::map<size_t, size_t>& counts) {
+    return images.empty() ? std::string() : ": " + CountsByRectangle(images, counts);
+  };
+
+  if (image.alpha.size() == kPagePixels) {
+    std::map<size_t, size_t> counts;
+    size_t transparent = 0, clear = 0;
+    int clearColour = -1;
+    for (size_t i = 0; i < kPagePixels; ++i) {
+      if (image.alpha[i] == 255) continue;
+      ++transparent;
+      ++counts[owner[i]];
+      if (image.alpha[i] == 0) {
+        ++clear;
+        if (clearColour < 0) clearColour = pixels[i];
+      }
+    }
+    std::string became = "drawn over black";
+    if (clear) became += ", the fully transparent ones as colour " + std::to_string(clearColour);
+    warnings.push_back(Pixels(transparent) + " transparent (" + std::to_string(clear) +
+                       " fully), " + became + where(counts));
+  }
+
+  if (image.indexed && image.indices.size() == kPagePixels) {
+    const size_t entries = image.palette.size() / 3;
+    std::map<size_t, size_t> counts;
+    size_t past = 0;
+    int became = -1;
+    for (size_t i = 0; i < kPagePixels; ++i) {
+      if (image.indices[i] < entries) continue;
+      ++past;
+      ++counts[owner[i]];
+      if (became < 0) became = pixels[i];
+    }
+    if (past) {
+      warnings.push_back(Pixels(past) + " use indices past the palette's " +
+                         std::to_string(entries) + " entries, given colour " +
+                         std::to_string(became) + where(counts));
+    }
+  }
+  if (images.empty()) return warnings;
+
+  // Outside every rectangle the magazine shows nothing of the sheet.
+  size_t outside = 0;
+  Rect box{static_cast<int16_t>(kPageWidth), static_cast<int16_t>(kPageHeight), -1, -1};
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
+      const size_t at = static_cast<size_t>(y) * kPageWidth + x;
+      if (owner[at] != 0 || pixels[at] == kBackgroundColour) continue;
+      ++outside;
+      box = {static_cast<int16_t>(std::min<int>(box.x1, x)),
+             static_cast<int16_t>(std::min<int>(box.y1, y)),
+             static_cast<int16_t>(std::max<int>(box.x2, x)),
+             static_cast<int16_t>(std::max<int>(box.y2, y))};
+    }
+  }
+  if (outside) {
+    warnings.push_back(Pixels(outside) + " outside every rectangle differ from the background " +
+                       "colour " + std::to_string(kBackgroundColour) + ", within " + RectText(box) +
+                       "; the magazine never shows them");
+  }
+
+  // A drawing that runs out of one rectangle, over the blank between them,
+  // into another: a connected run of such pixels outside every rectangle
+  // that meets both in its own colour.
+  std::vector<bool> seen(kPagePixels, false);
+  std::map<std::pair<size_t, size_t>, size_t> bridges;
+  for (size_t start = 0; start < kPagePixels; ++start) {
+    if (seen[start] || owner[start] != 0 || pixels[start] == kBackgroundColour) continue;
+    std::vector<size_t> stack = {start};
+    seen[start] = true;
+    std::set<size_t> met;
+    size_t run = 0;
+    while (!stack.empty()) {
+      const size_t at = stack.back();
+      stack.pop_back();
+      ++run;
+      const int x = static_cast<int>(at % kPageWidth), y = static_cast<int>(at / kPageWidth);
+      const std::array<std::pair<int, int>, 4> steps = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+      for (const auto& [dx, dy] : steps) {
+        if (x + dx < 0 || x + dx >= kPageWidth || y + dy < 0 || y + dy >= kPageHeight) continue;
+        const size_t next = static_cast<size_t>(y + dy) * kPageWidth + (x + dx);
+        if (pixels[next] != pixels[at]) continue;
+        if (owner[next] != 0) {
+          met.insert(owner[next]);
+        } else if (!seen[next]) {
+          seen[next] = true;
+          stack.push_back(next);
+        }
+      }
+    }
+    if (met.size() >= 2) {
+      bridges[{*met.begin(), *std::next(met.begin())}] += run;
+    }
+  }
+  for (const auto& [pair, count] : bridges) {
+    warnings.push_back("a drawing runs out of " + RectangleName(images, pair.first) + " into " +
+                       RectangleName(images, pair.second) + " across " + Pixels(count) +
+                       " outside them");
+  }
+  return warnings;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/png/png_image.h"
 #include "shell/shell_types.h"
 #include "tools/lib/rgb_canvas.h"
 
@@ -50,6 +51,19 @@ std::vector<uint8_t> SheetTemplate(int sheet);
 // with a message naming the file or folder.
 bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uint8_t>>& pages,
                     std::string& error);
+
+// What a picture made from a PNG may hold by mistake, each warning naming
+// the rectangles and pixel counts: transparent pixels (and the colour they
+// became), indices past an indexed PNG's palette, pixels outside every
+// rectangle that differ from the background colour, and a drawing that
+// crosses from one rectangle into another. sheet is 1 or 2, or 0 when it is
+// not known: then only the first two are looked for. pixels are the page
+// made from image.
+std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
+                                              const std::vector<uint8_t>& pixels);
+
+// The sheet a picture's file name speaks of (file001..., file002...), or 0.
+int SheetOfFileName(const std::string& path);
 
 constexpr uint8_t kTemplateFrameColour = 15;        // white
 constexpr uint8_t kTemplateNestedFrameColour = 14;  // yellow
