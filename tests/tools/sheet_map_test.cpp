@@ -98,7 +98,8 @@ TEST(SheetMap, TheGuidesMapsAreThoseOfTheProgram) {
 }
 
 // A template is the background colour with each rectangle's edge pixels
-// framed, inside ones in their own colour; what lies within stays blank.
+// framed, inside ones in their own colour; what lies within stays blank but
+// for the rectangle's number in its top left corner.
 TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
   for (const int sheet : {1, 2}) {
     const std::vector<uint8_t> pixels = SheetTemplate(sheet);
@@ -116,8 +117,26 @@ TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
         }
       }
     }
+    // For each pixel the images whose number may be drawn on it: the corner
+    // cells of as many glyphs as the number has digits.
+    std::vector<size_t> numberOf(kPagePixels, 0);
+    for (size_t k = 0; k < images.size(); ++k) {
+      const Rect& r = images[k].rect;
+      const int digits = static_cast<int>(std::to_string(k + 1).size());
+      for (int y = r.y1 + kTemplateNumberInset; y < r.y1 + kTemplateNumberInset + 6; ++y) {
+        for (int x = r.x1 + kTemplateNumberInset; x < r.x1 + kTemplateNumberInset + 6 * digits;
+             ++x) {
+          numberOf[static_cast<size_t>(y) * kPageWidth + x] = k + 1;
+        }
+      }
+    }
+    std::vector<size_t> numberPixels(images.size() + 1, 0);
     for (size_t i = 0; i < kPagePixels; ++i) {
-      if (edgeOf[i].empty()) {
+      if (edgeOf[i].empty() && numberOf[i] && pixels[i] != kBackgroundColour) {
+        const SheetImage& image = images[numberOf[i] - 1];
+        ASSERT_EQ(pixels[i], image.inside ? kTemplateNestedFrameColour : kTemplateFrameColour);
+        ++numberPixels[numberOf[i]];
+      } else if (edgeOf[i].empty()) {
         ASSERT_EQ(pixels[i], kBackgroundColour) << "sheet " << sheet << " pixel " << i;
       } else if (edgeOf[i].size() == 1) {
         const SheetImage& image = images[edgeOf[i][0]];
@@ -127,7 +146,27 @@ TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
         ASSERT_NE(pixels[i], kBackgroundColour) << "sheet " << sheet << " pixel " << i;
       }
     }
+    for (size_t k = 1; k <= images.size(); ++k) {
+      EXPECT_GT(numberPixels[k], 5u) << "sheet " << sheet << ": no number in rectangle " << k;
+    }
   }
+}
+
+// The maps say how an image lies inside another and where images overlap
+// on a screen.
+TEST(SheetMap, TheTableTellsOfPartsAndOverlaps) {
+  const std::string markdown = SheetMapMarkdown();
+  EXPECT_NE(markdown.find("game-review caption<br>*is the right part of no. 10, first section "
+                          "entry 2, plain*"),
+            std::string::npos)
+      << markdown;
+  EXPECT_NE(markdown.find("- first section menu: side picture (file001 no. 2, at (169, 30)) and "
+                          "first section entry 1, plain (file002 no. 8, at (20, 70)) overlap in "
+                          "(169, 70)-(214, 85)"),
+            std::string::npos)
+      << markdown;
+  // The main entries lie inside the entries picture where it puts them.
+  EXPECT_EQ(markdown.find("main entry 1, plain (file001 no. 4"), std::string::npos) << markdown;
 }
 
 PngImage ImageOf(const std::vector<uint8_t>& pixels) {

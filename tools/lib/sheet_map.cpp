@@ -137,6 +137,101 @@ std::string FontCodes(const std::string& text) {
   return codes;
 }
 
+// How an image lies inside another: "the right part of" where it shares
+// the other's height and right edge, and so on, else "inside".
+std::string PartOf(const Rect& inner, const Rect& outer) {
+  const bool sameRows = inner.y1 == outer.y1 && inner.y2 == outer.y2;
+  const bool sameColumns = inner.x1 == outer.x1 && inner.x2 == outer.x2;
+  if (sameRows && inner.x2 == outer.x2) return "the right part of";
+  if (sameRows && inner.x1 == outer.x1) return "the left part of";
+  if (sameColumns && inner.y1 == outer.y1) return "the top part of";
+  if (sameColumns && inner.y2 == outer.y2) return "the bottom part of";
+  return "inside";
+}
+
+// An image as placed on a screen: its sheet, number there and rectangle
+// on the screen.
+struct Placed {
+  int sheet;
+  size_t number;
+  const SheetImage* image;
+  const SheetUse* use;
+  Rect onScreen;
+};
+
+// The screens a use names: "every screen" and "every menu" are all four.
+std::vector<std::string> ScreensOf(const std::string& screen) {
+  if (screen != "every screen" && screen != "every menu") return {screen};
+  std::vector<std::string> screens = {kMainMenu};
+  for (const MenuName& menu : SectionMenus) screens.push_back(menu.screen);
+  return screens;
+}
+
+// Where images on one screen overlap, other than an image and the one it
+// lies inside on its sheet, put where they lie on the sheet, and the plain
+// and highlighted images of one entry, which take turns in one place.
+std::string OverlapsMarkdown() {
+  std::map<std::string, std::vector<Placed>> screens;
+  static std::vector<SheetImage> sheets[2] = {SheetImages(1), SheetImages(2)};
+  for (const int sheet : {1, 2}) {
+    const std::vector<SheetImage>& images = sheets[sheet - 1];
+    for (size_t i = 0; i < images.size(); ++i) {
+      const Rect& r = images[i].rect;
+      for (const SheetUse& use : images[i].uses) {
+        const Rect placed{use.at.x, use.at.y, static_cast<int16_t>(use.at.x + r.x2 - r.x1),
+                          static_cast<int16_t>(use.at.y + r.y2 - r.y1)};
+        for (const std::string& screen : ScreensOf(use.screen)) {
+          screens[screen].push_back({sheet, i + 1, &images[i], &use, placed});
+        }
+      }
+    }
+  }
+  const auto entryOf = [](const std::string& role) { return role.substr(0, role.rfind(',')); };
+  // An image put where it lies inside another on its sheet; an entry's other
+  // image, put in its place, overlaps that one as much.
+  const auto inPlace = [](const Placed& a, const Placed& b) {
+    const Rect& ra = a.image->rect;
+    const Rect& rb = b.image->rect;
+    return a.sheet == b.sheet && (Inside(ra, rb) || Inside(rb, ra)) &&
+           a.onScreen.x1 - ra.x1 == b.onScreen.x1 - rb.x1 &&
+           a.onScreen.y1 - ra.y1 == b.onScreen.y1 - rb.y1;
+  };
+  std::string text;
+  for (const auto& [screen, placed] : screens) {
+    std::set<std::pair<std::string, const SheetImage*>> nested;  // entry, image it lies in
+    for (const Placed& a : placed) {
+      for (const Placed& b : placed) {
+        if (a.image != b.image && inPlace(a, b)) nested.insert({entryOf(a.use->role), b.image});
+      }
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+      for (size_t k = i + 1; k < placed.size(); ++k) {
+        const Placed& a = placed[i];
+        const Placed& b = placed[k];
+        const Rect overlap{
+            std::max(a.onScreen.x1, b.onScreen.x1), std::max(a.onScreen.y1, b.onScreen.y1),
+            std::min(a.onScreen.x2, b.onScreen.x2), std::min(a.onScreen.y2, b.onScreen.y2)};
+        if (overlap.x1 > overlap.x2 || overlap.y1 > overlap.y2) continue;
+        if (a.image == b.image || entryOf(a.use->role) == entryOf(b.use->role)) continue;
+        if (inPlace(a, b) || nested.contains({entryOf(a.use->role), b.image}) ||
+            nested.contains({entryOf(b.use->role), a.image})) {
+          continue;
+        }
+        const auto name = [](const Placed& p) {
+          return p.use->role + " (file00" + std::to_string(p.sheet) + " no. " +
+                 std::to_string(p.number) + ", at " + PointText(p.use->at.x, p.use->at.y) + ")";
+        };
+        text += "- " + screen + ": " + name(a) + " and " + name(b) + " overlap in " +
+                RectText(overlap) + "\n";
+      }
+    }
+  }
+  if (text.empty()) return text;
+  return "### Where images overlap on a screen\n\nWhat is painted in one of these "
+         "rectangles of a sheet shows over or under the other on that screen.\n\n" +
+         text + "\n";
+}
+
 constexpr int kMapScale = 2;
 constexpr int kMapMargin = 16;
 constexpr int kMapGap = 24;
@@ -236,20 +331,26 @@ std::string SheetMapMarkdown() {
     text += "### file00" + std::to_string(sheet) + " (picture page " + std::to_string(sheet) +
             ")\n\n| no. | rectangle | size | image | goes to |\n|---:|---|---|---|---|\n";
     size_t number = 0;
-    for (const SheetImage& image : SheetImages(sheet)) {
+    const std::vector<SheetImage> images = SheetImages(sheet);
+    for (const SheetImage& image : images) {
       std::string roles, places;
       for (const SheetUse& use : image.uses) {
         if (!roles.empty()) roles += "<br>", places += "<br>";
         roles += use.role + (use.purpose.empty() ? "" : " (" + use.purpose + ")");
         places += PlaceText(use);
       }
-      if (image.inside) roles += "<br>*lies inside no. " + std::to_string(image.inside) + "*";
+      if (image.inside) {
+        const SheetImage& outer = images[image.inside - 1];
+        const std::string part = PartOf(image.rect, outer.rect);
+        roles += "<br>*" + (part == "inside" ? "lies inside" : "is " + part) + " no. " +
+                 std::to_string(image.inside) + ", " + outer.uses.front().role + "*";
+      }
       text += "| " + std::to_string(++number) + " | " + RectText(image.rect) + " | " +
               SizeText(image.rect) + " | " + roles + " | " + places + " |\n";
     }
     text += "\n";
   }
-  return text;
+  return text + OverlapsMarkdown();
 }
 
 RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels) {
@@ -328,6 +429,25 @@ std::vector<uint8_t> SheetTemplate(int sheet) {
     for (int y = r.y1; y <= r.y2; ++y) {
       pixels[static_cast<size_t>(y) * kPageWidth + r.x1] = colour;
       pixels[static_cast<size_t>(y) * kPageWidth + r.x2] = colour;
+    }
+  }
+  // Each rectangle's number as on the map, in its top left corner, within it.
+  const std::vector<SheetImage> images = SheetImages(sheet);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Rect& r = images[i].rect;
+    const uint8_t colour = images[i].inside ? kTemplateNestedFrameColour : kTemplateFrameColour;
+    int left = r.x1 + kTemplateNumberInset;
+    for (const char digit : std::to_string(i + 1)) {
+      for (int row = 0; row < 6; ++row) {
+        const uint8_t bits = Font[static_cast<uint8_t>(digit) * 6 + row];
+        for (int column = 0; column < 6; ++column) {
+          const int x = left + column, y = r.y1 + kTemplateNumberInset + row;
+          if ((bits & (0x80 >> column)) && x < r.x2 && y < r.y2) {
+            pixels[static_cast<size_t>(y) * kPageWidth + x] = colour;
+          }
+        }
+      }
+      left += 6;
     }
   }
   return pixels;

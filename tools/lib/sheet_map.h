@@ -33,7 +33,8 @@ struct SheetImage {
 // each one's number on the map is its place in this list, from 1.
 std::vector<SheetImage> SheetImages(int sheet);
 
-// Both sheets' tables in Markdown, a row an image.
+// Both sheets' tables in Markdown, a row an image, then where images
+// overlap on a screen.
 std::string SheetMapMarkdown();
 
 // The map of sheet 1 or 2: the sheet's pixels (320 x 200 default-palette
@@ -42,7 +43,8 @@ std::string SheetMapMarkdown();
 RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels);
 
 // The blank template of sheet 1 or 2: 320 x 200 default-palette indices, the
-// background colour with every rectangle framed on its own edge pixels.
+// background colour with every rectangle framed on its own edge pixels and
+// its number from the map in its top left corner (at kTemplateNumberInset).
 std::vector<uint8_t> SheetTemplate(int sheet);
 
 // Writes both sheets' maps and blank templates (file001-map.png,
@@ -67,3 +69,4 @@ int SheetOfFileName(const std::string& path);
 
 constexpr uint8_t kTemplateFrameColour = 15;        // white
 constexpr uint8_t kTemplateNestedFrameColour = 14;  // yellow
+constexpr int kTemplateNumberInset = 2;
