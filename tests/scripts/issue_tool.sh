@@ -80,6 +80,24 @@ run build src
 case "$out" in *"(0 converted, 11 unchanged)"*"1 warning (articles/mk2.txt 1)") ;;
   *) fail "an unchanged article's warning is not told again: $out" ;; esac
 
+# text = flow: every article read again, a paragraph filled to 50 columns;
+# back to lines, the sample's bytes again.
+cp src/articles/now.txt now.txt
+printf 'Jeden akapit,\nzłamany krótko.\n' >src/articles/now.txt
+sed -i 's/^text = lines$/text = flow/' src/issue.ini
+run build src
+expect "text = flow" 0
+case "$out" in *"(9 converted, 2 unchanged)"*) ;; *) fail "text = flow: $out" ;; esac
+flowed=$("$bin/tools/article/velmira-article" to-txt src/issue/now.vel -)
+[ "$flowed" = "JEDEN AKAPIT, ZŁAMANY KRÓTKO." ] || fail "now.vel was not flowed: $flowed"
+sed -i 's/^text = flow$/text = lines/' src/issue.ini
+mv now.txt src/articles/now.txt
+run build src
+expect "back to text = lines" 0
+for name in fif tim mnt lis zab dow odr now; do  # mk2 was edited above
+  cmp -s "src/issue/$name.vel" "$bin/issue/$name.vel" || fail "back to text = lines: $name.vel differs"
+done
+
 # The issue's own words reach the magazine: the farewell at the exit.
 sed -i "s/^farewell = .*/farewell = Do zobaczenia w marcu! \xe2\x80\x94 Redakcja/" src/issue.ini
 sed -i "s/^mk2 = .*/mk2 = PODRĘCZNIK: LS/" src/issue.ini

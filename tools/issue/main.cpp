@@ -57,6 +57,10 @@ const char* const kDescription =
     "prints one summary: the files made, the warnings by file. The build is made\n"
     "in a new folder beside OUT that then takes OUT's place, so a failed build\n"
     "leaves an earlier OUT as it was. OUT must be new, empty or an earlier build.\n"
+    "The articles are read as velmira-article to-vel reads them; with text = flow\n"
+    "in issue.ini, as to-vel --flow (paragraphs joined and filled). The pictures\n"
+    "are checked as velmira-pic to-pic checks them (transparent pixels, pixels\n"
+    "outside every rectangle, drawings that run from one rectangle into another).\n"
     "\n"
     "Exit status: 0 built (warnings allowed), 1 errors (each named with its file\n"
     "and line on stderr; nothing is replaced), 64 bad usage.";
