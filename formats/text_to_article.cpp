@@ -330,8 +330,11 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks, 
     size_t wordEnd = pos;
     while (wordEnd < text.size() && !IsSpace(text[wordEnd])) ++wordEnd;
     const size_t word = wordEnd - pos;
-    if (lead + word > limit && word <= limit) {
-      const size_t cut = rest <= limit ? limit - rest : limit - word;
+    // A word longer than a line is broken, but not into pieces of a few
+    // characters beside a wide indent.
+    constexpr size_t kLeastRoom = 10;
+    if (lead + word > limit && (word <= limit || lead + kLeastRoom > limit)) {
+      const size_t cut = word > limit ? 0 : rest <= limit ? limit - rest : limit - word;
       warnings.push_back("line " + std::to_string(lineNumber) + ": an indent of " +
                          std::to_string(lead) + " columns cut to " + std::to_string(cut) +
                          " to fit");
