@@ -124,15 +124,38 @@ IssueCheck CheckIssue(const std::string& folder) {
       check.problems.push_back(path + ": " + error);
       continue;
     }
-    const std::vector<std::string> problems = FileProblems(wanted, bytes);
-    for (const std::string& problem : problems) check.problems.push_back(path + ": " + problem);
-    if (problems.empty() && std::string_view(wanted).ends_with(".vel") && IsEmptyArticle(bytes)) {
-      check.warnings.push_back(path + ": warning: an empty article (" +
-                               (bytes.empty() ? "no lines" : "only blank lines") +
-                               "); its pages show nothing");
+    for (const std::string& problem : FileProblems(wanted, bytes)) {
+      check.problems.push_back(path + ": " + problem);
     }
   }
   return check;
+}
+
+std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
+  std::vector<std::string> warnings;
+  std::error_code failure;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = it->path().filename().string();
+    const std::string lower = LowerCase(name);
+    if (!lower.ends_with(".vel") ||
+        std::find_if(std::begin(IssueFileNames), std::end(IssueFileNames), [&](const char* wanted) {
+          return lower == wanted;
+        }) == std::end(IssueFileNames)) {
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(it->path().string(), bytes, error) || !ArticleProblems(bytes).empty() ||
+        !IsEmptyArticle(bytes)) {
+      continue;
+    }
+    warnings.push_back((fs::path(folder) / name).string() + ": warning: an empty article (" +
+                       (bytes.empty() ? "no lines" : "only blank lines") +
+                       "); its pages show nothing");
+  }
+  std::sort(warnings.begin(), warnings.end());
+  return warnings;
 }
 
 std::string NotAnIssueMessage(const std::string& folder) {

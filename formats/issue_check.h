@@ -15,8 +15,6 @@ struct IssueCheck {
   // One message per problem, each naming its file ("DIR/now.vel: missing");
   // empty when the issue is complete and well-formed.
   std::vector<std::string> problems;
-  // What is well-formed but likely a mistake: an article with no text.
-  std::vector<std::string> warnings;
 };
 
 // Checks folder. Names are matched without regard to case, as on a DOS disk.
@@ -29,6 +27,10 @@ std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
 // The problems of an article file's bytes: bytes after the last whole record,
 // length bytes above 50, more lines than the viewer numbers.
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
+
+// A warning for each of folder's articles that is well-formed but shows
+// nothing (no lines, or only blank ones), for the authoring tools.
+std::vector<std::string> EmptyArticleWarnings(const std::string& folder);
 
 // The one line that says a folder holds none of the issue's files.
 std::string NotAnIssueMessage(const std::string& folder);

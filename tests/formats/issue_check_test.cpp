@@ -34,10 +34,9 @@ TEST(IssueCheck, CompleteIssueHasNoProblems) {
   TempFolder folder;
   WriteGoodIssue(folder);
   WriteBytes(folder / "readme.txt", {'x'});
-  const IssueCheck check = CheckIssue(folder.path.string());
-  EXPECT_TRUE(check.problems.empty());
+  EXPECT_TRUE(CheckIssue(folder.path.string()).problems.empty());
   // The empty article is well-formed, but told of.
-  EXPECT_EQ(check.warnings,
+  EXPECT_EQ(EmptyArticleWarnings(folder.path.string()),
             std::vector<std::string>{folder.path.string() +
                                      "/Now.Vel: warning: an empty article (no lines); its pages "
                                      "show nothing"});
@@ -50,17 +49,17 @@ TEST(IssueCheck, AnArticleOfBlankLinesIsWarnedOfAndOneCharacterIsEnough) {
   std::fill(blank.begin() + 1, blank.begin() + 51, ' ');
   std::fill(blank.begin() + 52, blank.end(), ' ');
   WriteBytes(folder / "Now.Vel", blank);
-  EXPECT_EQ(CheckIssue(folder.path.string()).warnings,
+  EXPECT_EQ(EmptyArticleWarnings(folder.path.string()),
             std::vector<std::string>{folder.path.string() +
                                      "/Now.Vel: warning: an empty article (only blank lines); its "
                                      "pages show nothing"});
   blank[60] = '.';
   WriteBytes(folder / "Now.Vel", blank);
-  EXPECT_TRUE(CheckIssue(folder.path.string()).warnings.empty());
+  EXPECT_TRUE(EmptyArticleWarnings(folder.path.string()).empty());
   // What the length byte leaves out is not shown.
   blank[51] = 5;
   WriteBytes(folder / "Now.Vel", blank);
-  EXPECT_EQ(CheckIssue(folder.path.string()).warnings.size(), 1u);
+  EXPECT_EQ(EmptyArticleWarnings(folder.path.string()).size(), 1u);
 }
 
 TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {

@@ -30,12 +30,11 @@ int main(int argc, char** argv) {
   app.add_option("ISSUE_DIR", folder, "folder of the issue")->required();
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
-  const IssueCheck check = CheckIssue(folder);
-  std::vector<std::string> problems = check.problems;
+  std::vector<std::string> problems = CheckIssue(folder).problems;
   const IssueIniRead ini = ReadIssueIni(folder);
   problems.insert(problems.end(), ini.errors.begin(), ini.errors.end());
   for (const std::string& problem : problems) std::cout << problem << "\n";
-  for (const std::string& warning : check.warnings) std::cout << warning << "\n";
+  for (const std::string& warning : EmptyArticleWarnings(folder)) std::cout << warning << "\n";
   for (const std::string& warning : ini.warnings) std::cout << warning << "\n";
   if (!problems.empty()) return kToolBadInput;
   std::cout << folder << ": ok\n";

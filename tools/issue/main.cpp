@@ -435,13 +435,12 @@ class IssueBuild {
   // The check velmira-check makes, its messages naming OUT.
   void Check() {
     const std::string building = building_.string();
-    const IssueCheck check = CheckIssue(building);
-    for (std::string problem : check.problems) {
+    for (std::string problem : CheckIssue(building).problems) {
       if (problem.starts_with(building)) problem = out_.string() + problem.substr(building.size());
       errors_.push_back(problem);
       ++errorsBy_[out_.filename().string()];
     }
-    for (std::string warning : check.warnings) {
+    for (std::string warning : EmptyArticleWarnings(building)) {
       if (warning.starts_with(building)) warning = out_.string() + warning.substr(building.size());
       warnings_.push_back(warning);
       ++warningsBy_[out_.filename().string()];
