@@ -25,15 +25,28 @@ an issue's files (odr.vel, say) reads the folder that holds it.
 ends there with status 0, as the script "idle" would.
 
 In the window: arrows, Enter, Esc and every character key reach the magazine;
-Alt+Enter toggles fullscreen, F12 saves a screenshot (velmira-0001.png and a
-4:3 copy, in the current folder), F11 starts and stops an animated GIF capture
-(velmira-0001.gif), closing the window ends the program (and saves a capture
-still running). Vsync is off: it adds input lag and judders 70 Hz motion on
-60 Hz screens.
+F1 shows the window's own keys, Pause stops and goes on, Alt+Enter toggles
+fullscreen, F12 saves a screenshot (velmira-0001.png and a 4:3 copy), F11
+starts and stops an animated GIF capture (velmira-0001.gif), each said in the
+window; closing the window ends the program (and saves a capture still
+running). F12 and F11 save in the current folder when started from a
+terminal, else in Velmira in the pictures folder. When the magazine ends, the
+window shows its text screen: Enter reads it again, Esc ends. An issue's
+folder dropped onto the window is read. Vsync is off: it adds input lag and
+judders 70 Hz motion on 60 Hz screens. A click on a menu entry opens it; the
+wheel moves the highlight or turns the page, as a click on a page's left or
+right third does; the right or back button goes back. A gamepad's D-pad or
+stick moves, A opens, B goes back, the shoulders turn pages, Start toggles
+fullscreen.
+
+The window's settings are kept in ~/.config/velmira/velmira.conf (in
+$XDG_CONFIG_HOME when set), "key = value" a line: scale (1-16 or auto),
+fullscreen, square-pixels, record-4x3 (yes or no), speed, capture-folder. The
+command line wins; headless runs never read the file.
 
 Scripts drive a headless run in emulated time, one step a line (# starts a
 comment):
-  wait TIME     let the program run for TIME: 250ms, 2s, 1.5s (at most 10 min)
+  wait TIME     let the program run for TIME: 250ms, 2s, 1.5s, 10min (at most)
   idle          run until the program waits for a key
   key NAME...   put keystrokes in: up down left right enter esc ctrl+LETTER,
                 or one character: H m 'M' ' ' '#'
@@ -44,6 +57,13 @@ comment):
                 start a GIF capture, a frame every 20 ms (4x3: 640 x 480)
   record stop   save it; one still running when the run ends is saved then
   quit          end the run, as closing the window does
+
+A script in a file is checked whole before the run (16 MiB at most); one from
+a pipe or standard input runs each step as its line arrives, emulated time
+standing still while the next line is awaited, and a malformed line ends the
+run there, after the steps before it. A line holds 4096 bytes at most, a file
+name no NUL byte. SIGTERM, SIGINT or SIGHUP ends a run as its end does (a
+capture running is saved), with status 128 + the signal's number.
 
 The keys of one key step, and of key steps with no idle or wait between them,
 arrive together, and the magazine acts on the last one only, as it did for a
@@ -59,8 +79,8 @@ own idle:
 Exit status: the program's own when it ends by itself (0 after the exit entry,
 the runtime error number after a fatal error, with its console text on
 standard output); 0 when quit, the end of the script or closing the window
-ends the run; 1 when the run fails; 2 for a bad option or folder; 64 for a
-malformed script.)";
+ends the run; 1 when the run fails; 64 for a bad option, folder or settings
+file named with --config, and for a malformed script or line.)";
 
 uint32_t BlockBytes(const Rect& rect) {
   return static_cast<uint32_t>((rect.x2 - rect.x1 + 1) * (rect.y2 - rect.y1 + 1)) + 4;
@@ -84,6 +104,8 @@ bool ParseWholeNumber(const std::string& text, int lowest, int highest, int& val
   return problem == std::errc() && stop == end && value >= lowest && value <= highest;
 }
 
+}  // namespace
+
 // --speed: a factor of the standard machine, or "max" for no pacing.
 bool ParseSpeed(const std::string& text, double& factor, bool& unpaced) {
   unpaced = text == "max";
@@ -96,6 +118,12 @@ bool ParseSpeed(const std::string& text, double& factor, bool& unpaced) {
   return problem == std::errc() && stop == end && std::isfinite(factor) &&
          factor >= kSlowestSpeed && factor <= kFastestSpeed;
 }
+
+bool ParseScale(const std::string& text, int& scale) {
+  return ParseWholeNumber(text, 1, kLargestScale, scale);
+}
+
+namespace {
 
 std::string Quoted(const std::string& text) {
   return "'" + text + "'";
@@ -139,21 +167,32 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   app.footer(kFooter);
   // An option given twice counts as its last value, as in most commands.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.set_version_flag("--version", "velmira 1.0.0", "Show the version and exit");
+  app.set_version_flag("--version", "velmira " VELMIRA_VERSION, "Show the version and exit");
   app.add_option("--speed", speed,
                  "Emulated machine speed, a factor of the standard machine, or max")
       ->type_name("X")
       ->default_str("1")
       ->check(CheckSpeed);
-  app.add_flag("--fullscreen", commandLine.window.fullscreen, "Start in fullscreen");
-  app.add_option("--scale", scale,
-                 "Window size: N x 320 wide (default, and at most: the largest that fits)")
-      ->type_name("N")
-      ->check(CheckScale);
-  app.add_flag("--square-pixels", commandLine.window.squarePixels,
-               "Show 320 x 200 with square pixels instead of 4:3");
-  app.add_flag("--record-4x3", commandLine.window.wideCapture,
-               "Captures (F11) in 4:3, 640 x 480, instead of 320 x 200");
+  CLI::Option* speedOption = app.get_option("--speed");
+  CLI::Option* fullscreen = app.add_flag("--fullscreen,!--no-fullscreen",
+                                         commandLine.window.fullscreen, "Start in fullscreen");
+  CLI::Option* scaleOption =
+      app.add_option("--scale", scale,
+                     "Window size: N x 320 wide (default: fits in 90% of the screen)")
+          ->type_name("N")
+          ->check(CheckScale);
+  CLI::Option* squarePixels =
+      app.add_flag("--square-pixels,!--no-square-pixels", commandLine.window.squarePixels,
+                   "Show 320 x 200 with square pixels instead of 4:3");
+  CLI::Option* wideCapture =
+      app.add_flag("--record-4x3,!--no-record-4x3", commandLine.window.wideCapture,
+                   "Captures (F11) in 4:3, 640 x 480, instead of 320 x 200");
+  CLI::Option* captureFolder = app.add_option("--capture-folder", commandLine.window.captureFolder,
+                                              "Where F12 and F11 save (default: see below)")
+                                   ->type_name("DIR");
+  app.add_option("--config", commandLine.configFile,
+                 "The window's settings file (default: see below)")
+      ->type_name("FILE");
   app.add_option("--heap", heap, "Free heap of the emulated machine")
       ->type_name("KIB")
       ->default_str(heap)
@@ -162,6 +201,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
       ->type_name("vga|ega")
       ->default_str("vga")
       ->check(CheckAdapter);
+  app.add_flag("--exit-at-once", commandLine.window.exitAtOnce,
+               "Close the window as the program ends, no text screen");
   app.add_flag("--headless", commandLine.headless, "No window (implied by --script)");
   app.add_option("--script", commandLine.scriptFile,
                  "Run the script in FILE (- for standard input)")
@@ -197,9 +238,19 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   ParseWholeNumber(heap, 1, kLargestHeapKib, kib);
   commandLine.machine.heapBytes = static_cast<uint32_t>(kib) * 1024;
   if (commandLine.machine.heapBytes < HeapShowingEveryImage()) {
-    err << "velmira: warning: --heap " << kib << " is too small to show every picture; "
-        << HeapShowingEveryImage() / 1024 << " is the smallest that shows them all\n";
+    const std::string warning =
+        "warning: --heap " + std::to_string(kib) + " is too small to show every picture; " +
+        std::to_string(HeapShowingEveryImage() / 1024) + " is the smallest that shows them all";
+    err << "velmira: " << warning << "\n";
+    commandLine.warnings.push_back(warning);
   }
+  GivenOptions& given = commandLine.given;
+  given.speed = speedOption->count() > 0;
+  given.fullscreen = fullscreen->count() > 0;
+  given.scale = scaleOption->count() > 0;
+  given.squarePixels = squarePixels->count() > 0;
+  given.wideCapture = wideCapture->count() > 0;
+  given.captureFolder = captureFolder->count() > 0;
   ParseSpeed(speed, commandLine.machine.speed, commandLine.window.unpaced);
   if (!scale.empty()) ParseWholeNumber(scale, 1, kLargestScale, commandLine.window.scale);
   commandLine.machine.adapter = adapter == "ega" ? Adapter::Ega : Adapter::Vga;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "formats/issue_check.h"
+#include "platform/file_formats.h"
 
 namespace fs = std::filesystem;
 
@@ -16,6 +17,19 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
+// Does folder hold file001.dat, its name in any case?
+bool HoldsFirstPicture(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (LowerCase(entry->path().filename().string()) == kIssueFileNames[0] &&
+        entry->is_regular_file(error)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 fs::path ProgramFolder(const char* argv0) {
@@ -23,18 +37,6 @@ fs::path ProgramFolder(const char* argv0) {
   fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) program = fs::absolute(argv0 ? argv0 : "", error);
   return program.parent_path();
-}
-
-bool HoldsFirstPicture(const fs::path& folder) {
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (LowerCase(entry->path().filename().string()) == "file001.dat" &&
-        entry->is_regular_file(error)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {
@@ -52,12 +54,13 @@ bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {
 }
 
 bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error) {
-  std::error_code status;
-  fs::file_status kind = fs::status(given, status);
-  if (status && status != std::errc::no_such_file_or_directory) {
-    error = "ISSUE_DIR '" + given + "': " + status.message();
+  const std::string unreachable = UnreachablePath(given);
+  if (!unreachable.empty()) {
+    error = "ISSUE_DIR '" + given + "': " + unreachable;
     return false;
   }
+  std::error_code status;
+  fs::file_status kind = fs::status(given, status);
   if (!fs::exists(kind)) {
     error = "ISSUE_DIR '" + given + "' does not exist";
     return false;
@@ -68,8 +71,8 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
   }
   const fs::path file(given);
   const std::string name = LowerCase(file.filename().string());
-  if (std::find(std::begin(IssueFileNames), std::end(IssueFileNames), name) ==
-      std::end(IssueFileNames)) {
+  if (std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), name) ==
+      std::end(kIssueFileNames)) {
     error = "ISSUE_DIR '" + given +
             "' is not a folder, nor one of an issue's files (file001.dat, file002.dat, the nine "
             ".vel files)";

@@ -9,9 +9,6 @@
 // tell).
 std::filesystem::path ProgramFolder(const char* argv0);
 
-// Does folder hold file001.dat, its name in any case?
-bool HoldsFirstPicture(const std::filesystem::path& folder);
-
 // The sample issue next to the program: ../issue in the build tree, else
 // ../share/velmira/issue in the install tree. False when neither holds one.
 bool FindSampleIssue(const std::filesystem::path& programFolder, std::string& folder);

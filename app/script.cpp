@@ -43,12 +43,15 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// 250ms, 2s, 1.5s, 0.25s: decimal digits, read exactly.
+// 250ms, 2s, 1.5s, 0.25s, 10min: decimal digits, read exactly.
 bool ParseTime(std::string_view word, EmulatedTime& time) {
   EmulatedTime unit = 0;
   if (word.ends_with("ms")) {
     unit = kPicosecondsPerMillisecond;
     word.remove_suffix(2);
+  } else if (word.ends_with("min")) {
+    unit = 60 * kPicosecondsPerSecond;
+    word.remove_suffix(3);
   } else if (word.ends_with("s")) {
     unit = kPicosecondsPerSecond;
     word.remove_suffix(1);
@@ -101,7 +104,7 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
   if (name == "wait") {
     step.kind = StepKind::Wait;
     if (!ParseTime(TakeWord(rest), step.duration) || !rest.empty()) {
-      error = "'wait' needs a time like 250ms, 2s or 1.5s";
+      error = "'wait' needs a time like 250ms, 2s, 1.5s or 10min";
       return false;
     }
     if (step.duration > kLongestWait) {
@@ -177,37 +180,55 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
 
 }  // namespace
 
+bool ScriptLineParser::Parse(std::string_view line, bool& isStep, ScriptStep& step,
+                             ScriptError& error) {
+  ++lineNumber_;
+  isStep = false;
+  if (line.size() > kLongestScriptLine) {
+    error = {lineNumber_,
+             "the line is longer than " + std::to_string(kLongestScriptLine) + " bytes"};
+    return false;
+  }
+  std::string_view content = Trimmed(WithoutComment(line));
+  if (content.empty()) return true;
+  step = ScriptStep{};
+  step.line = lineNumber_;
+  std::string what;
+  bool parsed = ParseStep(content, line.data(), step, what);
+  // One capture at a time, and a stop needs one to end.
+  if (parsed && step.kind == StepKind::Record && recordingSince_ > 0) {
+    what = "a capture is already running (from line " + std::to_string(recordingSince_) +
+           "); 'record stop' ends it";
+    parsed = false;
+  } else if (parsed && step.kind == StepKind::RecordStop && recordingSince_ == 0) {
+    what = "'record stop' with no capture running";
+    parsed = false;
+  } else if (parsed && step.file.find('\0') != std::string::npos) {
+    // The system would see the name only up to the NUL: another file.
+    what = "the file name holds a NUL byte";
+    parsed = false;
+  }
+  if (!parsed) {
+    error = {lineNumber_, what};
+    return false;
+  }
+  if (step.kind == StepKind::Record) recordingSince_ = lineNumber_;
+  if (step.kind == StepKind::RecordStop) recordingSince_ = 0;
+  isStep = true;
+  return true;
+}
+
 bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
   script = Script{};
-  int lineNumber = 0;
-  int recordingSince = 0;  // the line of the record step whose capture runs
+  ScriptLineParser parser;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    std::string_view content = Trimmed(WithoutComment(line));
-    if (content.empty()) continue;
     ScriptStep step;
-    step.line = lineNumber;
-    std::string what;
-    bool parsed = ParseStep(content, line.data(), step, what);
-    // One capture at a time, and a stop needs one to end.
-    if (parsed && step.kind == StepKind::Record && recordingSince > 0) {
-      what = "a capture is already running (from line " + std::to_string(recordingSince) +
-             "); 'record stop' ends it";
-      parsed = false;
-    } else if (parsed && step.kind == StepKind::RecordStop && recordingSince == 0) {
-      what = "'record stop' with no capture running";
-      parsed = false;
-    }
-    if (!parsed) {
-      error = {lineNumber, what};
-      return false;
-    }
-    if (step.kind == StepKind::Record) recordingSince = lineNumber;
-    if (step.kind == StepKind::RecordStop) recordingSince = 0;
-    script.steps.push_back(std::move(step));
+    bool isStep = false;
+    if (!parser.Parse(line, isStep, step, error)) return false;
+    if (isStep) script.steps.push_back(std::move(step));
   }
   return true;
 }

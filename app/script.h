@@ -1,10 +1,29 @@
 // Scripts that drive a headless run: one step a line, times in emulated time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "frontends/headless/script_steps.h"
+
+// The longest line a script may hold, in bytes without its line feed.
+constexpr size_t kLongestScriptLine = 4096;
+
+// Parses a script a line at a time, as its lines arrive, keeping what a line
+// depends on of the lines before it (the capture running).
+class ScriptLineParser {
+ public:
+  // Parses the next line (without its line feed): false with its number and
+  // what is wrong in error; else isStep says whether it held a step (blank
+  // and comment lines hold none).
+  bool Parse(std::string_view line, bool& isStep, ScriptStep& step, ScriptError& error);
+  int LineNumber() const { return lineNumber_; }
+
+ private:
+  int lineNumber_ = 0;
+  int recordingSince_ = 0;  // the line of the record step whose capture runs
+};
 
 // Parses a whole script; false with the line and what is wrong in error.
 bool ParseScript(std::string_view text, Script& script, ScriptError& error);

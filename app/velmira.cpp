@@ -5,16 +5,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/issue_folder.h"
 #include "app/script.h"
+#include "app/script_file.h"
+#include "app/settings.h"
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
 #include "frontends/window/window.h"
+#include "host/files/file_bytes.h"
+#include "host/files/stop_signals.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "shell/magazine.h"
@@ -22,27 +28,6 @@
 namespace {
 
 constexpr const char* kStandardInputName = "<stdin>";
-
-bool ReadWholeFile(std::FILE* file, std::string& text) {
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  return !std::ferror(file);
-}
-
-// The script text of --script FILE ("-": standard input).
-bool ReadScriptText(const std::string& file, std::string& text, std::string& error) {
-  if (file == "-") {
-    if (ReadWholeFile(stdin, text)) return true;
-    error = std::string("cannot read standard input: ") + std::strerror(errno);
-    return false;
-  }
-  std::FILE* opened = std::fopen(file.c_str(), "rb");
-  bool read = opened && ReadWholeFile(opened, text);
-  if (!read) error = "cannot read '" + file + "': " + std::strerror(errno);
-  if (opened) std::fclose(opened);
-  return read;
-}
 
 // An error of the script parser or runner as "FILE:N: what".
 std::string AtScriptLine(const std::string& scriptName, const ScriptError& error) {
@@ -71,37 +56,103 @@ Script FirstWaitForKeyScript() {
   return script;
 }
 
+// The status of a run that a stop signal ended: 128 + its number, as a shell
+// gives for a program the signal ends.
+int StoppedStatus() {
+  return 128 + StopSignal();
+}
+
 int RunScripted(const MachineConfig& config, const Script& script, const std::string& scriptName) {
   HeadlessResult result = RunHeadless(RunMagazineProgram, config, script);
   if (!result.error.message.empty()) {
     std::cerr << AtScriptLine(scriptName, result.error) << "\n";
-    return kExitRunFailed;
+    if (StopSignal() != 0) return StoppedStatus();
+    return result.badScript ? kExitBadScript : kExitRunFailed;
   }
+  if (StopSignal() != 0) return StoppedStatus();
   if (result.programEnded) WriteConsoleOutput(config);
   return result.exitStatus;
 }
 
-int RunWindowed(const CommandLine& commandLine) {
+// A file or folder dropped onto the window: read when it is an issue.
+bool CheckDropped(const std::string& dropped, DroppedIssue& issue, std::string& error) {
+  if (!IssueFolderFor(dropped, issue.folder, error)) return false;
+  const IssueCheck check = CheckIssue(issue.folder);
+  if (check.filesFound == 0) {
+    error = NotAnIssueMessage(issue.folder);
+    return false;
+  }
+  issue.problems = check.problems;
+  const IssueIniRead ini = ReadIssueIni(issue.folder);
+  issue.problems.insert(issue.problems.end(), ini.errors.begin(), ini.errors.end());
+  if (ini.found) issue.start = StartParametersOf(ini.settings);
+  for (const std::string& problem : issue.problems) std::cerr << "velmira: " << problem << "\n";
+  return true;
+}
+
+// The window's settings file under what the command line gave; false when a
+// file that --config names cannot be read.
+bool ReadSettings(CommandLine& commandLine) {
+  const bool named = !commandLine.configFile.empty();
+  const std::string path = named ? commandLine.configFile : DefaultSettingsPath();
+  if (!path.empty()) {
+    std::string text;
+    std::error_code failure;
+    if (named || std::filesystem::exists(path, failure)) {
+      std::string error;
+      std::vector<uint8_t> bytes;
+      if (!ReadFileBytes(path, bytes, error)) {
+        std::cerr << "velmira: " << (named ? "--config: " : "settings: ") << "cannot read '"
+                  << path << "': " << error << "\n";
+        if (named) return false;
+      }
+      text.assign(bytes.begin(), bytes.end());
+    }
+    std::vector<std::string> warnings;
+    ApplySettings(text, path, commandLine, warnings);
+    for (const std::string& warning : warnings) {
+      std::cerr << warning << "\n";
+      commandLine.window.warnings.push_back(warning);
+    }
+  }
+  if (!commandLine.given.captureFolder && commandLine.window.captureFolder.empty()) {
+    commandLine.window.captureFolder = DefaultCaptureFolder(isatty(STDERR_FILENO) != 0);
+  } else {
+    commandLine.window.captureFolder = WithHome(commandLine.window.captureFolder);
+  }
+  return true;
+}
+
+int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& problems) {
   std::string error;
-  int status = RunInWindow(RunMagazineProgram, commandLine.machine, commandLine.window, error);
+  WindowOptions& window = commandLine.window;
+  for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
+  window.problems = problems;
+  // The magazine writes to the console only as it ends by itself, so after a
+  // closed window there is nothing; each end's text is written as it ends.
+  window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
+  window.checkDropped = CheckDropped;
+  int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
+  if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {
     std::cerr << "velmira: " << error << "\n";
     return status == 0 ? kExitRunFailed : status;
   }
-  // The magazine writes to the console only as it ends by itself, so after a
-  // closed window there is nothing here.
-  WriteConsoleOutput(commandLine.machine);
   return status;
 }
 
 }  // namespace
 
 int RunVelmira(int argc, const char* const* argv) {
+  // From here a stop signal ends a run as its end does (a capture saved).
+  CatchStopSignals(false);
   CommandLine commandLine;
   int status = 0;
   if (!ParseCommandLine(argc, argv, commandLine, std::cout, std::cerr, status)) return status;
 
   std::string error;
+  // Headless and script runs stay the same wherever they run.
+  if (!commandLine.headless && !ReadSettings(commandLine)) return kExitBadCommandLine;
   if (commandLine.issueFolder.empty()) {
     if (!FindSampleIssue(ProgramFolder(argc > 0 ? argv[0] : nullptr),
                          commandLine.machine.issueFolder)) {
@@ -130,20 +181,32 @@ int RunVelmira(int argc, const char* const* argv) {
   if (ini.found) commandLine.machine.start = StartParametersOf(ini.settings);
   commandLine.window.title = ini.settings.name;
 
-  if (!commandLine.headless) return RunWindowed(commandLine);
+  if (!commandLine.headless) return RunWindowed(commandLine, check.problems);
   if (commandLine.scriptFile.empty()) {
     return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
   }
-  std::string text;
-  if (!ReadScriptText(commandLine.scriptFile, text, error)) {
-    std::cerr << "velmira: --script: " << error << "\n";
+  const bool fromStandardInput = commandLine.scriptFile == "-";
+  const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
+  ScriptFile file;
+  if (!file.Open(commandLine.scriptFile, error)) {
+    std::cerr << "velmira: --script: cannot read "
+              << (fromStandardInput ? "standard input" : "'" + scriptName + "'") << ": " << error
+              << "\n";
     return kExitBadCommandLine;
   }
-  std::string scriptName =
-      commandLine.scriptFile == "-" ? kStandardInputName : commandLine.scriptFile;
   Script script;
+  if (file.Streamed()) {
+    // Each step runs as its line arrives.
+    script.more = [&file](ScriptStep& step, ScriptError& failure) {
+      return file.Next(step, failure);
+    };
+    return RunScripted(commandLine.machine, script, scriptName);
+  }
   ScriptError scriptError;
-  if (!ParseScript(text, script, scriptError)) {
+  if (!file.Read(script, scriptError)) {
+    if (StopSignal() != 0) return StoppedStatus();
+    if (scriptError.line == 0)
+      scriptError.message = "--script '" + scriptName + "': " + scriptError.message;
     std::cerr << AtScriptLine(scriptName, scriptError) << "\n";
     return kExitBadScript;
   }

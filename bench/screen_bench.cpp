@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 
@@ -24,7 +25,7 @@ void StartMachine() {
   ShowPage(0);
   // Something to copy: every page holds a pattern.
   for (int plane = 0; plane < 4; ++plane) {
-    uint8_t* bytes = VgaPlane(plane);
+    uint8_t* bytes = WritableVgaPlane(plane);
     for (uint32_t i = 0; i < kPlaneSize; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + plane);
   }
 }

@@ -1,15 +1,16 @@
-// What the web page costs, measured in headless Chromium on a local server:
-// the bytes a reader downloads for the sample issue (as sent, and each file
-// gzip-compressed), the time from navigation to the first picture that is not
-// black, and the CPU of the whole browser (its process tree, from /proc) while
-// the main menu idles and while its tab is hidden, less the same browser
-// showing about:blank.
+// What the web page costs, measured in headless Chromium on a local server
+// (scripts/serve_web.js, which sends the build's precompressed files): the
+// bytes sent for a reader's first visit with the sample issue, all of them
+// (the service worker's copy of the files too), the time from navigation to
+// the first picture that is not black, and the CPU of the whole browser (its process tree, from /proc) while
+// the main menu idles, while its tab is hidden, and while ?autostart=0's
+// poster waits for its click (an archive's page may embed several), less the
+// same browser showing about:blank.
 //   node bench/web_page.js SITE_DIR [SECONDS] [LOADS]
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const zlib = require('zlib');
 const {LaunchBrowser, StartServer} = require('../tests/web/browser.js');
 
 const [siteArgument, secondsArgument = '10', loadsArgument = '10'] = process.argv.slice(2);
@@ -22,6 +23,9 @@ const seconds = Number(secondsArgument);
 const loads = Number(loadsArgument);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kTicksPerSecond = 100;  // USER_HZ, the unit of /proc/PID/stat times
+const hasWorker = fs.existsSync(path.join(site, 'sw.js'));
+// A reader's slower line: 9 Mbit/s both ways, 60 ms each way.
+const kSlowLine = {latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8};
 
 // CPU ticks (user + system) of pid and all its descendants now alive.
 function TreeTicks(root) {
@@ -69,20 +73,51 @@ function Median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// One load in a fresh context (no cache): what came over the wire, and when
-// the first picture that is not black was shown.
-async function Load(browser, url) {
+// Counts what server sends: every byte over its connections, headers too,
+// and each answer (path, status, encoding, body bytes).
+function CountSent(server) {
+  let closedBytes = 0;
+  const open = new Set();
+  const answers = [];
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      closedBytes += socket.bytesWritten;
+      open.delete(socket);
+    });
+  });
+  // One answer at a time on a connection: its bytes are what the socket
+  // wrote meanwhile.
+  server.on('request', (request, response) => {
+    const start = request.socket.bytesWritten;
+    response.on('finish', () => {
+      const encoding = /^content-encoding: *(\S+)/im.exec(String(response._header || ''));
+      answers.push({
+        name: decodeURIComponent(new URL(request.url, 'http://host').pathname).slice(1) ||
+              'index.html',
+        status: response.statusCode, encoding: encoding ? encoding[1] : '',
+        bytes: request.socket.bytesWritten - start});
+    });
+  });
+  return {
+    bytes: () => [...open].reduce((total, socket) => total + socket.bytesWritten, closedBytes),
+    answers,
+  };
+}
+
+// A first visit, in a fresh context (nothing kept): what the server sent
+// for it, the service worker's copy of the files too, and when the first
+// picture that is not black was shown.
+async function Load(browser, url, sent, network = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const client = await page.createCDPSession();
-  await client.send('Network.enable');
-  await client.send('Network.setCacheDisabled', {cacheDisabled: true});
-  const urls = new Map();
-  let sent = 0;
-  client.on('Network.requestWillBeSent', (event) => urls.set(event.requestId, event.request.url));
-  client.on('Network.loadingFinished', (event) => {
-    sent += event.encodedDataLength;
-  });
+  if (network) {
+    const client = await page.createCDPSession();
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions', {offline: false, ...network});
+  }
+  const bytesBefore = sent.bytes();
+  const answersBefore = sent.answers.length;
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName('velmira-first-picture').length > 0,
                              {timeout: 10000});
@@ -90,44 +125,39 @@ async function Load(browser, url) {
       () => performance.getEntriesByName('velmira-first-picture')[0].startTime);
   await page.evaluate(() => window.velmira.holdAtNextWait());  // the issue is all in
   await page.evaluate(() => window.velmira.goOn());
+  // The worker is active once it holds every file (a build without one: none).
+  if (hasWorker) await page.evaluate(() => navigator.serviceWorker.ready);
   await context.close();
-  return {firstPicture, sent, urls: [...new Set(urls.values())]};
-}
-
-// The files a load fetched, each gzip-compressed at the highest level.
-function GzipBytes(urls, base) {
-  let total = 0;
-  const files = [];
-  for (const url of urls) {
-    if (!url.startsWith(base)) continue;
-    let name = decodeURIComponent(new URL(url).pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(site, name);
-    if (!fs.existsSync(file)) continue;
-    const bytes = zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
-    files.push({name: name.slice(1), bytes});
-    total += bytes;
-  }
-  return {total, files};
+  return {firstPicture, bytes: sent.bytes() - bytesBefore,
+          answers: sent.answers.slice(answersBefore)};
 }
 
 (async () => {
   const server = await StartServer(site);
+  const sent = CountSent(server.server);
   const {browser, pid, close} = await LaunchBrowser();
   try {
     const results = [];
-    for (let i = 0; i < loads; ++i) results.push(await Load(browser, server.url));
-    const gzip = GzipBytes(results[0].urls, server.url);
+    for (let i = 0; i < loads; ++i) results.push(await Load(browser, server.url, sent));
     const times = results.map((result) => result.firstPicture);
     const kb = (bytes) => (bytes / 1024).toFixed(1);
-    console.log(`web page: ${results[0].urls.length} files, ${kb(results[0].sent)} KB sent, ` +
-                `${kb(gzip.total)} KB gzip-compressed in all (target at most 150 KB)`);
-    for (const file of gzip.files.sort((a, b) => b.bytes - a.bytes)) {
-      console.log(`  ${file.name.padEnd(20)} ${kb(file.bytes).padStart(7)} KB gzip`);
+    const first = results[0];
+    console.log(`web page, first visit: ${first.answers.length} requests, ${kb(first.bytes)} KB sent ` +
+                'in all, headers and the service worker\'s copy included (target at most 150 KB)');
+    for (const answer of first.answers) {
+      console.log(`  ${answer.name.padEnd(22)} ${String(answer.status)} ${answer.encoding.padEnd(4)} ` +
+                  `${kb(answer.bytes).padStart(7)} KB`);
     }
     console.log(`first picture after navigation, ${loads} loads: median ${Median(times).toFixed(0)} ms, ` +
                 `min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)} ` +
                 '(target at most 200 ms)');
+    const slow = [];
+    for (let i = 0; i < Math.min(loads, 5); ++i) {
+      slow.push((await Load(browser, server.url, sent, kSlowLine)).firstPicture);
+    }
+    console.log(`first picture at 9 Mbit/s with 60 ms latency, ${slow.length} loads: median ` +
+                `${Median(slow).toFixed(0)} ms, min ${Math.min(...slow).toFixed(0)}, ` +
+                `max ${Math.max(...slow).toFixed(0)}`);
 
     const blank = await browser.newPage();
     await blank.goto('about:blank');
@@ -149,10 +179,25 @@ function GzipBytes(urls, base) {
     await sleep(2000);
     const hidden = await Cores(pid, seconds);
 
+    await page.close();
+    await other.close();
+
+    const poster = await browser.newPage();
+    await poster.goto(`${server.url}?autostart=0`);
+    await poster.waitForFunction(() => !document.getElementById('start').hidden);
+    await sleep(2000);
+    const waiting = await Cores(pid, seconds);
+    await poster.click('#start');
+    await poster.evaluate(() => window.velmira.holdAtNextWait());
+    const started = await poster.evaluate(() => window.velmira.running());
+
     console.log(`browser CPU, ${seconds} s each: about:blank ${baseline.toFixed(3)} cores; ` +
                 `idle main menu ${idle.toFixed(3)} (${(idle - baseline).toFixed(3)} over ` +
                 `about:blank, target at most 0.19); hidden tab ${hidden.toFixed(3)} ` +
-                `(${(hidden - baseline).toFixed(3)} over about:blank, target at most 0.02)`);
+                `(${(hidden - baseline).toFixed(3)} over about:blank, target at most 0.02); ` +
+                `?autostart=0 before its click ${waiting.toFixed(3)} ` +
+                `(${(waiting - baseline).toFixed(3)} over about:blank, target under 0.01), ` +
+                `${started ? 'running after the click' : 'NOT running after the click'}`);
   } finally {
     await close();
     await server.close();

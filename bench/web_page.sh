@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page and measures it in headless Chromium on a local server
-# (bench/web_page.js): bytes for the sample issue, time to the first picture,
+# (bench/web_page.js): bytes sent for a first visit with the sample issue
+# (precompressed, the service worker's copy too), time to the first picture,
 # and the browser's CPU while the main menu idles and while its tab is hidden.
 #   bench/web_page.sh [SECONDS] [LOADS]
 set -euo pipefail

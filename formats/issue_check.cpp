@@ -10,12 +10,9 @@
 
 namespace fs = std::filesystem;
 
-const char* const IssueFileNames[11] = {
-    "file001.dat", "file002.dat", "mk2.vel", "fif.vel", "tim.vel", "mnt.vel",
-    "lis.vel",     "zab.vel",     "dow.vel", "odr.vel", "now.vel",
-};
-
 namespace {
+
+constexpr size_t kMostProblemsShown = 20;
 
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -85,6 +82,11 @@ bool IsEmptyArticle(const std::vector<uint8_t>& file) {
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;
+  const std::string unreachable = UnreachablePath(folder);
+  if (!unreachable.empty()) {
+    check.problems.push_back(folder + ": " + unreachable);
+    return check;
+  }
   const fs::file_status status = fs::status(folder, failure);
   if (!fs::is_directory(status)) {
     check.problems.push_back(folder + (fs::exists(status) ? ": not a folder" : ": no such folder"));
@@ -102,7 +104,7 @@ IssueCheck CheckIssue(const std::string& folder) {
     return check;
   }
 
-  for (const char* wanted : IssueFileNames) {
+  for (const char* wanted : kIssueFileNames) {
     const auto found = entries.find(wanted);
     if (found == entries.end()) {
       check.problems.push_back((fs::path(folder) / wanted).string() + ": missing");
@@ -124,8 +126,15 @@ IssueCheck CheckIssue(const std::string& folder) {
       check.problems.push_back(path + ": " + error);
       continue;
     }
-    for (const std::string& problem : FileProblems(wanted, bytes)) {
-      check.problems.push_back(path + ": " + problem);
+    // A file of random bytes has a problem every line: the first few tell.
+    const std::vector<std::string> problems = FileProblems(wanted, bytes);
+    if (problems.empty() && fs::path(wanted).extension() == ".dat") ++check.soundPictures;
+    for (size_t i = 0; i < problems.size() && i < kMostProblemsShown; ++i) {
+      check.problems.push_back(path + ": " + problems[i]);
+    }
+    if (problems.size() > kMostProblemsShown) {
+      check.problems.push_back(path + ": " + std::to_string(problems.size() - kMostProblemsShown) +
+                               " more problems");
     }
   }
   return check;
@@ -139,9 +148,9 @@ std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
     const std::string name = it->path().filename().string();
     const std::string lower = LowerCase(name);
     if (!lower.ends_with(".vel") ||
-        std::find_if(std::begin(IssueFileNames), std::end(IssueFileNames), [&](const char* wanted) {
-          return lower == wanted;
-        }) == std::end(IssueFileNames)) {
+        std::find_if(std::begin(kIssueFileNames), std::end(kIssueFileNames),
+                     [&](const char* wanted) { return lower == wanted; }) ==
+            std::end(kIssueFileNames)) {
       continue;
     }
     std::vector<uint8_t> bytes;
@@ -158,12 +167,24 @@ std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
   return warnings;
 }
 
-std::string NotAnIssueMessage(const std::string& folder) {
+std::string UnreachablePath(const std::string& path) {
+  std::error_code failure;
+  (void)fs::status(path, failure);
+  if (!failure || failure == std::errc::no_such_file_or_directory) return "";
+  return failure.message();
+}
+
+std::string IssueFileList() {
   std::string articles;
-  for (size_t i = 2; i < std::size(IssueFileNames); ++i) {
+  for (int i = 2; i < kIssueFileCount; ++i) {
     articles += (i == 2 ? "" : " ");
-    articles += IssueFileNames[i];
+    articles += kIssueFileNames[i];
   }
-  return "'" + folder + "' is not an issue folder: an issue holds file001.dat, file002.dat " +
-         "and the articles " + articles + "; this folder holds none of them";
+  return std::string(kIssueFileNames[0]) + ", " + kIssueFileNames[1] + " and the articles " +
+         articles;
+}
+
+std::string NotAnIssueMessage(const std::string& folder) {
+  return "'" + folder + "' is not an issue folder: an issue holds " + IssueFileList() +
+         "; this folder holds none of them";
 }

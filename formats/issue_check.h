@@ -7,11 +7,15 @@
 #include <string_view>
 #include <vector>
 
-// The two picture files, then the nine article files.
-extern const char* const IssueFileNames[11];
+// The eleven names in words: "file001.dat, file002.dat and the articles
+// mk2.vel ... now.vel".
+std::string IssueFileList();
 
 struct IssueCheck {
   int filesFound = 0;  // of the eleven, under any case
+  // Of the two picture files, those present once and well-formed: an issue
+  // with fewer cannot show its menu.
+  int soundPictures = 0;
   // One message per problem, each naming its file ("DIR/now.vel: missing");
   // empty when the issue is complete and well-formed.
   std::vector<std::string> problems;
@@ -31,6 +35,10 @@ std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
 // A warning for each of folder's articles that is well-formed but shows
 // nothing (no lines, or only blank ones), for the authoring tools.
 std::vector<std::string> EmptyArticleWarnings(const std::string& folder);
+
+// Why path cannot even be looked at ("File name too long", "Permission
+// denied"); "" when it can, or when it does not exist.
+std::string UnreachablePath(const std::string& path);
 
 // The one line that says a folder holds none of the issue's files.
 std::string NotAnIssueMessage(const std::string& folder);

@@ -8,6 +8,7 @@
 #include "formats/issue_check.h"
 #include "host/files/file_bytes.h"
 #include "host/text/utf8.h"
+#include "platform/file_formats.h"
 
 namespace fs = std::filesystem;
 
@@ -145,7 +146,7 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
 
     if (line.front() == '[') {
       if (line.back() != ']') {
-        problem("a section is written [name]", false);
+        problem("a section is written [name]: the closing ] is missing", false);
         section = Section::Unknown;
         continue;
       }
@@ -269,7 +270,7 @@ StartParameters StartParametersOf(const IssueSettings& settings) {
     std::string codes;
     std::vector<std::string> errors;
     TextToLineCodes(settings.titles[i], codes, errors);
-    start.titles.push_back({IssueFileNames[2 + i], codes});
+    start.titles.push_back({kIssueFileNames[2 + i], codes});
   }
   start.farewell = settings.farewell;
   return start;

@@ -29,7 +29,7 @@ constexpr size_t kIssueArticleCount = 9;
 constexpr size_t kFarewellMaxChars = 78;  // one console line, after the two line ends
 constexpr size_t kTitleMaxChars = 24;     // where the header's marquee turns
 
-// The nine articles by name (mk2 ...), in the order of IssueFileNames[2..].
+// The nine articles by name (mk2 ...), in the order of kIssueFileNames[2..].
 extern const char* const IssueArticleNames[kIssueArticleCount];
 
 struct IssueSettings {

@@ -14,6 +14,19 @@ size_t FileOffsetOf(size_t x, size_t y) {
   return kSignature.size() + (x % 4) * kPlaneSize + y * (kPageWidth / 4) + x / 4;
 }
 
+// Whether an indexed PNG is to be read by index: every entry of its palette
+// is the default palette's entry of that number and every index has an entry.
+bool IsReadByIndex(const PngImage& image) {
+  if (!image.indexed || image.palette.empty() || image.palette.size() > 768) return false;
+  const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
+  if (!std::equal(image.palette.begin(), image.palette.end(), palette.begin())) return false;
+  const size_t entries = image.palette.size() / 3;
+  for (uint8_t index : image.indices) {
+    if (index >= entries) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::array<uint8_t, 768> DefaultPaletteRgb() {
@@ -40,17 +53,6 @@ uint8_t NearestDefaultColour(uint8_t red, uint8_t green, uint8_t blue) {
     }
   }
   return static_cast<uint8_t>(best);
-}
-
-bool IsReadByIndex(const PngImage& image) {
-  if (!image.indexed || image.palette.empty() || image.palette.size() > 768) return false;
-  const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
-  if (!std::equal(image.palette.begin(), image.palette.end(), palette.begin())) return false;
-  const size_t entries = image.palette.size() / 3;
-  for (uint8_t index : image.indices) {
-    if (index >= entries) return false;
-  }
-  return true;
 }
 
 bool PngToPage(const PngImage& image, std::vector<uint8_t>& pixels, int& changedPixels,

@@ -22,10 +22,6 @@ std::array<uint8_t, 768> DefaultPaletteRgb();
 // of equal distances the lowest index, so an exact colour gives its lowest entry.
 uint8_t NearestDefaultColour(uint8_t red, uint8_t green, uint8_t blue);
 
-// Whether an indexed PNG is to be read by index: every entry of its palette
-// is the default palette's entry of that number and every index has an entry.
-bool IsReadByIndex(const PngImage& image);
-
 // The page's pixels (row by row) from a 320 x 200 PNG, with the count of
 // pixels whose colour is not in the default palette. False with a message
 // (without the file name) for any other size.

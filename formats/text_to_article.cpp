@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "host/text/utf8.h"
 #include "formats/article.h"
 #include "formats/typography.h"
-#include "host/text/utf8.h"
 
 namespace {
 

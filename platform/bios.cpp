@@ -1,6 +1,7 @@
 #include "platform/bios.h"
 
 #include "platform/clock.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 
 namespace {

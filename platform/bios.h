@@ -15,8 +15,6 @@ enum class Adapter : uint8_t { Vga, Ega };
 // Runs one int 10h call with the registers in and out.
 void CallVideoBios(BiosRegisters& registers);
 
-uint8_t CurrentVideoMode();
-
 // Chooses the adapter the BIOS reports; Ega answers no display combination
 // code, so no VGA is found.
 void SetAdapter(Adapter adapter);

@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+// The eleven files of an issue, as the program opens them: the two picture
+// files (pages 1 and 2), then the nine article files. The build and the web
+// page take their lists from these lines, so keep one quoted name each.
+inline constexpr int kIssueFileCount = 11;
+inline constexpr const char* kIssueFileNames[kIssueFileCount] = {
+    "file001.dat", "file002.dat", "mk2.vel", "fif.vel", "tim.vel", "mnt.vel",
+    "lis.vel",     "zab.vel",     "dow.vel", "odr.vel", "now.vel",
+};
+
 // Picture file: "PIC", then the four planes of one 320 x 200 page, 16000
 // bytes each, plane k holding the pixels whose x mod 4 is k, row by row (80
 // bytes a row).

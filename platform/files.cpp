@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/front_end.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ std::string EntryPath(const std::string& entry) {
 
 DosError OpenEntry(const std::string& entry, int& descriptor) {
   std::string path = EntryPath(entry);
-  descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe in place of a file would wait for a writer.
+  descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     switch (errno) {
       case ENOENT:

@@ -35,8 +35,6 @@ DosError CloseFile(FileHandle handle);
 void SetFileFolder(const std::string& folder);
 const std::string& FileFolder();
 
-int OpenFileCount();
-
 // The last file call that failed: what it did, the file's name as the
 // program gave it ("" for a handle that names no open file) and its error.
 // error is kDosOk when none has failed since the reset.
@@ -47,11 +45,6 @@ struct FileFailure {
   DosError error = kDosOk;
 };
 const FileFailure& LastFileFailure();
-
-// Test hook: the nth call (1 = the next one) of op fails with error and does
-// nothing else. One fault per operation kind is armed at a time.
-void InjectFileFault(FileOp op, uint32_t nth, DosError error);
-void ClearFileFaults();
 
 // Closes every file and clears the faults and the last failure; the folder
 // stays.

@@ -1,37 +1,42 @@
 #include "platform/front_end.h"
 
 namespace {
-FrontEnd attachedFrontEnd;
+// The machine's one link to the front end; the front end's state is its own.
+FrontEnd* attachedFrontEnd = nullptr;
 }  // namespace
 
-void AttachFrontEnd(const FrontEnd& frontEnd) {
-  attachedFrontEnd = frontEnd;
+void AttachFrontEnd(FrontEnd& frontEnd) {
+  attachedFrontEnd = &frontEnd;
 }
 
 void DetachFrontEnd() {
-  attachedFrontEnd = FrontEnd{};
+  attachedFrontEnd = nullptr;
 }
 
 void NotifyStart() {
-  if (attachedFrontEnd.start != nullptr) attachedFrontEnd.start();
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->Start();
 }
 
 void NotifyRefresh() {
-  if (attachedFrontEnd.refresh != nullptr) attachedFrontEnd.refresh();
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->Refresh();
 }
 
 void NotifyKeyInput() {
-  if (attachedFrontEnd.keyInput != nullptr) attachedFrontEnd.keyInput();
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->KeyInput();
 }
 
 void NotifyKeyboardCheck(bool keyWaiting) {
-  if (attachedFrontEnd.keyboardCheck != nullptr) attachedFrontEnd.keyboardCheck(keyWaiting);
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->KeyboardCheck(keyWaiting);
 }
 
 void NotifyFileOpened(int handle, const char* path) {
-  if (attachedFrontEnd.fileOpened != nullptr) attachedFrontEnd.fileOpened(handle, path);
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->FileOpened(handle, path);
 }
 
 void NotifyFileClosed(int handle) {
-  if (attachedFrontEnd.fileClosed != nullptr) attachedFrontEnd.fileClosed(handle);
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->FileClosed(handle);
+}
+
+void NotifyPlaceChanged(const ProgramPlace& place) {
+  if (attachedFrontEnd != nullptr) attachedFrontEnd->PlaceChanged(place);
 }

@@ -1,33 +1,45 @@
-// The hooks a front end (window, headless script, web page) gives the machine
-// to follow the running program. This header is a leaf: the clock and the
-// keyboard call out through it, and the front end is never called by name.
-// Any hook may throw ProgramEnded (console.h) to stop the run.
+// What a front end (window, headless script, web page) gives the machine to
+// follow the running program: an object whose hooks the devices call. This
+// header is a leaf: the clock and the keyboard call out through it, and the
+// front end is never called by name. Any hook may throw ProgramEnded
+// (console.h) to stop the run. A front end keeps all its state in its object,
+// so that two of them can live in one process (one attached at a time).
 #pragma once
 
-struct FrontEnd {
+#include "platform/program_place.h"
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
   // Once, after the machine's reset and before the program's first step.
-  void (*start)() = nullptr;
+  virtual void Start() {}
   // At the start of every emulated frame's vertical retrace.
-  void (*refresh)() = nullptr;
+  virtual void Refresh() {}
   // As the program checks the keyboard, before the buffer is looked at: the
   // front end may report the keys the host has seen meanwhile.
-  void (*keyInput)() = nullptr;
+  virtual void KeyInput() {}
   // After every keyboard check, with what it found.
-  void (*keyboardCheck)(bool keyWaiting) = nullptr;
+  virtual void KeyboardCheck(bool /*keyWaiting*/) {}
   // After the program opened a file: its handle and the host path it reads.
-  void (*fileOpened)(int handle, const char* path) = nullptr;
+  virtual void FileOpened(int /*handle*/, const char* /*path*/) {}
   // After the program closed the file with handle.
-  void (*fileClosed)(int handle) = nullptr;
+  virtual void FileClosed(int /*handle*/) {}
+  // After the program drew a screen, or changed the one shown: where it is
+  // now (program_place.h).
+  virtual void PlaceChanged(const ProgramPlace& /*place*/) {}
 };
 
-// The hooks in use until DetachFrontEnd (or the next machine reset).
-void AttachFrontEnd(const FrontEnd& frontEnd);
+// frontEnd is the one in use until DetachFrontEnd (or the next machine
+// reset); it must outlive that.
+void AttachFrontEnd(FrontEnd& frontEnd);
 void DetachFrontEnd();
 
-// Called by the machine's devices; a hook not given is skipped.
+// Called by the machine's devices; nothing happens with no front end attached.
 void NotifyStart();
 void NotifyRefresh();
 void NotifyKeyInput();
 void NotifyKeyboardCheck(bool keyWaiting);
 void NotifyFileOpened(int handle, const char* path);
 void NotifyFileClosed(int handle);
+void NotifyPlaceChanged(const ProgramPlace& place);

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/testing.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

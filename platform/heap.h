@@ -8,8 +8,6 @@ constexpr uint32_t kDefaultHeapBytes = 300 * 1024;
 
 // Largest block that HeapAllocate could hand out now.
 uint32_t HeapLargestFree();
-// Total free bytes.
-uint32_t HeapFree();
 // Size bytes, or nullptr when no free block is large enough. A request for 0
 // bytes gives nullptr, which HeapRelease(nullptr, 0) accepts and ignores.
 uint8_t* HeapAllocate(uint32_t size);
@@ -19,8 +17,5 @@ uint8_t* HeapAllocateOrDie(uint32_t size);
 // Returns size bytes at block, which must be exactly an allocation of that
 // size; anything else ends the program with runtime error 204.
 void HeapRelease(uint8_t* block, uint32_t size);
-
-// Allocations not yet released.
-uint32_t HeapBlocksInUse();
 
 void ResetHeap(uint32_t bytes = kDefaultHeapBytes);

@@ -1,6 +1,7 @@
 #include "platform/interrupts.h"
 
 #include "platform/clock.h"
+#include "platform/testing.h"
 
 namespace {
 bool interruptsEnabled = true;

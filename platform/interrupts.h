@@ -3,5 +3,4 @@
 
 void DisableInterrupts();
 void EnableInterrupts();
-bool InterruptsEnabled();
 void ResetInterrupts();

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/front_end.h"
+#include "platform/testing.h"
 
 namespace {
 

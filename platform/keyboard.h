@@ -85,13 +85,8 @@ bool KeyWaiting();
 // nothing waiting it waits, letting emulated time run.
 uint8_t ReadKeyByte();
 
-// Puts a keystroke in the buffer, as the BIOS keyboard interrupt does; a
-// full buffer drops the key (false).
-bool PutKeystroke(uint8_t scanCode, uint8_t characterCode);
-
 // Keyboard checks in a row that found nothing, with no key read and none put
 // in since; the script runner's "idle" waits for two.
 uint32_t EmptyKeyChecksInARow();
 
-int KeystrokesBuffered();
 void ResetKeyboard();

@@ -11,7 +11,7 @@ namespace {
 
 // Detaches the front end however the run leaves.
 struct AttachedFrontEnd {
-  explicit AttachedFrontEnd(const FrontEnd& hooks) { AttachFrontEnd(hooks); }
+  explicit AttachedFrontEnd(FrontEnd& frontEnd) { AttachFrontEnd(frontEnd); }
   ~AttachedFrontEnd() { DetachFrontEnd(); }
   AttachedFrontEnd(const AttachedFrontEnd&) = delete;
   AttachedFrontEnd& operator=(const AttachedFrontEnd&) = delete;
@@ -35,9 +35,9 @@ void ResetMachine(const MachineConfig& config) {
   SetProgramStartParameters(config.start);
 }
 
-ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, const FrontEnd& hooks) {
+ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, FrontEnd& frontEnd) {
   ResetMachine(config);
-  AttachedFrontEnd attached(hooks);
+  AttachedFrontEnd attached(frontEnd);
   ProgramStatus outcome;
   try {
     NotifyStart();

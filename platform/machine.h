@@ -28,9 +28,9 @@ struct ProgramStatus {
   bool programEnded = false;  // the program ended by itself (exit, runtime error, return)
 };
 
-// Resets the machine with config, attaches hooks, calls hooks.start, runs
+// Resets the machine with config, attaches frontEnd, calls its Start, runs
 // program until it ends or a hook stops it (ProgramEnded), and detaches the
-// hooks however the run leaves. The machine's state (video memory, console
+// front end however the run leaves. The machine's state (video memory, console
 // text, ...) stays as the run left it. Exceptions other than ProgramEnded
 // pass through.
-ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, const FrontEnd& hooks);
+ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, FrontEnd& frontEnd);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -565,7 +566,11 @@ void RenderDisplayRgb(uint8_t* rgb) {
   }
 }
 
-uint8_t* VgaPlane(int plane) {
+const uint8_t* VgaPlane(int plane) {
+  return vga.planes[plane & 3];
+}
+uint8_t* WritableVgaPlane(int plane) {
+  StampWrites(0, kPlaneSize);
   return vga.planes[plane & 3];
 }
 uint8_t VgaSequencerRegister(uint8_t index) {

@@ -60,13 +60,10 @@ void DisplayRowsWritten(DisplayWatch& watch, bool* rows /* 200 */);
 // DAC entry as 8-bit components, 0 -> 0 and 63 -> 255.
 void DacColourRgb(uint8_t index, uint8_t* rgb /* 3 */);
 
-// Direct views for the BIOS, front ends and tests; no cost, no side effects.
-uint8_t* VgaPlane(int plane);
-uint8_t VgaSequencerRegister(uint8_t index);
-uint8_t VgaGraphicsRegister(uint8_t index);
-uint8_t VgaCrtcRegister(uint8_t index);
-uint8_t VgaMiscOutput();
-uint8_t VgaDacComponent(uint16_t index /* 0 .. 767 */);
+// A read-only view of a plane for front ends and tests; no cost, no side
+// effects. Writes go through the video memory window, which keeps the row
+// tracking; tests that must write straight in use WritableVgaPlane (testing.h).
+const uint8_t* VgaPlane(int plane);
 
 // Loads the register values and DAC of a BIOS mode; used by the BIOS mode set.
 void VgaLoadModeRegisters(uint8_t mode);

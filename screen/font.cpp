@@ -5,10 +5,12 @@
 // be reviewed and mended in place; the compiler turns each picture row into
 // its row byte. Letters and digits use rows 1-5 and columns 0-4, leaving row
 // 0 for accents and column 5 as the gap to the next character. The Polish
-// capitals are drawn to read as themselves in running text: Ą and Ę stand in
-// rows 0-4 with the ogonek in row 5, Ć Ń Ó Ś Ź carry a two-row acute over a
-// letter of rows 2-5, Ż a dot over a blank row, and Ł a stroke through its
-// stem.
+// capitals stand as tall as their base capitals, so that a page of them reads
+// as capitals: Ć Ń Ó Ś Ź Ż are C N O S Z unchanged under a mark in row 0 (an
+// acute of two pixels, Ż's dot of one), Ł is L with a stroke through its
+// stem, and Ą Ę are A E with the ogonek merged into row 5, as the cell has no
+// row below: A's right leg curls in at its foot, E's bottom bar ends in a tail
+// apart from it.
 #include <cstdint>
 
 #include "screen/screen.h"
@@ -715,12 +717,12 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("......"),
     GlyphRow("......"),
     // 61h a drawn as Ą
+    GlyphRow("......"),
     GlyphRow(".###.."),
     GlyphRow("##..#."),
     GlyphRow("#####."),
     GlyphRow("##..#."),
-    GlyphRow("##..#."),
-    GlyphRow("...##."),
+    GlyphRow("##.#.."),
     // 62h b
     GlyphRow("......"),
     GlyphRow("#....."),
@@ -729,11 +731,11 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#..#.."),
     GlyphRow("###..."),
     // 63h c drawn as Ć
-    GlyphRow("...#.."),
-    GlyphRow("..#..."),
+    GlyphRow("...##."),
     GlyphRow(".###.."),
+    GlyphRow("##..#."),
     GlyphRow("##...."),
-    GlyphRow("##...."),
+    GlyphRow("##..#."),
     GlyphRow(".###.."),
     // 64h d
     GlyphRow("......"),
@@ -743,12 +745,12 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#..#.."),
     GlyphRow(".###.."),
     // 65h e drawn as Ę
+    GlyphRow("......"),
     GlyphRow("#####."),
     GlyphRow("##...."),
     GlyphRow("####.."),
     GlyphRow("##...."),
-    GlyphRow("#####."),
-    GlyphRow("...##."),
+    GlyphRow("###.#."),
     // 66h f
     GlyphRow("......"),
     GlyphRow("..##.."),
@@ -793,11 +795,11 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#..#.."),
     // 6Ch l drawn as Ł
     GlyphRow("......"),
-    GlyphRow(".##..."),
-    GlyphRow(".##.#."),
-    GlyphRow(".###.."),
+    GlyphRow("##...."),
+    GlyphRow("##.#.."),
     GlyphRow("###..."),
-    GlyphRow(".####."),
+    GlyphRow("##...."),
+    GlyphRow("#####."),
     // 6Dh m
     GlyphRow("......"),
     GlyphRow("......"),
@@ -806,16 +808,16 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#.#.#."),
     GlyphRow("#.#.#."),
     // 6Eh n drawn as Ń
-    GlyphRow("...#.."),
-    GlyphRow("..#..."),
+    GlyphRow("..##.."),
+    GlyphRow("#...#."),
     GlyphRow("##..#."),
     GlyphRow("#.#.#."),
     GlyphRow("#..##."),
     GlyphRow("#...#."),
     // 6Fh o drawn as Ó
-    GlyphRow("...#.."),
-    GlyphRow("..#..."),
+    GlyphRow("...##."),
     GlyphRow(".###.."),
+    GlyphRow("##..#."),
     GlyphRow("##..#."),
     GlyphRow("##..#."),
     GlyphRow(".###.."),
@@ -841,12 +843,12 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#....."),
     GlyphRow("#....."),
     // 73h s drawn as Ś
-    GlyphRow("...#.."),
-    GlyphRow("..#..."),
-    GlyphRow(".####."),
+    GlyphRow("...##."),
+    GlyphRow("#####."),
     GlyphRow("##...."),
-    GlyphRow("..###."),
-    GlyphRow("####.."),
+    GlyphRow("#####."),
+    GlyphRow("...##."),
+    GlyphRow("#####."),
     // 74h t
     GlyphRow("......"),
     GlyphRow(".#...."),
@@ -876,9 +878,9 @@ constexpr uint8_t Font[1536] = {
     GlyphRow("#.#.#."),
     GlyphRow(".#.#.."),
     // 78h x drawn as Ź
-    GlyphRow("...#.."),
-    GlyphRow("..#..."),
+    GlyphRow("...##."),
     GlyphRow("#####."),
+    GlyphRow("...##."),
     GlyphRow("..##.."),
     GlyphRow(".##..."),
     GlyphRow("#####."),
@@ -891,8 +893,8 @@ constexpr uint8_t Font[1536] = {
     GlyphRow(".#...."),
     // 7Ah z drawn as Ż
     GlyphRow("..#..."),
-    GlyphRow("......"),
     GlyphRow("#####."),
+    GlyphRow("...##."),
     GlyphRow("..##.."),
     GlyphRow(".##..."),
     GlyphRow("#####."),
@@ -1843,7 +1845,7 @@ constexpr bool GlyphHasRows(int code, const uint8_t (&rows)[6]) {
 // the character map fixes, spread over the table, and the last drawn glyph
 // (mend this check with it) catch that at once.
 static_assert(GlyphHasRows(0x41, {0x00, 0x70, 0xC8, 0xF8, 0xC8, 0xC8}), "A out of place");
-static_assert(GlyphHasRows(0x7A, {0x20, 0x00, 0xF8, 0x30, 0x60, 0xF8}), "z (Ż) out of place");
+static_assert(GlyphHasRows(0x7A, {0x20, 0xF8, 0x18, 0x30, 0x60, 0xF8}), "z (Ż) out of place");
 static_assert(GlyphHasRows(0xB0, {0x54, 0xA8, 0x54, 0xA8, 0x54, 0xA8}), "light shade out of place");
 static_assert(GlyphHasRows(0xC4, {0x00, 0x00, 0x00, 0xFC, 0x00, 0x00}), "─ out of place");
 static_assert(GlyphHasRows(0xDF, {0xFC, 0xFC, 0xFC, 0x00, 0x00, 0x00}), "upper half out of place");

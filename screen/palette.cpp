@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/interrupts.h"
+#include "screen/library_state.h"
 #include "screen/screen.h"
 #include "screen/vga_ports.h"
 

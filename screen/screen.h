@@ -17,18 +17,13 @@ extern const ShortString PictureMagic;  // "PIC"
 extern const uint8_t DefaultPalette[768];
 extern const uint8_t Font[1536];  // 256 glyphs of 6 rows, bit 80h = column 0
 
-// ---- Library state ----
+// ---- Library state its users read and write ----
+// The rest of the state (palette, shade table, ports, saved mode) is the
+// library's own, in screen/library_state.h.
 extern uint8_t ScreenError;
-extern uint8_t TextColor;
-extern uint8_t TextBackground;
-extern uint8_t LineColor;
-extern uint8_t CurrentPalette[768];
-extern uint8_t ShadePercent;
-extern uint8_t ShadeTable[256];
-extern uint16_t CrtcPort;
-extern uint16_t StatusPort;
-extern uint8_t SavedVideoMode;
-extern uint16_t ActivePage;
+extern uint8_t TextColor;       // written by the shell, read by DrawText
+extern uint8_t TextBackground;  // written by the shell, read by DrawText
+extern uint8_t LineColor;       // written by the shell, read by DrawLine
 
 // The page rule of the library. Pages 0 to 3 exist; the operations that draw
 // or load (LoadPicture, GrabBlock, PutBlock, DrawLine, DrawText) take pages

@@ -4,6 +4,7 @@
 
 #include "platform/bios.h"
 #include "platform/interrupts.h"
+#include "screen/library_state.h"
 #include "screen/screen.h"
 #include "screen/vga_ports.h"
 

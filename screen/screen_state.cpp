@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/file_formats.h"
+#include "screen/library_state.h"
 #include "screen/screen.h"
 
 const uint16_t PageOffsets[4] = {0x0000, 0x3E80, 0x7D00, 0xBB80};

@@ -27,12 +27,15 @@ for source in tests/fuzz/*_fuzz.cpp; do
   binary="build/fuzz/tests/fuzz/$name"
   seeds="tests/fuzz/corpus/$name"
   crashes="tests/fuzz/crashes/$name"
+  # The target's words (chunk names, header, script steps), when it has them.
+  dict=()
+  [ -f "tests/fuzz/dict/$name.dict" ] && dict=(-dict="tests/fuzz/dict/$name.dict")
   mkdir -p "$work/$name"
   if [ -d "$crashes" ] && [ -n "$(ls -A "$crashes")" ]; then
     "$binary" -runs=0 "$crashes"/* >"$work/$name.replay.log" 2>&1 ||
       { echo "$name: a kept crash input fails again" >&2; tail -40 "$work/$name.replay.log" >&2; status=1; continue; }
   fi
-  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$binary" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/$name-" "$work/$name" "$seeds" >"$work/$name.log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || echo "?")
     echo "$name: $runs executions in ${seconds} s, no failure" >&2

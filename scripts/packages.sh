@@ -29,16 +29,19 @@ velmira_install_packages() {
   fi
 }
 
+# console-setup-linux: the console font the window writes its own text in,
+# read at run time.
 VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev
-  libicu-dev libbenchmark-dev librsvg2-bin)
+  libicu-dev libbenchmark-dev librsvg2-bin zlib1g-dev libx11-dev console-setup-linux)
 VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-14-dev
   lintian desktop-file-utils appstream man-db shared-mime-info)
 # What scripts/package.sh needs beyond the build: Debian's compiler flags and
 # the tool that finds the package's run-time dependencies.
 VELMIRA_PACKAGE_PACKAGES=(dpkg-dev)
-# The web page: Emscripten builds it, Node serves it; its tests drive Chromium
-# with a client from npm.
-VELMIRA_WEB_PACKAGES=(emscripten nodejs)
+# The web page: Emscripten builds it, gzip and brotli precompress its files,
+# zip packs the files for saving, Node serves it; its tests drive
+# Chromium with a client from npm.
+VELMIRA_WEB_PACKAGES=(emscripten nodejs gzip brotli zip)
 VELMIRA_WEB_TEST_PACKAGES=(chromium)
 
 # npm comes as Debian's package, or with a Node.js from elsewhere.

@@ -6,9 +6,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/packages.sh"
 velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}"
+# The build's progress goes to standard error: a first build takes minutes.
 (
   cd "$top"
   cmake --preset release >/dev/null
-  cmake --build --preset release -j"$(nproc)" >/dev/null
+  echo "Building velmira (build/release)..." >&2
+  cmake --build --preset release -j"$(nproc)" >&2
 )
 exec "$top/build/release/app/velmira" "$@"

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "shell/keys.h"
+#include "shell/place_report.h"
 #include "shell/shell_types.h"
 
 // Segment of the viewer's code and the offset of each checked call.
@@ -165,6 +166,7 @@ void ShowArticle(const ShortString& fileName, const ShortString& title) {
   view.FirstLine = 0;
   view.ViewerKey = 0;
   ShowArticlePage(view);
+  ReportArticle(fileName, title, 1, pageCount);
 
   for (;;) {
     view.ViewerKey = ReadLastKeyByte(view.ViewerKey);
@@ -172,11 +174,13 @@ void ShowArticle(const ShortString& fileName, const ShortString& title) {
       if (PageOf(view.FirstLine) < lastPage) {
         TurnToPage(view, static_cast<int16_t>(view.FirstLine + kLinesPerPage),
                    ArticleFileCall::SeekNextPage);
+        ReportArticle(fileName, title, static_cast<int16_t>(PageOf(view.FirstLine) + 1), pageCount);
       }
     } else if (view.ViewerKey == kKeyLeft) {
       if (PageOf(view.FirstLine) > 0) {
         TurnToPage(view, static_cast<int16_t>(view.FirstLine - kLinesPerPage),
                    ArticleFileCall::SeekPreviousPage);
+        ReportArticle(fileName, title, static_cast<int16_t>(PageOf(view.FirstLine) + 1), pageCount);
       }
     }
     if (view.ViewerKey == kKeyEscape) break;

@@ -5,6 +5,7 @@
 #include "shell/article_viewer.h"
 #include "shell/keys.h"
 #include "shell/menu_tables.h"
+#include "shell/place_report.h"
 #include "shell/section_menus.h"
 #include "shell/wave.h"
 
@@ -29,6 +30,7 @@ void DrawMainEntry(int16_t entry, bool highlighted) {
   // An issue may give its own line in place of the magazine's.
   const std::string& farewell = ProgramStartParameters().farewell;
   ConsoleWriteText(farewell.empty() ? "'Velmira #1' Luty'95" : farewell);
+  ReportEnd();
   EndProgram(0);
 }
 
@@ -73,6 +75,7 @@ void RestoreMainScreen(uint8_t entry) {
 }
 
 void RunMainMenu() {
+  ReportMainMenu(MainSelection);
   for (;;) {
     MainKey = ReadLastKeyByte(MainKey);
     if (MainKey == kKeyUp) {
@@ -80,15 +83,18 @@ void RunMainMenu() {
         --MainSelection;
         DrawMainEntry(MainSelection, true);
         DrawMainEntry(static_cast<int16_t>(MainSelection + 1), false);
+        ReportMainMenu(MainSelection);
       }
     } else if (MainKey == kKeyDown) {
       if (MainSelection < static_cast<int16_t>(MainEntries.size())) {
         ++MainSelection;
         DrawMainEntry(MainSelection, true);
         DrawMainEntry(static_cast<int16_t>(MainSelection - 1), false);
+        ReportMainMenu(MainSelection);
       }
     } else if (MainKey == kKeyEnter) {
       ChooseMainEntry();
+      ReportMainMenu(MainSelection);  // the main screen drawn again
     }
     WaveUntilKeyWaiting();
   }

@@ -94,11 +94,13 @@ constinit const SectionMenuTables SecondSectionMenuTables = {
 constinit const SectionMenuTables ReviewMenuTables = {
     {85, 17, 131, 32}, kCaptionPosition, kReviewEntries};
 
-ShortString ArticleTitle(const ArticleRef& article) {
+std::string_view ArticleTitleText(const ArticleRef& article) {
   for (const ArticleTitleParameter& given : ProgramStartParameters().titles) {
-    if (std::strcmp(given.fileName.c_str(), article.fileName) == 0) {
-      return MakeShortString(given.title);
-    }
+    if (std::strcmp(given.fileName.c_str(), article.fileName) == 0) return given.title;
   }
-  return MakeShortString(article.title);
+  return article.title;
+}
+
+ShortString ArticleTitle(const ArticleRef& article) {
+  return MakeShortString(ArticleTitleText(article));
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "screen/short_string.h"
 #include "shell/shell_types.h"
@@ -37,6 +38,8 @@ struct ArticleRef {
 // The title the viewer's header shows for article: the one the issue gives
 // at the start (start parameters), else the magazine's own.
 ShortString ArticleTitle(const ArticleRef& article);
+// The same title as the text it is made of, alive as long as the run.
+std::string_view ArticleTitleText(const ArticleRef& article);
 
 // ---- Main menu ----
 enum class MainEntryKind : uint8_t { FirstSectionMenu, SecondSectionMenu, Article, Exit };

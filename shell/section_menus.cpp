@@ -3,6 +3,7 @@
 #include "shell/article_viewer.h"
 #include "shell/keys.h"
 #include "shell/main_menu.h"
+#include "shell/place_report.h"
 #include "shell/wave.h"
 
 namespace {
@@ -36,12 +37,14 @@ uint8_t ChooseSectionEntry(const SectionMenuTables& menu, uint8_t selection) {
         --selection;
         DrawEntry(menu, selection, true);
         DrawEntry(menu, static_cast<uint8_t>(selection + 1), false);
+        ReportSectionMenu(menu, selection);
       }
     } else if (key == kKeyDown) {
       if (selection < menu.entries.size()) {
         ++selection;
         DrawEntry(menu, selection, true);
         DrawEntry(menu, static_cast<uint8_t>(selection - 1), false);
+        ReportSectionMenu(menu, selection);
       }
     } else if (key == kKeyEnter) {
       return selection;
@@ -59,6 +62,7 @@ void RunSectionMenu(const SectionMenuTables& menu) {
   for (;;) {
     RedrawSectionMenu(menu, titleBar, startEntry);
     titleBar = nullptr;
+    ReportSectionMenu(menu, startEntry);
     const uint8_t chosen = ChooseSectionEntry(menu, startEntry);
     const SectionEntry& action = menu.Numbered(chosen);
     switch (action.kind) {

@@ -14,23 +14,28 @@
 #include "shell/magazine.h"
 
 namespace {
+// The page's one front end, which the page's entry points reach.
+WebPage page;
 MachineConfig lastRun;
 std::string pageText;   // the text last handed to the page
 std::string issueName;  // the name issue.ini gives, for the page's title
+int soundPictures = 0;  // of the two picture files, after the last check
 }  // namespace
 
 extern "C" {
 
-// Runs the magazine on the issue in folder; resolves (through Asyncify) to
+// Runs the magazine on the issue in folder at speed (a factor of the
+// standard machine, as velmira's --speed); resolves (through Asyncify) to
 // the exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed) {
   MachineConfig config;
   config.issueFolder = folder;
+  config.speed = speed;
   // The issue's own words, as velmira reads them (its lines named by the check).
   const IssueIniRead ini = ReadIssueIni(folder);
   if (ini.found) config.start = StartParametersOf(ini.settings);
   lastRun = config;
-  ProgramStatus status = RunInPage(RunMagazineProgram, config);
+  ProgramStatus status = page.Run(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
 }
 
@@ -41,6 +46,7 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder) {
 EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
   const IssueCheck check = CheckIssue(folder);
   pageText.clear();
+  soundPictures = check.soundPictures;
   if (check.filesFound == 0) {
     pageText = "velmira: " + NotAnIssueMessage(folder) + "\n";
     return 0;
@@ -59,6 +65,12 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueName() {
   return issueName.c_str();
 }
 
+// How many of the two picture files the last check found whole: a new issue
+// replaces the one running only with both.
+EMSCRIPTEN_KEEPALIVE int VelmiraSoundPictures() {
+  return soundPictures;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {
   return pageText.c_str();
 }
@@ -75,20 +87,51 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraEndText() {
   return pageText.c_str();
 }
 
+// The page's speed control: the machine goes on at the new speed at once.
+EMSCRIPTEN_KEEPALIVE void VelmiraSetSpeed(double speed) {
+  SetMachineSpeed(speed);
+}
+
 EMSCRIPTEN_KEEPALIVE void VelmiraStop() {
-  StopPageRun();
+  page.Stop();
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraKey(int scanCode, int pressed) {
-  PageKey(static_cast<uint16_t>(scanCode), pressed != 0);
+  page.Key(static_cast<uint16_t>(scanCode), pressed != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraLockKeys(int capsLock, int numLock) {
-  PageLockKeys(capsLock != 0, numLock != 0);
+  page.LockKeys(capsLock != 0, numLock != 0);
+}
+
+// A click or tap at (x, y) of the 320 x 200 picture; 1 when it asks for keys.
+EMSCRIPTEN_KEEPALIVE int VelmiraPoint(int x, int y) {
+  return page.Pointer().Click(x, y) ? 1 : 0;
+}
+
+// A wheel notch or a gamepad's stick: forward moves down or turns on.
+EMSCRIPTEN_KEEPALIVE void VelmiraStep(int forward) {
+  page.Pointer().Step(forward != 0);
+}
+
+// The right or back button, a gamepad's B.
+EMSCRIPTEN_KEEPALIVE void VelmiraBack() {
+  page.Pointer().Back();
+}
+
+// A gamepad's shoulder button.
+EMSCRIPTEN_KEEPALIVE void VelmiraTurnPage(int forward) {
+  page.Pointer().TurnPage(forward != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmiraHoldAtNextWait() {
-  HoldAtNextWait();
+  page.HoldAtNextWait();
+}
+
+// The program's checks for a key since its start: the wave's pace, for the
+// page's tests of the speed control.
+EMSCRIPTEN_KEEPALIVE double VelmiraKeyChecks() {
+  return static_cast<double>(page.KeyChecks());
 }
 
 // Emulated time since the machine's start, for the page's tests of pacing.

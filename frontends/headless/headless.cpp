@@ -1,10 +1,10 @@
 #include "frontends/headless/headless.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
+#include "host/files/output_file.h"
+#include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "host/png/png_image.h"
 #include "platform/clock.h"
@@ -18,97 +18,18 @@ namespace {
 // script that waits for something that never comes cannot hang.
 constexpr EmulatedTime kLongestStep = 10 * 60 * kPicosecondsPerSecond;
 
-struct ScriptRun {
-  const Script* script = nullptr;
-  size_t current = 0;          // the step being run
-  EmulatedTime stepBegan = 0;  // when the current step became current
-  ScriptError error;           // why a step stopped the run
-  int recordLine = 0;          // the line of the record step whose capture runs
-};
-
-ScriptRun currentRun;
-
-[[noreturn]] void FailAtLine(int line, const std::string& what) {
-  currentRun.error = {line, what};
-  StopRun();
-}
-
-[[noreturn]] void FailRun(const ScriptStep& step, const std::string& what) {
-  FailAtLine(step.line, what);
-}
-
-std::string ReasonOfLastError() {
-  return std::strerror(errno);
-}
-
-bool WriteShot(const std::string& path, std::string& reason) {
-  // libpng's own message does not say why; trying the file first does.
-  std::FILE* probe = std::fopen(path.c_str(), "wb");
-  if (!probe) {
-    reason = ReasonOfLastError();
-    return false;
-  }
-  std::fclose(probe);
+bool WriteShot(const std::string& path, std::string& error) {
   std::vector<uint8_t> rgb(kDisplayWidth * kDisplayHeight * 3);
   RenderDisplayRgb(rgb.data());
-  std::string error;
-  if (!WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error)) {
-    reason = error;
-    return false;
-  }
-  return true;
+  return WritePngRgb(path, kDisplayWidth, kDisplayHeight, rgb.data(), error);
 }
 
-bool WriteVram(const std::string& path, std::string& reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    reason = ReasonOfLastError();
-    return false;
+bool WriteVram(const std::string& path, std::string& error) {
+  std::vector<uint8_t> planes;
+  for (int plane = 0; plane < 4; ++plane) {
+    planes.insert(planes.end(), VgaPlane(plane), VgaPlane(plane) + kPlaneSize);
   }
-  bool written = true;
-  for (int plane = 0; plane < 4 && written; ++plane) {
-    written = std::fwrite(VgaPlane(plane), 1, kPlaneSize, file) == kPlaneSize;
-  }
-  if (!written) reason = ReasonOfLastError();
-  if (std::fclose(file) != 0 && written) {
-    reason = ReasonOfLastError();
-    written = false;
-  }
-  return written;
-}
-
-// Runs step; true when it is done. Steps that act are done at once; wait and
-// idle are done when their condition holds.
-bool RunStep(const ScriptStep& step, bool atKeyboardCheck) {
-  std::string reason;
-  switch (step.kind) {
-    case StepKind::Wait:
-      return EmulatedNow() - currentRun.stepBegan >= step.duration;
-    case StepKind::Idle:
-      return atKeyboardCheck && EmptyKeyChecksInARow() >= 2;
-    case StepKind::Key:
-    case StepKind::Type:
-      // Each key goes down and up at once, as fast as no hand types; a full
-      // buffer drops keys silently, as the hardware does.
-      for (const KeyChange& change : step.keys) ReportKey(change.key, change.down, EmulatedNow());
-      return true;
-    case StepKind::Shot:
-      if (!WriteShot(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
-      return true;
-    case StepKind::Vram:
-      if (!WriteVram(step.file, reason)) FailRun(step, "cannot write " + step.file + ": " + reason);
-      return true;
-    case StepKind::Record:
-      if (!StartRecording(step.file, step.wide, reason)) FailRun(step, reason);
-      currentRun.recordLine = step.line;
-      return true;
-    case StepKind::RecordStop:
-      if (!StopRecording(reason)) FailRun(step, reason);
-      return true;
-    case StepKind::Quit:
-      StopRun();
-  }
-  return true;
+  return WriteOutputWhole(path, planes.data(), planes.size(), error);
 }
 
 std::string StepTooLongMessage(const ScriptStep& step) {
@@ -118,73 +39,135 @@ std::string StepTooLongMessage(const ScriptStep& step) {
   return "'wait' ran for more than 10 minutes of emulated time";
 }
 
-// Runs every step that is due now; the end of the script ends the run.
-void AdvanceScript(bool atKeyboardCheck) {
-  const std::vector<ScriptStep>& steps = currentRun.script->steps;
+}  // namespace
+
+void ScriptRunner::FailAtLine(int line, const std::string& what) {
+  error_ = {line, what};
+  StopRun();
+}
+
+// Runs step; true when it is done. Steps that act are done at once; wait and
+// idle are done when their condition holds.
+bool ScriptRunner::RunStep(const ScriptStep& step, bool atKeyboardCheck) {
+  std::string reason;
+  switch (step.kind) {
+    case StepKind::Wait:
+      return EmulatedNow() - stepBegan_ >= step.duration;
+    case StepKind::Idle:
+      return atKeyboardCheck && EmptyKeyChecksInARow() >= 2;
+    case StepKind::Key:
+    case StepKind::Type:
+      // Each key goes down and up at once, as fast as no hand types; a full
+      // buffer drops keys silently, as the hardware does.
+      for (const KeyChange& change : step.keys) ReportKey(change.key, change.down, EmulatedNow());
+      return true;
+    case StepKind::Shot:
+      if (!WriteShot(step.file, reason)) FailAtLine(step.line, reason);
+      return true;
+    case StepKind::Vram:
+      if (!WriteVram(step.file, reason)) FailAtLine(step.line, reason);
+      return true;
+    case StepKind::Record:
+      if (!recording_.Start(step.file, step.wide, reason)) FailAtLine(step.line, reason);
+      recordLine_ = step.line;
+      return true;
+    case StepKind::RecordStop:
+      if (!recording_.Stop(reason)) FailAtLine(step.line, reason);
+      return true;
+    case StepKind::Quit:
+      StopRun();
+  }
+  return true;
+}
+
+// The next step when every one so far has run: from the lines that come
+// after the script's own, if any; else the end of the script ends the run.
+void ScriptRunner::TakeMoreSteps() {
+  ScriptStep step;
+  ScriptError error;
+  if (!script_.more || !script_.more(step, error)) {
+    if (!error.message.empty()) {
+      badScript_ = true;
+      FailAtLine(error.line, error.message);
+    }
+    StopRun();
+  }
+  // The wait for the line took no emulated time. The steps run are let go,
+  // so that an endless script takes no more memory as it runs.
+  stepBegan_ = EmulatedNow();
+  steps_.clear();
+  current_ = 0;
+  steps_.push_back(std::move(step));
+}
+
+// Runs every step that is due now; a stop signal ends the run, which saves
+// a capture still running.
+void ScriptRunner::AdvanceScript(bool atKeyboardCheck) {
+  if (StopSignal() != 0) StopRun();
   while (true) {
-    if (currentRun.current >= steps.size()) StopRun();
-    const ScriptStep& step = steps[currentRun.current];
+    if (current_ >= steps_.size()) TakeMoreSteps();
+    const ScriptStep& step = steps_[current_];
     if (!RunStep(step, atKeyboardCheck)) {
-      if (EmulatedNow() - currentRun.stepBegan > kLongestStep)
-        FailRun(step, StepTooLongMessage(step));
+      if (EmulatedNow() - stepBegan_ > kLongestStep)
+        FailAtLine(step.line, StepTooLongMessage(step));
       break;
     }
-    ++currentRun.current;
-    currentRun.stepBegan = EmulatedNow();
+    ++current_;
+    stepBegan_ = EmulatedNow();
   }
 }
 
-void ScriptAtStart() {
-  currentRun.stepBegan = EmulatedNow();
+// Steps due at power-on, such as keys typed before the program starts.
+void ScriptRunner::Start() {
+  stepBegan_ = EmulatedNow();
   AdvanceScript(false);
-}
-// A running capture takes its frames first, so that a shot in the same look
-// at the display sees what the frame shows.
-void TakeScriptFrames() {
-  std::string reason;
-  if (!TakeDueFrames(reason)) FailAtLine(currentRun.recordLine, reason);
 }
 
-void ScriptAtRefresh() {
-  TakeScriptFrames();
+// A running capture takes its frames first, so that a shot in the same look
+// at the display sees what the frame shows.
+void ScriptRunner::TakeFrames() {
+  std::string reason;
+  if (!recording_.TakeDueFrames(reason)) FailAtLine(recordLine_, reason);
+}
+
+void ScriptRunner::Refresh() {
+  TakeFrames();
   AdvanceScript(false);
 }
-void ScriptAtKeyboardCheck(bool) {
-  TakeScriptFrames();
+
+void ScriptRunner::KeyboardCheck(bool) {
+  TakeFrames();
   AdvanceScript(true);
 }
 
-}  // namespace
-
-HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const Script& script) {
-  currentRun = ScriptRun{};
-  currentRun.script = &script;
-  FrontEnd frontEnd;
-  // Steps due at power-on, such as keys typed before the program starts.
-  frontEnd.start = ScriptAtStart;
-  frontEnd.refresh = ScriptAtRefresh;
-  frontEnd.keyboardCheck = ScriptAtKeyboardCheck;
-  ProgramStatus outcome;
-  try {
-    outcome = RunProgram(program, config, frontEnd);
-  } catch (...) {
-    AbandonRecording();
-    currentRun = ScriptRun{};
-    throw;
-  }
+HeadlessResult ScriptRunner::Run(void (*program)(), const MachineConfig& config) {
+  steps_ = script_.steps;
+  current_ = 0;
+  stepBegan_ = 0;
+  error_ = ScriptError{};
+  badScript_ = false;
+  recordLine_ = 0;
+  // A capture an exception left running is abandoned here, or with the runner.
+  recording_.Abandon();
+  const ProgramStatus outcome = RunProgram(program, config, *this);
   // A capture still running when the run ends, however it ends, is saved.
   std::string reason;
-  if (RecordingRunning() && !StopRecording(reason) && currentRun.error.message.empty()) {
-    currentRun.error = {currentRun.recordLine, reason};
+  if (recording_.Running() && !recording_.Stop(reason) && error_.message.empty()) {
+    error_ = {recordLine_, reason};
   }
   HeadlessResult result;
   result.exitStatus = outcome.exitStatus;
   result.programEnded = outcome.programEnded;
-  if (!currentRun.error.message.empty()) {
+  if (!error_.message.empty()) {
     result.exitStatus = 1;
     result.programEnded = false;
-    result.error = currentRun.error;
+    result.error = error_;
+    result.badScript = badScript_;
   }
-  currentRun = ScriptRun{};
   return result;
+}
+
+HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const Script& script) {
+  ScriptRunner runner(script);
+  return runner.Run(program, config);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,18 @@ struct ScriptStep {
   bool wide = false;            // record: in 4:3
 };
 
-struct Script {
-  std::vector<ScriptStep> steps;
-};
-
 // Why a script was refused or its run stopped: the line of the step (from 1;
 // 0 when no line of a script is to blame) and what is wrong.
 struct ScriptError {
   int line = 0;
   std::string message;
+};
+
+struct Script {
+  std::vector<ScriptStep> steps;
+  // Steps that come after these, for a script read as its lines arrive (from
+  // a pipe): called when every step before has run, and may wait for the
+  // next line while emulated time stands still. False at the end of the
+  // script, with error set when a line is malformed, which ends the run.
+  std::function<bool(ScriptStep& step, ScriptError& error)> more;
 };

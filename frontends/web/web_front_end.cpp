@@ -3,12 +3,12 @@
 #include <emscripten.h>
 
 #include <cctype>
-#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "frontends/web/web_picture.h"
 #include "frontends/web/web_text.h"
+#include "host/files/file_bytes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -23,20 +23,6 @@ constexpr double kMostPacingLagMs = 100;
 constexpr double kLongestRunMs = 50;
 // A program still black after this much emulated time is paced from there.
 constexpr EmulatedTime kLongestBlackStart = kPicosecondsPerSecond;
-
-struct PageState {
-  // Real time (ms, the page's clock) that corresponds to emulated time emulatedBase.
-  double realBase = 0;
-  EmulatedTime emulatedBase = 0;
-  double lastYield = 0;
-  bool stopWanted = false;
-  bool holdWanted = false;
-  bool answerPending = false;  // a key went in; show the answer once it is drawn
-  int articleHandle = -1;      // the open article file, whose text the page shows
-  bool pictureShown = false;   // a picture that is not black has been shown
-};
-
-PageState page;
 
 // clang-format off
 EM_JS(bool, PageHidden, (), { return document.hidden; });
@@ -71,79 +57,6 @@ double MillisecondsOf(EmulatedTime picoseconds) {
   return static_cast<double>(picoseconds) / 1e9;
 }
 
-void RebasePacing(EmulatedTime now) {
-  page.realBase = emscripten_get_now();
-  page.emulatedBase = now;
-  page.lastYield = page.realBase;
-}
-
-// Gives the browser the thread for a moment, when the machine is behind.
-void Yield() {
-  emscripten_sleep(0);
-  page.lastYield = emscripten_get_now();
-}
-
-// Keeps emulated time in step with real time, giving the browser the thread
-// while the machine is ahead.
-void PaceToRealTime(EmulatedTime now) {
-  if (PageHidden()) {
-    WaitUntilPageShown();
-    RebasePacing(now);
-    return;
-  }
-  double due = page.realBase + MillisecondsOf(now - page.emulatedBase);
-  // Ahead of real time: wait for the display's frames until this retrace is
-  // due. A tab hidden meanwhile has no frames and waits there; once it is
-  // back the machine is far behind, and pacing starts afresh.
-  if (due > emscripten_get_now()) {
-    while (due > emscripten_get_now()) WaitForAnimationFrame();
-    page.lastYield = emscripten_get_now();
-  }
-  double real = emscripten_get_now();
-  if (real - due > kMostPacingLagMs) RebasePacing(now);
-  if (real - page.lastYield > kLongestRunMs) Yield();
-}
-
-void RefreshPage() {
-  if (page.stopWanted) StopRun();
-  PassKeyTime(EmulatedNow());
-  PresentChangedRows();
-  // Until the first picture that is not black, nothing on the screen moves:
-  // the start-up (mode set, loading the pictures) runs as fast as the host
-  // goes, and pacing begins with the first picture, so the page shows it at
-  // once. The program's emulated time is the same either way.
-  if (!page.pictureShown) {
-    EmulatedTime now = EmulatedNow();
-    page.pictureShown = ShownAnythingButBlack() || now > kLongestBlackStart;
-    if (page.pictureShown) {
-      RebasePacing(now);
-    } else if (emscripten_get_now() - page.lastYield > kLongestRunMs) {
-      Yield();
-    }
-    return;
-  }
-  PaceToRealTime(EmulatedNow());
-}
-
-void KeyboardChecked(bool keyWaiting) {
-  // A stop asked for while the machine was held ends the run here, before
-  // a hold meant for the next run could catch this one.
-  if (page.stopWanted) StopRun();
-  if (keyWaiting) return;
-  // The program has read its keys and drawn its answer: show it now rather
-  // than at the next retrace, as a VGA shows a change on the beam's next pass.
-  if (page.answerPending) {
-    page.answerPending = false;
-    PresentChangedRows();
-  }
-  if (page.holdWanted && EmptyKeyChecksInARow() >= 2) {
-    page.holdWanted = false;
-    PresentChangedRows();
-    WaitWhileHeld();
-    RebasePacing(EmulatedNow());
-  }
-}
-
 bool IsArticle(std::string_view path) {
   constexpr std::string_view kExtension = ".vel";
   if (path.size() < kExtension.size()) return false;
@@ -154,70 +67,131 @@ bool IsArticle(std::string_view path) {
   return true;
 }
 
+}  // namespace
+
+void WebPage::RebasePacing(EmulatedTime now) {
+  realBase_ = emscripten_get_now();
+  emulatedBase_ = now;
+  lastYield_ = realBase_;
+}
+
+// Gives the browser the thread for a moment, when the machine is behind.
+void WebPage::Yield() {
+  emscripten_sleep(0);
+  lastYield_ = emscripten_get_now();
+}
+
+// Keeps emulated time in step with real time, giving the browser the thread
+// while the machine is ahead.
+void WebPage::PaceToRealTime(EmulatedTime now) {
+  if (PageHidden()) {
+    WaitUntilPageShown();
+    RebasePacing(now);
+    return;
+  }
+  double due = realBase_ + MillisecondsOf(now - emulatedBase_);
+  // Ahead of real time: wait for the display's frames until this retrace is
+  // due. A tab hidden meanwhile has no frames and waits there; once it is
+  // back the machine is far behind, and pacing starts afresh.
+  if (due > emscripten_get_now()) {
+    while (due > emscripten_get_now()) WaitForAnimationFrame();
+    lastYield_ = emscripten_get_now();
+  }
+  double real = emscripten_get_now();
+  if (real - due > kMostPacingLagMs) RebasePacing(now);
+  if (real - lastYield_ > kLongestRunMs) Yield();
+}
+
+void WebPage::Refresh() {
+  if (stopWanted_) StopRun();
+  PassKeyTime(EmulatedNow());
+  canvas_.PresentChangedRows();
+  // Until the first picture that is not black, nothing on the screen moves:
+  // the start-up (mode set, loading the pictures) runs as fast as the host
+  // goes, and pacing begins with the first picture, so the page shows it at
+  // once. The program's emulated time is the same either way.
+  if (!pictureShown_) {
+    EmulatedTime now = EmulatedNow();
+    pictureShown_ = canvas_.ShownAnythingButBlack() || now > kLongestBlackStart;
+    if (pictureShown_) {
+      RebasePacing(now);
+    } else if (emscripten_get_now() - lastYield_ > kLongestRunMs) {
+      Yield();
+    }
+    return;
+  }
+  PaceToRealTime(EmulatedNow());
+}
+
+// Before the program looks at the keyboard: the next key a click, a tap or a
+// gamepad asked for, once the program has answered the one before.
+void WebPage::KeyInput() {
+  ScanCode key = 0;
+  if (!pointer_.NextKey(EmptyKeyChecksInARow(), key)) return;
+  Key(key, true);
+  Key(key, false);
+}
+
+void WebPage::KeyboardCheck(bool keyWaiting) {
+  ++keyChecks_;
+  // A stop asked for while the machine was held ends the run here, before
+  // a hold meant for the next run could catch this one.
+  if (stopWanted_) StopRun();
+  if (keyWaiting) return;
+  if (answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) canvas_.PresentChangedRows();
+  if (holdWanted_ && EmptyKeyChecksInARow() >= 2) {
+    holdWanted_ = false;
+    canvas_.PresentChangedRows();
+    WaitWhileHeld();
+    RebasePacing(EmulatedNow());
+  }
+}
+
 // The page shows the text of the article the program has open, read on the
 // host's side so the program's time does not move.
-void FileOpened(int handle, const char* path) {
+void WebPage::FileOpened(int handle, const char* path) {
   if (!IsArticle(path)) return;
-  // stdio, not iostreams, which would double the size of the page's WebAssembly.
+  // A file that cannot be read shows as an empty article; the program
+  // itself says what is wrong with it.
   std::vector<uint8_t> bytes;
-  if (std::FILE* file = std::fopen(path, "rb")) {
-    uint8_t chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-      bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    std::fclose(file);
-  }
-  page.articleHandle = handle;
+  std::string unread;
+  if (!ReadFileBytes(path, bytes, unread)) bytes.clear();
+  articleHandle_ = handle;
   ShowArticleText(ArticleTextUtf8(bytes).c_str());
 }
 
-void FileClosed(int handle) {
-  if (handle != page.articleHandle) return;
-  page.articleHandle = -1;
+void WebPage::FileClosed(int handle) {
+  if (handle != articleHandle_) return;
+  articleHandle_ = -1;
   HideArticleText();
 }
 
-void StartPage() {
-  // A hold asked for before the start applies to the first wait.
-  bool holdWanted = page.holdWanted;
-  page = PageState{};
-  page.holdWanted = holdWanted;
-  InvalidateCanvas();
+void WebPage::Start() {
+  // A hold asked for before the start stays: it applies to the first wait.
+  stopWanted_ = false;
+  articleHandle_ = -1;
+  pictureShown_ = false;
+  answer_ = EarlyAnswer{};
+  pointer_ = PointerKeys{};
+  canvas_.Invalidate();
   RebasePacing(EmulatedNow());
 }
 
-}  // namespace
-
-ProgramStatus RunInPage(void (*program)(), const MachineConfig& config) {
-  FrontEnd frontEnd;
-  frontEnd.start = StartPage;
-  frontEnd.refresh = RefreshPage;
-  frontEnd.keyboardCheck = KeyboardChecked;
-  frontEnd.fileOpened = FileOpened;
-  frontEnd.fileClosed = FileClosed;
-  ProgramStatus status = RunProgram(program, config, frontEnd);
-  PresentChangedRows();
+ProgramStatus WebPage::Run(void (*program)(), const MachineConfig& config) {
+  ProgramStatus status = RunProgram(program, config, *this);
+  canvas_.PresentChangedRows();
   // A run that ends in an article (a runtime error, a stop) leaves it open.
-  if (page.articleHandle >= 0) FileClosed(page.articleHandle);
+  if (articleHandle_ >= 0) FileClosed(articleHandle_);
   return status;
 }
 
-void StopPageRun() {
-  page.stopWanted = true;
-}
-
-void HoldAtNextWait() {
-  page.holdWanted = true;
-}
-
-void PageKey(uint16_t scanCode, bool pressed) {
+void WebPage::Key(uint16_t scanCode, bool pressed) {
   // The machine's clock stands still between retraces while the page has the
   // thread, so emulated time serves as the keyboard's clock, as in the window.
   ReportKey(scanCode, pressed, EmulatedNow());
-  if (pressed) page.answerPending = true;
+  if (pressed) answer_.KeyPressed(EmulatedNow());
 }
 
-void PageLockKeys(bool capsLock, bool numLock) {
+void WebPage::LockKeys(bool capsLock, bool numLock) {
   SetLockKeys(capsLock, numLock);
 }

@@ -6,22 +6,65 @@
 
 #include <cstdint>
 
+#include "frontends/web/web_picture.h"
+#include "host/display/early_answer.h"
+#include "host/display/pointer_keys.h"
 #include "platform/machine.h"
 
-// Runs program on a machine reset with config (RunProgram) until it ends or
-// the page stops it (StopPageRun).
-ProgramStatus RunInPage(void (*program)(), const MachineConfig& config);
+// The page's front end: its pacing, its canvas and what the page asked of
+// it. The page's entry points keep the one object.
+class WebPage : public FrontEnd {
+ public:
+  // Runs program on a machine reset with config (RunProgram) until it ends or
+  // the page stops it (Stop).
+  ProgramStatus Run(void (*program)(), const MachineConfig& config);
 
-// Ends the running program at its next retrace, as closing the window does.
-void StopPageRun();
+  // Ends the running program at its next retrace, as closing the window does.
+  void Stop() { stopWanted_ = true; }
 
-// Key presses and releases from the page, by PC scan code (set 1; 0xE0xx for
-// the extended keys such as the arrows; keyboard.h's KeyCode).
-void PageKey(uint16_t scanCode, bool pressed);
-// The host's Caps Lock and Num Lock, as the page learns them from its events.
-void PageLockKeys(bool capsLock, bool numLock);
+  // Key presses and releases from the page, by PC scan code (set 1; 0xE0xx
+  // for the extended keys such as the arrows; keyboard.h's KeyCode).
+  void Key(uint16_t scanCode, bool pressed);
+  // The host's Caps Lock and Num Lock, as the page learns them from its events.
+  void LockKeys(bool capsLock, bool numLock);
 
-// The next time the program waits for a key (as the script step `idle`
-// decides it), the front end shows the picture and holds the machine until
-// the page lets it go on; for scripted runs of the page such as its tests.
-void HoldAtNextWait();
+  // A click or tap at (x, y) of the 320 x 200 picture, a wheel notch or a
+  // swipe step, the back button, a page turn: the keys that do them go in
+  // one at a time (host/display/pointer_keys.h).
+  PointerKeys& Pointer() { return pointer_; }
+
+  // The next time the program waits for a key (as the script step `idle`
+  // decides it), the front end shows the picture and holds the machine until
+  // the page lets it go on; for scripted runs of the page such as its tests.
+  void HoldAtNextWait() { holdWanted_ = true; }
+
+  // How many times the running program has asked whether a key is waiting:
+  // the menus' wave asks once a step, so the page's tests read its pace here.
+  long KeyChecks() const { return keyChecks_; }
+
+ private:
+  void Start() override;
+  void Refresh() override;
+  void KeyInput() override;
+  void KeyboardCheck(bool keyWaiting) override;
+  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
+  void FileOpened(int handle, const char* path) override;
+  void FileClosed(int handle) override;
+
+  void RebasePacing(EmulatedTime now);
+  void Yield();
+  void PaceToRealTime(EmulatedTime now);
+
+  // Real time (ms, the page's clock) that corresponds to emulated time emulatedBase_.
+  double realBase_ = 0;
+  EmulatedTime emulatedBase_ = 0;
+  double lastYield_ = 0;
+  bool stopWanted_ = false;
+  bool holdWanted_ = false;
+  int articleHandle_ = -1;     // the open article file, whose text the page shows
+  bool pictureShown_ = false;  // a picture that is not black has been shown
+  long keyChecks_ = 0;
+  EarlyAnswer answer_;
+  PointerKeys pointer_;
+  CanvasPicture canvas_;
+};

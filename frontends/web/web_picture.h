@@ -3,10 +3,33 @@
 // changed. The page scales the canvas to 4:3 with nearest-neighbour pixels.
 #pragma once
 
-// Sends the rows that changed since the last call (all of them after
-// InvalidateCanvas or a palette change) to the canvas.
-void PresentChangedRows();
-// Whether any picture sent since InvalidateCanvas had a pixel that is not black.
-bool ShownAnythingButBlack();
-// The next PresentChangedRows sends every row.
-void InvalidateCanvas();
+#include <cstdint>
+
+#include "platform/vga.h"
+
+// The page's one picture, which remembers what the canvas holds.
+class CanvasPicture {
+ public:
+  // Sends the rows that changed since the last call (all of them after
+  // Invalidate or a palette change) to the canvas.
+  void PresentChangedRows();
+  // Whether any picture sent since Invalidate had a pixel that is not black.
+  bool ShownAnythingButBlack() const { return notBlack_; }
+  // The next PresentChangedRows sends every row.
+  void Invalidate() {
+    everyRow_ = true;
+    notBlack_ = false;
+  }
+
+ private:
+  static constexpr int kPixels = kDisplayWidth * kDisplayHeight;
+
+  uint8_t indices_[kPixels] = {};
+  uint8_t shown_[kPixels] = {};  // the colour indices last sent
+  uint8_t dac_[256 * 3] = {};
+  uint8_t shownDac_[256 * 3] = {};
+  uint32_t pixelOf_[256] = {};   // each colour as an RGBA pixel (bytes R, G, B, A)
+  uint32_t rgba_[kPixels] = {};  // what the canvas holds once the band is sent
+  bool everyRow_ = true;
+  bool notBlack_ = false;  // a pixel that is not black was sent
+};

@@ -9,14 +9,39 @@ std::string NumberedName(int number, const char* suffix) {
   return name + std::string(suffix);
 }
 
-int FirstFreeNumber(std::initializer_list<const char*> suffixes) {
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return (std::filesystem::path(folder) / name).string();
+}
+
+int FirstFreeNumber(const std::string& folder, std::initializer_list<const char*> suffixes) {
   for (int number = 1; number <= kMostNumberedFiles; ++number) {
     bool taken = false;
     std::error_code ignored;
     for (const char* suffix : suffixes) {
-      taken = taken || std::filesystem::exists(NumberedName(number, suffix), ignored);
+      taken =
+          taken || std::filesystem::exists(InFolder(folder, NumberedName(number, suffix)), ignored);
     }
     if (!taken) return number;
   }
   return 0;
+}
+
+bool MakeFolder(const std::string& folder, std::string& error) {
+  if (folder.empty()) return true;
+  std::error_code failure;
+  if (std::filesystem::is_directory(folder, failure)) return true;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    error = "cannot make the folder " + folder + ": " + failure.message();
+    return false;
+  }
+  return true;
+}
+
+std::string ShownFolder(const std::string& folder) {
+  if (!folder.empty()) return folder;
+  std::error_code failure;
+  const std::string current = std::filesystem::current_path(failure).string();
+  return failure ? "the current folder" : current;
 }

@@ -2,16 +2,27 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "frontends/window/console_font.h"
+#include "frontends/window/host_events.h"
+#include "frontends/window/text_screen.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_pacing.h"
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screenshot.h"
+#include "host/display/early_answer.h"
+#include "host/display/pointer_keys.h"
+#include "host/files/stop_signals.h"
 #include "host/gif/display_recording.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -19,82 +30,35 @@
 
 // Last: Xlib's header defines names such as None and Status as macros.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 namespace {
 
-// How a key press reaches the picture, paced. The window sleeps at each
-// emulated retrace until real time catches up, watching the X connection
-// meanwhile: a key press ends the sleep at once, so the program meets the key
-// without waiting for the rest of the frame (the frame after it starts early,
-// and the next retrace waits for its own time again, so the program never
-// runs more than a frame ahead). While the program runs, host events are
-// also read at its keyboard checks once real time has moved on a millisecond.
-//
-// For kAnswerTime after a key reaches the machine, the keyboard checks show
-// the picture too, at most once per kAnswerPictureGap of emulated time: the
-// program polls the keyboard again once it has drawn its answer, and a VGA
-// would show that on the beam's next pass, so it goes out then rather than
-// at the next retrace. Two frames cover any menu's answer; after that only
-// the retrace shows pictures, as at rest.
-constexpr EmulatedTime kAnswerTime = 2 * kFramePeriod;
-constexpr EmulatedTime kAnswerPictureGap = kPicosecondsPerMillisecond;
+// The pointer hides after resting this long.
+constexpr Uint32 kPointerRestMs = 2000;
+// How long a message stays over the picture.
+constexpr auto kMessageTime = std::chrono::seconds(5);
+constexpr const char* kFullscreenMessage = "fullscreen: Alt+Enter goes back to a window";
+// DOS's text screen, and the window's own line under it.
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
 
-struct Window {
-  SDL_Window* window = nullptr;
-  bool fullscreen = false;
-  // The size to go back to when fullscreen ends.
-  int windowedWidth = 0;
-  int windowedHeight = 0;
-  bool wideCapture = false;
-  std::string title;  // the issue's name
-  bool titleShowsCapture = false;
-  bool paced = true;
-  Display* display = nullptr;         // the X connection, or null on another video driver
-  EmulatedTime showAnswersUntil = 0;  // keyboard checks show the picture until then
-  EmulatedTime nextAnswerPicture = 0;
+// The host keys, as F1 shows them.
+const char* const kHostKeys[] = {
+    "The window's own keys; the magazine never sees them:",
+    "",
+    "F1         these keys (F1 or Esc hides them)",
+    "F11        start or save an animated GIF capture",
+    "F12        save a screenshot",
+    "Pause      stop the magazine; Pause again goes on",
+    "Alt+Enter  fullscreen or a window",
+    "Drop an issue's folder onto the window to read it",
+    "Closing the window ends the program",
 };
-
-Window mainWindow;
-
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
   return std::string(what) + " (SDL: " + SDL_GetError() +
          "); run without a window with --script FILE or --headless";
-}
-
-void SetFullscreen(bool fullscreen) {
-  if (fullscreen) {
-    SDL_GetWindowSize(mainWindow.window, &mainWindow.windowedWidth, &mainWindow.windowedHeight);
-  }
-  if (SDL_SetWindowFullscreen(mainWindow.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
-      0) {
-    return;
-  }
-  // Without a window manager nothing answers the size change, and SDL would
-  // keep drawing for the desktop's size; setting the size again settles it.
-  if (!fullscreen) {
-    SDL_SetWindowSize(mainWindow.window, mainWindow.windowedWidth, mainWindow.windowedHeight);
-  }
-  mainWindow.fullscreen = fullscreen;
-  // The program has no mouse; the pointer would only cover the picture.
-  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
-  InvalidatePicture();
-}
-
-// The title says while a capture runs, and into which file.
-void ShowCaptureInTitle() {
-  mainWindow.titleShowsCapture = RecordingRunning();
-  const std::string title = mainWindow.titleShowsCapture
-                                ? mainWindow.title + " (capturing " + RecordingPath() + ")"
-                                : mainWindow.title;
-  SDL_SetWindowTitle(mainWindow.window, title.c_str());
-}
-
-// From the hooks, before anything else there: the display as the program
-// left it.
-void TakeWindowCaptureFrames() {
-  TakeCaptureFrames();
-  if (mainWindow.titleShowsCapture != RecordingRunning()) ShowCaptureInTitle();
 }
 
 bool IsEnter(SDL_Scancode key) {
@@ -102,138 +66,130 @@ bool IsEnter(SDL_Scancode key) {
 }
 
 // The host's lock keys, which the emulated keyboard follows from here on.
-void TakeLockKeys() {
+HostEvent LockKeysNow() {
   SDL_Keymod modifiers = SDL_GetModState();
-  SetLockKeys((modifiers & KMOD_CAPS) != 0, (modifiers & KMOD_NUM) != 0);
+  HostEvent event{HostEventKind::LockKeys};
+  event.capsLock = (modifiers & KMOD_CAPS) != 0;
+  event.numLock = (modifiers & KMOD_NUM) != 0;
+  return event;
 }
 
-// True when the key went to the machine.
-bool KeyPressed(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
-  if (event.repeat) return false;  // the emulated keyboard repeats on its own clock
-  SDL_Scancode key = event.keysym.scancode;
-  // The window's own keys do not reach the machine.
-  if (IsEnter(key) && (event.keysym.mod & KMOD_ALT)) {
-    SetFullscreen(!mainWindow.fullscreen);
-    return false;
-  }
-  if (key == SDL_SCANCODE_F12) {
-    SaveScreenshot();
-    return false;
-  }
-  if (key == SDL_SCANCODE_F11) {
-    ToggleCapture(mainWindow.wideCapture);
-    ShowCaptureInTitle();
-    return false;
-  }
-  ScanCode pcKey = PcKeyOf(key);
-  if (pcKey == 0) return false;
-  ReportKey(pcKey, true, keyboardTime);
-  mainWindow.showAnswersUntil = EmulatedNow() + kAnswerTime;
-  mainWindow.nextAnswerPicture = 0;
-  return true;
-}
-
-void KeyReleased(const SDL_KeyboardEvent& event, KeyTime keyboardTime) {
-  ScanCode key = PcKeyOf(event.keysym.scancode);
-  if (key != 0) ReportKey(key, false, keyboardTime);
-}
-
-void WindowEvent(const SDL_WindowEvent& event) {
-  switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      StopRun();  // does not return
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_EXPOSED:
-      InvalidatePicture();
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      ReleaseAllKeys();  // no release comes for the keys held now
-      break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      TakeLockKeys();
-      break;
-    default:
-      break;
-  }
-}
-
-// Takes every host event waiting; true when a key went to the machine.
-bool PumpEvents(KeyTime keyboardTime) {
-  bool keyPressed = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
-        StopRun();  // does not return
-      case SDL_KEYDOWN:
-        keyPressed = KeyPressed(event.key, keyboardTime) || keyPressed;
-        break;
-      case SDL_KEYUP:
-        KeyReleased(event.key, keyboardTime);
-        break;
-      case SDL_WINDOWEVENT:
-        WindowEvent(event.window);
-        break;
-      default:
-        break;
+// The host event SDL's event stands for; false for one that means nothing here.
+bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event = HostEvent{HostEventKind::Close};
+      return true;
+    case SDL_KEYDOWN: {
+      if (sdl.key.repeat) return false;  // the emulated keyboard repeats on its own clock
+      SDL_Scancode key = sdl.key.keysym.scancode;
+      // The window's own keys do not reach the machine.
+      if (IsEnter(key) && (sdl.key.keysym.mod & KMOD_ALT)) {
+        event = HostEvent{HostEventKind::ToggleFullscreen};
+      } else if (key == SDL_SCANCODE_F12) {
+        event = HostEvent{HostEventKind::Screenshot};
+      } else if (key == SDL_SCANCODE_F11) {
+        event = HostEvent{HostEventKind::ToggleCapture};
+      } else if (key == SDL_SCANCODE_F1) {
+        event = HostEvent{HostEventKind::ToggleHelp};
+      } else if (key == SDL_SCANCODE_PAUSE) {
+        event = HostEvent{HostEventKind::Pause};
+      } else {
+        event = HostEvent{HostEventKind::Key, PcKeyOf(key), true};
+        return event.key != 0;
+      }
+      return true;
     }
+    case SDL_KEYUP:
+      if (sdl.key.keysym.scancode == SDL_SCANCODE_F1) return false;  // the window's own
+      event = HostEvent{HostEventKind::Key, PcKeyOf(sdl.key.keysym.scancode), false};
+      return event.key != 0;
+    case SDL_MOUSEBUTTONDOWN:
+      if (sdl.button.button == SDL_BUTTON_LEFT) {
+        event = HostEvent{HostEventKind::Click};
+        event.x = sdl.button.x;
+        event.y = sdl.button.y;
+        return true;
+      }
+      if (sdl.button.button == SDL_BUTTON_RIGHT || sdl.button.button == SDL_BUTTON_X1) {
+        event = HostEvent{HostEventKind::Back};
+        return true;
+      }
+      return false;
+    case SDL_MOUSEWHEEL: {
+      int notches = sdl.wheel.y;
+      if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) return false;
+      event = HostEvent{HostEventKind::Step};
+      event.forward = notches < 0;  // turned towards the reader
+      return true;
+    }
+    case SDL_DROPFILE:
+      event = HostEvent{HostEventKind::Drop};
+      if (sdl.drop.file != nullptr) event.path = sdl.drop.file;
+      SDL_free(sdl.drop.file);
+      return !event.path.empty();
+    case SDL_WINDOWEVENT:
+      switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          event = HostEvent{HostEventKind::Close};
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+          event = HostEvent{HostEventKind::Redraw};
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          event = HostEvent{HostEventKind::KeysLost};
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          event = LockKeysNow();
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
   }
-  return keyPressed;
 }
 
-// The X connection's socket, which has something to read when an event comes;
-// -1 when the events that Xlib has read already wait in its queue, or off X.
-int HostEventsFd() {
-  if (mainWindow.display == nullptr || QLength(mainWindow.display) > 0) return -1;
-  return ConnectionNumber(mainWindow.display);
-}
-
-// Sleeps until real time reaches emulated time now, taking host events as
-// they come; a key press for the machine ends the sleep.
-void WaitForRealTimeOrKey(EmulatedTime now) {
-  if (mainWindow.display != nullptr && QLength(mainWindow.display) > 0 &&
-      PumpEvents(KeyboardClock(now))) {
-    return;
+// A gamepad's button as the host event it stands for: the D-pad is the arrow
+// keys and A is Enter (held, they repeat as keys do), B goes back, the
+// shoulders turn pages, Start toggles fullscreen.
+bool PadButtonEventOf(const SDL_ControllerButtonEvent& button, HostEvent& event) {
+  const bool down = button.state == SDL_PRESSED;
+  ScanCode key = 0;
+  switch (button.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      key = kPcKeyUp;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      key = kPcKeyDown;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      key = kPcKeyLeft;
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      key = kPcKeyRight;
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+      key = kPcKeyEnter;
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      event = HostEvent{HostEventKind::Back};
+      return down;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      event = HostEvent{HostEventKind::TurnPage};
+      event.forward = button.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+      return down;
+    case SDL_CONTROLLER_BUTTON_START:
+      event = HostEvent{HostEventKind::ToggleFullscreen};
+      return down;
+    default:
+      return false;
   }
-  while (WaitForRealTimeOrInput(now, HostEventsFd())) {
-    if (PumpEvents(KeyboardClock(now))) return;
-  }
-}
-
-// At every emulated retrace: wait for real time, show the picture, take the keys.
-void RefreshWindow() {
-  TakeWindowCaptureFrames();
-  EmulatedTime now = EmulatedNow();
-  WaitForRealTimeOrKey(now);
-  if (PictureDue()) {
-    ShowChangedPicture();
-    PumpEvents(KeyboardClock(now));
-  }
-  PassKeyTime(KeyboardClock(now));
-}
-
-// As the program checks the keyboard, before the buffer is looked at: the
-// answer to a key is shown as soon as it is drawn, and host events are read
-// when real time has moved on.
-void WindowKeyInput() {
-  if (!mainWindow.paced) return;
-  EmulatedTime now = EmulatedNow();
-  if (now < mainWindow.showAnswersUntil && now >= mainWindow.nextAnswerPicture) {
-    mainWindow.nextAnswerPicture = now + kAnswerPictureGap;
-    ShowChangedPicture();
-  }
-  if (RealMillisecondPassed()) PumpEvents(KeyboardClock(now));
-}
-
-void WindowKeyboardCheck(bool) {
-  TakeWindowCaptureFrames();
-}
-
-int DisplayRefreshRate() {
-  SDL_DisplayMode mode;
-  int display = SDL_GetWindowDisplayIndex(mainWindow.window);
-  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
-  return mode.refresh_rate;
+  event = HostEvent{HostEventKind::Key, key, down};
+  return true;
 }
 
 // Unless the user names a video driver, only drivers that show a picture on a
@@ -252,15 +208,536 @@ void ChooseVideoDrivers() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-bool OpenWindow(const WindowOptions& options, std::string& error) {
+// The window front end: its SDL window, the picture in it, the pacing, the
+// host events waiting and the capture F11 runs.
+//
+// How a key press reaches the picture, paced. The window sleeps at each
+// emulated retrace until real time catches up, watching the X connection
+// meanwhile: a key press ends the sleep at once, so the program meets the key
+// without waiting for the rest of the frame (the frame after it starts early,
+// and the next retrace waits for its own time again, so the program never
+// runs more than a frame ahead). While the program runs, host events are
+// also read at its keyboard checks once real time has moved on a millisecond:
+// the keys go in there, the window's own keys wait in the queue for the
+// retrace (HostEventQueue). The answer is shown as soon as it is drawn
+// (EarlyAnswer).
+class WindowFrontEnd : public FrontEnd {
+ public:
+  explicit WindowFrontEnd(const WindowOptions& options) : options_(options) {
+    // The run starts at emulated time 0; counting real time from before the
+    // window opens lets the program catch up the time that took at once.
+    pacing_.Start(0, options.unpaced);
+    for (const std::string& warning : options.warnings) ShowMessage(warning);
+  }
+  ~WindowFrontEnd() override { Close(); }
+  WindowFrontEnd(const WindowFrontEnd&) = delete;
+  WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+  bool Open(std::string& error);
+  // Closing the window, or the program's end, saves a capture still running.
+  void SaveRunningCapture() { ShowMessage(::SaveRunningCapture(recording_)); }
+
+  // After the machine's reset: the first picture, and the host's lock keys.
+  void Start() override {
+    if (runs_++ > 0) pacing_.Start(0, options_.unpaced);
+    answer_ = EarlyAnswer{};
+    picture_.Invalidate();
+    picture_.ShowChanged();
+    Take(LockKeysNow(), 0);
+  }
+  void Refresh() override;
+  void KeyInput() override;
+  void KeyboardCheck(bool keyWaiting) override;
+  void PlaceChanged(const ProgramPlace& place) override { pointer_.PlaceChanged(place); }
+
+  // Shows problems on the text screen until a key is pressed; false when the
+  // window was closed meanwhile.
+  bool ShowProblems(const std::vector<std::string>& problems);
+  // After the program ended by itself: its text screen with the window's line
+  // under it, until Enter (true: run it again) or Esc or closing (false).
+  bool Goodbye(int exitStatus);
+  // The issue a drop asked for, taken once; empty when there was none.
+  DroppedIssue TakeDroppedIssue() { return std::exchange(dropped_, DroppedIssue{}); }
+
+ private:
+  using RealClock = std::chrono::steady_clock;
+  struct Message {
+    std::string text;
+    RealClock::time_point until;
+  };
+
+  void Close();
+  bool WindowManagerRunning() const;
+  void SetFullscreen(bool fullscreen);
+  void PointerMoved();
+  void HideIdlePointer();
+  void PressPointerKeys();
+  void OpenGamepad(int device);
+  void CloseGamepad(SDL_JoystickID id);
+  void StickMoved(const SDL_ControllerAxisEvent& axis);
+  void ShowCaptureInTitle();
+  void TakeCaptureFrames();
+  bool Take(const HostEvent& event, KeyTime keyboardTime);
+  bool PumpEvents(KeyTime keyboardTime, bool atRetrace);
+  int HostEventsFd() const;
+  void WaitForRealTimeOrKey(EmulatedTime now);
+  int DisplayRefreshRate() const;
+  void ShowMessage(const std::string& text);
+  void EndOldMessages();
+  void ShowOverlay();
+  void PauseUntilPressedAgain();
+  HostEvent WaitForHostEvent(bool overDisplay);
+  void Dropped(const std::string& path);
+
+  const WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  bool sdlStarted_ = false;
+  bool fullscreen_ = false;
+  // The size to go back to when fullscreen ends.
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
+  int windowedX_ = SDL_WINDOWPOS_CENTERED;
+  int windowedY_ = SDL_WINDOWPOS_CENTERED;
+  bool titleShowsCapture_ = false;
+  Display* display_ = nullptr;  // the X connection, or null on another video driver
+  Pacing pacing_;
+  WindowPicture picture_;
+  HostEventQueue events_;
+  EarlyAnswer answer_;
+  PointerKeys pointer_;
+  Uint32 pointerMovedAt_ = 0;  // SDL ticks
+  bool pointerShown_ = true;
+  std::vector<SDL_GameController*> gamepads_;
+  // Where the left stick points, as arrow keys held: -1, 0 or 1 on each axis.
+  int stickX_ = 0;
+  int stickY_ = 0;
+  DisplayRecording recording_;
+  int runs_ = 0;
+  std::vector<Message> messages_;
+  bool helpShown_ = false;
+  bool paused_ = false;
+  DroppedIssue dropped_;
+};
+
+// The messages as one box at the foot of the picture, and the host keys or
+// the pause in the middle.
+void WindowFrontEnd::ShowOverlay() {
+  std::vector<OverlayBox> boxes;
+  if (!messages_.empty()) {
+    OverlayBox box;
+    for (const Message& message : messages_) box.texts.push_back(message.text);
+    boxes.push_back(std::move(box));
+  }
+  if (helpShown_) {
+    boxes.push_back(
+        OverlayBox{std::vector<std::string>(std::begin(kHostKeys), std::end(kHostKeys)), true});
+  } else if (paused_) {
+    boxes.push_back(OverlayBox{{"Paused: press Pause to go on"}, true});
+  }
+  picture_.SetOverlay(std::move(boxes));
+}
+
+void WindowFrontEnd::ShowMessage(const std::string& text) {
+  if (text.empty()) return;
+  // The newest three, newest last.
+  if (messages_.size() == 3) messages_.erase(messages_.begin());
+  messages_.push_back(Message{text, RealClock::now() + kMessageTime});
+  ShowOverlay();
+}
+
+void WindowFrontEnd::EndOldMessages() {
+  if (messages_.empty() || messages_.front().until > RealClock::now()) return;
+  const auto now = RealClock::now();
+  std::erase_if(messages_, [&](const Message& message) { return message.until <= now; });
+  ShowOverlay();
+}
+
+// A host event, waiting for one; the program stands still meanwhile. Over
+// the display (paused), old messages go as their time ends.
+HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
+  HostEvent event;
+  for (;;) {
+    SDL_Event sdl;
+    if (SDL_WaitEventTimeout(&sdl, 250) == 0) {
+      if (overDisplay) {
+        EndOldMessages();
+        picture_.ShowChanged();
+      }
+      continue;
+    }
+    if (HostEventOf(sdl, event)) return event;
+  }
+}
+
+// Pause: the machine stops in its retrace; nothing runs until Pause again
+// (or closing), and emulated time goes on from where it stood.
+void WindowFrontEnd::PauseUntilPressedAgain() {
+  paused_ = true;
+  ReleaseAllKeys();
+  ShowOverlay();
+  picture_.ShowChanged();
+  while (paused_) {
+    HostEvent event = WaitForHostEvent(true);
+    switch (event.kind) {
+      case HostEventKind::Pause:
+        paused_ = false;
+        break;
+      case HostEventKind::Key:
+        // Keys do not reach the stopped program; Esc still hides the keys.
+        if (event.down && event.key == kPcKeyEscape && helpShown_) {
+          helpShown_ = false;
+          ShowOverlay();
+        }
+        break;
+      default:
+        Take(event, 0);  // the window's own, while the program stands still
+        break;
+    }
+    picture_.ShowChanged();
+  }
+  ShowOverlay();
+  // Real time is counted afresh: the pause is not caught up.
+  pacing_.Start(EmulatedNow(), options_.unpaced);
+}
+
+// A drop: an issue ends the run, which starts again on it; anything else is
+// named and the magazine goes on.
+void WindowFrontEnd::Dropped(const std::string& path) {
+  DroppedIssue issue;
+  std::string error;
+  if (!options_.checkDropped) {
+    ShowMessage("not read: " + path + " (drops are not taken here)");
+    return;
+  }
+  if (!options_.checkDropped(path, issue, error)) {
+    std::fprintf(stderr, "velmira: %s\n", error.c_str());
+    ShowMessage(error);
+    return;
+  }
+  dropped_ = std::move(issue);
+  StopRun();  // does not return
+}
+
+// Is a window manager there to answer a fullscreen request? On X, one
+// names its window on the root window; off X, SDL's fullscreen is the
+// system's own.
+bool WindowFrontEnd::WindowManagerRunning() const {
+  if (display_ == nullptr) return true;
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int got = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                     XA_WINDOW, &type, &format, &items, &after, &data);
+  if (data != nullptr) XFree(data);
+  return got == Success && items == 1;
+}
+
+void WindowFrontEnd::SetFullscreen(bool fullscreen) {
+  if (fullscreen) {
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+  }
+  if (!WindowManagerRunning()) {
+    // Nothing answers SDL's request without a window manager: SDL would draw
+    // for the screen's size in a window that keeps its own. The window itself
+    // covers the screen instead, without a frame.
+    SDL_Rect bounds{0, 0, windowedWidth_, windowedHeight_};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+    SDL_SetWindowBordered(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
+    if (fullscreen) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+      SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
+    SDL_RaiseWindow(window_);
+  } else {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      return;
+    }
+    // Nothing may answer the size change as the window comes back; setting
+    // the size again settles it.
+    if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  }
+  fullscreen_ = fullscreen;
+  // In fullscreen the pointer would only cover the picture; clicks still act.
+  pointerShown_ = !fullscreen;
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  // The picture is placed again for the size SDL reports now.
+  picture_.Invalidate();
+  if (fullscreen) {
+    ShowMessage(kFullscreenMessage);
+  } else {
+    std::erase_if(messages_,
+                  [](const Message& message) { return message.text == kFullscreenMessage; });
+    ShowOverlay();
+  }
+}
+
+// The pointer shows while it moves in a window, and hides when it rests.
+void WindowFrontEnd::PointerMoved() {
+  pointerMovedAt_ = SDL_GetTicks();
+  if (!pointerShown_ && !fullscreen_) {
+    SDL_ShowCursor(SDL_ENABLE);
+    pointerShown_ = true;
+  }
+}
+
+void WindowFrontEnd::HideIdlePointer() {
+  if (pointerShown_ && SDL_TICKS_PASSED(SDL_GetTicks(), pointerMovedAt_ + kPointerRestMs)) {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown_ = false;
+  }
+}
+
+// Gamepads come and go while the program runs.
+void WindowFrontEnd::OpenGamepad(int device) {
+  if (!SDL_IsGameController(device)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(device);
+  if (pad == nullptr) return;
+  for (SDL_GameController* open : gamepads_) {
+    if (open == pad) {  // SDL may report a pad present at the start twice
+      SDL_GameControllerClose(pad);
+      return;
+    }
+  }
+  gamepads_.push_back(pad);
+}
+
+// A pad pulled out while a button was held sends no release: every key lets go.
+void WindowFrontEnd::CloseGamepad(SDL_JoystickID id) {
+  for (auto pad = gamepads_.begin(); pad != gamepads_.end(); ++pad) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*pad)) != id) continue;
+    SDL_GameControllerClose(*pad);
+    gamepads_.erase(pad);
+    stickX_ = stickY_ = 0;
+    events_.Post(HostEvent{HostEventKind::KeysLost});
+    return;
+  }
+}
+
+// The left stick past half way holds the arrow key of its direction.
+void WindowFrontEnd::StickMoved(const SDL_ControllerAxisEvent& axis) {
+  constexpr int kDeadZone = 16384;
+  const bool across = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+  if (!across && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  const int now = axis.value > kDeadZone ? 1 : axis.value < -kDeadZone ? -1 : 0;
+  int& was = across ? stickX_ : stickY_;
+  if (now == was) return;
+  const ScanCode backKey = across ? kPcKeyLeft : kPcKeyUp;
+  const ScanCode onKey = across ? kPcKeyRight : kPcKeyDown;
+  if (was != 0) events_.Post(HostEvent{HostEventKind::Key, was < 0 ? backKey : onKey, false});
+  if (now != 0) events_.Post(HostEvent{HostEventKind::Key, now < 0 ? backKey : onKey, true});
+  was = now;
+}
+
+// Before the program looks at the keyboard: the next key of a click, the
+// wheel or the back button, once the program has answered the one before.
+void WindowFrontEnd::PressPointerKeys() {
+  ScanCode key = 0;
+  if (!pointer_.NextKey(EmptyKeyChecksInARow(), key)) return;
+  const EmulatedTime now = EmulatedNow();
+  const KeyTime time = pacing_.KeyboardClock(now);
+  ReportKey(key, true, time);
+  ReportKey(key, false, time);
+  answer_.KeyPressed(now);
+}
+
+// The title says while a capture runs, and into which file.
+void WindowFrontEnd::ShowCaptureInTitle() {
+  titleShowsCapture_ = recording_.Running();
+  const std::string title = titleShowsCapture_
+                                ? options_.title + " (capturing " + recording_.Path() + ")"
+                                : options_.title;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+// From the hooks, before anything else there: the display as the program
+// left it.
+void WindowFrontEnd::TakeCaptureFrames() {
+  ShowMessage(::TakeCaptureFrames(recording_));
+  if (titleShowsCapture_ != recording_.Running()) ShowCaptureInTitle();
+}
+
+// Acts on one host event; true when a key went down on the emulated keyboard.
+bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
+  switch (event.kind) {
+    case HostEventKind::Key:
+      if (helpShown_ && event.key == kPcKeyEscape) {
+        // Esc hides the host keys and does not reach the program.
+        if (event.down) {
+          helpShown_ = false;
+          ShowOverlay();
+        }
+        return false;
+      }
+      ReportKey(event.key, event.down, keyboardTime);
+      if (event.down) answer_.KeyPressed(EmulatedNow());
+      return event.down;
+    case HostEventKind::KeysLost:
+      ReleaseAllKeys();
+      return false;
+    case HostEventKind::LockKeys:
+      SetLockKeys(event.capsLock, event.numLock);
+      return false;
+    case HostEventKind::ToggleFullscreen:
+      SetFullscreen(!fullscreen_);
+      return false;
+    case HostEventKind::Screenshot:
+      ShowMessage(SaveScreenshot(options_.captureFolder));
+      return false;
+    case HostEventKind::ToggleCapture:
+      ShowMessage(ToggleCapture(recording_, options_.wideCapture, options_.captureFolder));
+      ShowCaptureInTitle();
+      return false;
+    case HostEventKind::Click: {
+      int x = 0;
+      int y = 0;
+      // A click that asks for keys ends the wait for real time, as a key does.
+      return picture_.DisplayPoint(event.x, event.y, x, y) && pointer_.Click(x, y);
+    }
+    case HostEventKind::Step:
+      return pointer_.Step(event.forward);
+    case HostEventKind::Back:
+      return pointer_.Back();
+    case HostEventKind::TurnPage:
+      return pointer_.TurnPage(event.forward);
+    case HostEventKind::ToggleHelp:
+      helpShown_ = !helpShown_;
+      ShowOverlay();
+      return false;
+    case HostEventKind::Pause:
+      if (!paused_) PauseUntilPressedAgain();
+      return false;
+    case HostEventKind::Redraw:
+      picture_.Invalidate();
+      return false;
+    case HostEventKind::Drop:
+      Dropped(event.path);
+      return false;
+    case HostEventKind::Close:
+      StopRun();  // does not return
+  }
+  return false;
+}
+
+// Queues every host event waiting, then takes what is due: at the retrace
+// everything, at a keyboard check the keys. True when a key went down on the
+// emulated keyboard. A stop signal (SIGTERM, ...) ends the run as closing
+// the window does.
+bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
+  if (StopSignal() != 0) StopRun();  // does not return
+  SDL_Event sdl;
+  HostEvent event;
+  while (SDL_PollEvent(&sdl)) {
+    switch (sdl.type) {
+      case SDL_MOUSEMOTION:
+        PointerMoved();
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenGamepad(sdl.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseGamepad(sdl.cdevice.which);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        StickMoved(sdl.caxis);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (PadButtonEventOf(sdl.cbutton, event)) events_.Post(event);
+        break;
+      default:
+        if (HostEventOf(sdl, event)) events_.Post(event);
+    }
+  }
+  bool keyPressed = false;
+  auto take = [&](const HostEvent& waiting) {
+    keyPressed = Take(waiting, keyboardTime) || keyPressed;
+  };
+  if (atRetrace) {
+    events_.TakeAll(take);
+  } else {
+    events_.TakeKeyboardEvents(take);
+  }
+  return keyPressed;
+}
+
+// The X connection's socket, which has something to read when an event comes;
+// -1 when the events that Xlib has read already wait in its queue, or off X.
+int WindowFrontEnd::HostEventsFd() const {
+  if (display_ == nullptr || QLength(display_) > 0) return -1;
+  return ConnectionNumber(display_);
+}
+
+// Sleeps until real time reaches emulated time now, taking host events as
+// they come; a key press for the machine ends the sleep.
+void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
+  if (display_ != nullptr && QLength(display_) > 0 &&
+      PumpEvents(pacing_.KeyboardClock(now), true)) {
+    return;
+  }
+  while (pacing_.WaitForRealTimeOrInput(now, HostEventsFd())) {
+    if (PumpEvents(pacing_.KeyboardClock(now), true)) return;
+  }
+}
+
+// At every emulated retrace: the window's own keys pressed meanwhile act,
+// then the window waits for real time, shows the picture and takes the keys.
+void WindowFrontEnd::Refresh() {
+  TakeCaptureFrames();
+  HideIdlePointer();
+  EndOldMessages();
+  EmulatedTime now = EmulatedNow();
+  if (!events_.Empty()) {
+    events_.TakeAll([&](const HostEvent& event) { Take(event, pacing_.KeyboardClock(now)); });
+  }
+  WaitForRealTimeOrKey(now);
+  if (pacing_.PictureDue()) {
+    picture_.ShowChanged();
+    PumpEvents(pacing_.KeyboardClock(now), true);
+  }
+  PassKeyTime(pacing_.KeyboardClock(now));
+}
+
+// As the program checks the keyboard, before the buffer is looked at: host
+// events are read when real time has moved on, and only the keys go in.
+void WindowFrontEnd::KeyInput() {
+  PressPointerKeys();
+  if (options_.unpaced) return;
+  if (pacing_.RealMillisecondPassed()) PumpEvents(pacing_.KeyboardClock(EmulatedNow()), false);
+}
+
+void WindowFrontEnd::KeyboardCheck(bool keyWaiting) {
+  TakeCaptureFrames();
+  if (!options_.unpaced && answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) {
+    picture_.ShowChanged();
+  }
+}
+
+int WindowFrontEnd::DisplayRefreshRate() const {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+bool WindowFrontEnd::Open(std::string& error) {
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = WindowError("no display available");
     return false;
   }
+  sdlStarted_ = true;
+  // Without gamepad support (no joystick devices to read) the window runs on.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_GetNumVideoDisplays() < 1) {
     error = WindowError("no display available");
-    SDL_Quit();
     return false;
   }
   // On X11 SDL would otherwise back the window surface with an OpenGL texture,
@@ -270,97 +747,205 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
 
-  SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, options.squarePixels)};
+  const bool squarePixels = options_.squarePixels;
+  SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, squarePixels)};
   SDL_GetDisplayUsableBounds(0, &usable);
-  int scale = options.scale > 0 ? options.scale : FittingScale(usable, options.squarePixels);
+  int scale = options_.scale > 0 ? options_.scale : FittingScale(usable, squarePixels);
   // A window larger than the screen would stand partly off it.
-  const int largest = LargestScaleWithin(usable.w, usable.h, options.squarePixels);
+  const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
   if (scale > largest) {
-    std::fprintf(stderr,
-                 "velmira: warning: --scale %d does not fit the screen (%d x %d); using %d, the "
-                 "largest that fits\n",
-                 scale, usable.w, usable.h, largest);
+    const std::string warning = "warning: --scale " + std::to_string(scale) +
+                                " does not fit the screen (" + std::to_string(usable.w) + " x " +
+                                std::to_string(usable.h) + "); using " + std::to_string(largest) +
+                                ", the largest that fits";
+    std::fprintf(stderr, "velmira: %s\n", warning.c_str());
+    ShowMessage(warning);
     scale = largest;
   }
   // The window surface is sent to the display as soon as it is drawn: no
   // vertical sync, which would add input lag and judder 70 Hz motion on a
   // 60 Hz screen.
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  mainWindow.window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       PictureWidth(scale), PictureHeight(scale, options.squarePixels), flags);
-  if (mainWindow.window == nullptr) {
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             PictureWidth(scale), PictureHeight(scale, squarePixels), flags);
+  if (window_ == nullptr) {
     error = WindowError("cannot open a window");
-    SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(mainWindow.window, PictureWidth(1),
-                           PictureHeight(1, options.squarePixels));
-  mainWindow.fullscreen = options.fullscreen;
-  mainWindow.wideCapture = options.wideCapture;
-  mainWindow.title = options.title;
-  mainWindow.titleShowsCapture = false;
-  mainWindow.windowedWidth = PictureWidth(scale);
-  mainWindow.windowedHeight = PictureHeight(scale, options.squarePixels);
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
+  windowedWidth_ = PictureWidth(scale);
+  windowedHeight_ = PictureHeight(scale, squarePixels);
+  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  pointerShown_ = !options_.fullscreen;
+  pointerMovedAt_ = SDL_GetTicks();
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   SDL_SysWMinfo system;
   SDL_VERSION(&system.version);
-  mainWindow.display = nullptr;
-  if (SDL_GetWindowWMInfo(mainWindow.window, &system) && system.subsystem == SDL_SYSWM_X11) {
-    mainWindow.display = system.info.x11.display;
+  if (SDL_GetWindowWMInfo(window_, &system) && system.subsystem == SDL_SYSWM_X11) {
+    display_ = system.info.x11.display;
   }
-  if (!StartPicture(mainWindow.window, options.squarePixels, error)) {
-    SDL_DestroyWindow(mainWindow.window);
-    mainWindow.window = nullptr;
-    SDL_Quit();
-    return false;
-  }
-  SetDisplayRate(DisplayRefreshRate());
+  if (options_.fullscreen) SetFullscreen(true);
+  if (!picture_.Start(window_, squarePixels, error)) return false;
+  pacing_.SetDisplayRate(DisplayRefreshRate());
   return true;
 }
 
-// After the machine's reset: the first picture, and the host's lock keys.
-void StartWindowRun() {
-  ShowChangedPicture();
-  TakeLockKeys();
+void WindowFrontEnd::Close() {
+  for (SDL_GameController* pad : gamepads_) SDL_GameControllerClose(pad);
+  gamepads_.clear();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  display_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
 }
 
-void CloseWindow() {
-  SDL_DestroyWindow(mainWindow.window);
-  mainWindow.window = nullptr;
-  mainWindow.display = nullptr;
-  SDL_Quit();
+// The text screen with the window's line under it: the screen's rows, then
+// line in black on grey.
+TextScreen WithHostLine(const TextScreen& screen, const std::string& line) {
+  TextScreen shown(screen.Columns(), screen.Rows() + 1);
+  for (int row = 0; row < screen.Rows(); ++row) {
+    for (int column = 0; column < screen.Columns(); ++column) {
+      shown.Set(column, row, screen.At(column, row));
+    }
+  }
+  shown.ClearRow(screen.Rows(), kHostLine);
+  shown.Put(1, screen.Rows(), line, kHostLine);
+  return shown;
+}
+
+bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
+  if (problems.empty() || !WindowFont().Loaded()) return true;
+  TextScreen screen(kTextColumns, kTextRows);
+  int row = 0;
+  screen.Put(0, row++,
+             "This issue is damaged; the magazine reads it as the period program would:", kWhite);
+  ++row;
+  for (const std::string& problem : problems) {
+    for (const std::string& line : WrapText(problem, kTextColumns - 2)) {
+      if (row == kTextRows - 1 && &problem != &problems.back()) {
+        screen.Put(0, row, "...", kGrey);
+        break;
+      }
+      if (row < kTextRows) screen.Put(2, row++, line, kGrey);
+    }
+  }
+  const TextScreen shown = WithHostLine(screen, "Press any key to start the magazine");
+  events_ = HostEventQueue{};
+  picture_.ShowText(shown);
+  for (;;) {
+    HostEvent event = WaitForHostEvent(false);
+    switch (event.kind) {
+      case HostEventKind::Close:
+        return false;
+      case HostEventKind::Key:
+        if (event.down) return true;
+        break;
+      case HostEventKind::ToggleFullscreen:
+        SetFullscreen(!fullscreen_);
+        picture_.ShowText(shown);
+        break;
+      case HostEventKind::Redraw:
+        picture_.ShowText(shown);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool WindowFrontEnd::Goodbye(int exitStatus) {
+  if (!WindowFont().Loaded()) return false;
+  TextScreen screen(kTextColumns, kTextRows);
+  screen.WriteConsole(ConsoleOutput());
+  const std::string line =
+      "Enter: read the magazine again   Esc: end (status " + std::to_string(exitStatus) + ")";
+  const TextScreen shown = WithHostLine(screen, line);
+  ShowCaptureInTitle();
+  helpShown_ = false;
+  messages_.clear();
+  picture_.SetOverlay({});
+  events_ = HostEventQueue{};
+  // Room for the text at one font pixel a pixel.
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (!fullscreen_ &&
+      (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
+    SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
+                      std::max(height, WindowPicture::TextHeight(shown)));
+  }
+  picture_.ShowText(shown);
+  for (;;) {
+    HostEvent event = WaitForHostEvent(false);
+    switch (event.kind) {
+      case HostEventKind::Close:
+        return false;
+      case HostEventKind::Key:
+        if (event.down && event.key == kPcKeyEscape) return false;
+        if (event.down && (event.key == kPcKeyEnter || event.key == (kExtendedKey | 0x1C))) {
+          return true;
+        }
+        break;
+      case HostEventKind::ToggleFullscreen:
+        SetFullscreen(!fullscreen_);
+        picture_.ShowText(shown);
+        break;
+      case HostEventKind::Redraw:
+        picture_.ShowText(shown);
+        break;
+      case HostEventKind::Drop: {
+        DroppedIssue issue;
+        std::string error;
+        if (options_.checkDropped && options_.checkDropped(event.path, issue, error)) {
+          dropped_ = std::move(issue);
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace
 
 int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOptions& options,
                 std::string& error) {
-  // The run starts at emulated time 0; counting real time from before the
-  // window opens lets the program catch up the time that took at once.
-  StartPacing(0, options.unpaced);
-  mainWindow.paced = !options.unpaced;
-  mainWindow.showAnswersUntil = 0;
-  mainWindow.nextAnswerPicture = 0;
-  if (!OpenWindow(options, error)) return 1;
-  FrontEnd frontEnd;
-  frontEnd.start = StartWindowRun;
-  frontEnd.refresh = RefreshWindow;
-  frontEnd.keyInput = WindowKeyInput;
-  frontEnd.keyboardCheck = WindowKeyboardCheck;
-  ProgramStatus outcome;
-  try {
-    outcome = RunProgram(program, config, frontEnd);
-  } catch (...) {
-    AbandonRecording();
-    CloseWindow();
-    throw;
+  // Large (the pictures it keeps), so not on the stack. However the run
+  // leaves, its end closes the window and abandons a capture not saved.
+  auto window = std::make_unique<WindowFrontEnd>(options);
+  if (!window->Open(error)) return 1;
+  MachineConfig machine = config;
+  std::vector<std::string> problems = options.problems;
+  int status = 0;
+  for (;;) {
+    if (!window->ShowProblems(problems)) break;
+    ProgramStatus outcome = RunProgram(program, machine, *window);
+    // A capture is of one run; the program's console text goes out as it
+    // ends.
+    window->SaveRunningCapture();
+    DroppedIssue dropped = window->TakeDroppedIssue();
+    if (!outcome.programEnded) {
+      if (dropped.folder.empty()) {
+        status = outcome.exitStatus;
+        break;
+      }
+    } else {
+      status = outcome.exitStatus;
+      if (options.programEnded) options.programEnded(machine);
+      if (options.exitAtOnce || !window->Goodbye(status)) break;
+      dropped = window->TakeDroppedIssue();
+    }
+    // Again: on the dropped issue, or on the same one.
+    problems.clear();
+    if (!dropped.folder.empty()) {
+      machine.issueFolder = dropped.folder;
+      machine.start = dropped.start;
+      problems = dropped.problems;
+    }
   }
-  // Closing the window, or the program's end, saves a capture still running.
-  SaveRunningCapture();
-  CloseWindow();
-  return outcome.exitStatus;
+  return status;
 }

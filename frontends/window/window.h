@@ -2,9 +2,18 @@
 // emulated time to real time, and reports host keys to the emulated keyboard.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
+
+// What a dropped file or folder gives: the issue's folder, and its problems.
+struct DroppedIssue {
+  std::string folder;
+  std::vector<std::string> problems;
+  StartParameters start;  // the issue's own words, from its issue.ini
+};
 
 struct WindowOptions {
   bool fullscreen = false;
@@ -13,11 +22,31 @@ struct WindowOptions {
   bool unpaced = false;      // --speed max: run as fast as the host goes
   bool wideCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
   std::string title;         // the window's title: the issue's name
+  // Where F12 and F11 save; empty: the current folder.
+  std::string captureFolder;
+  // --exit-at-once: the program's end closes the window at once, with no
+  // text screen after it.
+  bool exitAtOnce = false;
+  // The issue's problems, shown on a text screen before the magazine starts.
+  std::vector<std::string> problems;
+  // Shown in the window for a few seconds as it opens.
+  std::vector<std::string> warnings;
+  // Called each time the program ends by itself, with the configuration it
+  // ran on, before the text screen: the console text goes to standard output
+  // there.
+  std::function<void(const MachineConfig&)> programEnded;
+  // Checks what was dropped onto the window: true with the issue, or false
+  // with the reason it is not one. Empty: drops are refused.
+  std::function<bool(const std::string& dropped, DroppedIssue& issue, std::string& error)>
+      checkDropped;
 };
 
 // Opens the window and runs program in it on a machine reset with config
-// (RunProgram) until it ends. Returns the exit status for the process: the
-// program's exit code, or 0 when the window was closed. When no window can be
-// opened it returns 1 with a one-line reason in error.
+// (RunProgram). When the program ends by itself the window shows the text
+// screen it left, until Enter runs it again (on the same machine, reset) or
+// Esc or closing ends the window (unless exitAtOnce). Returns the exit status
+// for the process: the program's exit code of the last run that ended, or 0
+// when the window was closed while it ran. When no window can be opened it
+// returns 1 with a one-line reason in error.
 int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOptions& options,
                 std::string& error);

@@ -1,51 +1,54 @@
 #include "frontends/window/window_capture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
-#include "host/gif/display_recording.h"
 #include "frontends/window/numbered_files.h"
 
 namespace {
 
-void SaveCapture() {
-  const std::string path = RecordingPath();
+std::string Said(const std::string& message) {
+  std::fprintf(stderr, "velmira: %s\n", message.c_str());
+  return message;
+}
+
+// "NAME in FOLDER", as F12 names its files.
+std::string NamedWithFolder(const std::string& path) {
+  const std::filesystem::path file(path);
+  return file.filename().string() + " in " + ShownFolder(file.parent_path().string());
+}
+
+std::string SaveCapture(DisplayRecording& recording) {
+  const std::string path = recording.Path();
   std::string error;
-  if (StopRecording(error)) {
-    std::fprintf(stderr, "velmira: capture saved as %s\n", path.c_str());
-  } else {
-    std::fprintf(stderr, "velmira: capture not saved: %s\n", error.c_str());
-  }
+  if (recording.Stop(error)) return Said("capture saved as " + NamedWithFolder(path));
+  return Said("capture not saved: " + error);
 }
 
 }  // namespace
 
-void ToggleCapture(bool wide) {
-  if (RecordingRunning()) {
-    SaveCapture();
-    return;
-  }
-  const int number = FirstFreeNumber({".gif"});
+std::string ToggleCapture(DisplayRecording& recording, bool wide, const std::string& folder) {
+  if (recording.Running()) return SaveCapture(recording);
+  std::string error;
+  if (!MakeFolder(folder, error)) return Said("capture not started: " + error);
+  const int number = FirstFreeNumber(folder, {".gif"});
   if (number == 0) {
-    std::fprintf(stderr, "velmira: capture not started: %s to %s are all taken\n",
-                 NumberedName(1, ".gif").c_str(), NumberedName(kMostNumberedFiles, ".gif").c_str());
-    return;
+    return Said("capture not started: " + NumberedName(1, ".gif") + " to " +
+                NumberedName(kMostNumberedFiles, ".gif") + " are all taken");
   }
-  const std::string path = NumberedName(number, ".gif");
-  std::string error;
-  if (!StartRecording(path, wide, error)) {
-    std::fprintf(stderr, "velmira: capture not started: %s\n", error.c_str());
-    return;
-  }
-  std::fprintf(stderr, "velmira: capture started into %s (F11 again saves it)\n", path.c_str());
+  const std::string path = InFolder(folder, NumberedName(number, ".gif"));
+  if (!recording.Start(path, wide, error)) return Said("capture not started: " + error);
+  return Said("capture started into " + NamedWithFolder(path) + " (F11 again saves it)");
 }
 
-void TakeCaptureFrames() {
+std::string TakeCaptureFrames(DisplayRecording& recording) {
   std::string error;
-  if (!TakeDueFrames(error))
-    std::fprintf(stderr, "velmira: capture not saved: %s\n", error.c_str());
+  if (!recording.TakeDueFrames(error)) return Said("capture not saved: " + error);
+  return "";
 }
 
-void SaveRunningCapture() {
-  if (RecordingRunning()) SaveCapture();
+std::string SaveRunningCapture(DisplayRecording& recording) {
+  if (recording.Running()) return SaveCapture(recording);
+  return "";
 }

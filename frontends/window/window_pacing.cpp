@@ -2,49 +2,34 @@
 
 #include <poll.h>
 
-#include <chrono>
 #include <ctime>
 #include <thread>
 
 namespace {
 
-using RealClock = std::chrono::steady_clock;
-
-struct Pacing {
-  bool unpaced = false;
-  RealClock::duration displayPeriod{};
-  // Real time that corresponds to emulated time emulatedBase.
-  RealClock::time_point realBase{};
-  EmulatedTime emulatedBase = 0;
-  RealClock::time_point lastPicture{};
-  RealClock::time_point lastMillisecond{};
-};
-
-Pacing pacing;
-
-RealClock::duration RealDuration(EmulatedTime picoseconds) {
-  return std::chrono::duration_cast<RealClock::duration>(
+std::chrono::steady_clock::duration RealDuration(EmulatedTime picoseconds) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::nanoseconds(picoseconds / 1000));
 }
 
 }  // namespace
 
-void StartPacing(EmulatedTime now, bool unpaced) {
-  pacing.unpaced = unpaced;
-  pacing.realBase = RealClock::now();
-  pacing.emulatedBase = now;
+void Pacing::Start(EmulatedTime now, bool unpaced) {
+  unpaced_ = unpaced;
+  realBase_ = RealClock::now();
+  emulatedBase_ = now;
   SetDisplayRate(0);
 }
 
-void SetDisplayRate(int displayHz) {
-  pacing.displayPeriod = std::chrono::duration_cast<RealClock::duration>(
+void Pacing::SetDisplayRate(int displayHz) {
+  displayPeriod_ = std::chrono::duration_cast<RealClock::duration>(
       std::chrono::duration<double>(1.0 / (displayHz > 0 ? displayHz : 60)));
-  pacing.lastPicture = RealClock::now() - pacing.displayPeriod;
+  lastPicture_ = RealClock::now() - displayPeriod_;
 }
 
-bool WaitForRealTimeOrInput(EmulatedTime now, int inputFd) {
-  if (pacing.unpaced) return false;
-  RealClock::time_point due = pacing.realBase + RealDuration(now - pacing.emulatedBase);
+bool Pacing::WaitForRealTimeOrInput(EmulatedTime now, int inputFd) {
+  if (unpaced_) return false;
+  RealClock::time_point due = realBase_ + RealDuration(now - emulatedBase_);
   RealClock::time_point real = RealClock::now();
   if (due > real) {
     if (inputFd < 0) {
@@ -60,30 +45,29 @@ bool WaitForRealTimeOrInput(EmulatedTime now, int inputFd) {
   if (real - due > RealDuration(kMostPacingLag)) {
     // The host stalled (or is too slow): going on at the machine's pace from
     // here beats racing to make up the lost time.
-    pacing.realBase = real;
-    pacing.emulatedBase = now;
+    realBase_ = real;
+    emulatedBase_ = now;
   }
   return false;
 }
 
-bool RealMillisecondPassed() {
+bool Pacing::RealMillisecondPassed() {
   RealClock::time_point real = RealClock::now();
-  if (real - pacing.lastMillisecond < std::chrono::milliseconds(1)) return false;
-  pacing.lastMillisecond = real;
+  if (real - lastMillisecond_ < std::chrono::milliseconds(1)) return false;
+  lastMillisecond_ = real;
   return true;
 }
 
-bool PictureDue() {
-  if (!pacing.unpaced) return true;
+bool Pacing::PictureDue() {
+  if (!unpaced_) return true;
   RealClock::time_point real = RealClock::now();
-  if (real - pacing.lastPicture < pacing.displayPeriod) return false;
-  pacing.lastPicture = real;
+  if (real - lastPicture_ < displayPeriod_) return false;
+  lastPicture_ = real;
   return true;
 }
 
-EmulatedTime KeyboardClock(EmulatedTime now) {
-  if (!pacing.unpaced) return now;
-  auto real =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - pacing.realBase);
+EmulatedTime Pacing::KeyboardClock(EmulatedTime now) const {
+  if (!unpaced_) return now;
+  auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - realBase_);
   return static_cast<EmulatedTime>(real.count()) * 1000;
 }

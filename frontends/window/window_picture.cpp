@@ -10,41 +10,24 @@
 
 namespace {
 
-constexpr int kPixels = kDisplayWidth * kDisplayHeight;
-
-struct Picture {
-  SDL_Window* window = nullptr;
-  bool squarePixels = false;
-  // Where the picture goes. When the window's surface is not 32 bits a pixel,
-  // it is drawn into canvas and copied across.
-  SDL_Surface* surface = nullptr;
-  int surfaceWidth = 0;
-  int surfaceHeight = 0;
-  SDL_Surface* canvas = nullptr;
-  SDL_Surface* ownCanvas = nullptr;
-  SDL_Rect place{};               // the picture's rectangle in the window
-  std::vector<int> sourceColumn;  // for each column of place, the display column
-  bool wholeWindow = true;        // bars and picture to be drawn afresh
-  uint8_t shown[kPixels] = {};    // the colour indices last drawn
-  uint8_t shownDac[256 * 3] = {};
-  uint8_t indices[kPixels] = {};  // the display as last read from video memory
-  DisplayWatch watch;             // what of video memory indices holds
-  bool rowsWritten[kDisplayHeight] = {};
-  uint8_t dac[256 * 3] = {};
-  uint32_t pixelOf[256] = {};  // each colour as a pixel of canvas
-};
-
-Picture picture;
-
 // Nearest neighbour by the centre of each window pixel: which of the display's
 // size pixels window pixel at shows when they are stretched over shown pixels.
 int SourceOf(int at, int size, int shown) {
   return (2 * at + 1) * size / (2 * shown);
 }
 
-void PlacePicture(int width, int height) {
-  int unitHeight = PictureHeight(1, picture.squarePixels);
-  SDL_Rect& place = picture.place;
+// The smallest rectangle that holds both.
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect both;
+  SDL_UnionRect(&a, &b, &both);
+  return both;
+}
+
+}  // namespace
+
+void WindowPicture::Place(int width, int height) {
+  int unitHeight = PictureHeight(1, squarePixels_);
+  SDL_Rect& place = place_;
   if (width * unitHeight <= height * kDisplayWidth) {
     place.w = width;
     place.h = std::max(1, width * unitHeight / kDisplayWidth);
@@ -54,54 +37,54 @@ void PlacePicture(int width, int height) {
   }
   place.x = (width - place.w) / 2;
   place.y = (height - place.h) / 2;
-  picture.sourceColumn.resize(static_cast<size_t>(place.w));
-  for (int x = 0; x < place.w; ++x) picture.sourceColumn[x] = SourceOf(x, kDisplayWidth, place.w);
+  sourceColumn_.resize(static_cast<size_t>(place.w));
+  for (int x = 0; x < place.w; ++x) sourceColumn_[x] = SourceOf(x, kDisplayWidth, place.w);
 }
 
 // Takes the window's current surface; SDL makes a new one when the size changes.
-bool TakeSurface() {
-  SDL_Surface* surface = SDL_GetWindowSurface(picture.window);
+bool WindowPicture::TakeSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
-  if (surface == picture.surface && surface->w == picture.surfaceWidth &&
-      surface->h == picture.surfaceHeight) {
+  if (surface == surface_ && surface->w == surfaceWidth_ && surface->h == surfaceHeight_) {
     return true;
   }
-  picture.surfaceWidth = surface->w;
-  picture.surfaceHeight = surface->h;
-  picture.surface = surface;
-  SDL_FreeSurface(picture.ownCanvas);
-  picture.ownCanvas = nullptr;
-  picture.canvas = surface;
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  surface_ = surface;
+  SDL_FreeSurface(ownCanvas_);
+  ownCanvas_ = nullptr;
+  canvas_ = surface;
   if (surface->format->BytesPerPixel != 4) {
-    picture.ownCanvas =
+    ownCanvas_ =
         SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
-    if (picture.ownCanvas == nullptr) return false;
-    picture.canvas = picture.ownCanvas;
+    if (ownCanvas_ == nullptr) return false;
+    canvas_ = ownCanvas_;
   }
-  PlacePicture(surface->w, surface->h);
-  picture.wholeWindow = true;
+  Place(surface->w, surface->h);
+  wholeWindow_ = true;
   return true;
 }
 
 // The first row of the picture's rectangle that shows displayRow or a row
 // below it: the least y with SourceOf(y, 200, h) >= displayRow.
-int FirstWindowRow(int displayRow) {
-  int above = displayRow * picture.place.h - kDisplayHeight / 2;
+int WindowPicture::FirstWindowRow(int displayRow) const {
+  int above = displayRow * place_.h - kDisplayHeight / 2;
   return above <= 0 ? 0 : (above + kDisplayHeight - 1) / kDisplayHeight;
 }
 
 // Each display pixel copies times wide, the common case of a picture a whole
 // number of times 320 wide.
 template <int copies>
-void ScaleRowBy(const uint8_t* in, uint32_t* line) {
+void WindowPicture::ScaleRowBy(const uint8_t* in, uint32_t* line) const {
   for (int x = 0; x < kDisplayWidth; ++x) {
-    uint32_t pixel = picture.pixelOf[in[x]];
+    uint32_t pixel = pixelOf_[in[x]];
     for (int i = 0; i < copies; ++i) line[x * copies + i] = pixel;
   }
 }
 
 // One display row as a row of the picture's rectangle, width pixels wide.
-void ScaleRow(const uint8_t* in, uint32_t* line, int width, const int* columns) {
+void WindowPicture::ScaleRow(const uint8_t* in, uint32_t* line, int width,
+                             const int* columns) const {
   switch (width) {
     case kDisplayWidth:
       return ScaleRowBy<1>(in, line);
@@ -119,14 +102,14 @@ void ScaleRow(const uint8_t* in, uint32_t* line, int width, const int* columns) 
       break;
   }
   uint32_t pixels[kDisplayWidth];
-  for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = picture.pixelOf[in[x]];
+  for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = pixelOf_[in[x]];
   for (int x = 0; x < width; ++x) line[x] = pixels[columns[x]];
 }
 
-void DrawDisplayRows(int first, int last) {
-  SDL_Surface* canvas = picture.canvas;
-  const SDL_Rect& place = picture.place;
-  const int* columns = picture.sourceColumn.data();
+void WindowPicture::DrawDisplayRows(int first, int last) {
+  SDL_Surface* canvas = canvas_;
+  const SDL_Rect& place = place_;
+  const int* columns = sourceColumn_.data();
   const size_t rowBytes = static_cast<size_t>(place.w) * 4;
   int previousRow = -1;
   const uint8_t* scaled = nullptr;  // the window row that shows previousRow
@@ -136,8 +119,7 @@ void DrawDisplayRows(int first, int last) {
         static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch + place.x * 4;
     if (row != previousRow) {
       // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
-      ScaleRow(picture.indices + row * kDisplayWidth, reinterpret_cast<uint32_t*>(out), place.w,
-               columns);
+      ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(out), place.w, columns);
       previousRow = row;
       scaled = out;
     } else {
@@ -146,8 +128,6 @@ void DrawDisplayRows(int first, int last) {
     }
   }
 }
-
-}  // namespace
 
 int PictureWidth(int n) {
   return n * kDisplayWidth;
@@ -168,10 +148,14 @@ int FittingScale(const SDL_Rect& usable, bool squarePixels) {
   return LargestScaleWithin(usable.w * 9 / 10, usable.h * 9 / 10, squarePixels);
 }
 
-bool StartPicture(SDL_Window* window, bool squarePixels, std::string& error) {
-  picture.window = window;
-  picture.squarePixels = squarePixels;
-  picture.surface = nullptr;
+WindowPicture::~WindowPicture() {
+  SDL_FreeSurface(ownCanvas_);
+}
+
+bool WindowPicture::Start(SDL_Window* window, bool squarePixels, std::string& error) {
+  window_ = window;
+  squarePixels_ = squarePixels;
+  surface_ = nullptr;
   if (!TakeSurface()) {
     error = std::string("cannot draw in the window (SDL: ") + SDL_GetError() + ")";
     return false;
@@ -179,51 +163,174 @@ bool StartPicture(SDL_Window* window, bool squarePixels, std::string& error) {
   return true;
 }
 
-void InvalidatePicture() {
+void WindowPicture::Invalidate() {
   // Taking the surface afresh also places the picture for the new size.
-  picture.surface = nullptr;
+  surface_ = nullptr;
 }
 
-void ShowChangedPicture() {
+bool WindowPicture::DisplayPoint(int windowX, int windowY, int& x, int& y) const {
+  const int across = windowX - place_.x;
+  const int down = windowY - place_.y;
+  if (across < 0 || down < 0 || across >= place_.w || down >= place_.h) return false;
+  x = SourceOf(across, kDisplayWidth, place_.w);
+  y = SourceOf(down, kDisplayHeight, place_.h);
+  return true;
+}
+
+void WindowPicture::ShowChanged() {
   if (!TakeSurface()) return;  // the window is between sizes; the next frame draws
   // Only the rows whose video memory was written are read again.
-  DisplayRowsWritten(picture.watch, picture.rowsWritten);
+  DisplayRowsWritten(watch_, rowsWritten_);
   for (int y = 0; y < kDisplayHeight; ++y) {
-    if (picture.rowsWritten[y]) RenderDisplayRow(y, picture.indices + y * kDisplayWidth);
+    if (rowsWritten_[y]) RenderDisplayRow(y, indices_ + y * kDisplayWidth);
   }
-  bool everyRow = ReadDacChanged(picture.dac, picture.shownDac) || picture.wholeWindow;
+  bool everyRow = ReadDacChanged(dac_, shownDac_) || wholeWindow_;
   int first = 0;
   int last = kDisplayHeight - 1;
-  if (!everyRow &&
-      !FindChangedRows(picture.indices, picture.shown, picture.rowsWritten, first, last)) {
+  if (!everyRow && !FindChangedRows(indices_, shown_, rowsWritten_, first, last)) {
     return;  // nothing new to show
   }
 
-  SDL_Surface* canvas = picture.canvas;
+  SDL_Surface* canvas = canvas_;
   // The colours change only with the DAC or with a new surface, which both
   // redraw every row.
   if (everyRow) {
     for (int colour = 0; colour < 256; ++colour) {
-      const uint8_t* rgb = picture.dac + colour * 3;
-      picture.pixelOf[colour] = SDL_MapRGB(canvas->format, rgb[0], rgb[1], rgb[2]);
+      const uint8_t* rgb = dac_ + colour * 3;
+      pixelOf_[colour] = SDL_MapRGB(canvas->format, rgb[0], rgb[1], rgb[2]);
     }
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
-  if (picture.wholeWindow) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+  if (wholeWindow_) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
   DrawDisplayRows(first, last);
-  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-
-  const SDL_Rect& place = picture.place;
+  const SDL_Rect& place = place_;
   SDL_Rect band{place.x, place.y + FirstWindowRow(first), place.w,
                 FirstWindowRow(last + 1) - FirstWindowRow(first)};
-  if (picture.wholeWindow) band = SDL_Rect{0, 0, canvas->w, canvas->h};
-  if (picture.ownCanvas != nullptr) {
+  DrawOverlay(band);
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+
+  if (wholeWindow_) band = SDL_Rect{0, 0, canvas->w, canvas->h};
+  if (ownCanvas_ != nullptr) {
     SDL_Rect target = band;
-    SDL_BlitSurface(picture.ownCanvas, &band, picture.surface, &target);
+    SDL_BlitSurface(ownCanvas_, &band, surface_, &target);
   }
-  SDL_UpdateWindowSurfaceRects(picture.window, &band, 1);
-  std::memcpy(picture.shown + first * kDisplayWidth, picture.indices + first * kDisplayWidth,
+  SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  std::memcpy(shown_ + first * kDisplayWidth, indices_ + first * kDisplayWidth,
               static_cast<size_t>(last - first + 1) * kDisplayWidth);
-  std::memcpy(picture.shownDac, picture.dac, sizeof picture.dac);
-  picture.wholeWindow = false;
+  std::memcpy(shownDac_, dac_, sizeof dac_);
+  wholeWindow_ = false;
+}
+
+void WindowPicture::MapTextColours(uint32_t* colours) const {
+  for (int i = 0; i < 16; ++i) {
+    colours[i] =
+        SDL_MapRGB(canvas_->format, kTextColours[i][0], kTextColours[i][1], kTextColours[i][2]);
+  }
+}
+
+namespace {
+
+// One font pixel a window pixel up to a 480-row picture, then larger.
+int OverlayScale(const SDL_Rect& place) {
+  return std::max(1, place.h / 480);
+}
+
+}  // namespace
+
+// The boxes as text screens for the picture's place: a line too long for
+// it wraps.
+void WindowPicture::LayOutOverlay() {
+  boxes_.clear();
+  const int fontWidth = std::max(1, WindowFont().Width());
+  const int columns = std::max(12, place_.w / (fontWidth * OverlayScale(place_)) - 2);
+  for (const OverlayBox& box : overlay_) {
+    std::vector<std::string> lines;
+    for (const std::string& text : box.texts) {
+      if (CharacterCount(text) <= columns - 2) {
+        lines.push_back(text);  // as written, its spaces and all
+        continue;
+      }
+      for (const std::string& line : WrapText(text, columns - 2)) lines.push_back(line);
+    }
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, CharacterCount(line));
+    TextScreen text(width + 2, static_cast<int>(lines.size()));
+    for (int row = 0; row < text.Rows(); ++row) {
+      text.ClearRow(row, kMessageBox);
+      text.Put(1, row, lines[row], kMessageBox);
+    }
+    boxes_.push_back(std::move(text));
+  }
+}
+
+// The boxes over the picture, drawn again after the rows under them; band
+// grows to hold them.
+void WindowPicture::DrawOverlay(SDL_Rect& band) {
+  const ConsoleFont& font = WindowFont();
+  if (overlay_.empty() || !font.Loaded()) return;
+  uint32_t colours[16];
+  MapTextColours(colours);
+  const int scale = OverlayScale(place_);
+  const int margin = font.Width() * scale;
+  LayOutOverlay();
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    const OverlayBox& box = overlay_[i];
+    const TextScreen& text = boxes_[i];
+    const int width = text.Columns() * font.Width() * scale;
+    const int height = text.Rows() * font.Height() * scale;
+    int x = place_.x + margin;
+    int y = place_.y + place_.h - margin - height;
+    if (box.centred) {
+      x = place_.x + (place_.w - width) / 2;
+      y = place_.y + (place_.h - height) / 2;
+    }
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    DrawTextScreen(text, font, scale, colours, static_cast<uint8_t*>(canvas_->pixels),
+                   canvas_->pitch, canvas_->w, canvas_->h, x, y);
+    SDL_Rect drawn{x, y, std::min(width, canvas_->w - x), std::min(height, canvas_->h - y)};
+    band = band.h > 0 ? Union(band, drawn) : drawn;
+  }
+}
+
+void WindowPicture::SetOverlay(std::vector<OverlayBox> boxes) {
+  if (boxes.empty() && overlay_.empty()) return;
+  overlay_ = std::move(boxes);
+  Invalidate();
+}
+
+int WindowPicture::TextWidth(const TextScreen& screen) {
+  return screen.Columns() * std::max(WindowFont().Width(), 8);
+}
+
+int WindowPicture::TextHeight(const TextScreen& screen) {
+  return screen.Rows() * std::max(WindowFont().Height(), 16);
+}
+
+void WindowPicture::ShowText(const TextScreen& screen) {
+  Invalidate();
+  if (!TakeSurface()) return;
+  SDL_Surface* canvas = canvas_;
+  if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
+  SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+  const ConsoleFont& font = WindowFont();
+  if (font.Loaded()) {
+    uint32_t colours[16];
+    MapTextColours(colours);
+    const int width = screen.Columns() * font.Width();
+    const int height = screen.Rows() * font.Height();
+    const int scale = std::max(1, std::min(canvas->w / width, canvas->h / height));
+    DrawTextScreen(screen, font, scale, colours, static_cast<uint8_t*>(canvas->pixels),
+                   canvas->pitch, canvas->w, canvas->h, (canvas->w - width * scale) / 2,
+                   (canvas->h - height * scale) / 2);
+  }
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+  SDL_Rect whole{0, 0, canvas->w, canvas->h};
+  if (ownCanvas_ != nullptr) {
+    SDL_Rect target = whole;
+    SDL_BlitSurface(ownCanvas_, &whole, surface_, &target);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
+  // The display is drawn whole again when it comes back.
+  surface_ = nullptr;
 }

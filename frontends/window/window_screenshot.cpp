@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "host/png/png_image.h"
 #include "frontends/window/numbered_files.h"
+#include "host/png/png_image.h"
 #include "platform/vga.h"
 
 namespace {
@@ -35,26 +34,29 @@ std::vector<uint8_t> WidePicture(const std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
-void SaveScreenshot() {
-  const int number = FirstFreeNumber({".png", "-4x3.png"});
-  if (number == 0) {
-    std::fprintf(stderr, "velmira: screenshot not saved: %s to %s are all taken\n",
-                 NumberedName(1, ".png").c_str(), NumberedName(kMostNumberedFiles, ".png").c_str());
-    return;
-  }
-  std::vector<uint8_t> rgb(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
-  RenderDisplayRgb(rgb.data());
-  std::string name = NumberedName(number, ".png");
-  std::string wideName = NumberedName(number, "-4x3.png");
+std::string SaveScreenshot(const std::string& folder) {
+  std::string message;
   std::string error;
-  if (!WritePngRgb(name, kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
-      !WritePngRgb(wideName, kWideWidth, kWideHeight, WidePicture(rgb).data(), error)) {
-    std::fprintf(stderr, "velmira: screenshot not saved: %s\n", error.c_str());
-    return;
+  const int number = MakeFolder(folder, error) ? FirstFreeNumber(folder, {".png", "-4x3.png"}) : 0;
+  if (!error.empty()) {
+    message = "screenshot not saved: " + error;
+  } else if (number == 0) {
+    message = "screenshot not saved: " + NumberedName(1, ".png") + " to " +
+              NumberedName(kMostNumberedFiles, ".png") + " are all taken";
+  } else {
+    std::vector<uint8_t> rgb(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
+    RenderDisplayRgb(rgb.data());
+    const std::string name = NumberedName(number, ".png");
+    const std::string wideName = NumberedName(number, "-4x3.png");
+    if (!WritePngRgb(InFolder(folder, name), kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
+        !WritePngRgb(InFolder(folder, wideName), kWideWidth, kWideHeight, WidePicture(rgb).data(),
+                     error)) {
+      message = "screenshot not saved: " + error;
+    } else {
+      // Where they are, since the folder is seldom in view.
+      message = "screenshot saved as " + name + " and " + wideName + " in " + ShownFolder(folder);
+    }
   }
-  // Where they are, since the current folder is seldom in view.
-  std::error_code failure;
-  const std::string folder = std::filesystem::current_path(failure).string();
-  std::fprintf(stderr, "velmira: screenshot saved as %s and %s in %s\n", name.c_str(),
-               wideName.c_str(), failure ? "the current folder" : folder.c_str());
+  std::fprintf(stderr, "velmira: %s\n", message.c_str());
+  return message;
 }

@@ -1,7 +1,9 @@
-// F12: the emulated display saved as PNG files in the current folder.
+// F12: the display saved as velmira-NNNN.png (320 x 200) and
+// velmira-NNNN-4x3.png (1280 x 960) under the first number free for both.
 #pragma once
 
-// Writes velmira-NNNN.png (320 x 200) and velmira-NNNN-4x3.png (1280 x 960)
-// with the first number that overwrites neither, and says on standard error
-// where they are; a failure is reported there too.
-void SaveScreenshot();
+#include <string>
+
+// Saves the screenshot in folder (empty: the current folder), says so on
+// standard error and returns the same words for the window to show.
+std::string SaveScreenshot(const std::string& folder);

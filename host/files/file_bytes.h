@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// What may be read: an issue's files are regular files only; a tool's input
+// may also be a pipe or device given on purpose (/dev/stdin).
+enum class FileKinds : uint8_t { RegularOnly, AnyReadable };
+
 // The file's bytes; false with why they cannot be had ("is a folder, not a
-// file", "cannot open (No such file or directory)"), without the file's name.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// file", "is a pipe, not a file", "cannot open (No such file or
+// directory)"), without the file's name. Opening never waits.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                   FileKinds kinds = FileKinds::RegularOnly);

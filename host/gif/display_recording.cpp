@@ -12,25 +12,12 @@ namespace {
 constexpr EmulatedTime kHundredth = 10 * kPicosecondsPerMillisecond;
 constexpr uint64_t kHundredthsPerFrame = kRecordingFramePeriod / kHundredth;
 
-struct Recording {
-  bool running = false;
-  bool wide = false;
-  GifFile file;
-  EmulatedTime started = 0;
-  uint64_t nextFrame = 0;  // number of the next frame period to take
-  // The last picture taken, not yet written because how long it shows is
-  // known only when the picture changes or the capture ends.
-  GifPicture pending;
-  uint64_t pendingSince = 0;  // hundredths of a second after the start
-};
-
-Recording recording;
-
 // The display as it stands, through the DAC's colours; in 4:3 every pixel
 // becomes the one under the centre of its place, as the window scales.
 GifPicture DisplayPicture(bool wide) {
-  static uint8_t indices[kDisplayWidth * kDisplayHeight];
-  RenderDisplayIndices(indices);
+  std::vector<uint8_t> frame(static_cast<size_t>(kDisplayWidth) * kDisplayHeight);
+  const uint8_t* indices = frame.data();
+  RenderDisplayIndices(frame.data());
   GifPicture picture;
   picture.palette.resize(768);
   for (int index = 0; index < 256; ++index) {
@@ -39,7 +26,7 @@ GifPicture DisplayPicture(bool wide) {
   if (!wide) {
     picture.width = kDisplayWidth;
     picture.height = kDisplayHeight;
-    picture.indices.assign(indices, indices + kDisplayWidth * kDisplayHeight);
+    picture.indices = std::move(frame);
     return picture;
   }
   picture.width = kWideRecordingWidth;
@@ -56,87 +43,81 @@ GifPicture DisplayPicture(bool wide) {
   return picture;
 }
 
+}  // namespace
+
 // Writes the pending picture to show until hundredths after the start; a
 // picture longer than the longest GIF delay is written again to go on.
-bool WritePending(uint64_t until, std::string& error) {
-  while (until - recording.pendingSince > kLongestGifDelay) {
-    if (!PutGifFrame(recording.file, recording.pending, kLongestGifDelay, error)) return false;
-    recording.pendingSince += kLongestGifDelay;
+bool DisplayRecording::WritePending(uint64_t until, std::string& error) {
+  while (until - pendingSince_ > kLongestGifDelay) {
+    if (!PutGifFrame(file_, pending_, kLongestGifDelay, error)) return false;
+    pendingSince_ += kLongestGifDelay;
   }
-  return PutGifFrame(recording.file, recording.pending,
-                     static_cast<int>(until - recording.pendingSince), error);
+  return PutGifFrame(file_, pending_, static_cast<int>(until - pendingSince_), error);
 }
 
-bool Fail() {
-  recording = Recording{};
+// PutGifFrame has abandoned the file already.
+bool DisplayRecording::Fail() {
+  Clear();
   return false;
 }
 
-}  // namespace
+void DisplayRecording::Clear() {
+  running_ = false;
+  file_ = GifFile{};
+  pending_ = GifPicture{};
+}
 
-bool StartRecording(const std::string& path, bool wide, std::string& error) {
-  if (recording.running) {
-    error = "a capture into " + recording.file.path + " is already running";
+bool DisplayRecording::Start(const std::string& path, bool wide, std::string& error) {
+  if (running_) {
+    error = "a capture into " + file_.out.name + " is already running";
     return false;
   }
   GifPicture first = DisplayPicture(wide);
-  Recording fresh;
-  if (!OpenGif(fresh.file, path, first.width, first.height, first.palette, error)) return false;
-  fresh.running = true;
-  fresh.wide = wide;
-  fresh.started = EmulatedNow();
-  fresh.nextFrame = 1;
-  fresh.pending = std::move(first);
-  recording = std::move(fresh);
+  GifFile file;
+  if (!OpenGif(file, path, first.width, first.height, first.palette, error)) return false;
+  file_ = std::move(file);
+  running_ = true;
+  wide_ = wide;
+  started_ = EmulatedNow();
+  nextFrame_ = 1;
+  pending_ = std::move(first);
+  pendingSince_ = 0;
   return true;
 }
 
-bool RecordingRunning() {
-  return recording.running;
-}
-
-const std::string& RecordingPath() {
-  return recording.file.path;
-}
-
-bool TakeDueFrames(std::string& error) {
-  if (!recording.running) return true;
+bool DisplayRecording::TakeDueFrames(std::string& error) {
+  if (!running_) return true;
   const EmulatedTime now = EmulatedNow();
-  if (now < recording.started + recording.nextFrame * kRecordingFramePeriod) return true;
+  if (now < started_ + nextFrame_ * kRecordingFramePeriod) return true;
   // Periods that passed without a look show the same picture: one frame.
-  const uint64_t period = (now - recording.started) / kRecordingFramePeriod;
-  recording.nextFrame = period + 1;
-  GifPicture picture = DisplayPicture(recording.wide);
-  if (picture.indices == recording.pending.indices &&
-      picture.palette == recording.pending.palette) {
-    return true;
-  }
+  const uint64_t period = (now - started_) / kRecordingFramePeriod;
+  nextFrame_ = period + 1;
+  GifPicture picture = DisplayPicture(wide_);
+  if (picture.indices == pending_.indices && picture.palette == pending_.palette) return true;
   const uint64_t since = period * kHundredthsPerFrame;
   if (!WritePending(since, error)) return Fail();
-  recording.pending = std::move(picture);
-  recording.pendingSince = since;
+  pending_ = std::move(picture);
+  pendingSince_ = since;
   return true;
 }
 
-bool StopRecording(std::string& error) {
-  if (!recording.running) {
+bool DisplayRecording::Stop(std::string& error) {
+  if (!running_) {
     error = "no capture is running";
     return false;
   }
   if (!TakeDueFrames(error)) return false;
   // The last picture shows until the end, to the nearest hundredth. One that
   // would show for none of it is left out, unless it is the only one.
-  const EmulatedTime ran = EmulatedNow() - recording.started;
+  const EmulatedTime ran = EmulatedNow() - started_;
   const uint64_t end = (ran + kHundredth / 2) / kHundredth;
-  if ((end > recording.pendingSince || recording.file.frames == 0) && !WritePending(end, error)) {
-    return Fail();
-  }
-  const bool saved = CloseGif(recording.file, error);
-  recording = Recording{};
+  if ((end > pendingSince_ || file_.frames == 0) && !WritePending(end, error)) return Fail();
+  const bool saved = CloseGif(file_, error);
+  Clear();
   return saved;
 }
 
-void AbandonRecording() {
-  if (recording.running) AbandonGif(recording.file);
-  recording = Recording{};
+void DisplayRecording::Abandon() {
+  if (running_) AbandonGif(file_);
+  Clear();
 }

@@ -1,24 +1,16 @@
 #include "host/gif/gif_file.h"
 
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include "host/files/file_beside.h"
 
 namespace {
 
-// Why the last write to a file failed, noted by the writer giflib calls.
-int lastWriteErrno = 0;
-
-int WriteToFile(GifFileType* gif, const GifByteType* bytes, int count) {
-  auto* file = static_cast<std::FILE*>(gif->UserData);
-  const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(count), file);
-  if (written != static_cast<size_t>(count)) lastWriteErrno = errno ? errno : EIO;
-  return static_cast<int>(written);
+// The writer giflib calls; a failure notes why in the file.
+int WriteToFile(GifFileType* writer, const GifByteType* bytes, int count) {
+  auto* gif = static_cast<GifFile*>(writer->UserData);
+  if (!WriteOutput(gif->out, bytes, static_cast<size_t>(count), gif->writeError)) return 0;
+  return count;
 }
 
 int AppendToBytes(GifFileType* gif, const GifByteType* bytes, int count) {
@@ -27,8 +19,11 @@ int AppendToBytes(GifFileType* gif, const GifByteType* bytes, int count) {
   return count;
 }
 
-GifFileType* Writer(const GifFile& gif) {
-  return static_cast<GifFileType*>(gif.gif);
+// giflib's writer, pointed at gif where it is now (a GifFile may be moved).
+GifFileType* Writer(GifFile& gif) {
+  auto* writer = static_cast<GifFileType*>(gif.gif);
+  if (writer) writer->UserData = &gif;
+  return writer;
 }
 
 // An owned giflib colour map of 256 entries.
@@ -109,10 +104,6 @@ Rectangle ChangedArea(const GifFile& gif, const std::vector<uint32_t>& next) {
   return Rectangle{left, top, right - left + 1, bottom - top + 1};
 }
 
-std::string WriteError(const std::string& path, int code) {
-  return "cannot write " + path + ": " + std::strerror(code ? code : EIO);
-}
-
 void CloseWriter(GifFile& gif) {
   if (gif.gif) {
     int error = 0;
@@ -122,7 +113,8 @@ void CloseWriter(GifFile& gif) {
 }
 
 bool Fail(GifFile& gif, std::string& error) {
-  error = WriteError(gif.path, lastWriteErrno);
+  error =
+      gif.writeError.empty() ? "cannot write " + gif.out.name + ": out of memory" : gif.writeError;
   AbandonGif(gif);
   return false;
 }
@@ -136,21 +128,9 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
   gif.width = width;
   gif.height = height;
   gif.globalPalette = palette;
-  const int fd = OpenFileBeside(path, gif.out);
-  if (fd < 0) {
-    error = WriteError(path, errno);
-    return false;
-  }
-  gif.file = fdopen(fd, "wb");
-  if (!gif.file) {
-    error = WriteError(path, errno);
-    close(fd);
-    AbandonFileBeside(gif.out);
-    return false;
-  }
-  lastWriteErrno = 0;
+  if (!OpenOutput(path, gif.out, error)) return false;
   int code = 0;
-  GifFileType* writer = EGifOpen(gif.file, WriteToFile, &code);
+  GifFileType* writer = EGifOpen(&gif, WriteToFile, &code);
   gif.gif = writer;
   if (!writer) return Fail(gif, error);
   EGifSetGifVersion(writer, true);
@@ -191,7 +171,7 @@ bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string
   const ColourMap* map = samePalette ? nullptr : &local;
 
   std::vector<uint8_t> image;
-  lastWriteErrno = ENOMEM;  // what the only failure of an encoding in memory means
+  // An encoding in memory fails only when memory runs out (writeError "").
   if (!EncodeImage(gif, area, opaque, map, image)) return Fail(gif, error);
   int transparent = NO_TRANSPARENT_COLOR;
   // Unchanged pixels may show through as one index that no changed pixel
@@ -211,7 +191,6 @@ bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string
     }
   }
 
-  lastWriteErrno = 0;
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
@@ -221,8 +200,7 @@ bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string
   const size_t length = EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(Writer(gif), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
           GIF_OK ||
-      std::fwrite(image.data(), 1, image.size(), gif.file) != image.size()) {
-    if (lastWriteErrno == 0) lastWriteErrno = errno;
+      !WriteOutput(gif.out, image.data(), image.size(), gif.writeError)) {
     return Fail(gif, error);
   }
   gif.shown.swap(next);
@@ -230,30 +208,20 @@ bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string
   return true;
 }
 
-bool CloseGif(GifFile& gif, std::string& error) {
-  lastWriteErrno = 0;
+bool CloseGif(GifFile& gif, std::string& error, std::string* written) {
   int code = 0;
   const int closed = EGifCloseFile(Writer(gif), &code);  // writes the trailer
   gif.gif = nullptr;
   if (closed != GIF_OK) return Fail(gif, error);
-  std::FILE* file = gif.file;
-  gif.file = nullptr;
-  if (std::fclose(file) != 0) {
-    lastWriteErrno = errno;
-    return Fail(gif, error);
-  }
-  if (!FinishFileBeside(gif.out)) {
-    lastWriteErrno = errno;
-    gif.out = FileBeside{};  // removed already
-    return Fail(gif, error);
-  }
+  const std::string name = gif.out.name;
+  const bool finished = FinishOutput(gif.out, error);
   gif = GifFile{};
-  return true;
+  if (finished && written) *written = name;
+  return finished;
 }
 
 void AbandonGif(GifFile& gif) {
+  AbandonOutput(gif.out);  // first, so that giflib's trailer goes nowhere
   CloseWriter(gif);
-  if (gif.file) std::fclose(gif.file);
-  AbandonFileBeside(gif.out);
   gif = GifFile{};
 }

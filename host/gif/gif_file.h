@@ -1,16 +1,15 @@
 // Animated GIF files, written a frame at a time. Each frame after the first
 // stores only the rectangle that differs from the picture before it, with the
-// unchanged pixels inside it transparent when that encodes smaller. The bytes
-// go to a temporary file beside the final name, which is renamed over it only
-// when the file is complete, so a failure never leaves half a GIF there.
+// unchanged pixels inside it transparent when that encodes smaller. The file
+// is written as every output is (host/files/output_file.h): a regular file
+// is replaced only when it is complete, so a failure never leaves half a GIF.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "host/files/file_beside.h"
+#include "host/files/output_file.h"
 
 // A picture of 256 colours: one index a pixel, row by row, and 256 palette
 // entries of 3 bytes (R, G, B).
@@ -25,16 +24,15 @@ struct GifPicture {
 constexpr int kLongestGifDelay = 65535;
 
 struct GifFile {
-  std::string path;  // the final name
-  FileBeside out;    // the name written until the file is complete
-  std::FILE* file = nullptr;
+  std::string path;     // the name given
+  OutputFile out;       // where the bytes go; out.name is the file written
   void* gif = nullptr;  // giflib's writer of the header and trailer
   int width = 0;
   int height = 0;
   std::vector<uint8_t> globalPalette;
   std::vector<uint32_t> shown;  // the picture a viewer shows after the last frame, as 0xRRGGBB
   int frames = 0;
-  int writeErrno = 0;  // why the last write failed
+  std::string writeError;  // why the last write failed
 };
 
 // Creates the temporary file and writes the header, with the first picture's
@@ -46,7 +44,8 @@ bool OpenGif(GifFile& gif, const std::string& path, int width, int height,
 // of a second (0 .. kLongestGifDelay). A failure abandons the file and says
 // why, naming path.
 bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string& error);
-// Ends the file and renames it over path; a failure abandons it.
-bool CloseGif(GifFile& gif, std::string& error);
-// Closes and removes the temporary file; path is left as it was.
+// Ends the file and renames it over path; a failure abandons it. written,
+// when given, receives the name of the file written.
+bool CloseGif(GifFile& gif, std::string& error, std::string* written = nullptr);
+// Closes and removes the new file; path is left as it was.
 void AbandonGif(GifFile& gif);

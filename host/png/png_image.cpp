@@ -1,18 +1,19 @@
 #include "host/png/png_image.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "host/files/output_file.h"
+#include "host/files/owned_file.h"
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+namespace {
 
 // A damaged header may claim any size up to libpng's limit of a million rows
 // and columns; nothing we read comes near this many pixels.
@@ -25,37 +26,61 @@ bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, st
   return false;
 }
 
+// libpng's own words go nowhere: the message that names the file says it.
+void QuietError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void QuietWarning(png_structp, png_const_charp) {}
+
+bool EncodePng(png_image& image, const uint8_t* pixels, int stride, const uint8_t* palette,
+               std::vector<uint8_t>& bytes, std::string& error) {
+  png_alloc_size_t size = 0;
+  bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, palette);
+  if (encoded) {
+    bytes.resize(size);
+    encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, palette);
+    bytes.resize(size);
+  }
+  if (!encoded) error = std::string("cannot make a PNG (") + image.message + ")";
+  png_image_free(&image);
+  return encoded;
+}
+
 }  // namespace
 
-bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
-                 std::string& error) {
+bool EncodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& bytes,
+                  std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb, width * 3, nullptr)) {
-    error = path + ": cannot write PNG (" + image.message + ")";
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  return EncodePng(image, rgb, width * 3, nullptr, bytes, error);
 }
 
-bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
-                     const uint8_t* palette, std::string& error) {
+bool EncodePngIndexed(int width, int height, const uint8_t* indices, const uint8_t* palette,
+                      std::vector<uint8_t>& bytes, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 256;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, indices, width, palette)) {
-    error = path + ": cannot write PNG (" + image.message + ")";
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  return EncodePng(image, indices, width, palette, bytes, error);
+}
+
+bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error, std::string* written) {
+  std::vector<uint8_t> bytes;
+  return EncodePngRgb(width, height, rgb, bytes, error) &&
+         WriteOutputWhole(path, bytes.data(), bytes.size(), error, written);
+}
+
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const uint8_t* palette, std::string& error, std::string* written) {
+  std::vector<uint8_t> bytes;
+  return EncodePngIndexed(width, height, indices, palette, bytes, error) &&
+         WriteOutputWhole(path, bytes.data(), bytes.size(), error, written);
 }
 
 bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
@@ -63,41 +88,61 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   // The palette and indices of an indexed file come through libpng's full
   // interface; the RGB picture through its simplified one.
   {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    // Opened without waiting, and read twice: a regular file only.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat kind {};
+    if (fd < 0 || fstat(fd, &kind) != 0) {
       error = path + ": cannot open (" + std::strerror(errno) + ")";
+      if (fd >= 0) close(fd);
       return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!S_ISREG(kind.st_mode)) {
+      error = path + (S_ISDIR(kind.st_mode)    ? ": is a folder, not a file"
+                      : S_ISFIFO(kind.st_mode) ? ": is a pipe, not a file"
+                                               : ": is a device, not a file");
+      close(fd);
+      return false;
+    }
+    OwnedFile file(fdopen(fd, "rb"));
+    if (!file) {
+      error = path + ": cannot open (" + std::strerror(errno) + ")";
+      close(fd);
+      return false;
+    }
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
       png_destroy_read_struct(&png, &info, nullptr);
       error = path + ": out of memory reading PNG";
       return false;
     }
+    // The row that the rows of a file that is not indexed are read into.
+    std::vector<uint8_t> scratch;
     // libpng reports errors by longjmp back here, which runs no destructors:
     // nothing that owns memory may be made between here and the last call.
+    volatile bool atEnd = false;
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_read_struct(&png, &info, nullptr);
-      error = path + ": not a readable PNG file";
+      error = atEnd ? path + ": truncated PNG file (it ends before its IEND chunk)"
+                    : path + ": not a readable PNG file";
       return false;
     }
     png_init_io(png, file.get());
     png_read_info(png, info);
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+    if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), path,
+                        error)) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      return false;
+    }
+    const int width = static_cast<int>(png_get_image_width(png, info));
+    const int height = static_cast<int>(png_get_image_height(png, info));
+    const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    if (indexed) {
       png_colorp colours = nullptr;
       int count = 0;
       png_get_PLTE(png, info, &colours, &count);
-      if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), path,
-                          error)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-      }
-      int width = static_cast<int>(png_get_image_width(png, info));
-      int height = static_cast<int>(png_get_image_height(png, info));
       png_set_packing(png);  // 1, 2 and 4-bit indices as one byte each
-      const int passes = png_set_interlace_handling(png);
-      png_read_update_info(png, info);
       out.indexed = true;
       out.palette.resize(static_cast<size_t>(count) * 3);
       for (int i = 0; i < count; ++i) {
@@ -106,12 +151,19 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
         out.palette[i * 3 + 2] = colours[i].blue;
       }
       out.indices.resize(static_cast<size_t>(width) * height);
-      for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < height; ++y) {
-          png_read_row(png, &out.indices[static_cast<size_t>(y) * width], nullptr);
-        }
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    // Every row is read, of any file, so that its end is read too.
+    if (!indexed) scratch.resize(png_get_rowbytes(png, info));
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int y = 0; y < height; ++y) {
+        png_read_row(png, indexed ? &out.indices[static_cast<size_t>(y) * width] : scratch.data(),
+                     nullptr);
       }
     }
+    atEnd = true;
+    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
   }
 
@@ -159,5 +211,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     error = path + ": damaged PNG file";
     return false;
   }
+  const size_t entries = out.palette.size() / 3;
+  for (uint8_t index : out.indices) out.pastPalette += index >= entries ? 1 : 0;
   return true;
 }

@@ -1,6 +1,7 @@
 // PNG files of the host: screenshots, the font sheet and the authoring tools.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,15 +18,24 @@ struct PngImage {
   bool indexed = false;
   std::vector<uint8_t> indices;
   std::vector<uint8_t> palette;
+  size_t pastPalette = 0;  // pixels whose index has no entry (read as black)
 };
 
-// Writes an 8-bit RGB PNG; false with a message naming the file on failure.
+// An 8-bit RGB PNG's bytes; false with why when libpng cannot make them.
+bool EncodePngRgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& bytes,
+                  std::string& error);
+// An 8-bit indexed PNG's bytes: one index a pixel and a palette of 256
+// entries, 3 bytes (R, G, B) each.
+bool EncodePngIndexed(int width, int height, const uint8_t* indices, const uint8_t* palette,
+                      std::vector<uint8_t>& bytes, std::string& error);
+// The same, written to path as every output is (host/files/output_file.h):
+// false with a message naming the file written and why; written, when
+// given, receives that name.
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb,
-                 std::string& error);
-// Writes an 8-bit indexed PNG: one index a pixel and a palette of 256
-// entries, 3 bytes (R, G, B) each; false with a message naming the file.
+                 std::string& error, std::string* written = nullptr);
 bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
-                     const uint8_t* palette, std::string& error);
-// Reads any PNG as RGB (over black where it is transparent); indexed files also keep
-// their indices and palette. False with a message naming the file on failure.
+                     const uint8_t* palette, std::string& error, std::string* written = nullptr);
+// Reads any PNG as RGB (over black where it is transparent); indexed files also
+// keep their indices and palette. False with a message naming the file on
+// failure, a file that ends before its IEND chunk included.
 bool ReadPng(const std::string& path, PngImage& image, std::string& error);

@@ -69,7 +69,7 @@ TEST(ParseCommandLine, HelpAndVersionAnswerWithoutRunning) {
   Parse version = ParseArguments({"--version"});
   EXPECT_FALSE(version.run);
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velmira 1.0.0\n");
+  EXPECT_EQ(version.out, "velmira " VELMIRA_VERSION "\n");
 
   Parse help = ParseArguments({"--help"});
   EXPECT_FALSE(help.run);
@@ -107,7 +107,7 @@ TEST(ParseCommandLine, RefusesBadOptionsWithOneLineNamingThem) {
     Parse parse = ParseArguments(c.arguments);
     std::string shown = c.arguments[0];
     EXPECT_FALSE(parse.run) << shown;
-    EXPECT_EQ(parse.status, 2) << shown;
+    EXPECT_EQ(parse.status, 64) << shown;
     EXPECT_TRUE(parse.out.empty()) << shown;
     EXPECT_TRUE(parse.err.starts_with("velmira: ")) << parse.err;
     EXPECT_NE(parse.err.find(c.named), std::string::npos) << parse.err;

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+#include "tests/support/machine_support.h"
 
 namespace fs = std::filesystem;
 
@@ -30,18 +31,12 @@ struct ProgramLog {
 
 ProgramLog Log;
 
-void SetGraphicsMode() {
-  BiosRegisters registers;
-  registers.ax = 0x0013;
-  CallVideoBios(registers);
-}
-
 // A stand-in for a menu loop: keeps the last of the waiting bytes, acts on it
 // (draws a pixel of its colour, 'q' ends the program), then animates until a
 // key is waiting.
 void MenuLoopProgram() {
   Log = ProgramLog{};
-  SetGraphicsMode();
+  SetVideoMode(0x13);
   uint8_t key = 0;
   while (true) {
     while (KeyWaiting()) {
@@ -80,7 +75,7 @@ void BlockingReadProgram() {
 
 // Mode 13h, colour 4 everywhere but colour 15 at (10, 20), then waits.
 void PictureProgram() {
-  SetGraphicsMode();
+  SetVideoMode(0x13);
   VideoFill(kVideoSegment, 0, 4, kDisplayWidth * kDisplayHeight);
   VideoWrite8(kVideoSegment, 20 * kDisplayWidth + 10, 15);
   while (true) ReadKeyByte();
@@ -175,6 +170,46 @@ TEST_F(HeadlessTest, WaitsLastTheirTimeToTheFrame) {
   EXPECT_EQ(FramesElapsed(), 71u);
 }
 
+// Steps that arrive during the run (a script from a pipe) run as the
+// script's own would, at the same emulated times; a malformed line ends the
+// run there, after the steps before it ran.
+TEST_F(HeadlessTest, StepsThatArriveDuringTheRunRunAsTheScriptsOwnAndABadLineEndsIt) {
+  RunScript(BusyProgram, "wait 250ms\nwait 1s\nwait 30ms\n");
+  const EmulatedTime whole = EmulatedNow();
+  const uint64_t frames = FramesElapsed();
+  Script streamed = Parsed("wait 250ms\n");
+  const std::vector<ScriptStep> coming = Parsed("wait 1s\nwait 30ms\n").steps;
+  size_t next = 0;
+  streamed.more = [&](ScriptStep& step, ScriptError&) {
+    if (next == coming.size()) return false;
+    step = coming[next++];
+    return true;
+  };
+  HeadlessResult result = RunHeadless(BusyProgram, MachineConfig{}, streamed);
+  EXPECT_TRUE(result.error.message.empty()) << result.error.message;
+  EXPECT_EQ(next, coming.size());
+  EXPECT_EQ(EmulatedNow(), whole);
+  EXPECT_EQ(FramesElapsed(), frames);
+
+  Script bad = Parsed("idle\n");
+  const std::vector<ScriptStep> before = Parsed("type a\nidle\n").steps;
+  next = 0;
+  bad.more = [&](ScriptStep& step, ScriptError& error) {
+    if (next < before.size()) {
+      step = before[next++];
+      return true;
+    }
+    error = {4, "unknown step 'jump'"};
+    return false;
+  };
+  result = RunHeadless(MenuLoopProgram, MachineConfig{}, bad);
+  EXPECT_TRUE(result.badScript);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.error.line, 4);
+  EXPECT_EQ(result.error.message, "unknown step 'jump'");
+  EXPECT_EQ(Log.bytesRead, std::vector<uint8_t>{'a'}) << "the steps before it ran";
+}
+
 TEST_F(HeadlessTest, ShotAndVramWriteWhatTheDisplayShows) {
   HeadlessResult result = RunScript(PictureProgram, "idle\nshot " + InFolder("screen.png") +
                                                         "\nvram " + InFolder("screen.vram") + "\n");
@@ -247,6 +282,40 @@ TEST_F(HeadlessTest, AStepStillWaitingAfterTenMinutesEndsTheRun) {
   // The idle began at the retrace that ended the wait, and ends at the first
   // retrace past its ten minutes.
   EXPECT_LT(EmulatedNow(), 601 * kPicosecondsPerSecond + 2 * kFramePeriod);
+}
+
+// Runners keep their state in themselves: one made beside another, run
+// before and after it, gives the same files and result each time, and the
+// other's failure and capture do not carry over into it.
+TEST_F(HeadlessTest, TwoRunnersInOneProcessKeepTheirOwnState) {
+  const Script first = Parsed("idle\nrecord " + InFolder("a.gif") +
+                              "\nkey a\nidle\nwait 0.2s\nshot " + InFolder("a.png") + "\n");
+  const Script second = Parsed("idle\nrecord " + InFolder("b.gif") + "\nkey b\nidle\nshot " +
+                               InFolder("missing/b.png") + "\nkey q\nidle\n");
+  ScriptRunner one(first);
+  ScriptRunner two(second);
+
+  const HeadlessResult before = one.Run(MenuLoopProgram, MachineConfig{});
+  ASSERT_TRUE(before.error.message.empty()) << before.error.message;
+  const std::vector<uint8_t> gif = FileBytes(InFolder("a.gif"));
+  const std::vector<uint8_t> png = FileBytes(InFolder("a.png"));
+  ASSERT_FALSE(gif.empty());
+  fs::remove(InFolder("a.gif"));
+  fs::remove(InFolder("a.png"));
+
+  const HeadlessResult other = two.Run(MenuLoopProgram, MachineConfig{});
+  EXPECT_EQ(other.error.line, 5);
+  EXPECT_EQ(other.exitStatus, 1);
+  EXPECT_EQ(Log.actions, (std::vector<uint8_t>{'b'}));
+  EXPECT_TRUE(fs::exists(InFolder("b.gif"))) << "the failed run's capture is saved";
+
+  const HeadlessResult after = one.Run(MenuLoopProgram, MachineConfig{});
+  EXPECT_TRUE(after.error.message.empty()) << after.error.message;
+  EXPECT_EQ(after.exitStatus, before.exitStatus);
+  EXPECT_EQ(after.programEnded, before.programEnded);
+  EXPECT_EQ(Log.actions, (std::vector<uint8_t>{'a'}));
+  EXPECT_EQ(FileBytes(InFolder("a.gif")), gif);
+  EXPECT_EQ(FileBytes(InFolder("a.png")), png);
 }
 
 }  // namespace

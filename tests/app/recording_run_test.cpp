@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "app/script.h"
-#include "host/gif/display_recording.h"
 #include "frontends/headless/headless.h"
+#include "host/gif/display_recording.h"
 #include "host/png/png_image.h"
 #include "platform/vga.h"
 #include "shell/magazine.h"
@@ -150,7 +150,8 @@ TEST_F(RecordingRunTest, ACaptureThatCannotBeWrittenStopsTheRunAtItsLine) {
   ReadGif gif;
   std::string error;
   EXPECT_TRUE(ReadGifFile(At("last.gif"), gif, error)) << error;
-  EXPECT_FALSE(RecordingRunning());
+  // Nothing half written is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace

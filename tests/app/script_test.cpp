@@ -92,6 +92,8 @@ TEST(ParseScript, TimesAreExact) {
       {"wait 0s", 0},
       {"wait 600s", 600 * kPicosecondsPerSecond},
       {"wait 600000ms", 600 * kPicosecondsPerSecond},
+      {"wait 10min", 600 * kPicosecondsPerSecond},
+      {"wait 0.5min", 30 * kPicosecondsPerSecond},
   };
   for (const Case& c : cases) {
     Script script = Parsed(c.text);
@@ -147,16 +149,18 @@ TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
   const Case cases[] = {
       {"jump", "line 1: unknown step 'jump'"},
       {"idle\n\nWait 2s", "line 3: unknown step 'Wait'"},
-      {"wait", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait 2", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait 2 s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait -1s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait .5s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait 1.s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait 1e3ms", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait 2min", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait 1s 2s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
-      {"wait 99999999999999999999s", "line 1: 'wait' needs a time like 250ms, 2s or 1.5s"},
+      {"wait", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 2", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 2 s", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait -1s", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait .5s", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 1.s", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 1e3ms", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 2 min", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 10m", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 10.0001min", "line 1: 'wait' may last 10 minutes at most"},
+      {"wait 1s 2s", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
+      {"wait 99999999999999999999s", "line 1: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"},
       {"wait 600.001s", "line 1: 'wait' may last 10 minutes at most"},
       {"idle now", "line 1: 'idle' takes nothing after it"},
       {"quit 0", "line 1: 'quit' takes nothing after it"},
@@ -194,6 +198,55 @@ TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
     EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
     EXPECT_EQ("line " + std::to_string(error.line) + ": " + error.message, c.error) << c.text;
   }
+}
+
+// The system sees a name only up to a NUL, and a line is read in 4096 bytes
+// at most: both are refused with the line's number.
+TEST(ParseScript, RefusesANulInAFileNameAndLinesOver4096Bytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string error;  // "" when the script is accepted
+  };
+  const std::string longest = "type " + std::string(4091, 'x');
+  const Case cases[] = {
+      {"idle\nshot a\0b.png"s, "line 2: the file name holds a NUL byte"},
+      {"vram \0"s, "line 1: the file name holds a NUL byte"},
+      {"record a\0.gif"s, "line 1: the file name holds a NUL byte"},
+      {"idle\n" + longest + "\n", ""},
+      {"idle\n" + longest + "x\n", "line 2: the line is longer than 4096 bytes"},
+      {"idle\n# " + std::string(5000, '#'), "line 2: the line is longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    ScriptError error;
+    const bool parsed = ParseScript(c.text, script, error);
+    EXPECT_EQ(parsed, c.error.empty()) << c.error;
+    if (!parsed) {
+      EXPECT_EQ("line " + std::to_string(error.line) + ": " + error.message, c.error);
+    }
+  }
+}
+
+// Lines given one at a time parse as the whole script does, what a line
+// depends on (the capture running) kept between them.
+TEST(ScriptLineParser, ParsesLinesAsTheyArriveKeepingTheCaptureRunning) {
+  ScriptLineParser parser;
+  ScriptStep step;
+  ScriptError error;
+  bool isStep = false;
+  EXPECT_TRUE(parser.Parse("# a comment", isStep, step, error));
+  EXPECT_FALSE(isStep);
+  ASSERT_TRUE(parser.Parse("record a.gif", isStep, step, error)) << error.message;
+  EXPECT_TRUE(isStep);
+  EXPECT_EQ(step.kind, StepKind::Record);
+  EXPECT_EQ(step.line, 2);
+  EXPECT_FALSE(parser.Parse("record b.gif", isStep, step, error));
+  EXPECT_EQ(error.line, 3);
+  EXPECT_EQ(error.message, "a capture is already running (from line 2); 'record stop' ends it");
+  EXPECT_TRUE(parser.Parse("record stop", isStep, step, error));
+  EXPECT_EQ(step.kind, StepKind::RecordStop);
+  EXPECT_EQ(parser.LineNumber(), 4);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "formats/issue_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/temp_folder.h"
 
@@ -34,7 +36,9 @@ TEST(IssueCheck, CompleteIssueHasNoProblems) {
   TempFolder folder;
   WriteGoodIssue(folder);
   WriteBytes(folder / "readme.txt", {'x'});
-  EXPECT_TRUE(CheckIssue(folder.path.string()).problems.empty());
+  const IssueCheck check = CheckIssue(folder.path.string());
+  EXPECT_TRUE(check.problems.empty());
+  EXPECT_EQ(check.soundPictures, 2);
   // The empty article is well-formed, but told of.
   EXPECT_EQ(EmptyArticleWarnings(folder.path.string()),
             std::vector<std::string>{folder.path.string() +
@@ -68,6 +72,7 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
     Bytes bytes;
     bool remove;
     std::string problem;  // after the folder's name
+    int soundPictures;
   };
   Bytes badSignature = GoodPicture();
   badSignature[0] = 'p';
@@ -78,16 +83,19 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
   Bytes extra = Records(2);
   extra.insert(extra.end(), {1, 2, 3});
   const std::vector<Case> cases = {
-      {"fif.vel", {}, true, "/fif.vel: missing"},
+      {"fif.vel", {}, true, "/fif.vel: missing", 2},
+      {"FILE002.DAT", {}, true, "/file002.dat: missing", 1},
       {"file001.dat", shortPicture, false,
-       "/file001.dat: 64002 bytes; a picture file is 64003 bytes"},
-      {"file001.dat", badSignature, false, "/file001.dat: does not begin with \"PIC\""},
-      {"Now.Vel", extra, false, "/Now.Vel: 3 bytes after the last whole record"},
-      {"tim.vel", longLine, false, "/tim.vel: line 4: length byte 51 is above 50"},
+       "/file001.dat: 64002 bytes; a picture file is 64003 bytes", 1},
+      {"file001.dat", badSignature, false, "/file001.dat: does not begin with \"PIC\"", 1},
+      {"File002.dat", GoodPicture(), false,
+       ": FILE002.DAT, File002.dat differ only in case; a DOS disk holds one", 1},
+      {"Now.Vel", extra, false, "/Now.Vel: 3 bytes after the last whole record", 2},
+      {"tim.vel", longLine, false, "/tim.vel: line 4: length byte 51 is above 50", 2},
       {"lis.vel", Records(1981), false,
-       "/lis.vel: 1981 lines; an article holds at most 1980 (99 pages)"},
-      {"MK2.VEL", Records(1), false,
-       ": MK2.VEL, mk2.vel differ only in case; a DOS disk holds one"},
+       "/lis.vel: 1981 lines; an article holds at most 1980 (99 pages)", 2},
+      {"MK2.VEL", Records(1), false, ": MK2.VEL, mk2.vel differ only in case; a DOS disk holds one",
+       2},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -97,8 +105,9 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
     } else {
       WriteBytes(folder / c.name, c.bytes);
     }
-    EXPECT_EQ(CheckIssue(folder.path.string()).problems,
-              std::vector<std::string>{folder.path.string() + c.problem});
+    const IssueCheck check = CheckIssue(folder.path.string());
+    EXPECT_EQ(check.problems, std::vector<std::string>{folder.path.string() + c.problem});
+    EXPECT_EQ(check.soundPictures, c.soundPictures) << c.problem;
   }
   const std::string missing = (std::filesystem::temp_directory_path() / "velmira-none").string();
   EXPECT_EQ(CheckIssue(missing).problems, std::vector<std::string>{missing + ": no such folder"});
@@ -106,6 +115,37 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
   WriteGoodIssue(folder);
   const std::string file = folder / "file001.dat";
   EXPECT_EQ(CheckIssue(file).problems, std::vector<std::string>{file + ": not a folder"});
+}
+
+// Something else in a file's place is named for what it is, without waiting
+// on a pipe for a writer; a path too long to look at says so.
+TEST(IssueCheck, APipeOrFolderInAFilesPlaceIsNamedAndALongPathSaysWhy) {
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  std::filesystem::remove(folder / "odr.vel");
+  ASSERT_EQ(mkfifo((folder / "odr.vel").c_str(), 0600), 0);
+  std::filesystem::remove(folder / "fif.vel");
+  std::filesystem::create_directory(folder / "fif.vel");
+  alarm(10);  // a wait ends the test program
+  const std::vector<std::string> problems = CheckIssue(folder.path.string()).problems;
+  alarm(0);
+  const std::string dir = folder.path.string();
+  EXPECT_EQ(problems, (std::vector<std::string>{dir + "/fif.vel: is a folder, not a file",
+                                                dir + "/odr.vel: is a pipe, not a file"}));
+  const std::string tooLong = dir + "/" + std::string(4320, 'a');
+  EXPECT_EQ(CheckIssue(tooLong).problems,
+            std::vector<std::string>{tooLong + ": File name too long"});
+}
+
+// Random bytes have a problem in every line: twenty are named, then a count.
+TEST(IssueCheck, AfterTwentyProblemsInAFileOneLineCountsTheRest) {
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  WriteBytes(folder / "zab.vel", Records(1000, 60));
+  const std::vector<std::string> problems = CheckIssue(folder.path.string()).problems;
+  ASSERT_EQ(problems.size(), 21u);
+  EXPECT_EQ(problems[19], folder / "zab.vel" + ": line 20: length byte 60 is above 50");
+  EXPECT_EQ(problems[20], folder / "zab.vel" + ": 980 more problems");
 }
 
 TEST(IssueCheck, AllProblemsAreReported) {

@@ -66,7 +66,7 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
       {"text = paragraphs", 2, "text: 'paragraphs' is neither lines nor flow; \"lines\" is kept",
        false},
       {"just some words", 2, "neither 'key = value' nor [section]", false},
-      {"[titles", 2, "a section is written [name]", false},
+      {"[titles", 2, "a section is written [name]: the closing ] is missing", false},
       {"colour = 4", 2, "unknown key 'colour' before any section (known: name, farewell, text)",
        true},
       {"[menus]\nmain = X", 3,

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

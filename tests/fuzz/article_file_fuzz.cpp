@@ -13,8 +13,10 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "shell/article_viewer.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -46,20 +48,6 @@ struct ViewerModel {
 };
 
 ViewerModel model;
-
-uint8_t ScreenPixel(int x, int y) {
-  return VgaPlane(x & 3)[y * 80 + x / 4];
-}
-
-bool CellShows(int x, int y, uint8_t code, uint8_t fg, uint8_t bg) {
-  for (int r = 0; r < 6; ++r) {
-    for (int k = 0; k < 6; ++k) {
-      const bool set = Font[6 * code + r] & BitMasks[k];
-      if (ScreenPixel(x + k, y + r) != (set ? fg : bg)) return false;
-    }
-  }
-  return true;
-}
 
 void CheckScreen() {
   const int16_t page = static_cast<int16_t>(model.firstLine / 20 + 1);
@@ -178,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model.lineCount = static_cast<int16_t>(file.size() / 51);
   model.lastPage = static_cast<int16_t>(static_cast<int16_t>(model.lineCount - 1) / 20);
   model.otherPages = CaptureVideoMemory();
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.keyboardCheck = AtKeyboardCheck;
   AttachFrontEnd(frontEnd);
   try {

@@ -19,8 +19,10 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
+#include "tests/support/machine_support.h"
 
 // A failed check is a finding: libFuzzer keeps the input that caused it.
 #define FUZZ_CHECK(condition, ...)                                                       \
@@ -63,19 +65,40 @@ inline std::vector<uint8_t> ReadFuzzFile(const std::string& name) {
   return bytes;
 }
 
+// The bytes of a PNG with every chunk's CRC made right, as if libpng did not
+// check them: mutations then reach the code behind the check, not the check.
+// Bytes that are no PNG chunks are left as they are.
+inline std::vector<uint8_t> WithPngCrcsRight(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> entries(256);
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      entries[n] = c;
+    }
+    return entries;
+  }();
+  size_t at = 8;  // past the signature
+  while (at + 12 <= bytes.size()) {
+    const uint32_t length = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                            (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    if (length > bytes.size() - at - 12) break;
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = at + 4; i < at + 8 + length; ++i)
+      crc = table[(crc ^ bytes[i]) & 0xff] ^ (crc >> 8);
+    crc ^= 0xffffffffu;
+    const size_t end = at + 8 + length;
+    for (int i = 0; i < 4; ++i) bytes[end + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    at = end + 4;
+  }
+  return bytes;
+}
+
 // The byte the pattern puts at offset of plane: it differs between
 // neighbours, planes and pages, so a stray write shows.
 inline uint8_t PatternByte(int plane, uint32_t offset) {
   return static_cast<uint8_t>(offset * 7 + (offset >> 8) * 3 + plane * 61 + 5);
-}
-
-// All four planes as one copy, plane 0 first.
-inline std::vector<uint8_t> CaptureVideoMemory() {
-  std::vector<uint8_t> bytes(4 * kPlaneSize);
-  for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(bytes.data() + plane * kPlaneSize, VgaPlane(plane), kPlaneSize);
-  }
-  return bytes;
 }
 
 // A machine with the issue folder set to FuzzFolder(), the library
@@ -107,7 +130,7 @@ inline void StartPlanarMachine(uint32_t heapBytes = kDefaultHeapBytes) {
   ResetConsole();
   InitScreenLibrary();
   for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(VgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
+    std::memcpy(WritableVgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
   }
 }
 

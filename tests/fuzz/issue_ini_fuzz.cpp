@@ -1,8 +1,8 @@
-// issue.ini's parser. Any bytes: every problem names a line of the text (or
-// the file as a whole), every setting it takes is one the magazine can show
-// (titles that fit the font and the header, a farewell of one console line,
-// text lines or flow), and the file written from those settings reads back
-// as the same settings with no problem.
+// The issue.ini parser on any text: every problem names a line of the text,
+// every setting it keeps can be used (titles fit the font and the header, the
+// farewell one line, the text read as lines or flow), and the text it writes
+// for them reads back the same.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,17 +10,18 @@
 
 #include "formats/article.h"
 #include "formats/issue_ini.h"
+#include "host/text/utf8.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-size_t LineCount(std::string_view text) {
-  size_t lines = 0;
-  for (size_t pos = 0; pos < text.size(); ++lines) {
-    const size_t end = text.find('\n', pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
+size_t Characters(std::string_view text) {
+  size_t count = 0;
+  char32_t c = 0;
+  for (size_t pos = 0; pos < text.size(); ++count) {
+    FUZZ_CHECK(ReadUtf8Character(text, pos, c), "a kept value is not UTF-8");
   }
-  return lines;
+  return count;
 }
 
 bool SameSettings(const IssueSettings& a, const IssueSettings& b) {
@@ -33,29 +34,33 @@ bool SameSettings(const IssueSettings& a, const IssueSettings& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::vector<IssueIniProblem> problems;
   const IssueSettings settings = ParseIssueIni(text, problems);
-  const size_t lines = LineCount(text);
   for (const IssueIniProblem& problem : problems) {
-    FUZZ_CHECK(problem.line <= lines, "problem on line %zu of %zu", problem.line, lines);
-    FUZZ_CHECK(!problem.message.empty(), "a problem without a message");
+    FUZZ_CHECK(problem.line >= 1 && problem.line <= lines, "problem on line %zu of %zu",
+               problem.line, lines);
+    FUZZ_CHECK(!problem.message.empty(), "problem on line %zu says nothing", problem.line);
   }
+  FUZZ_CHECK(Characters(settings.farewell) <= kFarewellMaxChars, "farewell too long");
   FUZZ_CHECK(settings.text == "lines" || settings.text == "flow", "text = %s",
              settings.text.c_str());
   for (const std::string& title : settings.titles) {
     std::string codes;
     std::vector<std::string> errors;
-    FUZZ_CHECK(TextToLineCodes(title, codes, errors), "a title the font cannot show: %s",
-               title.c_str());
-    FUZZ_CHECK(codes.size() <= kTitleMaxChars, "a title of %zu characters", codes.size());
+    FUZZ_CHECK(TextToLineCodes(title, codes, errors) && codes.size() <= kTitleMaxChars,
+               "a kept title does not fit: %s", title.c_str());
   }
-  const StartParameters start = StartParametersOf(settings);
-  (void)start;
+  for (const std::string* value : {&settings.name, &settings.firstMenu, &settings.secondMenu,
+                                   &settings.reviewMenu, &settings.leaveEntry}) {
+    FUZZ_CHECK(!value->empty() && Characters(*value) > 0, "an empty value was kept");
+  }
+  (void)StartParametersOf(settings);
 
   std::vector<IssueIniProblem> again;
   const IssueSettings read = ParseIssueIni(IssueIniText(settings), again);
-  FUZZ_CHECK(again.empty(), "the written file has a problem: %s",
-             again.empty() ? "" : again[0].message.c_str());
-  FUZZ_CHECK(SameSettings(read, settings), "the written file reads as other settings");
+  FUZZ_CHECK(again.empty(), "the written text has a problem: %s",
+             again.empty() ? "" : again.front().message.c_str());
+  FUZZ_CHECK(SameSettings(read, settings), "the written text reads back otherwise");
   return 0;
 }

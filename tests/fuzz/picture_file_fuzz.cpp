@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

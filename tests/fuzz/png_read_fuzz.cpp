@@ -1,16 +1,19 @@
 // ReadPng on file contents of any kind: it reads or refuses with a message
 // naming the file, never crashes, and what it reads is consistent; the tools'
-// conversion of what it read to a page then works on it.
+// conversion of what it read to a page then works on it. Each chunk's CRC is
+// made right first, as turning libpng's CRC check off would.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formats/picture.h"
 #include "host/png/png_image.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "formats/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  WriteFuzzFile("input.png", data, size);
+  // CRCs made right: libpng's check would refuse nearly every mutation.
+  const std::vector<uint8_t> bytes = WithPngCrcsRight(data, size);
+  WriteFuzzFile("input.png", bytes.data(), bytes.size());
   const std::string path = (FuzzFolder() / "input.png").string();
   PngImage image;
   std::string error;

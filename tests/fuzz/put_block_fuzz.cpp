@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formats/issue_check.h"
-#include "tests/fuzz/fuzz_support.h"
 #include "formats/picture.h"
+#include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "tests/host/gif_reading.h"
+#include "tests/support/hook_front_end.h"
+#include "tests/support/machine_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -34,11 +39,11 @@ std::vector<uint32_t> DisplayNow() {
   return picture;
 }
 
-void LookAtDisplay() {
+void LookAtDisplay(DisplayRecording& recording) {
   std::string error;
-  if (!TakeDueFrames(error)) recordingFailed = true;
+  if (!recording.TakeDueFrames(error)) recordingFailed = true;
   const uint64_t period = (EmulatedNow() - recordingStarted) / kRecordingFramePeriod;
-  if (RecordingRunning() && (looks.empty() || looks.back().period != period)) {
+  if (recording.Running() && (looks.empty() || looks.back().period != period)) {
     looks.push_back({period, DisplayNow()});
   }
 }
@@ -59,21 +64,16 @@ void Spend(EmulatedTime time) {
 class DisplayRecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetMachine(MachineConfig{});
-    BiosRegisters registers;
-    registers.ax = 0x13;
-    CallVideoBios(registers);
+    StartMachineInMode13h();
     looks.clear();
     recordingFailed = false;
-    FrontEnd hooks;
-    hooks.refresh = LookAtDisplay;
+    hooks.refresh = [this] { LookAtDisplay(recording); };
     AttachFrontEnd(hooks);
   }
-  void TearDown() override {
-    DetachFrontEnd();
-    AbandonRecording();
-  }
+  void TearDown() override { DetachFrontEnd(); }
   TempFolder folder;
+  DisplayRecording recording;
+  HookFrontEnd hooks;
 };
 
 // A bar that moves, stops, and changes colour, over about 0.8 s.
@@ -98,13 +98,13 @@ TEST_F(DisplayRecordingTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongA
     const std::string path = folder / (wide ? "wide.gif" : "capture.gif");
     recordingStarted = EmulatedNow();
     std::string error;
-    ASSERT_TRUE(StartRecording(path, wide, error)) << error;
-    LookAtDisplay();
+    ASSERT_TRUE(recording.Start(path, wide, error)) << error;
+    LookAtDisplay(recording);
     AnimateBar();
     const EmulatedTime ran = EmulatedNow() - recordingStarted;
-    ASSERT_TRUE(StopRecording(error)) << error;
+    ASSERT_TRUE(recording.Stop(error)) << error;
     EXPECT_FALSE(recordingFailed);
-    EXPECT_FALSE(RecordingRunning());
+    EXPECT_FALSE(recording.Running());
 
     ReadGif gif;
     ASSERT_TRUE(ReadGifFile(path, gif, error)) << error;
@@ -136,25 +136,72 @@ TEST_F(DisplayRecordingTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongA
 TEST_F(DisplayRecordingTest, OneCaptureAtATimeAndStopNeedsOne) {
   std::string error;
   const std::string path = folder / "one.gif";
-  ASSERT_TRUE(StartRecording(path, false, error)) << error;
-  EXPECT_EQ(RecordingPath(), path);
-  EXPECT_FALSE(StartRecording(folder / "two.gif", false, error));
+  ASSERT_TRUE(recording.Start(path, false, error)) << error;
+  EXPECT_EQ(recording.Path(), path);
+  EXPECT_FALSE(recording.Start(folder / "two.gif", false, error));
   EXPECT_EQ(error, "a capture into " + path + " is already running");
   // A capture stopped as soon as it starts holds its one picture.
-  ASSERT_TRUE(StopRecording(error)) << error;
+  ASSERT_TRUE(recording.Stop(error)) << error;
   ReadGif gif;
   ASSERT_TRUE(ReadGifFile(path, gif, error)) << error;
   EXPECT_EQ(gif.frames.size(), 1u);
-  EXPECT_FALSE(StopRecording(error));
+  EXPECT_FALSE(recording.Stop(error));
   EXPECT_EQ(error, "no capture is running");
   EXPECT_FALSE(fs::exists(folder / "two.gif"));
 
-  // One abandoned leaves nothing behind.
-  ASSERT_TRUE(StartRecording(folder / "three.gif", false, error)) << error;
+  // One abandoned leaves nothing behind, and neither does one whose
+  // recording goes away while it runs.
+  ASSERT_TRUE(recording.Start(folder / "three.gif", false, error)) << error;
   Spend(100 * kPicosecondsPerMillisecond);
-  AbandonRecording();
-  EXPECT_FALSE(RecordingRunning());
+  recording.Abandon();
+  EXPECT_FALSE(recording.Running());
+  {
+    DisplayRecording dropped;
+    ASSERT_TRUE(dropped.Start(folder / "four.gif", false, error)) << error;
+    Spend(100 * kPicosecondsPerMillisecond);
+  }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+}
+
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each recording is its own: two run side by side into their own files, and
+// the second, wide, changes nothing of the first, which is the same file as
+// a capture of the same run made alone.
+TEST_F(DisplayRecordingTest, TwoRecordingsRunSideBySide) {
+  std::string error;
+  const std::string alonePath = folder / "alone.gif";
+  ASSERT_TRUE(recording.Start(alonePath, false, error)) << error;
+  AnimateBar();
+  ASSERT_TRUE(recording.Stop(error)) << error;
+
+  // The same run again, with a second capture beside the first.
+  DisplayRecording second;
+  HookFrontEnd both;
+  both.refresh = [&] {
+    if (!recording.TakeDueFrames(error) || !second.TakeDueFrames(error)) recordingFailed = true;
+  };
+  SetUp();
+  AttachFrontEnd(both);
+  const std::string firstPath = folder / "first.gif";
+  const std::string secondPath = folder / "second.gif";
+  ASSERT_TRUE(recording.Start(firstPath, false, error)) << error;
+  ASSERT_TRUE(second.Start(secondPath, true, error)) << error;
+  EXPECT_NE(recording.Path(), second.Path());
+  AnimateBar();
+  ASSERT_TRUE(second.Stop(error)) << error;
+  EXPECT_TRUE(recording.Running());
+  ASSERT_TRUE(recording.Stop(error)) << error;
+  EXPECT_FALSE(recordingFailed);
+
+  EXPECT_EQ(FileBytes(firstPath), FileBytes(alonePath));
+  ReadGif wide;
+  ASSERT_TRUE(ReadGifFile(secondPath, wide, error)) << error;
+  EXPECT_EQ(wide.width, kWideRecordingWidth);
+  EXPECT_GT(wide.frames.size(), 10u);
 }
 
 }  // namespace

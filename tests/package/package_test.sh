@@ -117,6 +117,11 @@ for name in file001.dat file002.dat mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.
   cmp -s "$work/sources/issue/$name" "$share/velmira/issue/$name" ||
     fail "velmira-issue new then build: $name differs from the installed sample's"
 done
+# Its edition's pictures are the installed reader's own, found beside the tool.
+"$bin/velmira-issue" edition "$work/sources/issue" "$work/site" >/dev/null ||
+  fail "velmira-issue edition: status $?"
+[ -s "$work/site/index.html" ] && [ -s "$work/site/pictures/zab-2.png" ] ||
+  fail "velmira-issue edition made no pages"
 
 # The installed reader on its own sample issue (found from where the program
 # is, then named by one of its files) shows what the build's reader shows on
@@ -196,6 +201,10 @@ if [ -s "$guide" ]; then
 else
   fail "no authoring guide in $docs/doc/velmira"
 fi
+[ -s "$docs/doc/velmira/README.md" ] || fail "no README.md in $docs/doc/velmira"
+# The window's console font comes from a package the reader depends on.
+dpkg-deb -f "$deb" Depends | grep -qw console-setup-linux ||
+  fail "the package does not depend on console-setup-linux: $(dpkg-deb -f "$deb" Depends)"
 mkdir -p "$work/mime/packages"
 cp "$share"/mime/packages/*.xml "$work/mime/packages/"
 update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"

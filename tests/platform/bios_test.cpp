@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(BiosTest, ModeSetClearsMemoryUnlessBitSevenIsSet) {
   };
   for (const Case& c : {Case{0x0013, 0x13, 0}, Case{0x0093, 0x13, 0x77}, Case{0x0003, 0x03, 0},
                         Case{0x0083, 0x03, 0x77}}) {
-    for (int plane = 0; plane < 4; ++plane) VgaPlane(plane)[0x8000] = 0x77;
+    for (int plane = 0; plane < 4; ++plane) WritableVgaPlane(plane)[0x8000] = 0x77;
     EmulatedTime before = EmulatedNow();
     Call(c.ax);
     EXPECT_EQ(EmulatedNow() - before, CostOf(Cost::BiosModeSet));
@@ -51,7 +52,7 @@ TEST_F(BiosTest, ModeSetClearsMemoryUnlessBitSevenIsSet) {
 
 TEST_F(BiosTest, UnknownModesAndServicesChangeNothing) {
   Call(0x0013);
-  VgaPlane(0)[5] = 9;
+  WritableVgaPlane(0)[5] = 9;
   for (uint16_t ax : {uint16_t{0x0012}, uint16_t{0x0001}, uint16_t{0x1A01}, uint16_t{0x0E41}}) {
     EmulatedTime before = EmulatedNow();
     BiosRegisters out = Call(ax);

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(ClockTest, SpeedDividesEveryCostOnce) {
 }
 
 TEST_F(ClockTest, RefreshRunsOncePerRetraceCrossed) {
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = [] { ++refreshes; };
   AttachFrontEnd(frontEnd);
 
@@ -82,7 +83,7 @@ TEST_F(ClockTest, ResetStartsTheFramesAfresh) {
   ChargeCost(Cost::BiosModeSet, 10);  // some 14 frames in
   ASSERT_GT(FramesElapsed(), 10u);
   ResetMachine(MachineConfig{});
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = [] { ++refreshes; };
   AttachFrontEnd(frontEnd);
 
@@ -95,7 +96,7 @@ TEST_F(ClockTest, ResetStartsTheFramesAfresh) {
 }
 
 TEST_F(ClockTest, RefreshHookThatChargesCostsDoesNotRecurse) {
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = [] {
     ++refreshes;
     ++depth;
@@ -113,7 +114,7 @@ TEST_F(ClockTest, RefreshHookThatChargesCostsDoesNotRecurse) {
 }
 
 TEST_F(ClockTest, RefreshHookMayEndTheRun) {
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = [] {
     ++refreshes;
     StopRun();

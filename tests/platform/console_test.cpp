@@ -8,7 +8,9 @@
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ TEST(MachineTest, ResetPowersEveryDeviceOnAfresh) {
   HeapAllocate(100);
   ConsoleWriteText("x");
   DisableInterrupts();
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = NoRefresh;
   AttachFrontEnd(frontEnd);
 

@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -152,6 +154,17 @@ TEST_F(FilesTest, DirectoryNamedLikeTheFileIsAccessDenied) {
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
+// A pipe in a file's place is refused at once, never waited on for a writer.
+TEST_F(FilesTest, APipeNamedLikeTheFileIsAccessDeniedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((folder / "NOW.VEL").c_str(), 0600), 0);
+  alarm(10);  // a wait ends the test program
+  FileHandle handle = 0;
+  EXPECT_EQ(OpenExistingFile("now.vel", 1, handle), kDosAccessDenied);
+  alarm(0);
+  EXPECT_EQ(handle, kNoFile);
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
 TEST_F(FilesTest, UnreadableFileIsAccessDenied) {
   Write("locked.vel", "secret");
   fs::permissions(folder / "locked.vel", fs::perms::none);
@@ -222,7 +235,7 @@ std::vector<std::string> fileEvents;
 TEST_F(FilesTest, FrontEndHearsOfOpensAndClosesThatSucceed) {
   Write("TIM.VEL", "abc");
   fileEvents.clear();
-  FrontEnd hooks;
+  HookFrontEnd hooks;
   hooks.fileOpened = [](int handle, const char* path) {
     fileEvents.push_back("open " + std::to_string(handle) + " " + path);
   };

@@ -6,6 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ TEST_F(KeyboardTest, ExtendedKeyGivesZeroThenItsScanCode) {
 }
 
 TEST_F(KeyboardTest, EmptyChecksCountUntilAKeyIsPutOrRead) {
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.keyboardCheck = [](bool waiting) { checks.push_back(waiting); };
   AttachFrontEnd(frontEnd);
 
@@ -73,7 +75,7 @@ TEST_F(KeyboardTest, EmptyChecksCountUntilAKeyIsPutOrRead) {
 }
 
 TEST_F(KeyboardTest, ReadWaitsWhileFrontEndsPutKeysIn) {
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   // The front end types a key at the third refresh.
   frontEnd.refresh = [] {
     if (FramesElapsed() == 3) PutKeystroke(kScanRight, 0);

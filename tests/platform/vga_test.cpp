@@ -8,6 +8,7 @@
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -239,7 +240,8 @@ TEST_F(VgaTest, WindowWritesAndReadsFollowChainAndPlaneRegisters) {
 
   // Reads: chained by address bits 0-1, unchained by Read Map Select.
   VgaClearMemory();
-  for (int plane = 0; plane < 4; ++plane) VgaPlane(plane)[0x100] = static_cast<uint8_t>(plane + 1);
+  for (int plane = 0; plane < 4; ++plane)
+    WritableVgaPlane(plane)[0x100] = static_cast<uint8_t>(plane + 1);
   PortOut16(0x3C4, 0x0E04);
   PortOut16(0x3CE, 0x0304);
   EXPECT_EQ(VideoRead8(0xA000, 0x102), 3);
@@ -292,7 +294,7 @@ TEST_F(VgaTest, StringMovesMatchSingleByteMoves) {
 
   auto prepare = [&](const Case& c) {
     for (int plane = 0; plane < 4; ++plane) {
-      std::memcpy(VgaPlane(plane), &start[plane * kPlaneSize], kPlaneSize);
+      std::memcpy(WritableVgaPlane(plane), &start[plane * kPlaneSize], kPlaneSize);
     }
     PortOut16(0x3C4, static_cast<uint16_t>((c.chain4 ? 0x0E : 0x06) << 8 | 0x04));
     PortOut16(0x3C4, static_cast<uint16_t>(c.mapMask << 8 | 0x02));
@@ -403,7 +405,7 @@ TEST_F(VgaTest, ByteModeRowsWrapAtTheEndOfThePlanes) {
   };
   for (int plane = 0; plane < 4; ++plane) {
     for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
-      VgaPlane(plane)[offset] = pattern(plane, offset);
+      WritableVgaPlane(plane)[offset] = pattern(plane, offset);
     }
   }
   // Row 0 starts 40 bytes before the end of the planes, so it wraps halfway.

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 #include "tests/reliability/reliability_support.h"
@@ -45,7 +46,7 @@ class LoadPictureFaultTest : public ::testing::Test {
     // Something on every page, so that "untouched" means something.
     for (int plane = 0; plane < 4; ++plane) {
       for (uint32_t i = 0; i < kPlaneSize; ++i)
-        VgaPlane(plane)[i] = static_cast<uint8_t>(i * 13 + plane);
+        WritableVgaPlane(plane)[i] = static_cast<uint8_t>(i * 13 + plane);
     }
     before_ = CaptureVideoMemory();
     heapFree_ = HeapFree();

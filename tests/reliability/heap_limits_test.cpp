@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "screen/screen.h"
 #include "shell/main_menu.h"
 #include "shell/menu_tables.h"

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 #include "shell/main_menu.h"
@@ -115,16 +116,6 @@ bool ShowsImage(const Rect& rect, uint8_t page, Point at) {
   return true;
 }
 
-bool CellShows(int x, int y, uint8_t code, uint8_t fg, uint8_t bg) {
-  for (int r = 0; r < 6; ++r) {
-    for (int k = 0; k < 6; ++k) {
-      const bool set = Font[6 * code + r] & BitMasks[k];
-      if (PagePixel(0, x + k, y + r) != (set ? fg : bg)) return false;
-    }
-  }
-  return true;
-}
-
 void CheckArticleScreen() {
   Article& a = reader.article;
   for (int x = 0; x < 320; ++x) {
@@ -189,7 +180,7 @@ void StartRun() {
   }
   for (int plane = 0; plane < 4; ++plane) {
     for (uint32_t offset = kPage3; offset < kPlaneSize; ++offset) {
-      VgaPlane(plane)[offset] = SentinelByte(plane, offset);
+      WritableVgaPlane(plane)[offset] = SentinelByte(plane, offset);
     }
   }
   reader.sentinel = PlaneRanges(kPage3, kPage3AndBeyond);

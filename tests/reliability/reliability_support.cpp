@@ -10,8 +10,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "shell/magazine.h"
+#include "tests/support/hook_front_end.h"
 
 const char* const kArticleNames[9] = {"mk2.vel", "fif.vel", "tim.vel", "mnt.vel", "lis.vel",
                                       "zab.vel", "dow.vel", "odr.vel", "now.vel"};
@@ -144,7 +146,7 @@ RunOutcome DriveMagazine(const MachineConfig& config, void (*atStart)(), void (*
   RunOutcome outcome;
   ResetMachine(config);
   drive = DriveState{atIdle, &outcome, 0};
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = DriveAtRefresh;
   frontEnd.keyboardCheck = DriveAtKeyboardCheck;
   AttachFrontEnd(frontEnd);
@@ -179,18 +181,6 @@ MachineConfig ConfigFor(const std::string& folder, uint32_t heapBytes) {
 }
 
 // ---- Video memory ----
-
-uint8_t PagePixel(int page, int x, int y) {
-  return VgaPlane(x & 3)[page * 16000 + y * 80 + x / 4];
-}
-
-std::vector<uint8_t> CaptureVideoMemory() {
-  std::vector<uint8_t> bytes(4 * kPlaneSize);
-  for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(bytes.data() + plane * kPlaneSize, VgaPlane(plane), kPlaneSize);
-  }
-  return bytes;
-}
 
 std::vector<uint8_t> CaptureRows(int first, int last) {
   std::vector<uint8_t> pixels;

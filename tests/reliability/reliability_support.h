@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "tests/support/machine_support.h"
 
 // ---- Issue folders ----
 
@@ -87,9 +88,7 @@ MachineConfig ConfigFor(const std::string& folder, uint32_t heapBytes = kDefault
 
 // ---- Video memory ----
 
-uint8_t PagePixel(int page, int x, int y);
-// All four planes, 65536 bytes each, plane 0 first.
-std::vector<uint8_t> CaptureVideoMemory();
+// PagePixel and CaptureVideoMemory: tests/support/machine_support.h.
 // Rows first to last of page 0, 320 bytes a row.
 std::vector<uint8_t> CaptureRows(int first, int last);
 // "Runtime error NNN at SSSS:OOOO." and a line end, exactly.

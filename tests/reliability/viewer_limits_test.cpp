@@ -10,10 +10,12 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 #include "shell/article_viewer.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/hook_front_end.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ void RunViewer(const FixtureIssue& issue, const std::string& title,
   InitScreenLibrary();
   SetPlanarMode();
   viewerRun = ViewerRun{&steps};
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.keyboardCheck = ViewerAtKeyboardCheck;
   AttachFrontEnd(frontEnd);
   try {
@@ -72,16 +74,6 @@ void RunViewer(const FixtureIssue& issue, const std::string& title,
   EXPECT_EQ(viewerRun.next, steps.size()) << "the viewer left before the last step";
   EXPECT_EQ(HeapBlocksInUse(), 0u);
   EXPECT_EQ(OpenFileCount(), 0);
-}
-
-bool CellShows(int x, int y, uint8_t code, uint8_t fg, uint8_t bg) {
-  for (int r = 0; r < 6; ++r) {
-    for (int k = 0; k < 6; ++k) {
-      const bool set = Font[6 * code + r] & BitMasks[k];
-      if (PagePixel(0, x + k, y + r) != (set ? fg : bg)) return false;
-    }
-  }
-  return true;
 }
 
 std::vector<uint8_t> shotBefore, shotAfter;

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 
@@ -266,7 +267,7 @@ TEST_F(BlocksTest, ForeignBlocksNeverReachBeyondThePage) {
     block[2] = static_cast<uint8_t>(c.height);
     block[3] = static_cast<uint8_t>(c.height >> 8);
     for (size_t i = 4; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 31 + 7);
-    for (int plane = 0; plane < 4; ++plane) std::memset(VgaPlane(plane), 0xEE, kPlaneSize);
+    for (int plane = 0; plane < 4; ++plane) std::memset(WritableVgaPlane(plane), 0xEE, kPlaneSize);
     VideoImage expected = ExpectedAfterPut(block.data(), c.x, c.y, 1);
     PutBlock(c.x, c.y, block.data(), 1);
     EXPECT_EQ(FirstVideoDifference(expected), "");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "host/png/png_image.h"
+#include "host/text/font_characters.h"
+#include "host/text/utf8.h"
 #include "screen/screen.h"
 #include "tools/font/font_sheet.h"
 
@@ -47,33 +50,47 @@ TEST(Font, GlyphsWrittenOutAreExact) {
   for (const Case& c : cases) EXPECT_EQ(GlyphRows(c.code), c.rows) << "code " << c.code;
 }
 
-// Each Polish capital must read as itself in running text, not as its base
-// letter with a stray pixel: Ą and Ę are their base letters raised one row
-// over an ogonek in row 5; the accented ones carry their mark in rows 0-1
-// above a letter that starts in row 2, with the acute in two rows and the dot
-// of Ż in one, so that Ź and Ż differ in their marks.
-TEST(Font, PolishCapitalsCarryMarksApartFromTheirLetters) {
-  auto rowsAre = [](int code, int firstRow, int lastRow, bool set) {
-    for (int r = firstRow; r <= lastRow; ++r) {
-      if ((Font[6 * code + r] != 0) != set) return false;
-    }
-    return true;
+// The Polish capitals stand as tall as their base capitals, so that a page
+// of them reads as capitals: Ć Ń Ó Ś Ź Ż are their base letters unchanged in
+// rows 1-5 under a mark in row 0, an acute of two pixels or more or Ż's
+// one-pixel dot; Ą and Ę are theirs with the ogonek merged into row 5 on the
+// letter's right, nothing above; Ł is the whole of L with a stroke added
+// across the stem.
+TEST(Font, PolishCapitalsAreTheirBaseCapitalsWithTheirMarks) {
+  auto pixels = [](uint8_t row) { return std::popcount(row); };
+  struct Case {
+    char polish, base;
+    int firstSameRow, lastSameRow;  // rows equal to the base letter's
   };
-  for (const auto& [polish, base] : {std::pair{'a', 'A'}, std::pair{'e', 'E'}}) {
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(Font[6 * polish + r], Font[6 * base + r + 1]) << polish;
-    EXPECT_TRUE(rowsAre(polish, 5, 5, true)) << polish << " has no ogonek";
-    // The ogonek hangs below the letter's right part, clear of its left edge.
-    EXPECT_EQ(Font[6 * polish + 5] & 0xC0, 0) << polish;
+  const Case cases[] = {{'c', 'C', 1, 5}, {'n', 'N', 1, 5}, {'o', 'O', 1, 5}, {'s', 'S', 1, 5},
+                        {'x', 'Z', 1, 5}, {'z', 'Z', 1, 5}, {'a', 'A', 0, 4}, {'e', 'E', 0, 4}};
+  for (const Case& c : cases) {
+    for (int r = c.firstSameRow; r <= c.lastSameRow; ++r) {
+      EXPECT_EQ(Font[6 * c.polish + r], Font[6 * c.base + r]) << c.polish << " row " << r;
+    }
   }
   for (const char acute : std::string("cnosx")) {
-    EXPECT_TRUE(rowsAre(acute, 0, 5, true)) << acute << " leaves a row of its acute blank";
+    EXPECT_GE(pixels(Font[6 * acute]), 2) << acute << ": the acute";
   }
-  EXPECT_TRUE(rowsAre('z', 0, 0, true) && rowsAre('z', 1, 1, false)) << "the dot of Ż";
-  EXPECT_NE(GlyphRows('x'), GlyphRows('z'));
-  EXPECT_EQ(Font[6 * 'x' + 2], Font[6 * 'z' + 2]);  // one letter, two marks
-  // Ł: the stem stands in columns 1-2 and a stroke crosses it, out to
-  // column 4 above and column 0 below.
-  EXPECT_TRUE(!PixelSet('l', 0, 1) && PixelSet('l', 4, 2) && PixelSet('l', 0, 4));
+  EXPECT_EQ(pixels(Font[6 * 'z']), 1) << "the dot of Ż";
+  for (const auto& [polish, base] : {std::pair{'a', 'A'}, std::pair{'e', 'E'}}) {
+    const int ogonek = Font[6 * polish + 5] ^ Font[6 * base + 5];
+    EXPECT_NE(ogonek, 0) << polish << " has no ogonek";
+    EXPECT_EQ(ogonek & 0xC0, 0) << polish << ": the ogonek reaches the letter's left edge";
+  }
+  // Ł: rows 0, 1 and 5 are L's, and the stroke leaves the stem in the
+  // middle rows, keeping every pixel of L.
+  bool stroke = false;
+  for (int r = 0; r < 6; ++r) {
+    const uint8_t l = Font[6 * 'l' + r];
+    const uint8_t base = Font[6 * 'L' + r];
+    EXPECT_EQ(l & base, base) << "Ł lacks a pixel of L in row " << r;
+    if (r < 2 || r == 5) {
+      EXPECT_EQ(l, base) << "Ł row " << r;
+    }
+    stroke = stroke || l != base;
+  }
+  EXPECT_TRUE(stroke) << "Ł has no stroke";
   for (const char polish : std::string("acelnosxz")) {
     for (const char base : std::string("ACELNOSZ")) {
       EXPECT_NE(GlyphRows(polish), GlyphRows(base)) << polish << " " << base;
@@ -140,7 +157,7 @@ TEST(Font, LettersAndDigitsLeaveTheSpacingRowAndColumnFree) {
     EXPECT_EQ(Font[6 * code], 0) << c << " uses row 0";
     for (int r = 0; r < 6; ++r) EXPECT_FALSE(PixelSet(code, 5, r)) << c << " uses column 5";
   }
-  // The Polish capitals carry their accents in row 0 but keep column 5 free.
+  // The Polish capitals carry their marks in row 0 but keep column 5 free.
   for (char c : std::string("acelnosxz")) {
     for (int r = 0; r < 6; ++r) EXPECT_FALSE(PixelSet(c, 5, r)) << c << " uses column 5";
   }
@@ -255,10 +272,19 @@ TEST_F(FontSheet, PolishReviewShowsItsLinesAtBothSizes) {
   ASSERT_EQ(image.width, kPolishSheetWidth);
   ASSERT_EQ(image.height, kPolishSheetHeight);
   auto inkAt = [&](int x, int y) { return ColourAt(image, x, y) == Rgb(kPolishSheetInk); };
+  // The glyphs show the text as written, a Polish capital as itself.
+  const std::vector<std::string> lines = PolishSheetLines();
+  ASSERT_EQ(lines.size(), std::size(kPolishSheetText));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string shown;
+    for (const char code : lines[i])
+      AppendUtf8(shown, ShownCharacterOf(static_cast<uint8_t>(code)));
+    EXPECT_EQ(shown, kPolishSheetText[i]);
+  }
   std::vector<std::string> wrong;
   for (const int scale : {3, 1}) {
     int line = 0;
-    for (const std::string_view text : kPolishSheetLines) {
+    for (const std::string& text : lines) {
       const int top = PolishSheetLineTop(line++, scale);
       for (size_t i = 0; i < text.size(); ++i) {
         const int code = static_cast<unsigned char>(text[i]);
@@ -291,9 +317,9 @@ TEST_F(FontSheet, ExitStatusTellsUsageFromWriteFailure) {
   const std::string a = quoted(folder_ / "a.png");
   const Case cases[] = {
       {"--help", 0},
-      {"", 2},
-      {a + " " + quoted(folder_ / "b.png"), 2},
-      {"--no-such-option " + a, 2},
+      {"", 64},
+      {a + " " + quoted(folder_ / "b.png"), 64},
+      {"--no-such-option " + a, 64},
       {quoted(folder_ / "no-such-folder" / "font.png"), 1},
       {quoted(folder_), 1},  // a folder, not a file
   };

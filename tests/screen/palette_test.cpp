@@ -2,16 +2,17 @@
 #include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/machine.h"
+#include "screen/library_state.h"
+#include "platform/testing.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
+#include "tests/support/hook_front_end.h"
+#include "tests/support/machine_support.h"
 
 namespace {
 
 TEST(DefaultPaletteTest, IsWhatTheBiosLoadsForMode13h) {
-  ResetMachine(MachineConfig{});
-  BiosRegisters registers;
-  registers.ax = 0x0013;
-  CallVideoBios(registers);
+  StartMachineInMode13h();
   for (uint16_t i = 0; i < 768; ++i) ASSERT_EQ(DefaultPalette[i], VgaDacComponent(i)) << i;
   // A few entries named outright: bright white, the first wheel's blue, the last grey.
   const struct {
@@ -91,7 +92,7 @@ TEST_F(ScreenTest, SetPaletteLoadsTheDacAtTheStartOfARetrace) {
   static bool interruptsMaskedAtRetrace;
   dacUntouchedAtRetrace = false;
   interruptsMaskedAtRetrace = false;
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.refresh = [] {
     dacUntouchedAtRetrace = VgaDacComponent(3) == DefaultPalette[3];
     interruptsMaskedAtRetrace = !InterruptsEnabled();

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/interrupts.h"
+#include "platform/testing.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/interrupts.h"
+#include "platform/testing.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 

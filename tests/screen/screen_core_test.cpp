@@ -4,7 +4,9 @@
 #include "platform/bios.h"
 #include "platform/heap.h"
 #include "platform/interrupts.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
+#include "screen/library_state.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 
@@ -105,7 +107,7 @@ TEST(SetPlanarModeTest, ClearsAllMemoryUnchainsAndShowsPageOne) {
   ResetMachine(MachineConfig{});
   ResetScreenLibraryState();
   InitScreenLibrary();
-  for (int plane = 0; plane < 4; ++plane) std::memset(VgaPlane(plane), 0x5A, kPlaneSize);
+  for (int plane = 0; plane < 4; ++plane) std::memset(WritableVgaPlane(plane), 0x5A, kPlaneSize);
   CurrentPalette[7] = 1;
 
   SetPlanarMode();
@@ -157,7 +159,7 @@ TEST_F(ScreenTest, TheDisplayShowsThePageShowPageChose) {
 }
 
 TEST_F(ScreenTest, ClearPageFillsOnePageOnly) {
-  for (int plane = 0; plane < 4; ++plane) std::memset(VgaPlane(plane), 0x11, kPlaneSize);
+  for (int plane = 0; plane < 4; ++plane) std::memset(WritableVgaPlane(plane), 0x11, kPlaneSize);
   VideoImage expected = CaptureVideo();
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) expected.Pixel(3, x, y) = 0xC4;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
+#include "tests/support/machine_support.h"
 
 // All four planes, plane 0 first, as the pages and the bytes beyond them hold them.
 struct VideoImage {
@@ -29,12 +31,8 @@ inline VideoImage CaptureVideo() {
   return image;
 }
 
-inline uint8_t PagePixel(int page, int x, int y) {
-  return VgaPlane(x & 3)[page * 16000 + y * 80 + x / 4];
-}
-
 inline void SetPagePixel(int page, int x, int y, uint8_t colour) {
-  VgaPlane(x & 3)[page * 16000 + y * 80 + x / 4] = colour;
+  WritableVgaPlane(x & 3)[page * 16000 + y * 80 + x / 4] = colour;
 }
 
 // A picture where neighbouring pixels differ, written straight into the planes.

@@ -39,7 +39,8 @@ make_issue "$issue"
 
 run --version
 expect "--version" 0
-[ "$out" = "velmira 1.0.0" ] || fail "--version printed '$out'"
+version=$(sed -n 's/^project(velmira VERSION \([0-9.]*\) .*/\1/p' "${VELMIRA_SOURCE_DIR:?}/CMakeLists.txt")
+[ -n "$version" ] && [ "$out" = "velmira $version" ] || fail "--version printed '$out'"
 
 run --help
 expect "--help" 0
@@ -49,7 +50,7 @@ for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" 
   "--adapter cga" "--colour"; do
   # shellcheck disable=SC2086
   run $options --headless "$issue"
-  expect "$options" 2
+  expect "$options" 64
   option=${options%% *}
   case "$err" in "velmira: "*"$option"*) ;; *) fail "$options: message '$err' names no option" ;; esac
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$options: message is not one line: $err"
@@ -63,8 +64,15 @@ expect "--heap 31" 0 \
 run --heap 32 --headless "$issue"
 expect "--heap 32" 0 ""
 
+# A settings file that --config names must be there; headless runs read none.
+run --config "$work/no-such.conf" "$issue"
+expect "missing --config" 64 \
+  "velmira: --config: cannot read '$work/no-such.conf': cannot open (No such file or directory)"
+run --config "$work/no-such.conf" --headless "$issue"
+expect "--config when headless" 0 ""
+
 run --headless "$work/no-such-issue"
-expect "missing ISSUE_DIR" 2 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
+expect "missing ISSUE_DIR" 64 "velmira: ISSUE_DIR '$work/no-such-issue' does not exist"
 # One of an issue's files reads its folder, as when a file manager opens
 # one; its folder is then checked as any other; any other file is refused.
 run --headless "$issue/odr.vel"
@@ -78,10 +86,10 @@ run --headless "$work/lone/ODR.VEL"
 case "$err" in *"$work/lone/file001.dat: missing"*) ;; *) fail "lone article: '$err'" ;; esac
 cp "$issue/odr.vel" "$work/notes.txt"
 run --headless "$work/notes.txt"
-expect "file outside an issue" 2 "velmira: ISSUE_DIR '$work/notes.txt' is not a folder, nor one \
+expect "file outside an issue" 64 "velmira: ISSUE_DIR '$work/notes.txt' is not a folder, nor one \
 of an issue's files (file001.dat, file002.dat, the nine .vel files)"
 run --script "$work/no-such-script" "$issue"
-expect "missing script" 2 \
+expect "missing script" 64 \
   "velmira: --script: cannot read '$work/no-such-script': No such file or directory"
 
 printf 'idle\n# fine so far\njump 3\nquit\n' >"$work/bad.script"
@@ -89,7 +97,7 @@ run --script "$work/bad.script" "$issue"
 expect "malformed script" 64 "$work/bad.script:3: unknown step 'jump'"
 status=0
 err=$(printf 'idle\nwait 2\n' | "$velmira" --script - "$issue" 2>&1 >/dev/null) || status=$?
-expect "malformed script on standard input" 64 "<stdin>:2: 'wait' needs a time like 250ms, 2s or 1.5s"
+expect "malformed script on standard input" 64 "<stdin>:2: 'wait' needs a time like 250ms, 2s, 1.5s or 10min"
 
 printf 'idle\nkey down\nidle\nquit\nkey enter\n' >"$work/quit.script"
 run --script "$work/quit.script" "$issue"
@@ -104,6 +112,101 @@ printf 'idle\nshot %s\n' "$work/missing/shot.png" >"$work/shot.script"
 run --script "$work/shot.script" "$issue"
 expect "unwritable shot" 1 \
   "$work/shot.script:2: cannot write $work/missing/shot.png: No such file or directory"
+
+# Shots, video memory and captures onto a device node write it in place and
+# leave it there when the write fails; a link's target keeps its mode.
+if [ "$(id -u)" -eq 0 ]; then
+  mknod "$work/full" c 1 7
+  for step in "shot $work/full" "vram $work/full" "record $work/full.gif"; do
+    [ "$step" = "record $work/full.gif" ] && ln -sf full "$work/full.gif"
+    printf 'idle\n%s\nwait 1s\n' "$step" >"$work/full.script"
+    run --script "$work/full.script" "$issue"
+    expect "$step" 1
+    grep -qF "cannot write $work/full: No space left on device" <<<"$err" ||
+      fail "$step: stderr '$err'"
+    [ -c "$work/full" ] || fail "$step removed the device node"
+  done
+fi
+touch "$work/private.gif" && chmod 600 "$work/private.gif" && ln -s private.gif "$work/plink.gif"
+printf 'idle\nrecord %s\nwait 100ms\n' "$work/plink.gif" >"$work/plink.script"
+run --script "$work/plink.script" "$issue"
+expect "record through a link" 0 ""
+[ -L "$work/plink.gif" ] && [ "$(stat -c %a "$work/private.gif")" = 600 ] ||
+  fail "record through a link replaced the link or lost the target's mode 0600"
+[ -s "$work/private.gif" ] || fail "record through a link did not write its target"
+
+# A pipe in place of one of the files is named and refused, never waited on,
+# by the check before the run and by the program's own open.
+make_issue "$work/piped"
+rm "$work/piped/odr.vel" && mkfifo "$work/piped/odr.vel"
+printf 'idle\nkey down\nkey down\nkey enter\nidle\nquit\n' >"$work/odr.script"
+timeout 10 "$velmira" --script "$work/odr.script" "$work/piped" >"$work/out" 2>"$work/err" </dev/null
+status=$?
+err=$(cat "$work/err")
+grep -qF "velmira: $work/piped/odr.vel: is a pipe, not a file" <<<"$err" ||
+  fail "a pipe in an issue file's place: status $status, stderr '$err'"
+
+# A script from a pipe runs each step as its line arrives: the shot is there
+# while the pipe is still open, and quit ends the run without its end.
+rm -f "$work/early.png"
+{
+  printf 'idle\nshot %s\n' "$work/early.png"
+  timeout 10 bash -c "until [ -s '$work/early.png' ]; do sleep 0.1; done" &&
+    echo seen >"$work/early.seen"
+  printf 'quit\n'
+  sleep 20
+} | timeout 10 "$velmira" --script - "$issue" >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 0 ] || fail "streamed quit: status $status ($(cat "$work/err"))"
+[ -e "$work/early.seen" ] || fail "the shot was not made as its line arrived"
+# A malformed line ends the run there, after the steps before it ran.
+rm -f "$work/before.png"
+err=$(printf 'idle\nshot %s\nbogus\n' "$work/before.png" |
+  timeout 10 "$velmira" --script - "$issue" 2>&1 >/dev/null)
+status=$?
+expect "malformed streamed line" 64 "<stdin>:3: unknown step 'bogus'"
+[ -s "$work/before.png" ] || fail "the steps before a malformed streamed line did not run"
+# Lines over 4096 bytes, endless input and NUL in a file name are refused.
+err=$(head -c 100000000 /dev/zero | timeout 10 "$velmira" --script - "$issue" 2>&1 >/dev/null)
+status=$?
+expect "a line of zeros" 64 "<stdin>:1: the line is longer than 4096 bytes"
+printf 'idle\nshot a\0b.png\n' >"$work/nul.script"
+err=$(cd "$work" && "$velmira" --script nul.script "$issue" 2>&1 >/dev/null)
+status=$?
+expect "NUL in a file name" 64 "nul.script:2: the file name holds a NUL byte"
+[ -e "$work/a" ] && fail "a shot named up to the NUL was written"
+head -c $((16 * 1024 * 1024 + 1)) /dev/zero >"$work/huge.script"
+run --script "$work/huge.script" "$issue"
+expect "a script file above 16 MiB" 64 \
+  "velmira: --script '$work/huge.script': 16777217 bytes; a script file may hold 16 MiB at most"
+rm "$work/huge.script"
+
+# SIGTERM while a line is awaited ends the run as its end does: the capture
+# running is saved, nothing temporary left, status 128 + 15. A file size
+# limit is a write error in words, not a kill.
+mkfifo "$work/steps.fifo"
+(cd "$work" && exec "$velmira" --script steps.fifo "$issue" >/dev/null 2>"$work/err") &
+pid=$!
+exec 3>"$work/steps.fifo"
+printf 'idle\nrecord %s\nwait 1s\n' "$work/term.gif" >&3
+timeout 10 bash -c "until ls '$work'/term.gif.*.tmp >/dev/null 2>&1; do sleep 0.1; done" ||
+  fail "the capture did not start"
+kill -TERM "$pid"
+timeout 10 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done" || kill -KILL "$pid"
+wait "$pid"
+status=$?
+exec 3>&-
+[ "$status" -eq 143 ] || fail "SIGTERM while a line is awaited: status $status ($(cat "$work/err"))"
+[ "$(head -c 6 "$work/term.gif" 2>/dev/null)" = GIF89a ] || fail "SIGTERM did not save the capture"
+ls "$work"/*.tmp >/dev/null 2>&1 && fail "SIGTERM left $(ls "$work"/*.tmp)"
+echo earlier >"$work/big.vram"
+printf 'idle\nvram %s\n' "$work/big.vram" >"$work/big.script"
+err=$(ulimit -f 16 && "$velmira" --script "$work/big.script" "$issue" 2>&1 >/dev/null)
+status=$?
+expect "vram over the file size limit" 1 \
+  "$work/big.script:2: cannot write $work/big.vram: File too large"
+[ "$(cat "$work/big.vram")" = earlier ] || fail "a failed vram write changed the file it replaces"
+ls "$work"/*.tmp >/dev/null 2>&1 && fail "the file size limit left $(ls "$work"/*.tmp)"
 
 # The exit entry is the fifth of the main menu.
 {
@@ -138,7 +241,7 @@ rm "$issue/issue.ini"
 mkdir "$work/empty"
 touch "$work/empty/readme.txt"
 run --headless "$work/empty"
-expect "empty folder" 2 "velmira: '$work/empty' is not an issue folder: an issue holds \
+expect "empty folder" 64 "velmira: '$work/empty' is not an issue folder: an issue holds \
 file001.dat, file002.dat and the articles mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel \
 odr.vel now.vel; this folder holds none of them"
 [ ! -s "$work/out" ] || fail "empty folder wrote '$out'"
@@ -163,7 +266,7 @@ mkdir -p "$work/tree/bin" "$work/tree/share/velmira/issue"
 cp "$velmira" "$work/tree/bin/velmira"
 velmira="$work/tree/bin/velmira"
 run --headless
-expect "no sample issue" 2 \
+expect "no sample issue" 64 \
   "velmira: no sample issue found next to the program; give the folder of an issue: velmira ISSUE_DIR"
 make_issue "$work/tree/share/velmira/issue"
 run --headless

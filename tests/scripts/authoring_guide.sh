@@ -43,8 +43,9 @@ for kind in build installed; do
     fail "$kind: the guide's commands failed: $output"
   grep -qF "issue: ok, 11 files made (11 converted, 0 unchanged), issue.ini copied" <<<"$output" ||
     fail "$kind: the build did not pass: $output"
-  case "$output" in *"'Velmira #2' Marzec'95") ;; *) fail "$kind: no farewell at the end: $output" ;; esac
-  for shot in menu.png editorial-3.png maps/file001-map.png maps/file002-template.png; do
+  case "$output" in *"'Velmira #2' Marzec'95"*) ;; *) fail "$kind: no farewell at the exit: $output" ;; esac
+  for shot in menu.png editorial-3.png maps/file001-map.png maps/file002-template.png \
+    www/index.html www/pictures/odr-3.png www/contact.png; do
     [ -s "$folder/$shot" ] || fail "$kind: $shot was not written"
   done
   "$VELMIRA_BINARY_DIR/tools/article/velmira-article" to-txt "$folder/issue/odr.vel" \
@@ -63,5 +64,9 @@ done
   fail "the guide's build-tree commands wrote into the source tree"
 cmp -s "$work/$own/editorial-3.png" "$work/installed/$own/editorial-3.png" ||
   fail "the build tree and the installed copy show different editorials"
+cmp -s "$work/$own/editorial-3.png" "$work/$own/www/pictures/odr-3.png" ||
+  fail "the web edition's editorial page 3 is not the headless shot of it"
+diff -r "$work/$own/www" "$work/installed/$own/www" >/dev/null ||
+  fail "the build tree and the installed copy make different web editions"
 
 finish "authoring guide"

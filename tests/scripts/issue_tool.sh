@@ -35,7 +35,7 @@ run
 expect "no subcommand" 64
 run make x
 expect "unknown subcommand" 64
-[ "$err" = "velmira-issue: unknown subcommand 'make'; the subcommands are new, build
+[ "$err" = "velmira-issue: unknown subcommand 'make'; the subcommands are new, build, edition
 Run with --help for more information." ] || fail "unknown subcommand said: $err"
 
 run new src
@@ -76,6 +76,11 @@ case "$err" in "src/articles/mk2.txt: warning: 1 character the font lacks"*) ;;
   *) fail "the stand-in's note: $err" ;; esac
 cmp -s src/issue/mk2.vel "$bin/issue/mk2.vel" && fail "the edited article was not converted"
 cmp -s src/issue/now.vel "$bin/issue/now.vel" || fail "a touched article changed"
+# A made file changed by hand is made again.
+printf 'X' >>src/issue/fif.vel
+run build src
+case "$out" in *"(1 converted, 10 unchanged)"*) ;; *) fail "a changed fif.vel was kept: $out" ;; esac
+cmp -s src/issue/fif.vel "$bin/issue/fif.vel" || fail "fif.vel was not made again"
 run build src
 case "$out" in *"(0 converted, 11 unchanged)"*"1 warning (articles/mk2.txt 1)") ;;
   *) fail "an unchanged article's warning is not told again: $out" ;; esac

@@ -27,15 +27,15 @@ expect 0 "to-pic" "$pic" --help
 expect 0 "backquote" "$article" --help
 expect 0 "A tab moves on to the next multiple of 8 columns" "$article" --help
 expect 0 "ok" "$check" --help
-expect 2 "velmira-pic: a subcommand is required: to-pic, to-png" "$pic"
-expect 2 "velmira-article: OUT is required" "$article" to-vel in.txt
-expect 2 "velmira-pic: unknown subcommand 'topic'; the subcommands are to-pic, to-png" \
+expect 64 "velmira-pic: a subcommand is required: to-pic, to-png" "$pic"
+expect 64 "velmira-article: OUT is required" "$article" to-vel in.txt
+expect 64 "velmira-pic: unknown subcommand 'topic'; the subcommands are to-pic, to-png" \
   "$pic" topic a b
-expect 2 "velmira-article: unknown subcommand 'to-gif'; the subcommands are to-vel, to-txt" \
+expect 64 "velmira-article: unknown subcommand 'to-gif'; the subcommands are to-vel, to-txt" \
   "$article" to-gif a b
-expect 2 "velmira-pic: unknown option '--png'" "$pic" --png a b
-expect 2 "velmira-check: The following argument was not expected: b" "$check" a b
-expect 2 "ISSUE_DIR" "$check"
+expect 64 "velmira-pic: unknown option '--png'" "$pic" --png a b
+expect 64 "velmira-check: The following argument was not expected: b" "$check" a b
+expect 64 "ISSUE_DIR" "$check"
 
 # Pictures: a page of distinct colours out to PNG and back, byte for byte,
 # entries that share a colour with a lower one (16 and 248 are black) included.
@@ -56,6 +56,23 @@ echo iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAAC0lEQVR4nGNgAAMAAAcAAbKGrPQ
 expect 1 "tiny.png: picture is 2 x 1; a page is 320 x 200" "$pic" to-pic tiny.png x.dat
 expect 1 "no-such/out.dat" "$pic" to-pic page.png no-such/out.dat
 [ -e x.dat ] && fail "a refused conversion left x.dat"
+
+# A PNG that ends before its IEND chunk is refused as truncated; indices past
+# a short palette (which read as black) are warned of.
+head -c -12 page.png >no-end.png
+expect 1 "no-end.png: truncated PNG file (it ends before its IEND chunk)" "$pic" to-pic no-end.png x.dat
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + bytes([0] * 300 + [5] * 20) for _ in range(200))
+with open("short-palette.png", "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 320, 200, 8, 3, 0, 0, 0))
+            + chunk(b"PLTE", bytes([0, 0, 0, 255, 255, 255])) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+PY
+expect 0 "short-palette.png: warning: 4000 pixels' indices are past the 2 entries of the palette; read as black" \
+  "$pic" to-pic short-palette.png short-palette.dat
 
 # Maps of the pictures: with pictures as picture file and PNG, or none; the
 # templates go back to picture files by index, no pixel changed.
@@ -89,7 +106,7 @@ expect 1 "short.dat: 64002 bytes" "$pic" map maps2 short.dat
 expect 1 "tiny.png: picture is 2 x 1" "$pic" map maps2 page.dat tiny.png
 expect 1 "missing.png: cannot open (No such file or directory)" "$pic" map maps2 page.dat missing.png
 expect 1 "missing.png: cannot open (No such file or directory)" "$pic" to-pic missing.png x.dat
-expect 2 "" "$pic" map maps2 page.dat page.dat page.dat
+expect 64 "" "$pic" map maps2 page.dat page.dat page.dat
 [ -e maps2 ] && fail "a refused map made its folder"
 
 # Articles.
@@ -128,6 +145,31 @@ expect 0 "tail.vel: warning: 3 bytes after the last whole record" "$article" to-
 cmp -s back.txt tail.txt || fail "extra bytes changed the text of the whole records"
 ls ./*.tmp >/dev/null 2>&1 && fail "temporary files left behind: $(ls ./*.tmp)"
 
+# Outputs by one rule: standard output appended to as the shell says, a
+# link's target keeping its mode, a device node kept when its write fails.
+echo "log begins" >log.txt
+"$article" to-vel good.txt /dev/stdout >>log.txt || fail "to-vel onto /dev/stdout failed"
+[ "$(head -n 1 log.txt)" = "log begins" ] || fail "/dev/stdout >> log.txt did not append"
+[ "$(stat -c %s log.txt)" -eq $((11 + 153)) ] || fail "log.txt does not end with the article"
+cp good.vel private.vel && chmod 600 private.vel && ln -s private.vel plink.vel
+expect 0 "" "$article" to-vel good.txt plink.vel
+[ -L plink.vel ] || fail "the link was replaced"
+[ "$(stat -c %a private.vel)" = 600 ] || fail "the link's target lost its mode 0600"
+mkfifo lonely.pipe
+expect 1 "lonely.pipe: is a pipe, not a file" timeout 10 "$pic" to-pic lonely.pipe x.dat
+expect 1 "cannot write $work/lonely.pipe: no reader on the pipe" timeout 10 "$pic" to-png page.dat "$work/lonely.pipe"
+if [ "$(id -u)" -eq 0 ]; then
+  mknod full.node c 1 7
+  expect 1 "cannot write full.node: No space left on device" "$pic" to-png page.dat full.node
+  [ -c full.node ] || fail "a failed PNG write removed the device node"
+  expect 1 "cannot write full.node: No space left on device" "$article" to-vel good.txt full.node
+  [ -c full.node ] || fail "a failed article write removed the device node"
+  rm full.node
+fi
+{ printf 'PIC'; head -c 64000 /dev/urandom; } >noise.dat
+expect 1 "cannot write noise.png: File too large" bash -c "ulimit -f 16 && '$pic' to-png noise.dat noise.png"
+ls ./*.tmp >/dev/null 2>&1 && fail "temporary files left behind: $(ls ./*.tmp)"
+
 # An issue made with the tools, then broken.
 mkdir issue
 cp page.dat issue/file001.dat
@@ -147,5 +189,7 @@ expect 1 "issue/now.vel: missing" "$check" issue
 cat good.vel tail.vel >issue/now.vel
 expect 1 "issue/now.vel: 3 bytes after the last whole record" "$check" issue
 expect 1 "nothing-here: no such folder" "$check" nothing-here
+rm issue/now.vel && mkfifo issue/now.vel
+expect 1 "issue/now.vel: is a pipe, not a file" timeout 10 "$check" issue
 
 finish tools

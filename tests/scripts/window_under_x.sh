@@ -6,7 +6,8 @@
 # black bars, F12 saves both screenshots under the first free number, closing
 # the window ends the run with status 0 and no console text; a second run with
 # square pixels holds Down until it repeats to the last entry, then ends the
-# program by itself with its own status and console text; a third, unpaced,
+# program by itself with its console text, and Esc on the text screen after
+# it ends velmira with the program's status; a third, unpaced,
 # checks that a key pressed once acts once; a fourth asks for a scale larger
 # than the screen.
 set -euo pipefail
@@ -129,23 +130,24 @@ same_pictures "$work/left.png" "$work/black-left.png" &&
 echo "ok: a resized window keeps the picture 4:3 between black bars"
 
 # F12 with a stale velmira-0001-4x3.png: number 1 would overwrite it.
-: >"$work/run/velmira-0001-4x3.png"
+mkdir -p "$captures"
+: >"$captures/velmira-0001-4x3.png"
 xdotool key F12
-saved="velmira: screenshot saved as velmira-0002.png and velmira-0002-4x3.png in $work/run"
+saved="velmira: screenshot saved as velmira-0002.png and velmira-0002-4x3.png in $captures"
 for _ in $(seq 100); do
   grep -qxF "$saved" "$work/err" && break
   sleep 0.1
 done
 grep -qxF "$saved" "$work/err" || fail "F12 did not say: $saved"
-[ ! -s "$work/run/velmira-0001-4x3.png" ] || fail "F12 overwrote velmira-0001-4x3.png"
-[ "$(identify -format '%wx%h' "$work/run/velmira-0002.png")" = "320x200" ] || fail "shot is not 320x200"
-[ "$(identify -format '%wx%h' "$work/run/velmira-0002-4x3.png")" = "1280x960" ] ||
+[ ! -s "$captures/velmira-0001-4x3.png" ] || fail "F12 overwrote velmira-0001-4x3.png"
+[ "$(identify -format '%wx%h' "$captures/velmira-0002.png")" = "320x200" ] || fail "shot is not 320x200"
+[ "$(identify -format '%wx%h' "$captures/velmira-0002-4x3.png")" = "1280x960" ] ||
   fail "4:3 shot is not 1280x960"
-convert "$work/run/velmira-0002.png" -crop 320x170+0+30 +repage "$work/shot-body.png"
+convert "$captures/velmira-0002.png" -crop 320x170+0+30 +repage "$work/shot-body.png"
 convert "$last" -crop 320x170+0+30 +repage "$work/expected.png"
 same_pictures "$work/shot-body.png" "$work/expected.png" || fail "the F12 picture is not the display"
-convert "$work/run/velmira-0002-4x3.png" -sample '320x200!' "$work/wide-back.png"
-same_pictures "$work/wide-back.png" "$work/run/velmira-0002.png" ||
+convert "$captures/velmira-0002-4x3.png" -sample '320x200!' "$work/wide-back.png"
+same_pictures "$work/wide-back.png" "$captures/velmira-0002.png" ||
   fail "the 4:3 shot is not the 320 x 200 shot stretched"
 echo "ok: F12 saves velmira-0002.png and its 4:3 copy beside a stale velmira-0001-4x3.png"
 
@@ -195,11 +197,19 @@ xdotool keyup Down
 wait_for_picture "$work/last-entry.png" 320x200+0+0 || fail "holding Down did not repeat to entry 5"
 echo "ok: a held key repeats"
 xdotool key Return
+# The console text is written as the program ends; the window stays on its
+# text screen until Esc.
+for _ in $(seq 100); do
+  cmp -s "$work/out" "$work/exit.out" && break
+  sleep 0.1
+done
+cmp -s "$work/out" "$work/exit.out" || fail "console text differs: $(cat "$work/out")"
+kill -0 "$velmira_pid" 2>/dev/null || fail "the program's end closed the window"
+xdotool key Escape
 wait_velmira
 [ "$velmira_status" -eq "$exit_status" ] ||
   fail "the exit entry gave status $velmira_status, headless $exit_status"
-cmp -s "$work/out" "$work/exit.out" || fail "console text differs: $(cat "$work/out")"
-echo "ok: the program's own end closes the window with its status and console text"
+echo "ok: the program's own end writes its console text, and Esc ends with its status"
 
 # Run 3: unpaced (--speed max), where emulated seconds pass in real
 # milliseconds: a key pressed once must still act once, not repeat.

@@ -8,6 +8,7 @@
 
 #include "platform/bios.h"
 #include "platform/console.h"
+#include "platform/testing.h"
 #include "shell/article_viewer.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -6,6 +6,7 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/testing.h"
 #include "shell/main_menu.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -11,10 +11,13 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 #include "shell/magazine.h"
 #include "shell/wave.h"
+#include "tests/support/hook_front_end.h"
+#include "tests/support/machine_support.h"
 
 uint8_t PictureColour(uint8_t page, int x, int y) {
   if (page == 1) return static_cast<uint8_t>(x * 5 + y * 17 + 1);
@@ -151,7 +154,7 @@ HeadlessResult RunMagazineWithFault(const IssueFolder& folder, FileOp op, uint32
   for (const ScriptStep& step : parsed.steps) CurrentFaultRun.keyGroups.push_back(step.keys);
 
   ResetMachine(ConfigFor(folder));
-  FrontEnd frontEnd;
+  HookFrontEnd frontEnd;
   frontEnd.keyboardCheck = FaultRunKeyboardCheck;
   AttachFrontEnd(frontEnd);
   HeadlessResult result;
@@ -168,28 +171,16 @@ HeadlessResult RunMagazineWithFault(const IssueFolder& folder, FileOp op, uint32
 }
 
 uint8_t ScreenPixel(int x, int y) {
-  return VgaPlane(x % 4)[y * 80 + x / 4];
+  return PagePixel(0, x, y);
 }
 
 void LoadVideoMemory(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   for (int plane = 0; plane < 4; ++plane) {
-    in.read(reinterpret_cast<char*>(VgaPlane(plane)), kPlaneSize);
+    in.read(reinterpret_cast<char*>(WritableVgaPlane(plane)), kPlaneSize);
   }
   ASSERT_TRUE(in.good()) << "cannot read " << file;
 }
-
-namespace {
-bool CellShows(int x, int y, int code, uint8_t fg, uint8_t bg) {
-  for (int r = 0; r < 6; ++r) {
-    for (int k = 0; k < 6; ++k) {
-      const bool set = (Font[6 * code + r] & (0x80 >> k)) != 0;
-      if (ScreenPixel(x + k, y + r) != (set ? fg : bg)) return false;
-    }
-  }
-  return true;
-}
-}  // namespace
 
 std::string TextAt(int x, int y, int count, uint8_t fg, uint8_t bg) {
   std::string text;

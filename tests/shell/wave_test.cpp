@@ -7,6 +7,7 @@
 
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "platform/testing.h"
 #include "platform/vga.h"
 #include "screen/screen.h"
 #include "tests/shell/shell_fixture.h"
@@ -14,7 +15,7 @@
 namespace {
 
 void SetPixel(int x, int y, uint8_t colour) {
-  VgaPlane(x % 4)[y * 80 + x / 4] = colour;
+  WritableVgaPlane(x % 4)[y * 80 + x / 4] = colour;
 }
 
 // Planar mode with page 0 as the intro leaves it in spirit: a title (a

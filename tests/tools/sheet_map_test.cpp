@@ -224,7 +224,8 @@ TEST(SheetPictureWarnings, NameTheRectanglesAndCountThePixels) {
   for (const uint8_t index : blank) past += index >= 16;
   ASSERT_GT(past, 0u);
   EXPECT_TRUE(HasWarning(
-      warnings, std::to_string(past) + " pixels use indices past the palette's 16 entries"))
+      warnings, std::to_string(past) +
+                    " pixels' indices are past the 16 entries of the palette; read as black"))
       << Joined(warnings);
 
   // A drawing from game-review entry 1 over the blank between them into its

@@ -37,8 +37,11 @@ async function LaunchBrowser() {
 // Serves folder on a free port of 127.0.0.1; the URL ends in '/'.
 async function StartServer(folder, cors = false) {
   const server = await Serve(folder, 0, cors);
-  return {url: `http://127.0.0.1:${server.address().port}/`,
-          close: () => new Promise((resolve) => server.close(resolve))};
+  return {url: `http://127.0.0.1:${server.address().port}/`, server,
+          close: () => new Promise((resolve) => {
+            server.close(resolve);
+            server.closeAllConnections();
+          })};
 }
 
 // Every console error or warning, failed request and uncaught exception of

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the tests' pinned npm packages (npm ci) and runs the web page's
-# tests in headless Chromium against the native program.
+# tests in headless Chromium against the native program, then the tests of
+# the sample's static edition, made by velmira-issue beside VELMIRA (in the
+# build tree or installed).
 #   tests/web/run.sh VELMIRA SITE_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,4 +10,12 @@ velmira=$(realpath "$1")
 site=$(realpath "$2")
 cd "$here"
 npm ci --no-audit --no-fund --loglevel=error >/dev/null
-exec node web_test.js "$velmira" "$site"
+node web_test.js "$velmira" "$site"
+folder=$(dirname "$velmira")
+for tool in "$folder/velmira-issue" "$folder/../tools/issue/velmira-issue"; do
+  if [ -x "$tool" ]; then
+    exec node edition_test.js "$tool" "$site/issue"
+  fi
+done
+echo "no velmira-issue beside $velmira for the edition's tests" >&2
+exit 1

@@ -1,17 +1,20 @@
 // The web page in headless Chromium against the native program: the same
-// keys give the same pictures, byte for byte, after each wait for a key, and
-// the page's own parts (end screen, ?issue=, touch keys, swipes, a hidden
-// tab) work with no console error or warning.
+// keys give the same pictures, byte for byte, after each wait for a key, as
+// do clicks, taps, the wheel and a gamepad; and the page's own parts (end
+// screen, ?issue=, touch keys, swipes, a hidden tab) work with no console
+// error or warning.
 //   node tests/web/web_test.js VELMIRA SITE_DIR
 // VELMIRA is the native program (its --script runs give the expected
 // pictures), SITE_DIR the built page (build/web).
 'use strict';
 
 const assert = require('assert/strict');
-const {spawnSync} = require('child_process');
+const {spawn, spawnSync} = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
        PictureDifference} = require('./browser.js');
 
@@ -24,6 +27,8 @@ const sampleIssue = path.join(site, 'issue');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velmira-web-test-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kTestSeconds = 60;
+const kIssueFiles = ['file001.dat', 'file002.dat', 'mk2.vel', 'fif.vel', 'tim.vel', 'mnt.vel',
+                     'lis.vel', 'zab.vel', 'dow.vel', 'odr.vel', 'now.vel'];
 
 // Script key names and the browser's names of the same keys.
 const kKeys = {up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight',
@@ -48,12 +53,14 @@ function NativeRun(name, issue, keys) {
 }
 
 // Issue folders for the tests: the sample with upper-case names, and the
-// sample without one article.
+// sample without one article. Without the build's compressed copies.
 function MakeIssue(name, rename, leaveOut) {
   const folder = path.join(work, name);
   fs.mkdirSync(folder);
   for (const file of fs.readdirSync(sampleIssue)) {
-    if (file !== leaveOut) fs.copyFileSync(path.join(sampleIssue, file), path.join(folder, rename(file)));
+    if (file !== leaveOut && !/\.(gz|br)$/.test(file)) {
+      fs.copyFileSync(path.join(sampleIssue, file), path.join(folder, rename(file)));
+    }
   }
   return folder;
 }
@@ -97,6 +104,49 @@ async function PressAndCompare(page, keys, native, press) {
 }
 
 const KeyboardPress = (page) => (key) => page.keyboard.press(kKeys[key]);
+
+// Steps that each ask for some keys (a click, a tap, a wheel notch, a
+// gamepad's button): after each, the machine goes on to one wait a key, and
+// the picture must be the native run's after those keys.
+async function AskAndCompare(page, steps, what) {
+  const keys = steps.flatMap((step) => step.keys);
+  const native = NativeRun(what, sampleIssue, keys);
+  await ExpectPicture(page, native.shots[0], 'before the first step');
+  let done = 0;
+  for (const step of steps) {
+    await step.act();
+    for (let i = 0; i < step.keys.length; ++i) {
+      await page.evaluate(() => {
+        window.nextWait = window.velmira.holdAtNextWait();
+        window.velmira.goOn();
+      });
+      await page.evaluate(() => window.nextWait);
+    }
+    done += step.keys.length;
+    await ExpectPicture(page, native.shots[done], `${step.what} (after ${step.keys.join(' ')})`);
+  }
+}
+
+// The page's point of pixel (x, y) of the 320 x 200 picture, at its middle.
+async function PagePoint(page, x, y) {
+  const box = await (await page.$('#screen')).boundingBox();
+  return {x: box.x + (x + 0.5) * box.width / 320, y: box.y + (y + 0.5) * box.height / 200};
+}
+// Presses each key while the machine holds at a wait, and lets it run to the next.
+async function PressKeys(page, keys) {
+  for (const key of keys) {
+    await page.keyboard.press(kKeys[key]);
+    await page.evaluate(() => {
+      window.nextWait = window.velmira.holdAtNextWait();
+      window.velmira.goOn();
+    });
+    await page.evaluate(() => window.nextWait);
+  }
+}
+
+// Resolves after the page's next two frames, once what a change lays out is drawn.
+const NextFrames = (page) => page.evaluate(() => new Promise((resolve) =>
+  requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
 function ExpectNoProblems(problems) {
   assert.deepEqual(problems, [], 'console errors, warnings or failed requests');
@@ -165,9 +215,11 @@ const tests = {
       const {page, problems} = await OpenPage(browser,
                                               `${server.url}?issue=${encodeURIComponent(other.url)}`);
       await PressAndCompare(page, keys, native, KeyboardPress(page));
-      // Each lower-case name is tried first and missing there (404).
-      const notFound = problems.filter((line) => /^HTTP 404|status of 404/.test(line));
-      assert.ok(notFound.length > 0);
+      // No index.json (it is INDEX.JSON there): the first picture's lower-case
+      // name misses, and every other name is asked for once, in upper case.
+      const notFound = problems.filter((line) => /^HTTP 404/.test(line));
+      assert.deepEqual(notFound, ['index.json', 'file001.dat', 'ISSUE.INI'].map(
+          (name) => `HTTP 404: ${other.url}${name}`));
       ExpectNoProblems(problems.filter((line) => !notFound.includes(line) &&
                                                  !/404 \(Not Found\)/.test(line)));
     } finally {
@@ -232,43 +284,280 @@ const tests = {
     }
   },
 
-  async 'a folder without the issue\'s files is named as no issue, and nothing runs'(browser, server) {
+  async '?issue= that cannot be read names its cause, and nothing runs'(browser, server) {
     const empty = path.join(work, 'empty');
     fs.mkdirSync(empty);
-    const native = spawnSync(velmira, [empty]);
-    const other = await StartServer(empty, true);
+    const broken = MakeIssue('broken-picture', (name) => name);
+    fs.truncateSync(path.join(broken, 'file002.dat'), 1000);
+    const withCors = await StartServer(empty, true);
+    const withoutCors = await StartServer(MakeIssue('no-cors', (name) => name), false);
+    const brokenServer = await StartServer(broken, true);
+    const closed = await StartServer(empty, true);
+    const closedUrl = closed.url;
+    await closed.close();  // nothing answers there now
+    const shown = (url) => url.replace(/\/$/, '');
+    const cases = [
+      {what: 'not found', url: withCors.url, words: [
+        `No issue at ${shown(withCors.url)}: the server answered`,
+        `${withCors.url}index.json: HTTP 404 Not Found`,
+        `${withCors.url}file001.dat: HTTP 404 Not Found`,
+        `${withCors.url}FILE001.DAT: HTTP 404 Not Found`]},
+      {what: 'refused by the other server', url: withoutCors.url, words: [
+        `The server at ${shown(withoutCors.url)} does not let this page read ` +
+        `${shown(withoutCors.url)} (CORS).`,
+        '"Access-Control-Allow-Origin: *"', `"Access-Control-Allow-Origin: ${shown(server.url)}"`]},
+      {what: 'no server there', url: closedUrl, words: [
+        `No answer from ${shown(closedUrl)}: ${closedUrl}index.json could not be fetched.`]},
+      {what: 'a broken picture', url: brokenServer.url, words: [
+        `Not opened: ${shown(brokenServer.url)} cannot be shown, as an issue needs both its ` +
+        'picture files',
+        `velmira: ${shown(brokenServer.url)}/file002.dat: 1000 bytes; a picture file is 64003 bytes`]},
+    ];
     try {
-      const page = await browser.newPage();
-      await page.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
-      await page.waitForFunction(() => !document.getElementById('problems').hidden);
-      const shown = await page.evaluate(() => document.getElementById('problems').textContent);
-      const expected = native.stderr.toString().trim().split(empty).join(other.url.replace(/\/$/, ''));
-      assert.equal(shown, expected);
-      assert.ok(!(await page.evaluate(() => window.velmira.running())));
+      for (const {what, url, words} of cases) {
+        const page = await browser.newPage();
+        await page.goto(`${server.url}?issue=${encodeURIComponent(url)}`);
+        await page.waitForFunction(() => !document.getElementById('problems').hidden);
+        const text = await page.evaluate(() => document.getElementById('problems').textContent);
+        for (const part of words) assert.ok(text.includes(part), `${what}: "${part}" in: ${text}`);
+        assert.ok(!(await page.evaluate(() => window.velmira.running())), `${what}: nothing runs`);
+        await page.close();
+      }
     } finally {
-      await other.close();
+      await withCors.close();
+      await withoutCors.close();
+      await brokenServer.close();
     }
   },
 
-  async 'touch screen: keys visible in both orientations, taps and swipes'(browser, server) {
-    for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}]) {
+  async 'files that are not an issue leave the magazine running and name the problem'(browser, server) {
+    const keys = ['down', 'enter', 'down'];
+    const native = NativeRun('wrong-choice', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    const chosen = path.join(work, 'wrong-choice-files');
+    fs.mkdirSync(chosen);
+    fs.writeFileSync(path.join(chosen, 'notes.txt'), 'not an issue\n');
+    for (const name of ['file002.dat', 'mk2.vel', 'fif.vel']) {
+      fs.copyFileSync(path.join(sampleIssue, name), path.join(chosen, name));
+    }
+    fs.writeFileSync(path.join(chosen, 'file001.dat'), Buffer.alloc(100));
+    const cases = [
+      {files: ['notes.txt'], words: ['Not opened: the chosen files (notes.txt) hold none of an ' +
+                                     'issue\'s files',
+                                     'The magazine goes on']},
+      {files: ['mk2.vel', 'fif.vel'], words: [
+        'Not opened: the chosen files cannot be shown, as an issue needs both its picture files',
+        'velmira: the chosen files/file001.dat: missing',
+        'velmira: the chosen files/file002.dat: missing']},
+      {files: ['file001.dat', 'file002.dat', 'mk2.vel'], words: [
+        'velmira: the chosen files/file001.dat: 100 bytes; a picture file is 64003 bytes',
+        'velmira: the chosen files/file001.dat: does not begin with "PIC"']},
+    ];
+    for (const {files, words} of cases) {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      await page.evaluate(() => {
+        document.getElementById('problems').hidden = true;
+      });
+      await chooser.accept(files.map((name) => path.join(chosen, name)));
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      const text = await page.evaluate(() => document.getElementById('problems').textContent);
+      for (const part of words) assert.ok(text.includes(part), `${files}: "${part}" in: ${text}`);
+      assert.ok(await page.evaluate(() => window.velmira.running()), `${files}: still running`);
+    }
+    // A file dropped on the page, as a choice.
+    await page.evaluate(() => {
+      document.getElementById('problems').hidden = true;
+      const dropped = new DataTransfer();
+      dropped.items.add(new File(['not an issue'], 'dropped.txt'));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true}));
+    });
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.match(await page.evaluate(() => document.getElementById('problems').textContent),
+                 /^Not opened: the chosen files \(dropped\.txt\) hold none of an issue's files/);
+    assert.ok(await page.evaluate(() => window.velmira.running()), 'still running after the drop');
+    // The magazine goes on where it was, keys and all.
+    await page.click('#screen');
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    ExpectNoProblems(problems);
+  },
+
+  async 'installable, and offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
+    // The browser would install it as an app (manifest, icons, worker); not
+    // from a private window, as the fresh context below is.
+    const installable = await browser.newPage();
+    await installable.goto(server.url);
+    await installable.evaluate(() => navigator.serviceWorker.ready);
+    const client = await installable.createCDPSession();
+    assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = JSON.parse((await client.send('Page.getAppManifest')).data);
+    assert.equal(manifest.display, 'standalone');
+    await installable.close();
+
+    // A first visit in a profile of its own, then none of the network.
+    const context = await browser.createBrowserContext();
+    try {
+      const keys = ['down', 'enter', 'down', 'enter', 'right'];
+      const native = NativeRun('offline', sampleIssue, keys);
+      const first = await context.newPage();
+      await first.goto(server.url);
+      await first.evaluate(() => window.velmira.holdAtNextWait());
+      await first.evaluate(() => navigator.serviceWorker.ready);
+      await first.close();
+
+      const page = await context.newPage();
+      const problems = WatchProblems(page);
+      await page.setOfflineMode(true);
+      await page.goto(server.url);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+
+      const other = `${server.url}?issue=${encodeURIComponent('http://127.0.0.1:1/issue2/')}`;
+      await page.goto(other);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                   'No network: http://127.0.0.1:1/issue2/index.json could not be fetched.\n' +
+                   'Reload the page once the network is back.');
+    } finally {
+      await context.close();
+    }
+  },
+
+  async 'a new build is picked up on the next load, whole, and the old cache removed'(browser) {
+    const copy = path.join(work, 'site-copy');
+    fs.cpSync(site, copy, {recursive: true});
+    const own = await StartServer(copy);
+    const context = await browser.createBrowserContext();
+    const caches = (page) => page.evaluate(() => caches.keys());
+    const mark = (page) => page.evaluate(() => window.buildMark || 'first build');
+    try {
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const before = await caches(page);
+      assert.equal(before.length, 1);
+
+      // The next build: its page.js marks itself, and its worker names its files anew.
+      fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.buildMark = \'next build\';\n');
+      const finish = spawnSync('cmake', [`-DSITE=${copy}`,
+                                         `-DWORKER=${path.join(__dirname, '../../frontends/web/page/sw.js')}`,
+                                         '-DGZIP=gzip', '-DBROTLI=brotli', '-P',
+                                         path.join(__dirname, '../../app/web/finish_site.cmake')]);
+      assert.equal(finish.status, 0, finish.stderr.toString());
+
+      // This load is still the first build's, all of it; meanwhile the next
+      // build's worker fetches its files and takes over once they are in.
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'first build');
+      await page.waitForFunction((old) => caches.keys().then((names) =>
+        names.length === 1 && names[0] !== old), {timeout: 20000}, before[0]);
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'next build');
+      assert.notDeepEqual(await caches(page), before);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  },
+
+  async 'the server sends the precompressed files with their headers, and says when its port is busy'(browser, server) {
+    const get = (name, headers) => new Promise((resolve, reject) => {
+      http.get(new URL(name, server.url), {headers}, (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () => resolve({headers: response.headers, status: response.statusCode,
+                                          body: Buffer.concat(chunks)}));
+      }).on('error', reject);
+    });
+    const decode = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (body) => body};
+    const cases = [
+      {name: 'velmira.wasm', accept: 'gzip, deflate, br', encoding: 'br', type: 'application/wasm'},
+      {name: 'velmira.js', accept: 'gzip', encoding: 'gzip', type: 'text/javascript; charset=utf-8'},
+      {name: 'issue/file001.dat', accept: 'br;q=0, gzip;q=0.5', encoding: 'gzip',
+       type: 'application/octet-stream'},
+      {name: 'index.html', accept: undefined, encoding: 'identity', type: 'text/html; charset=utf-8'},
+      {name: 'velmira.webmanifest', accept: 'br', encoding: 'br', type: 'application/manifest+json'},
+      {name: 'icon-192.png', accept: 'br', encoding: 'identity', type: 'image/png'},
+    ];
+    for (const {name, accept, encoding, type} of cases) {
+      const response = await get(name, accept ? {'Accept-Encoding': accept} : {});
+      const what = `${name} for Accept-Encoding: ${accept}`;
+      assert.equal(response.status, 200, what);
+      assert.equal(response.headers['content-encoding'] || 'identity', encoding, what);
+      assert.equal(response.headers['content-type'], type, what);
+      if (name !== 'icon-192.png') assert.equal(response.headers.vary, 'Accept-Encoding', what);
+      assert.equal(Number(response.headers['content-length']), response.body.length, what);
+      assert.ok(decode[encoding](response.body).equals(fs.readFileSync(path.join(site, name))), what);
+      // Asked again with what the browser keeps: "not modified", no body.
+      const again = await get(name, {...(accept ? {'Accept-Encoding': accept} : {}),
+                                     'If-None-Match': response.headers.etag});
+      assert.equal(again.status, 304, what);
+      assert.equal(again.body.length, 0, what);
+    }
+    assert.equal((await get('velmira.wasm.br.nothing')).status, 404);
+
+    // The port of a server already running: said so, and no URL printed.
+    const port = new URL(server.url).port;
+    const busy = spawn(process.execPath, [path.join(__dirname, '../../scripts/serve_web.js'), site, port]);
+    let stdout = '';
+    let stderr = '';
+    busy.stdout.on('data', (chunk) => { stdout += chunk; });
+    busy.stderr.on('data', (chunk) => { stderr += chunk; });
+    const status = await new Promise((resolve) => busy.on('close', resolve));
+    assert.equal(status, 1);
+    assert.equal(stdout, '');
+    assert.match(stderr, new RegExp(`port ${port} of 127.0.0.1 is busy`));
+  },
+
+  async 'touch screen: picture, text and every control on screen in both orientations, taps and swipes'(browser, server) {
+    const boxesOf = (page) => page.evaluate(() => [...document.querySelectorAll(
+        '#screen, #article, #touch-keys button, #controls button:not([hidden]), #controls select, ' +
+        '#controls a:not([hidden])')].map((element) => {
+      const box = element.getBoundingClientRect();
+      return {id: element.id || element.textContent, left: box.left, top: box.top,
+              right: box.right, bottom: box.bottom, width: box.width, height: box.height};
+    }));
+    for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390},
+                            {width: 360, height: 640}, {width: 640, height: 360}]) {
       const page = await browser.newPage();
       await page.setViewport({...viewport, isMobile: true, hasTouch: true});
       await page.goto(server.url);
-      const boxes = await page.evaluate(() => [...document.querySelectorAll(
-          '#screen, #touch-keys button, #controls button:not([hidden])')].map((element) => {
-        const box = element.getBoundingClientRect();
-        return {id: element.id || element.textContent, left: box.left, top: box.top,
-                right: box.right, bottom: box.bottom, width: box.width, height: box.height};
-      }));
-      for (const box of boxes) {
-        assert.ok(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= viewport.width &&
-                  box.bottom <= viewport.height, `${box.id} in the ${viewport.width} x ` +
-                  `${viewport.height} viewport: ${JSON.stringify(box)}`);
+      for (const textShown of [false, true]) {
+        if (textShown) await page.tap('#text-toggle');
+        await NextFrames(page);
+        const what = `${viewport.width} x ${viewport.height}, text ${textShown ? 'shown' : 'hidden'}`;
+        const boxes = await boxesOf(page);
+        for (const box of boxes.filter((item) => textShown || item.id !== 'article')) {
+          assert.ok(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= viewport.width &&
+                    box.bottom <= viewport.height, `${box.id} in the ${what} viewport: ` +
+                    JSON.stringify(box));
+          if (box.id !== 'screen' && box.id !== 'article') {
+            assert.ok(box.width >= 44 && box.height >= 44, `${box.id} is large enough for a thumb ` +
+                      `(${what}): ${box.width} x ${box.height}`);
+          }
+        }
+        const screen = boxes.find((box) => box.id === 'screen');
+        // Beside the text, keys and controls, the picture at least half its own size.
+        assert.ok(screen.width >= 160, `the picture is ${screen.width} px wide (${what})`);
+        if (textShown) {
+          const text = boxes.find((box) => box.id === 'article');
+          assert.ok(text.height >= 100 && text.width >= 150, `the text is readable (${what})`);
+          const apart = text.top >= screen.bottom - 1 || text.left >= screen.right - 1;
+          assert.ok(apart, `the text is below or beside the picture, not over it (${what})`);
+          if (viewport.height > viewport.width) {
+            assert.ok(text.top >= screen.bottom - 1, `standing up, the text is below (${what})`);
+          }
+        }
       }
-      for (const box of boxes.filter((item) => item.id !== 'screen' && /[↑↓←→]|Enter|Esc/.test(item.id))) {
-        assert.ok(box.width >= 44 && box.height >= 44, `${box.id} is large enough for a thumb`);
-      }
+      // A tap leaves no button lit: hover colours are for pointers that hover.
+      const colour = (selector) => page.evaluate((chosen) => getComputedStyle(
+          document.querySelector(chosen)).backgroundColor, selector);
+      await page.tap('#touch-keys button[data-scan="57424"]');
+      assert.equal(await colour('#touch-keys button[data-scan="57424"]'),
+                   await colour('#touch-keys button[data-scan="57416"]'),
+                   'the tapped key looks as the others do');
       await page.close();
     }
 
@@ -294,6 +583,109 @@ const tests = {
     ExpectNoProblems(problems);
   },
 
+  async 'mouse: a click on an entry opens it, wheel, thirds and the right button'(browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    const click = (x, y, options = {}) => async () => {
+      const at = await PagePoint(page, x, y);
+      await page.mouse.click(at.x, at.y, options);
+    };
+    const wheel = (deltaY) => async () => {
+      const at = await PagePoint(page, 160, 100);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.wheel({deltaY});
+    };
+    // The points are the middles of the entries.
+    await AskAndCompare(page, [
+      {what: 'main entry 2', act: click(68, 110), keys: ['down', 'enter']},
+      {what: 'its entry 2, an article', act: click(85, 118), keys: ['down', 'enter']},
+      {what: 'the right third', act: click(280, 100), keys: ['right']},
+      {what: 'the middle third', act: click(160, 100), keys: []},
+      {what: 'the left third', act: click(20, 100), keys: ['left']},
+      {what: 'the wheel towards the reader', act: wheel(100), keys: ['right']},
+      {what: 'the wheel away', act: wheel(-100), keys: ['left']},
+      {what: 'the right button in an article', act: click(160, 100, {button: 'right'}),
+       keys: ['esc']},
+      {what: 'the back button in a menu', act: click(160, 100, {button: 'back'}),
+       keys: ['down', 'enter']},
+      {what: 'main entry 1 above the highlight', act: click(76, 88), keys: ['up', 'enter']},
+      {what: 'the wheel in a menu', act: wheel(100), keys: ['down']},
+      {what: 'beside every entry', act: click(300, 190), keys: []},
+    ], 'mouse');
+    // The pointer hides over the picture after resting 2 s, and shows as it moves.
+    const resting = () => page.evaluate(() =>
+      document.getElementById('screen').classList.contains('resting'));
+    const at = await PagePoint(page, 100, 100);
+    await page.mouse.move(at.x, at.y);
+    assert.ok(!(await resting()), 'the pointer shows as it moves');
+    await sleep(2300);
+    assert.ok(await resting(), 'the pointer hides after resting 2 s');
+    await page.mouse.move(at.x + 5, at.y);
+    assert.ok(!(await resting()), 'the pointer shows again when it moves');
+    ExpectNoProblems(problems);
+  },
+
+  async 'taps on entries and a stubbed gamepad walk the menus'(browser, server) {
+    const page = await browser.newPage();
+    await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
+    // One standard gamepad whose buttons and stick the test sets.
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({length: 17}, () => ({pressed: false, value: 0}));
+      window.testPad = {connected: true, index: 0, mapping: 'standard', buttons,
+                        axes: [0, 0, 0, 0]};
+      navigator.getGamepads = () => window.testPad.plugged ? [window.testPad] : [];
+    });
+    const problems = WatchProblems(page);
+    await page.goto(server.url);
+    await page.evaluate(() => window.velmira.holdAtNextWait());
+    const tap = (x, y) => async () => {
+      const at = await PagePoint(page, x, y);
+      await page.touchscreen.tap(at.x, at.y);
+    };
+    const frames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(
+        () => requestAnimationFrame(() => requestAnimationFrame(resolve)))));
+    // Pressed for a few frames, then let go; the machine holds meanwhile.
+    const pad = (set, unset) => async () => {
+      await page.evaluate(set);
+      await frames();
+      await page.evaluate(unset);
+      await frames();
+    };
+    const press = (index) => async () => {
+      await page.evaluate((i) => { window.testPad.buttons[i].pressed = true; }, index);
+      await frames();
+      await page.evaluate((i) => { window.testPad.buttons[i].pressed = false; }, index);
+      await frames();
+    };
+    const stickDown = pad(() => { window.testPad.axes[1] = 1; },
+                          () => { window.testPad.axes[1] = 0; });
+    await AskAndCompare(page, [
+      {what: 'a tap on main entry 2', act: tap(68, 110), keys: ['down', 'enter']},
+      {what: 'a tap on its leave entry', act: tap(112, 188), keys: ['down', 'down', 'enter']},
+      {what: 'the gamepad plugged in, its D-pad up', act: async () => {
+        await page.evaluate(() => {
+          window.testPad.plugged = true;
+          window.dispatchEvent(new Event('gamepadconnected'));
+        });
+        await press(12)();
+      }, keys: ['up']},
+      {what: 'A opens the entry', act: press(0), keys: ['enter']},
+      {what: 'the stick moves down', act: stickDown, keys: ['down']},
+      {what: 'A opens the game reviews', act: press(0), keys: ['enter']},
+      {what: 'D-pad down', act: press(13), keys: ['down']},
+      {what: 'A opens the review', act: press(0), keys: ['enter']},
+      {what: 'the right shoulder turns the page on', act: press(5), keys: ['right']},
+      {what: 'the left shoulder turns it back', act: press(4), keys: ['left']},
+      {what: 'B leaves the article', act: press(1), keys: ['esc']},
+      {what: 'B leaves the menu by its last entry', act: press(1),
+       keys: ['down', 'down', 'enter']},
+      {what: 'unplugged, its buttons do nothing', act: async () => {
+        await page.evaluate(() => { window.testPad.plugged = false; });
+        await press(13)();
+      }, keys: []},
+    ], 'taps-gamepad');
+    ExpectNoProblems(problems);
+  },
+
   async 'controls: screenshot files as F12 names them, text toggle, fullscreen, open issue'(browser, server) {
     const keys = ['down', 'enter', 'down', 'enter'];
     const native = NativeRun('controls', sampleIssue, keys);
@@ -311,6 +703,8 @@ const tests = {
     const saved = () => names.every((name) => fs.existsSync(path.join(downloads, name)));
     for (let tries = 0; tries < 300 && !saved(); ++tries) await sleep(50);
     assert.deepEqual(fs.readdirSync(downloads).sort(), [...names].sort());
+    assert.equal(await page.evaluate(() => document.getElementById('announce').textContent),
+                 `Screenshot saved as ${names[0]} and ${names[1]}`);
     const shot = ReadPngRgb(path.join(downloads, names[0]));
     assert.equal(PictureDifference(native.shots[keys.length], shot.rgb), '');
     const wide = ReadPngRgb(path.join(downloads, names[1]));
@@ -340,14 +734,23 @@ const tests = {
     await page.click('#text-toggle');
     assert.ok(!(await textShown()));
 
+    // Fullscreen says what Esc does there: the magazine's with the key
+    // locked, else the browser's.
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.waitForFunction(() => !document.getElementById('fullscreen-hint').hidden);
+    const locked = await page.evaluate(() => Boolean(navigator.keyboard && navigator.keyboard.lock));
+    assert.match(await page.evaluate(() => document.getElementById('fullscreen-hint').textContent),
+                 locked ? /^Esc goes to the magazine: hold Esc to leave fullscreen\.$|^Esc leaves fullscreen/ :
+                          /^Esc leaves fullscreen in this browser/);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement === null);
 
     // Files chosen, with names in upper case and one article missing: the
     // program starts again on them and the page names what is missing.
     const issue = MakeIssue('chosen', (name) => name.toUpperCase(), 'now.vel');
+    // Its issue.ini is taken with the other files: its name, its bad line.
+    fs.writeFileSync(path.join(issue, 'ISSUE.INI'), 'name = Wybrany numer\n[titles]\nodr =\n');
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
     await page.evaluate(() => {
       window.firstWait = window.velmira.holdAtNextWait();
@@ -356,7 +759,9 @@ const tests = {
     await page.evaluate(() => window.firstWait);
     await ExpectPicture(page, native.shots[0], 'the chosen issue at its first wait');
     assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
-                 'velmira: the chosen files/now.vel: missing');
+                 'velmira: the chosen files/now.vel: missing\n' +
+                 'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
+    assert.equal(await page.title(), 'Wybrany numer');
     ExpectNoProblems(problems);
   },
 
@@ -381,6 +786,245 @@ const tests = {
               `${later - shown} ms of emulated time in 1 s after the tab came back`);
     await other.close();
     ExpectNoProblems(problems);
+  },
+  async '?autostart=0: the poster stands still, fetching and running nothing, until a click or a key'(browser, server) {
+    const native = NativeRun('poster', sampleIssue, []);
+    const starts = {
+      click: (page) => page.click('#start'),
+      'click on the picture': (page) => page.click('#screen'),
+      key: (page) => page.keyboard.press('Space'),
+    };
+    for (const [how, start] of Object.entries(starts)) {
+      const page = await browser.newPage();
+      const problems = WatchProblems(page);
+      const asked = [];
+      page.on('request', (request) => asked.push(new URL(request.url()).pathname));
+      await page.goto(`${server.url}?autostart=0`);
+      await page.waitForFunction(() => {
+        const pixels = document.getElementById('screen').getContext('2d')
+            .getImageData(0, 0, 320, 200).data;
+        return pixels.some((value, i) => i % 4 !== 3 && value !== 0);
+      });
+      await ExpectPicture(page, native.shots[0], `the poster (${how})`);
+      await sleep(500);
+      assert.ok(!(await page.evaluate(() => window.velmira.running())), `${how}: nothing runs`);
+      assert.deepEqual(asked.filter((name) => !/^\/(index\.html)?$|\.(css|png|webmanifest)$|page\.js$/.test(name)),
+                       [], `${how}: nothing fetched before the start but the page and its poster`);
+      await page.focus('#screen');
+      await page.evaluate(() => {
+        window.firstWait = window.velmira.holdAtNextWait();
+      });
+      await start(page);
+      await page.evaluate(() => window.firstWait);
+      assert.ok(await page.evaluate(() => window.velmira.running()), `${how}: running`);
+      assert.ok(await page.evaluate(() => document.getElementById('start').hidden));
+      await ExpectPicture(page, native.shots[0], `the magazine at its first wait (${how})`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+
+    // An archive's page with two issues embedded: the one clicked runs, the other stays still.
+    const archive = path.join(work, 'archive');
+    fs.mkdirSync(archive);
+    fs.writeFileSync(path.join(archive, 'index.html'),
+                     `<!doctype html><link rel="icon" href="data:,"><iframe src="${server.url}?autostart=0" width="640" ` +
+                     `height="520"></iframe><iframe src="${server.url}?autostart=0" width="640" ` +
+                     'height="520"></iframe>');
+    const host = await StartServer(archive);
+    try {
+      const page = await browser.newPage();
+      const problems = WatchProblems(page);
+      await page.goto(host.url);
+      const frames = page.frames().filter((frame) => frame !== page.mainFrame());
+      assert.equal(frames.length, 2);
+      for (const frame of frames) await frame.waitForFunction(() => !document.getElementById('start').hidden);
+      await frames[0].evaluate(() => {
+        window.firstWait = window.velmira.holdAtNextWait();
+      });
+      await (await frames[0].$('#start')).click();
+      await frames[0].evaluate(() => window.firstWait);
+      await sleep(300);
+      assert.deepEqual(await Promise.all(frames.map((frame) => frame.evaluate(
+          () => window.velmira.running()))), [true, false]);
+      ExpectNoProblems(problems);
+    } finally {
+      await host.close();
+    }
+  },
+
+  async 'the speed control and ?speed= set the wave\'s pace; ?pixels=square scales by whole numbers'(browser, server) {
+    // The wave asks for a key once a step: steps per emulated second.
+    const pace = async (page) => {
+      const at = () => page.evaluate(() => [window.velmira.keyChecks(),
+                                            window.velmira.emulatedMilliseconds()]);
+      const [checks, ms] = await at();
+      await sleep(1000);
+      const [laterChecks, laterMs] = await at();
+      return (laterChecks - checks) / (laterMs - ms);
+    };
+    const {page, problems} = await OpenPage(browser, server.url);
+    await page.evaluate(() => window.velmira.goOn());
+    await sleep(300);
+    const standard = await pace(page);
+    assert.ok(standard > 0, 'the wave moves');
+    for (const speed of ['0.25', '4']) {
+      await page.select('#speed', speed);
+      const ratio = (await pace(page)) / standard;
+      assert.ok(ratio > Number(speed) * 0.7 && ratio < Number(speed) * 1.3,
+                `at ${speed}× the wave goes ${ratio.toFixed(2)} times as fast`);
+    }
+    ExpectNoProblems(problems);
+
+    const fast = await OpenPage(browser, `${server.url}?speed=2&pixels=square`, {width: 1000,
+                                                                                height: 700});
+    assert.equal(await fast.page.evaluate(() => document.getElementById('speed').value), '2');
+    await fast.page.evaluate(() => window.velmira.goOn());
+    await sleep(300);
+    const ratio = (await pace(fast.page)) / standard;
+    assert.ok(ratio > 1.4 && ratio < 2.6, `?speed=2: ${ratio.toFixed(2)} times as fast`);
+    for (const [width, height, ratioOfPixels] of [[1000, 700, 1], [900, 650, 1.5], [500, 400, 2]]) {
+      await fast.page.setViewport({width, height, deviceScaleFactor: ratioOfPixels});
+      const whole = (size) => {
+        const factor = Math.round(size[0] / 320);
+        return factor >= 1 && Math.abs(size[0] - factor * 320) < 0.05 &&
+               Math.abs(size[1] - factor * 200) < 0.05;
+      };
+      const deviceSize = () => fast.page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return [box.width * devicePixelRatio, box.height * devicePixelRatio];
+      });
+      await NextFrames(fast.page);
+      const size = await deviceSize();
+      assert.ok(whole(size), `${width} x ${height} at ${ratioOfPixels}: ${size} device pixels, ` +
+                'a whole factor');
+    }
+    ExpectNoProblems(fast.problems);
+
+    const wrong = await browser.newPage();
+    await wrong.goto(`${server.url}?speed=fast`);
+    await wrong.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.equal(await wrong.evaluate(() => document.getElementById('problems').textContent),
+                 '?speed=fast is not a speed: give a factor from 0.01 to 100. The magazine runs at 1×.');
+  },
+
+  async 'the Content-Security-Policy holds, and markup from a file name, an article or the address stays text'(browser, server) {
+    const kMarkup = '<img src=x onerror=window.hacked=1>';
+    const watch = async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        window.violations = [];
+        document.addEventListener('securitypolicyviolation',
+                                  (event) => window.violations.push(event.violatedDirective));
+      });
+    };
+    const expectSafe = async (page, what) => {
+      assert.deepEqual(await page.evaluate(() => window.violations), [], `${what}: no violation`);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('img, b, script:not([src])').length),
+                   0, `${what}: no element made from the markup`);
+      assert.equal(await page.evaluate(() => window.hacked), undefined, what);
+    };
+
+    // The page's own policy, and the whole page run under it.
+    const page = await browser.newPage();
+    await watch(page);
+    const problems = WatchProblems(page);
+    await page.goto(server.url);
+    assert.equal(await page.evaluate(() => document.querySelector(
+        'meta[http-equiv="Content-Security-Policy"]').content),
+                 'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; ' +
+                 'connect-src \'self\' http: https:; object-src \'none\'; base-uri \'none\'');
+    await page.evaluate(() => window.velmira.holdAtNextWait());
+    await PressKeys(page, ['down', 'enter', 'down', 'enter']);
+    assert.ok(await page.evaluate(() => window.velmira.inArticle()));
+    await page.click('#text-toggle');
+    await page.click('#screenshot');
+    await expectSafe(page, 'the sample issue');
+    ExpectNoProblems(problems);
+
+    // A file whose name is markup, chosen as an issue.
+    const named = path.join(work, 'markup-name');
+    fs.mkdirSync(named);
+    fs.writeFileSync(path.join(named, `${kMarkup}.txt`), 'not an issue\n');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+    await chooser.accept([path.join(named, `${kMarkup}.txt`)]);
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.ok((await page.evaluate(() => document.getElementById('problems').textContent))
+        .includes(`${kMarkup}.txt`), 'the file name shown as it is');
+    await expectSafe(page, 'a file name');
+
+    // An article whose text is markup, and addresses that are.
+    const issue = MakeIssue('markup-article', (name) => name);
+    const article = fs.readFileSync(path.join(issue, 'dow.vel'));
+    // Over the third line's first characters (records of a length byte and
+    // 50 characters), in capitals: the file's small letters are Polish ones.
+    article.write(kMarkup.toUpperCase(), 2 * 51 + 1, 'latin1');
+    fs.writeFileSync(path.join(issue, 'dow.vel'), article);
+    const other = await StartServer(issue, true);
+    try {
+      const inArticle = await browser.newPage();
+      await watch(inArticle);
+      const articleProblems = WatchProblems(inArticle);
+      await inArticle.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
+      await inArticle.evaluate(() => window.velmira.holdAtNextWait());
+      await PressKeys(inArticle, ['down', 'enter', 'down', 'enter']);
+      assert.ok(await inArticle.evaluate(() => window.velmira.inArticle()));
+      assert.ok((await inArticle.evaluate(() => document.getElementById('article-text').textContent))
+          .includes(kMarkup.toUpperCase()), 'the article\'s markup shown as text');
+      await expectSafe(inArticle, 'an article');
+      // The issue's files listed one by one, for saving, and no archive.
+      assert.deepEqual(await inArticle.evaluate(() => [...document.querySelectorAll(
+          '#issue-file-links a')].map((link) => link.textContent)), kIssueFiles);
+      assert.ok(await inArticle.evaluate(() => document.getElementById('save-issue').hidden));
+      ExpectNoProblems(articleProblems);
+    } finally {
+      await other.close();
+    }
+    for (const query of [`?issue=${encodeURIComponent(kMarkup)}`,
+                         `?speed=${encodeURIComponent(kMarkup)}`]) {
+      const address = await browser.newPage();
+      await watch(address);
+      await address.goto(`${server.url}${query}`);
+      await address.waitForFunction(() => !document.getElementById('problems').hidden);
+      // ?issue= names the folder by its address, where the markup is escaped.
+      const shown = query.startsWith('?issue=') ?
+        new URL(`${kMarkup}/`, server.url).href.replace(/\/$/, '') : kMarkup;
+      assert.ok((await address.evaluate(() => document.getElementById('problems').textContent))
+          .includes(shown), `${query}: the address shown as it is (${shown})`);
+      await expectSafe(address, query);
+      await address.close();
+    }
+  },
+
+  async 'issue.zip holds the eleven files of the issue, as the page links it'(browser, server) {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    const link = await page.evaluate(() => {
+      const element = document.getElementById('save-issue');
+      return {href: element.href, download: element.download, hidden: element.hidden,
+              heading: document.querySelector('h1').textContent};
+    });
+    assert.equal(link.heading, '\'Velmira #1\' Luty\'95');
+    assert.deepEqual([link.href, link.download, link.hidden], [`${server.url}issue.zip`, 'issue.zip', false]);
+    const zip = await new Promise((resolve, reject) => http.get(link.href, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve(Buffer.concat(chunks)));
+    }).on('error', reject));
+    // Its local headers, one a file: name, method (0 stored, 8 deflated), bytes.
+    const files = new Map();
+    for (let at = 0; zip.readUInt32LE(at) === 0x04034b50;) {
+      const method = zip.readUInt16LE(at + 8);
+      const size = zip.readUInt32LE(at + 18);
+      const nameLength = zip.readUInt16LE(at + 26);
+      const name = zip.toString('latin1', at + 30, at + 30 + nameLength);
+      const start = at + 30 + nameLength + zip.readUInt16LE(at + 28);
+      const stored = zip.subarray(start, start + size);
+      files.set(name, method === 8 ? zlib.inflateRawSync(stored) : stored);
+      at = start + size;
+    }
+    assert.deepEqual([...files.keys()].sort(), [...kIssueFiles].sort());
+    for (const [name, bytes] of files) {
+      assert.ok(bytes.equals(fs.readFileSync(path.join(sampleIssue, name))), `${name} as the issue's`);
+    }
   },
 };
 

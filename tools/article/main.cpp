@@ -70,7 +70,7 @@ const char* const kDescription =
     "IN - reads standard input (to-vel), OUT - writes standard output (to-txt).\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
-    "2 bad usage. OUT is replaced only when it has been written whole.";
+    "64 bad usage. OUT is replaced only when it has been written whole.";
 
 int ToArticle(const std::string& in, const std::string& out, const ArticleTextOptions& options) {
   std::vector<uint8_t> text;

@@ -8,24 +8,44 @@
 
 namespace {
 
-const char* const kDescription =
-    "Checks that ISSUE_DIR holds a complete, well-formed issue: the picture files\n"
-    "file001.dat and file002.dat and the article files mk2.vel fif.vel tim.vel\n"
-    "mnt.vel lis.vel zab.vel dow.vel odr.vel now.vel (names in any case, as on a\n"
-    "DOS disk); each picture 64003 bytes beginning with \"PIC\"; each article a\n"
-    "whole number of 51-byte records, no length byte above 50, at most 1980 lines\n"
-    "(99 pages). An issue.ini beside them, if there is one, is read too: each\n"
-    "line that cannot be used is a problem, an unknown key a warning. An article\n"
-    "with no text (no lines, or only blank ones) is a warning too.\n"
-    "\n"
-    "Prints one line per problem, naming the file (and the line of issue.ini),\n"
-    "and exits with status 1; a good issue prints its warnings, then one line\n"
-    "\"ISSUE_DIR: ok\", and exits with 0. Bad usage: 2.";
+// The first paragraph of the help, wrapped to 78 columns.
+std::string Description() {
+  const std::string text =
+      "Checks that ISSUE_DIR holds a complete, well-formed issue: the pictures " + IssueFileList() +
+      " (names in any case, as on a DOS disk); each picture 64003 bytes "
+      "beginning with \"PIC\"; each article a whole number of 51-byte "
+      "records, no length byte above 50, at most 1980 lines (99 pages). An issue.ini beside them, "
+      "if there is one, is read "
+      "too: each line that cannot be used is a problem, an unknown key a warning. "
+      "An article with no text (no lines, or only blank ones) is a warning too.";
+  std::string wrapped;
+  size_t column = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t length = end - start;
+    if (column > 0 && column + 1 + length > 78) {
+      wrapped += '\n';
+      column = 0;
+    } else if (column > 0) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped.append(text, start, length);
+    column += length;
+    start = end + 1;
+  }
+  return wrapped +
+         "\n\n"
+         "Prints one line per problem, naming the file (and the line of issue.ini),\n"
+         "and exits with status 1; a good issue prints its warnings, then one line\n"
+         "\"ISSUE_DIR: ok\", and exits with 0. Bad usage: 64.";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app(kDescription, "velmira-check");
+  CLI::App app(Description(), "velmira-check");
   std::string folder;
   app.add_option("ISSUE_DIR", folder, "folder of the issue")->required();
   int status = kToolOk;

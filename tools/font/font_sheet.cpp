@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "host/text/font_characters.h"
+#include "host/text/utf8.h"
 #include "tools/lib/rgb_canvas.h"
 
 std::vector<uint8_t> DrawFontSheet() {
@@ -23,11 +25,27 @@ std::vector<uint8_t> DrawFontSheet() {
   return sheet.rgb;
 }
 
+std::vector<std::string> PolishSheetLines() {
+  std::vector<std::string> lines;
+  for (const std::string_view text : kPolishSheetText) {
+    std::string codes;
+    size_t pos = 0;
+    char32_t c = 0;
+    while (pos < text.size()) {
+      // The text is ours and all in the font; a character that is not shows as '?'.
+      const int code = ReadUtf8Character(text, pos, c) ? ArticleCodeOf(c, true) : -1;
+      codes += static_cast<char>(code < 0 ? '?' : code);
+    }
+    lines.push_back(codes);
+  }
+  return lines;
+}
+
 std::vector<uint8_t> DrawPolishSheet() {
   RgbCanvas sheet(kPolishSheetWidth, kPolishSheetHeight, kPolishSheetPaper);
   for (const int scale : {3, 1}) {
     int line = 0;
-    for (const std::string_view text : kPolishSheetLines) {
+    for (const std::string& text : PolishSheetLines()) {
       sheet.Text(text, PolishSheetLineLeft(), PolishSheetLineTop(line++, scale), scale,
                  kPolishSheetInk);
     }

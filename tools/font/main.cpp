@@ -17,9 +17,10 @@ const char* const kDescription =
     "with its code in hexadecimal above it. With --polish it writes the review of\n"
     "the Polish capitals instead (a c e l n o s x z show Ą Ć Ę Ł Ń Ó Ś Ź Ż): each\n"
     "beside its base letter, then real words with them and without their marks,\n"
-    "white on black as in an article, three times enlarged and at their own size.\n"
+    "then a page of running text, twenty lines as an article shows them: white on\n"
+    "black, three times enlarged and at their own size.\n"
     "\n"
-    "Exit status: 0 done, 1 the file cannot be written, 2 bad usage.";
+    "Exit status: 0 done, 1 the file cannot be written, 64 bad usage.";
 
 }  // namespace
 
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
   bool polish = false;
   app.add_option("OUT", out, "PNG file to write")->required();
   app.add_flag("--polish", polish,
-               "write the review of the Polish capitals instead: each beside its base letter\n"
-               "and in words, at three times and at their own size");
+               "write the Polish capitals' review instead: beside\n"
+               "their base letters, in words and in running text,\n"
+               "at three times and at their own size");
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
   const std::vector<uint8_t> rgb = polish ? DrawPolishSheet() : DrawFontSheet();

@@ -21,6 +21,8 @@
 #include "formats/picture.h"
 #include "formats/transliteration.h"
 #include "host/png/png_image.h"
+#include "platform/file_formats.h"
+#include "tools/issue/edition.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -62,6 +64,15 @@ const char* const kDescription =
     "are checked as velmira-pic to-pic checks them (transparent pixels, pixels\n"
     "outside every rectangle, drawings that run from one rectangle into another).\n"
     "\n"
+    "edition ISSUE_DIR OUT [--web URL]: the issue as a static web site in OUT\n"
+    "(new, empty or an earlier edition), which works from the disk and from any\n"
+    "web server: index.html (the main menu's picture with its entries as links,\n"
+    "the title wave, a list of everything), a page per section menu and per\n"
+    "article (each page's picture and its text), contact.png (every screen) and\n"
+    "edition.json (the structure). The pictures are velmira's own, run headless.\n"
+    "A source folder is built first (as build SRC does). --web URL adds a link to\n"
+    "the issue's live web page to every page.\n"
+    "\n"
     "Exit status: 0 built (warnings allowed), 1 errors (each named with its file\n"
     "and line on stderr; nothing is replaced), 64 bad usage.";
 
@@ -91,7 +102,7 @@ bool FindSampleIssue(const fs::path& programFolder, fs::path& folder) {
   for (const fs::path& candidate : {programFolder / ".." / ".." / "issue",
                                     programFolder / ".." / "share" / "velmira" / "issue"}) {
     std::error_code error;
-    if (fs::is_regular_file(candidate / IssueFileNames[0], error)) {
+    if (fs::is_regular_file(candidate / kIssueFileNames[0], error)) {
       folder = candidate.lexically_normal();
       return true;
     }
@@ -108,7 +119,7 @@ struct Product {
 
 std::vector<Product> Products() {
   std::vector<Product> products;
-  for (const char* name : IssueFileNames) {
+  for (const char* name : kIssueFileNames) {
     const std::string stem = fs::path(name).stem().string();
     const bool picture = fs::path(name).extension() == ".dat";
     products.push_back({name, picture ? "art/" + stem + ".png" : "articles/" + stem + ".txt"});
@@ -217,15 +228,17 @@ std::string ContentKey(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
-// What an earlier build made: by file name, the content key of its source
-// and the warnings of making it.
+// What an earlier build made: by file name, the content keys of its source
+// and of the file made (a file changed since by hand is made again), and
+// the warnings of making it.
 struct EarlierProduct {
-  std::string key;
+  std::string sourceKey;
+  std::string madeKey;
   std::vector<std::string> warnings;
 };
 using BuildRecord = std::map<std::string, EarlierProduct>;
 
-// Lines "made NAME KEY" and "warning NAME TEXT".
+// Lines "made NAME SOURCE_KEY MADE_KEY" and "warning NAME TEXT".
 BuildRecord ParseBuildRecord(const std::string& text) {
   BuildRecord record;
   std::istringstream lines(text);
@@ -235,7 +248,7 @@ BuildRecord ParseBuildRecord(const std::string& text) {
     std::string kind, name;
     words >> kind >> name;
     if (kind == "made") {
-      words >> record[name].key;
+      words >> record[name].sourceKey >> record[name].madeKey;
     } else if (kind == "warning" && record.contains(name)) {
       std::string warning;
       std::getline(words >> std::ws, warning);
@@ -318,8 +331,9 @@ class IssueBuild {
     std::vector<uint8_t> made;
     std::vector<std::string> warnings;
     const auto earlier = earlier_.find(product.name);
-    if (earlier != earlier_.end() && earlier->second.key == key &&
-        ReadWholeFile((out_ / product.name).string(), made, error)) {
+    if (earlier != earlier_.end() && earlier->second.sourceKey == key &&
+        ReadWholeFile((out_ / product.name).string(), made, error) &&
+        ContentKey(made) == earlier->second.madeKey) {
       warnings = earlier->second.warnings;
       ++unchanged_;
     } else if (Convert(product, sourcePath, bytes, made, warnings)) {
@@ -328,7 +342,7 @@ class IssueBuild {
       return;
     }
     for (const std::string& warning : warnings) Warning(product.source, warning);
-    record_ += "made " + std::string(product.name) + " " + key + "\n";
+    record_ += "made " + std::string(product.name) + " " + key + " " + ContentKey(made) + "\n";
     for (const std::string& warning : warnings) {
       record_ += "warning " + std::string(product.name) + " " + warning + "\n";
     }
@@ -560,6 +574,46 @@ fs::path FolderPath(const std::string& given) {
   return path;
 }
 
+// ---- edition
+
+int Edition(const std::string& issue, const std::string& site, const std::string& web,
+            const char* argv0) {
+  EditionRequest request{FolderPath(issue), FolderPath(site), {}, web};
+  std::string error;
+  if (!web.empty() && !CheckWebUrl(web, error)) {
+    std::cerr << "velmira-issue: " << error << "\n";
+    return kIssueBadUsage;
+  }
+  if (!FindVelmira(ProgramFolder(argv0), request.velmira)) {
+    std::cerr << "velmira-issue: no velmira found next to the program (in its folder, or the "
+                 "build tree's app/); the edition's pictures are velmira's own\n";
+    return kToolBadInput;
+  }
+  std::error_code failure;
+  if (!fs::is_directory(request.issue, failure)) {
+    std::cerr << "velmira-issue: " << request.issue.string() << ": "
+              << (fs::exists(request.issue, failure) ? "is a file, not a folder" : "no such folder")
+              << "\n";
+    return kToolBadInput;
+  }
+  // A source folder (pictures as PNG, articles as text) is built first.
+  if (!fs::exists(request.issue / kIssueFileNames[0], failure) &&
+      fs::is_directory(request.issue / "articles", failure)) {
+    const fs::path built = request.issue == "." ? fs::path("issue") : request.issue / "issue";
+    const int built_status = IssueBuild(request.issue, built).Run();
+    if (built_status != kToolOk) return built_status;
+    request.issue = built;
+  }
+  const std::vector<std::string> problems = CheckIssue(request.issue.string()).problems;
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) std::cerr << problem << "\n";
+    std::cerr << "velmira-issue: " << request.issue.string()
+              << " is not an issue velmira can show whole; no edition made\n";
+    return kToolBadInput;
+  }
+  return MakeEdition(request);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -573,11 +627,21 @@ int main(int argc, char** argv) {
   CLI::App* build = app.add_subcommand("build", "the sources built into a checked issue folder");
   build->add_option("SRC", source, "the source folder")->required();
   build->add_option("OUT", out, "the issue folder to make or replace (default SRC/issue)");
+  std::string issue;
+  std::string site;
+  std::string web;
+  CLI::App* edition = app.add_subcommand("edition", "the issue as a static web site");
+  edition->add_option("ISSUE_DIR", issue, "an issue folder, or a source folder to build first")
+      ->required();
+  edition->add_option("OUT", site, "the folder of the site (new, empty or an earlier edition)")
+      ->required();
+  edition->add_option("--web", web, "the address of the issue's live web page")->type_name("URL");
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) {
     return status == kToolBadUsage ? kIssueBadUsage : status;
   }
   if (make->parsed()) return MakeSources(dir, argc > 0 ? argv[0] : nullptr);
+  if (edition->parsed()) return Edition(issue, site, web, argc > 0 ? argv[0] : nullptr);
   const fs::path sourceFolder = FolderPath(source);
   // Built from inside SRC, the folder is named as plainly as the reader would.
   const fs::path outFolder = !out.empty()          ? FolderPath(out)

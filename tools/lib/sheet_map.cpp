@@ -582,8 +582,10 @@ std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
       if (became < 0) became = pixels[i];
     }
     if (past) {
-      warnings.push_back(Pixels(past) + " use indices past the palette's " +
-                         std::to_string(entries) + " entries, given colour " +
+      warnings.push_back(std::to_string(past) +
+                         (past == 1 ? " pixel's index is" : " pixels' indices are") + " past the " +
+                         std::to_string(entries) +
+                         " entries of the palette; read as black, colour " +
                          std::to_string(became) + where(counts));
     }
   }

@@ -5,9 +5,11 @@
 #include <iostream>
 #include <string>
 
+#include "host/files/stop_signals.h"
+
 constexpr int kToolOk = 0;
 constexpr int kToolBadInput = 1;  // bad input, or a file that cannot be read or written
-constexpr int kToolBadUsage = 2;
+constexpr int kToolBadUsage = 64;
 
 // The message for a command line that CLI11 refused: for a tool with
 // subcommands and none given or none known, the word that was given and the
@@ -29,8 +31,10 @@ inline std::string ToolUsageProblem(CLI::App& app, int argc, char** argv,
 
 // Parses the command line; false when the tool is to stop at once with
 // status: 0 after --help, kToolBadUsage otherwise, its message on stderr as
-// "TOOL: what is wrong".
+// "TOOL: what is wrong". From here on a stop signal removes the new files
+// of outputs being written.
 inline bool ParseToolArguments(CLI::App& app, int argc, char** argv, int& status) {
+  CatchStopSignals(true);
   try {
     app.parse(argc, argv);
     return true;

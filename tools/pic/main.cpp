@@ -51,7 +51,7 @@ const char* const kDescription =
     "files or PNG images; without them the maps show the background colour.\n"
     "\n"
     "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
-    "2 bad usage. OUT is replaced only when it has been written whole.";
+    "64 bad usage. OUT is replaced only when it has been written whole.";
 
 // The page of a 320 x 200 PNG, with the count of pixels given the nearest
 // colour; false with a message naming the file.
@@ -67,6 +67,15 @@ bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& cha
     return false;
   }
   return true;
+}
+
+// The warning of a PNG read without its sheet's other warnings (as a map's
+// picture); to-pic gives it among those, by rectangle.
+void WarnOfPastPalette(const std::string& path, const PngImage& image) {
+  if (image.pastPalette == 0) return;
+  std::cerr << path << ": warning: " << image.pastPalette << " pixel"
+            << (image.pastPalette == 1 ? "'s index is" : "s' indices are") << " past the "
+            << image.palette.size() / 3 << " entries of the palette; read as black\n";
 }
 
 // The page of a picture file; false with messages naming the file.
@@ -124,10 +133,12 @@ int ToPng(const std::string& in, const std::string& out) {
 bool ReadPage(const std::string& path, std::vector<uint8_t>& pixels) {
   char start[3] = {};
   std::ifstream(path, std::ios::binary).read(start, sizeof start);
+  if (std::string_view(start, sizeof start) == "PIC") return ReadPictureFile(path, pixels);
   int changed = 0;
   PngImage image;
-  return std::string_view(start, sizeof start) == "PIC" ? ReadPictureFile(path, pixels)
-                                                        : ReadPngPage(path, pixels, changed, image);
+  if (!ReadPngPage(path, pixels, changed, image)) return false;
+  WarnOfPastPalette(path, image);
+  return true;
 }
 
 int WriteMaps(const std::string& folder, const std::vector<std::string>& pictures) {

@@ -1,18 +1,28 @@
 // The page around the magazine: fetches an issue into the program's file
 // system, runs the program, sizes the canvas, takes keys (keyboard, on-screen
-// keys, swipes), saves screenshots, shows the article text and the end screen.
+// keys, swipes), clicks, taps, the wheel and gamepads, saves screenshots,
+// shows the article text and the end screen. In the address: ?issue=URL
+// (another issue's folder), ?autostart=0 (a still poster until a click or a
+// key), ?speed=X (as velmira's --speed) and ?pixels=square (square pixels,
+// scaled by a whole number).
 'use strict';
 
 (() => {
   const kWidth = 320;
   const kHeight = 200;
-  // The two picture files, then the nine article files.
-  const kIssueFiles = ['file001.dat', 'file002.dat', 'mk2.vel', 'fif.vel', 'tim.vel', 'mnt.vel',
-                       'lis.vel', 'zab.vel', 'dow.vel', 'odr.vel', 'now.vel'];
+  // The two picture files, then the nine article files: the build writes
+  // in the list of platform/file_formats.h.
+  const kIssueFiles = JSON.parse('@VELMIRA_ISSUE_FILES_JSON@');
   // The issue's own words, a twelfth file it may hold.
   const kIssueIni = 'issue.ini';
   // The page's own title, for an issue that gives no name.
   const kPageTitle = document.title;
+  const kParameters = new URLSearchParams(location.search);
+  const kAutostart = kParameters.get('autostart') !== '0';
+  const kSquarePixels = kParameters.get('pixels') === 'square';
+  // The speeds velmira's --speed takes, as a factor of the standard machine.
+  const kSlowest = 0.01;
+  const kFastest = 100;
   // PC scan codes (set 1) of the keys by their place on the keyboard;
   // 0xE0xx for the extended keys.
   const kScanCodes = {
@@ -33,8 +43,11 @@
     ArrowLeft: 0xE04B, ArrowRight: 0xE04D, End: 0xE04F, ArrowDown: 0xE050, PageDown: 0xE051,
     Insert: 0xE052, Delete: 0xE053,
   };
+  const kScanUp = 0xE048;
+  const kScanDown = 0xE050;
   const kScanLeft = 0xE04B;
   const kScanRight = 0xE04D;
+  const kScanEnter = 0x1C;
   // Keys whose browser action (scrolling, leaving the page, finding) the page
   // takes over; character keys only without Ctrl, Alt or Meta, so the
   // browser's shortcuts stay.
@@ -42,6 +55,18 @@
                                'NumpadEnter', 'Escape', 'Space', 'PageUp', 'PageDown', 'Home',
                                'End', 'Backspace']);
   const kSwipeDistance = 40;  // CSS pixels
+  const kWheelNotch = 100;    // CSS pixels of wheel travel for one step
+  const kPointerRestMs = 2000;
+  // The standard gamepad's buttons and the stick's dead zone.
+  const kPadA = 0;
+  const kPadB = 1;
+  const kPadLeftShoulder = 4;
+  const kPadRightShoulder = 5;
+  const kPadUp = 12;
+  const kPadDown = 13;
+  const kPadLeft = 14;
+  const kPadRight = 15;
+  const kStickDeadZone = 0.5;
 
   const $ = (id) => document.getElementById(id);
   // The page's parts, once the document is there (this script runs as soon
@@ -66,12 +91,25 @@
     shownNames: new Map(),  // program folder -> the name the reader knows
     waitingKeys: null,  // keys pressed before the issue was all in
     holdEarly: false,  // a hold asked for before the program was there
+    speed: 1,
+    addressProblems: [],  // what is wrong in the page's address, named with the issue's
+    pixelRatio: null,  // the media query that tells of a new device pixel ratio
+    hintTimer: 0,  // hides the fullscreen hint
   };
 
   // ---- the canvas
 
   function FitCanvas() {
     const box = stage.getBoundingClientRect();
+    if (kSquarePixels) {
+      // Each pixel a whole number of device pixels wide and tall.
+      const ratio = window.devicePixelRatio || 1;
+      const factor = Math.max(1, Math.floor(Math.min(box.width * ratio / kWidth,
+                                                     box.height * ratio / kHeight)));
+      canvas.style.width = `${factor * kWidth / ratio}px`;
+      canvas.style.height = `${factor * kHeight / ratio}px`;
+      return;
+    }
     let width = box.width;
     let height = width * 3 / 4;
     if (height > box.height) {
@@ -80,6 +118,19 @@
     }
     canvas.style.width = `${Math.floor(width)}px`;
     canvas.style.height = `${Math.floor(height)}px`;
+  }
+
+  // Square pixels are whole device pixels: a new ratio of device pixels to
+  // CSS pixels (zoom, another screen) sizes the canvas anew.
+  function WatchPixelRatio() {
+    if (!kSquarePixels) return;
+    // Kept, or the list and its listener could be collected.
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    state.pixelRatio = query;
+    query.addEventListener('change', () => {
+      FitCanvas();
+      WatchPixelRatio();
+    }, {once: true});
   }
 
   function AnyColour(pixels, first, count) {
@@ -215,6 +266,104 @@
     });
   }
 
+  // ---- pointing: the program reports its menus to the front end, which
+  // turns a click or tap on an entry into the keys that lead there
+
+  // Asks of the pointer count only while the program runs with its issue in.
+  function Ask(call) {
+    if (!state.running || state.waitingKeys) return;
+    call(state.module);
+  }
+
+  // The pixel of the 320 x 200 picture under the event, or null.
+  function PicturePoint(event) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * kWidth / box.width);
+    const y = Math.floor((event.clientY - box.top) * kHeight / box.height);
+    return x >= 0 && y >= 0 && x < kWidth && y < kHeight ? {x, y} : null;
+  }
+
+  function StartPointing() {
+    canvas.addEventListener('click', (event) => {
+      const point = event.button === 0 ? PicturePoint(event) : null;
+      if (point) Ask((module) => module._VelmiraPoint(point.x, point.y));
+    });
+    // The right button goes back, and so does the mouse's back button,
+    // instead of the browser's history, which goes back as the button comes
+    // up unless the page takes that. A long touch opens no menu and does not
+    // go back.
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    canvas.addEventListener('pointerup', (event) => {
+      if (event.pointerType === 'touch' || (event.button !== 2 && event.button !== 3)) return;
+      event.preventDefault();
+      Ask((module) => module._VelmiraBack());
+    });
+    let travel = 0;
+    canvas.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE;
+      travel += event.deltaY * (lines ? kWheelNotch / 3 : 1);
+      while (Math.abs(travel) >= kWheelNotch) {
+        const forward = travel > 0;
+        travel -= forward ? kWheelNotch : -kWheelNotch;
+        Ask((module) => module._VelmiraStep(forward ? 1 : 0));
+      }
+    }, {passive: false});
+    let resting = 0;
+    canvas.addEventListener('pointermove', () => {
+      canvas.classList.remove('resting');
+      clearTimeout(resting);
+      resting = setTimeout(() => canvas.classList.add('resting'), kPointerRestMs);
+    });
+  }
+
+  // Gamepads, polled at the display's frames while one is connected: the
+  // D-pad and the left stick are the arrow keys (held, they repeat as keys
+  // do), A is Enter, B goes back, the shoulders turn pages.
+  function StartGamepads() {
+    if (!navigator.getGamepads) return;
+    const held = new Map();  // scan code -> down
+    let buttonsBefore = [];
+    let polling = false;
+    const pads = () => [...navigator.getGamepads()].filter((pad) => pad && pad.connected);
+    const poll = () => {
+      const connected = pads();
+      const pressed = (index) => connected.some((pad) => pad.buttons[index] &&
+                                                         pad.buttons[index].pressed);
+      const axis = (index) => connected.reduce((value, pad) => {
+        const at = pad.axes[index] || 0;
+        return Math.abs(at) > Math.abs(value) ? at : value;
+      }, 0);
+      const directions = [
+        [kScanUp, pressed(kPadUp) || axis(1) < -kStickDeadZone],
+        [kScanDown, pressed(kPadDown) || axis(1) > kStickDeadZone],
+        [kScanLeft, pressed(kPadLeft) || axis(0) < -kStickDeadZone],
+        [kScanRight, pressed(kPadRight) || axis(0) > kStickDeadZone],
+        [kScanEnter, pressed(kPadA)],
+      ];
+      for (const [scanCode, down] of directions) {
+        if (down === (held.get(scanCode) || false)) continue;
+        held.set(scanCode, down);
+        Key(scanCode, down);
+      }
+      const buttons = [kPadB, kPadLeftShoulder, kPadRightShoulder].map(pressed);
+      const pushed = (i) => buttons[i] && !buttonsBefore[i];
+      if (pushed(0)) Ask((module) => module._VelmiraBack());
+      if (pushed(1)) Ask((module) => module._VelmiraTurnPage(0));
+      if (pushed(2)) Ask((module) => module._VelmiraTurnPage(1));
+      buttonsBefore = buttons;
+      polling = connected.length > 0;
+      if (polling) requestAnimationFrame(poll);
+    };
+    const start = () => {
+      if (polling) return;
+      polling = true;
+      requestAnimationFrame(poll);
+    };
+    window.addEventListener('gamepadconnected', start);
+    if (pads().length > 0) start();
+  }
+
   // ---- screenshots, named as the window's F12 names them
 
   function ShotName(number, suffix) {
@@ -252,21 +401,34 @@
     return wideCanvas;
   }
 
+  // Resolves once the file is handed to the browser.
   function Download(sourceCanvas, name) {
-    sourceCanvas.toBlob((blob) => {
+    return new Promise((resolve, reject) => sourceCanvas.toBlob((blob) => {
+      if (!blob) {
+        reject(new Error(`${name} could not be made`));
+        return;
+      }
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+      resolve();
+    }, 'image/png'));
   }
 
-  function SaveScreenshot() {
+  async function SaveScreenshot() {
     const number = NextShotNumber();
-    Download(canvas, ShotName(number, ''));
-    Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), ShotName(number, '-4x3'));
-    Announce(`Screenshot saved as ${ShotName(number, '')} and ${ShotName(number, '-4x3')}`);
+    const names = [ShotName(number, ''), ShotName(number, '-4x3')];
+    Announce(`Saving the screenshot as ${names[0]} and ${names[1]}…`);
+    try {
+      await Promise.all([
+        Download(canvas, names[0]),
+        Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), names[1])]);
+      Announce(`Screenshot saved as ${names[0]} and ${names[1]}`);
+    } catch (error) {
+      Announce(`Screenshot not saved: ${error.message}`);
+    }
   }
 
   // ---- text for screen readers and copying
@@ -295,15 +457,25 @@
     const on = button.getAttribute('aria-pressed') !== 'true';
     button.setAttribute('aria-pressed', String(on));
     $('article').classList.toggle('visually-hidden', !on);
+    $('view').classList.toggle('text-shown', on);
     requestAnimationFrame(FitCanvas);
   }
 
   // ---- the issue
 
-  function ShowProblems(lines) {
+  // The issue's problems below the controls; where the page shows no
+  // magazine at all (nothingShown), what kept it from one is written over
+  // the empty screen.
+  function ShowProblems(lines, nothingShown = false) {
     const problems = $('problems');
-    problems.textContent = lines.join('\n');
-    problems.hidden = lines.length === 0;
+    const all = [...state.addressProblems, ...lines];
+    problems.textContent = all.join('\n');
+    problems.hidden = all.length === 0;
+    problems.classList.toggle('nothing-shown', nothingShown);
+  }
+
+  function NothingShown() {
+    return !state.running && $('end').hidden;
   }
 
   // A folder of the program's file system for an issue, and the name that
@@ -321,38 +493,101 @@
     return text.split(folder).join(state.shownNames.get(folder) || folder);
   }
 
-  // Fetches the eleven files from base, each name in lower case, then in
-  // upper case; a file that neither gives is left out, as a missing file.
-  // One promise a file, in the order of kIssueFiles, and one for issue.ini:
-  // the folder's index.json (as velmira-issue build writes it) says whether
-  // there is one; a folder without an index is asked for it once.
+  // One request: the bytes, or what the server answered instead
+  // ({status, statusText}), or that no answer came at all ({unreachable}).
+  async function Fetched(url) {
+    try {
+      const response = await fetch(url);
+      // The body is read even when it only says "not found", so the
+      // request completes rather than being dropped.
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (response.ok) return {url, bytes};
+      return {url, status: response.status, statusText: response.statusText};
+    } catch (error) {
+      return {url, unreachable: true};
+    }
+  }
+
+  // Fetches an issue's files from the folder base. Its index.json (as
+  // velmira-issue build and the web build write it) gives the names as
+  // stored; without one the first picture is asked for in lower case, then
+  // in upper case, and the case that answered is the folder's: each other
+  // name is asked for once. Gives one promise a file, in the order of
+  // kIssueFiles, and one for issue.ini, each of {name, bytes} or null; and
+  // failure, a promise of what kept the whole folder from being read, or null.
   function FetchIssue(base) {
-    const fetchFile = async (tried) => {
-      try {
-        const response = await fetch(new URL(tried, base));
-        // The body is read even when it only says "not found", so the
-        // request completes rather than being dropped.
-        const bytes = new Uint8Array(await response.arrayBuffer());
-        if (response.ok) return {name: tried, bytes};
-      } catch (error) {
-        // Unreachable or refused (no CORS): the same as a missing file.
-      }
-      return null;
-    };
-    const fetchOne = async (name) => (await fetchFile(name)) || fetchFile(name.toUpperCase());
-    const fetchIni = async () => {
+    const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
+    const names = (async () => {
       const index = await fetchFile('index.json');
-      if (!index) return fetchFile(kIssueIni);
-      let listed = [];
-      try {
-        listed = JSON.parse(new TextDecoder().decode(index.bytes)).files || [];
-      } catch (error) {
-        return fetchFile(kIssueIni);  // not an index after all
+      if (index.unreachable) return {failure: {unreachable: index}};
+      if (index.bytes) {
+        try {
+          const listed = JSON.parse(new TextDecoder().decode(index.bytes)).files;
+          if (Array.isArray(listed)) return {stored: listed.map(String)};
+        } catch (error) {
+          // Not an index after all: as if there were none.
+        }
       }
-      const name = listed.find((file) => String(file).toLowerCase() === kIssueIni);
-      return name ? fetchFile(name) : null;
+      const lower = await fetchFile(kIssueFiles[0]);
+      if (lower.bytes) return {upper: false, first: lower};
+      if (lower.unreachable) return {failure: {unreachable: lower}};
+      const upper = await fetchFile(kIssueFiles[0].toUpperCase());
+      if (upper.bytes) return {upper: true, first: upper};
+      if (upper.unreachable) return {failure: {unreachable: upper}};
+      return {failure: {answers: [index, lower, upper]}};
+    })();
+    // The name name is stored under, or '' when the folder has none.
+    const storedName = (found, name) => {
+      if (found.stored) return found.stored.find((file) => file.toLowerCase() === name) || '';
+      return found.upper ? name.toUpperCase() : name;
     };
-    return {files: kIssueFiles.map(fetchOne), ini: fetchIni()};
+    const fetchOne = async (name) => {
+      const found = await names;
+      if (found.failure) return null;
+      if (found.first && name === kIssueFiles[0]) return found.first;
+      const stored = storedName(found, name);
+      const got = stored ? await fetchFile(stored) : null;
+      return got && got.bytes ? got : null;
+    };
+    return {files: kIssueFiles.map(fetchOne), ini: fetchOne(kIssueIni),
+            failure: names.then((found) => found.failure || null)};
+  }
+
+  // Why no issue could be read at base (the name shown for it: shownName),
+  // in words: not found, refused by the other server, or no network.
+  async function FailureWords(failure, shownName) {
+    if (failure.answers) {
+      const lines = [`No issue at ${shownName}: the server answered`];
+      for (const answer of failure.answers) {
+        lines.push(`  ${answer.url}: HTTP ${answer.status} ${answer.statusText}`.trimEnd());
+      }
+      lines.push('Is the address right? The folder must hold file001.dat, file002.dat and the ' +
+                 `articles ${kIssueFiles.slice(2).join(' ')}.`);
+      return lines;
+    }
+    const url = new URL(failure.unreachable.url);
+    if (!navigator.onLine) {
+      return [`No network: ${url.href} could not be fetched.`,
+              'Reload the page once the network is back.'];
+    }
+    if (url.origin !== location.origin) {
+      // A request that the browser may not read still reaches a server that
+      // is there: then that server refused the page (CORS).
+      let reached = false;
+      try {
+        await fetch(url.href, {mode: 'no-cors', cache: 'no-store'});
+        reached = true;
+      } catch (error) {
+        // Not there, or no network after all.
+      }
+      if (reached) {
+        return [`The server at ${url.origin} does not let this page read ${shownName} (CORS).`,
+                'Ask its owner to send the header "Access-Control-Allow-Origin: *" (or ' +
+                `"Access-Control-Allow-Origin: ${location.origin}") with the issue's files.`];
+      }
+    }
+    return [`No answer from ${url.origin}: ${url.href} could not be fetched.`,
+            'The server may be down or the address wrong, or there is no network.'];
   }
 
   // Files chosen or dropped: those whose names are the issue's, in any case.
@@ -369,23 +604,52 @@
     return folder;
   }
 
+  function RemoveFolder(folder) {
+    const fs = state.module.FS;
+    for (const name of fs.readdir(folder)) {
+      if (name !== '.' && name !== '..') fs.unlink(`${folder}/${name}`);
+    }
+    fs.rmdir(folder);
+    state.shownNames.delete(folder);
+  }
+
+  // The words for an issue the page does not run: it needs both pictures
+  // whole; the check's lines about them say what is wrong.
+  function NotShownWords(shownName, lines, running) {
+    const goesOn = running ? ' The magazine goes on with the issue it shows.' : '';
+    return [`Not opened: ${shownName} cannot be shown, as an issue needs both its picture ` +
+            `files, file001.dat and file002.dat, whole.${goesOn}`,
+            ...lines.filter((line) => /file00[12]\.dat/i.test(line))];
+  }
+
   // Runs the program on fetched files as soon as the two pictures, which it
-  // reads first, and issue.ini, which says how it starts, are in; the
-  // articles follow while it starts, and the issue is checked once all are
-  // in. Without either picture it waits for all.
+  // reads first, and issue.ini, which says how it starts, are in and the
+  // pictures are sound; the articles follow while it starts, and the issue
+  // is checked once all are in. Without the pictures nothing runs and the
+  // page says why.
   async function RunFetchedIssue(issue, shownName) {
+    const failure = await issue.failure;
+    if (failure) {
+      ShowProblems(await FailureWords(failure, shownName), true);
+      return -1;
+    }
     const folder = NewFolder(shownName);
     const ini = await issue.ini;
     if (ini) state.module.FS.writeFile(`${folder}/${ini.name}`, ini.bytes);
     const put = issue.files.map(async (file) => {
       const got = await file;
       if (got) state.module.FS.writeFile(`${folder}/${got.name}`, got.bytes);
-      return got !== null;
+      return got;
     });
-    const pictures = await Promise.all(put.slice(0, 2));
-    if (!pictures.includes(true)) {
+    await Promise.all(put.slice(0, 2));
+    if (Check(folder).soundPictures < 2) {
       await Promise.all(put);
-      return Run(folder);
+      ShowProblems(NotShownWords(shownName, Check(folder).lines, false), true);
+      RemoveFolder(folder);
+      return -1;
+    }
+    if (!issue.sample) {
+      Promise.all(put).then((files) => DescribeIssue([...files, ini].filter((file) => file)));
     }
     state.waitingKeys = [];
     const allIn = Promise.all(put).then(() => {
@@ -412,16 +676,49 @@
     }
   }
 
-  // Checks the issue as the native program does and names its problems on
-  // the page: how many of the eleven files are there.
+  // Checks the issue as the native program does: how many of the eleven
+  // files are there, how many of the two pictures are whole, the lines the
+  // native program writes about it, and the name issue.ini gives.
+  function Check(folder) {
+    const module = state.module;
+    const found = WithText(folder, module._VelmiraCheckIssue);
+    const words = InReadersWords(module.UTF8ToString(module._VelmiraIssueText()), folder);
+    return {found, soundPictures: module._VelmiraSoundPictures(),
+            lines: words.split('\n').filter((line) => line),
+            name: module.UTF8ToString(module._VelmiraIssueName())};
+  }
+
+  // Checks the issue and names its problems on the page, and the issue.
   function CheckIssue(folder) {
-    const found = WithText(folder, state.module._VelmiraCheckIssue);
-    const words = InReadersWords(state.module.UTF8ToString(state.module._VelmiraIssueText()),
-                                 folder);
-    ShowProblems(words.split('\n').filter((line) => line));
-    const name = state.module.UTF8ToString(state.module._VelmiraIssueName());
-    document.title = name || kPageTitle;
-    return found;
+    const check = Check(folder);
+    ShowProblems(check.lines);
+    document.title = check.name || kPageTitle;
+    $('issue-name').textContent = check.name || kPageTitle;
+    return check.found;
+  }
+
+  // What the page says of the issue and how its files are saved: the
+  // sample's words and archive; for an issue from another server its files
+  // one by one (links: file names and addresses only ever as text); for
+  // files the reader opened, nothing to save.
+  function DescribeIssue(files) {
+    const own = files === null;
+    $('credits').hidden = !own;
+    if (!own) {
+      $('description').firstChild.textContent =
+          'An issue of a disk magazine, read in the browser on an emulated PC. ';
+    }
+    $('save-issue').hidden = !own;
+    const links = $('issue-file-links');
+    links.replaceChildren();
+    for (const file of files || []) {
+      const link = document.createElement('a');
+      link.href = file.url;
+      link.download = file.name;
+      link.textContent = file.name;
+      links.append(link, ' ');
+    }
+    $('issue-files').hidden = !files || files.length === 0;
   }
 
   // Runs the program on folder unless it holds none of the issue's files.
@@ -434,7 +731,8 @@
     state.locks = null;  // the machine starts with its own
     FocusCanvas();
     performance.mark('velmira-run');
-    const run = state.module.ccall('VelmiraRun', 'number', ['string'], [folder], {async: true});
+    const run = state.module.ccall('VelmiraRun', 'number', ['string', 'number'],
+                                   [folder, state.speed], {async: true});
     state.running = run;
     const status = await run;
     state.running = null;
@@ -466,12 +764,40 @@
   }
 
   // A folder chosen is named by its name; files chosen or dropped by the
-  // folder they came from when the browser says it.
-  async function OpenFiles(files) {
-    const chosen = await ReadChosenFiles(files);
+  // folder they came from when the browser says it. They replace the issue
+  // running only when they hold both its pictures, whole; else the magazine
+  // goes on and the page says what was wrong.
+  async function OpenFiles(chosenFiles) {
+    const files = [...chosenFiles];  // the input's list empties when it is reset
     const first = files[0] && files[0].webkitRelativePath;
     const shownName = first ? first.split('/')[0] : 'the chosen files';
-    Restart(PutIssue(chosen, shownName));
+    let chosen;
+    try {
+      chosen = await ReadChosenFiles(files);
+    } catch (error) {
+      ShowProblems([`Not opened: ${shownName} cannot be read (${error.message}).`], NothingShown());
+      return;
+    }
+    if (chosen.length === 0) {
+      const names = files.map((file) => file.name);
+      const listed = names.length > 4 ? ` (${names.slice(0, 4).join(', ')}, …)` :
+                     names.length > 0 ? ` (${names.join(', ')})` : '';
+      const hold = shownName === 'the chosen files' ? 'hold' : 'holds';
+      ShowProblems([`Not opened: ${shownName}${listed} ${hold} none of an issue's files: ` +
+                    `file001.dat, file002.dat and the articles ${kIssueFiles.slice(2).join(' ')}.` +
+                    (state.running ? ' The magazine goes on with the issue it shows.' : '')],
+                   NothingShown());
+      return;
+    }
+    const folder = PutIssue(chosen, shownName);
+    const check = Check(folder);
+    if (check.soundPictures < 2) {
+      ShowProblems(NotShownWords(shownName, check.lines, state.running !== null), NothingShown());
+      RemoveFolder(folder);
+      return;
+    }
+    DescribeIssue([]);
+    Restart(folder);
   }
 
   // A dropped folder is read entry by entry.
@@ -493,14 +819,72 @@
     return files;
   }
 
+  // In fullscreen the browser keeps Esc for leaving it, unless the page
+  // locks the key (the Keyboard Lock API, for a top-level page): then a
+  // short press goes to the magazine and a long one leaves.
+  async function EnterFullscreen() {
+    await $('reader').requestFullscreen();
+    let locked = false;
+    if (window.top === window && navigator.keyboard && navigator.keyboard.lock) {
+      try {
+        await navigator.keyboard.lock(['Escape']);
+        locked = true;
+      } catch (error) {
+        // Not granted: the browser keeps Esc.
+      }
+    }
+    const hint = $('fullscreen-hint');
+    hint.textContent = locked ? 'Esc goes to the magazine: hold Esc to leave fullscreen.' :
+        'Esc leaves fullscreen in this browser, as does the Fullscreen button.';
+    hint.hidden = false;
+    Announce(hint.textContent);
+    clearTimeout(state.hintTimer);
+    state.hintTimer = setTimeout(() => { hint.hidden = true; }, 5000);
+  }
+
+  function FullscreenChanged() {
+    if (document.fullscreenElement) return;
+    $('fullscreen-hint').hidden = true;
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+  }
+
+  // ?speed=X as velmira's --speed takes it; anything else is named.
+  function StartSpeed() {
+    const select = $('speed');
+    const asked = kParameters.get('speed');
+    if (asked !== null) {
+      const speed = Number(asked);
+      if (asked.trim() !== '' && speed >= kSlowest && speed <= kFastest) {
+        let option = [...select.options].find((item) => Number(item.value) === speed);
+        if (!option) {
+          option = new Option(`${speed}×`, String(speed));
+          select.add(option);
+        }
+        select.value = option.value;
+      } else {
+        state.addressProblems.push(`?speed=${asked} is not a speed: give a factor from ` +
+                                   `${kSlowest} to ${kFastest}. The magazine runs at 1×.`);
+        ShowProblems([]);
+      }
+    }
+    state.speed = Number(select.value);
+    select.addEventListener('change', () => {
+      state.speed = Number(select.value);
+      if (state.module) state.module._VelmiraSetSpeed(state.speed);
+      Announce(`Speed ${select.selectedOptions[0].textContent}`);
+    });
+  }
+
   function StartControls() {
     const fullscreen = $('fullscreen');
     if (!document.fullscreenEnabled) fullscreen.hidden = true;
     fullscreen.addEventListener('click', (event) => {
       if (document.fullscreenElement) document.exitFullscreen();
-      else $('reader').requestFullscreen().catch(() => {});
+      else EnterFullscreen().catch(() => {});
       AfterClick(event);
     });
+    document.addEventListener('fullscreenchange', FullscreenChanged);
+    StartSpeed();
     $('screenshot').addEventListener('click', (event) => {
       SaveScreenshot();
       AfterClick(event);
@@ -520,8 +904,11 @@
     document.addEventListener('dragover', (event) => event.preventDefault());
     document.addEventListener('drop', async (event) => {
       event.preventDefault();
+      // The drop's lists are only there while the event is handled.
       const items = [...event.dataTransfer.items];
-      OpenFiles(items.length > 0 ? await DroppedFiles(items) : event.dataTransfer.files);
+      const plain = [...event.dataTransfer.files];
+      const entries = items.length > 0 ? await DroppedFiles(items) : [];
+      OpenFiles(entries.length > 0 ? entries : plain);
     });
     $('again').addEventListener('click', () => Run(state.folder));
     canvas.addEventListener('pointerdown', FocusCanvas);
@@ -530,8 +917,11 @@
     window.addEventListener('blur', ReleaseAll);
     document.addEventListener('visibilitychange', () => { if (document.hidden) ReleaseAll(); });
     new ResizeObserver(FitCanvas).observe(stage);
+    WatchPixelRatio();
     StartTouchKeys();
     StartSwipes();
+    StartPointing();
+    StartGamepads();
   }
 
   // What the page offers to scripts and tests.
@@ -552,8 +942,34 @@
     running: () => state.running !== null,
     ended: () => !$('end').hidden,
     emulatedMilliseconds: () => state.module ? state.module._VelmiraEmulatedMilliseconds() : 0,
+    keyChecks: () => state.module ? state.module._VelmiraKeyChecks() : 0,
     inArticle: () => state.inArticle,
   };
+
+  // The service worker keeps the page and its sample issue for reading with
+  // no network, and lets the browser install the page as an app. It is
+  // registered once the page has all its files, so as not to compete with
+  // them; a newer build's worker, fetched whole meanwhile, takes over then,
+  // for the next load.
+  function StartOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const takeOver = (worker) => {
+      if (worker && navigator.serviceWorker.controller) worker.postMessage('take-over');
+    };
+    const watch = (worker) => {
+      if (!worker) return;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') takeOver(worker);
+      });
+    };
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      takeOver(registration.waiting);
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+    }, () => {
+      // A page opened as a file, or a browser without workers: online only.
+    });
+  }
 
   function Held() {
     return new Promise((resolve) => {
@@ -580,16 +996,52 @@
                          location.href);
     // The issue is named as the reader gave it, without the last '/'.
     const shownName = asked ? base.href.replace(/\/$/, '') : 'issue';
-    return {wasm, script, issue: FetchIssue(base), shownName};
+    return {wasm, script, issue: {...FetchIssue(base), sample: !asked}, shownName};
   }
 
-  async function Start(downloads) {
+  // ?autostart=0: the main menu's picture, made when the page was built,
+  // stands still until a click on it or a key; nothing is fetched or run
+  // before. Resolves then.
+  async function Poster() {
+    $('loading').hidden = true;
+    const start = $('start');
+    start.hidden = false;
+    const image = new Image();
+    image.src = 'poster.png';
+    image.decode().then(() => context.drawImage(image, 0, 0), () => {
+      // No poster: the button on black still starts the magazine.
+    });
+    await new Promise((resolve) => {
+      const started = (event) => {
+        if (event.type === 'keydown') {
+          // Keys that move among the page's controls, or go to one, leave it still.
+          if (!KeysGoToProgram(event) || event.key === 'Tab') return;
+          event.preventDefault();
+        }
+        start.removeEventListener('click', started);
+        canvas.removeEventListener('click', started);
+        document.removeEventListener('keydown', started, true);
+        resolve();
+      };
+      start.addEventListener('click', started);
+      canvas.addEventListener('click', started);
+      document.addEventListener('keydown', started, true);
+    });
+    start.hidden = true;
+    $('loading').hidden = false;
+    FocusCanvas();
+  }
+
+  async function Start(early) {
     canvas = $('screen');
     // Read back for screenshots and by scripts; a small canvas costs little on the CPU.
     context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
     stage = $('stage');
     StartControls();
     FitCanvas();
+    if (!early) await Poster();
+    const downloads = early || StartDownloads();
+    if (!downloads.issue.sample) DescribeIssue([]);
     await downloads.script;
     const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
                   articleClosed: ArticleClosed};
@@ -606,9 +1058,10 @@
     $('loading').hidden = true;
     if (state.holdEarly) state.module._VelmiraHoldAtNextWait();
     RunFetchedIssue(downloads.issue, downloads.shownName);
+    Promise.all([...downloads.issue.files, downloads.issue.ini]).then(StartOffline);
   }
 
-  const downloads = StartDownloads();
+  const downloads = kAutostart ? StartDownloads() : null;
   const start = () => Start(downloads).catch((error) => {
     $('loading').textContent = `The magazine cannot start: ${error.message}`;
   });

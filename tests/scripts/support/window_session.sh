@@ -4,7 +4,11 @@
 #
 #   window_session TOOL...  skips (status 0) without velmira or Xvfb, fails
 #                           without a TOOL; sets velmira and work (with
-#                           work/run), and the fail function
+#                           work/run), and the fail function; no settings
+#                           file of the user's is read (XDG_CONFIG_HOME is
+#                           work/config), and as velmira's stderr is no
+#                           terminal, F12 and F11 save in captures
+#                           (XDG_PICTURES_DIR/Velmira)
 #   start_virtual_display   DISPLAY for the velmira started afterwards
 #   start_velmira ARGS...   runs velmira ARGS in work/run (stdout to work/out,
 #                           stderr to work/err) and sets window to its window
@@ -27,14 +31,14 @@ window_session() {
     }
   done
   work=$(mktemp -d)
-  mkdir "$work/run"
+  mkdir "$work/run" "$work/config"
+  export XDG_CONFIG_HOME="$work/config"
+  export XDG_PICTURES_DIR="$work/pictures"
+  captures="$work/pictures/Velmira"
   xvfb_pid=""
   velmira_pid=""
   trap window_session_cleanup EXIT
-  # SDL opens D-Bus (for input methods) and by design never shuts the library
-  # down, which a leak-checking build reports at exit; the leak is not ours.
-  echo "leak:libdbus-1.so" >"$work/leaks.supp"
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+  # A leak-checking build leaves out libdbus's own leak itself (app/main.cpp).
 }
 
 window_session_cleanup() {

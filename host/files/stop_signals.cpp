@@ -1,0 +1,37 @@
+#include "host/files/stop_signals.h"
+
+#include <csignal>
+
+#include "host/files/output_file.h"
+
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t endAtOnceOnSignal = 0;
+
+void EndNow(int signal) {
+  RemoveTemporaryFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void OnStopSignal(int signal) {
+  if (endAtOnceOnSignal || stopSignal != 0) EndNow(signal);
+  stopSignal = signal;
+}
+
+}  // namespace
+
+void CatchStopSignals(bool endAtOnce) {
+  endAtOnceOnSignal = endAtOnce ? 1 : 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read waiting for a line returns
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int StopSignal() {
+  return stopSignal;
+}

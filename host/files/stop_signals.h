@@ -1,0 +1,13 @@
+// SIGTERM, SIGINT and SIGHUP end a program without leaving a new file
+// beside an output, and SIGXFSZ (a file size limit reached) is a write that
+// fails with words instead of a kill.
+#pragma once
+
+// endAtOnce: the tools; a signal removes the new files and ends the program
+// as the signal does (status 128 + its number). Otherwise (the reader) the
+// first signal is only noted, for the run to save what it writes and stop;
+// a second one ends at once as for the tools. Blocking reads and writes
+// return EINTR on a signal.
+void CatchStopSignals(bool endAtOnce);
+// The signal that asked the program to stop; 0 when none came.
+int StopSignal();

@@ -1,0 +1,16 @@
+// The shell tells the front end where it is each time it has drawn a screen
+// or moved a highlight: the entries' rectangles and targets come from the
+// menu tables. A report is a plain call out of the machine; it costs no
+// emulated time.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/short_string.h"
+#include "shell/menu_tables.h"
+
+void ReportMainMenu(int16_t highlighted);
+void ReportSectionMenu(const SectionMenuTables& menu, uint8_t highlighted);
+void ReportArticle(const ShortString& fileName, const ShortString& title, int16_t page,
+                   int16_t pageCount);
+void ReportEnd();

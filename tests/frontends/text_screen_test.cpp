@@ -1,0 +1,157 @@
+// The window's own text: the console font read from PSF files, the text
+// screen as the DOS console writes it, and the wrapping of messages.
+#include "frontends/window/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontends/window/console_font.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// A PSF 1 font of 256 8 x 2 glyphs: glyph n has rows n and ~n; with a table
+// mapping glyph 1 to U+015A (Ś) and U+0053, glyph 2 to a sequence only.
+std::vector<uint8_t> Psf1Font(bool withTable) {
+  std::vector<uint8_t> bytes = {0x36, 0x04, static_cast<uint8_t>(withTable ? 0x02 : 0x00), 2};
+  for (int n = 0; n < 256; ++n) {
+    bytes.push_back(static_cast<uint8_t>(n));
+    bytes.push_back(static_cast<uint8_t>(~n));
+  }
+  if (!withTable) return bytes;
+  auto add = [&](uint16_t value) {
+    bytes.push_back(static_cast<uint8_t>(value & 0xff));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+  };
+  add(0x0000);  // glyph 0: U+0000
+  add(0xffff);
+  add(0x015a);  // glyph 1: Ś and S
+  add(0x0053);
+  add(0xffff);
+  add(0xfffe);  // glyph 2: only the sequence A + combining mark
+  add(0x0041);
+  add(0x0301);
+  add(0xffff);
+  add(0x003f);  // glyph 3: '?'
+  add(0xffff);
+  return bytes;
+}
+
+// A PSF 2 font of two 10 x 3 glyphs (two bytes a row), its table in UTF-8.
+std::vector<uint8_t> Psf2Font() {
+  std::vector<uint8_t> bytes = {0x72, 0xb5, 0x4a, 0x86};
+  for (uint32_t value : {0u, 32u, 1u, 2u, 6u, 3u, 10u}) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+  // Glyph 0: blank; glyph 1: the last column (bit 9) of every row set.
+  for (int i = 0; i < 6; ++i) bytes.push_back(0);
+  for (int i = 0; i < 3; ++i) {
+    bytes.push_back(0x00);
+    bytes.push_back(0x40);
+  }
+  for (uint8_t byte : {0x20, 0xff, 0xc5, 0x81, 0xff}) bytes.push_back(byte);  // ' ', then Ł
+  return bytes;
+}
+
+TEST(ConsoleFont, ReadsPsf1AndPsf2WithTheirUnicodeTables) {
+  ConsoleFont font;
+  std::string error;
+  ASSERT_TRUE(font.Parse(Psf1Font(true), error)) << error;
+  EXPECT_EQ(font.Width(), 8);
+  EXPECT_EQ(font.Height(), 2);
+  EXPECT_TRUE(font.Has(U'Ś'));
+  EXPECT_TRUE(font.Has(U'S'));
+  EXPECT_FALSE(font.Has(U'A')) << "a sequence is not a character of its own";
+  // Ś is glyph 1: rows 00000001 and 11111110.
+  EXPECT_TRUE(font.Pixel(U'Ś', 7, 0));
+  EXPECT_FALSE(font.Pixel(U'Ś', 6, 0));
+  EXPECT_TRUE(font.Pixel(U'Ś', 0, 1));
+  EXPECT_FALSE(font.Pixel(U'Ś', 7, 1));
+  // A character the font lacks is drawn as its '?' (glyph 3: 00000011).
+  EXPECT_TRUE(font.Pixel(U'Ж', 6, 0));
+  EXPECT_FALSE(font.Pixel(U'Ж', 5, 0));
+
+  ConsoleFont plain;
+  ASSERT_TRUE(plain.Parse(Psf1Font(false), error)) << error;
+  EXPECT_TRUE(plain.Has(U'A')) << "without a table glyph n is code n";
+  EXPECT_TRUE(plain.Pixel(U'A', 7, 0));  // 'A' = 0x41 = 01000001
+
+  ConsoleFont wide;
+  ASSERT_TRUE(wide.Parse(Psf2Font(), error)) << error;
+  EXPECT_EQ(wide.Width(), 10);
+  EXPECT_EQ(wide.Height(), 3);
+  EXPECT_TRUE(wide.Pixel(U'Ł', 9, 2));
+  EXPECT_FALSE(wide.Pixel(U'Ł', 8, 2));
+  EXPECT_FALSE(wide.Pixel(U' ', 9, 2));
+}
+
+TEST(ConsoleFont, RefusesWhatIsNoFontNamingTheFile) {
+  ConsoleFont font;
+  std::string error;
+  std::vector<uint8_t> cut = Psf1Font(false);
+  cut.resize(300);
+  const std::vector<std::vector<uint8_t>> bad = {{}, {'P', 'K', 3, 4, 0, 0}, cut};
+  for (const auto& bytes : bad) {
+    EXPECT_FALSE(font.Parse(bytes, error));
+    EXPECT_FALSE(font.Loaded());
+  }
+  TempFolder folder;
+  EXPECT_FALSE(font.Load(folder / "no-such.psf.gz", error));
+  EXPECT_NE(error.find("no-such.psf.gz"), std::string::npos) << error;
+  WriteBytes(folder / "cut.psf", cut);
+  EXPECT_FALSE(font.Load(folder / "cut.psf", error));
+  EXPECT_NE(error.find("cut.psf' is cut short"), std::string::npos) << error;
+}
+
+TEST(ConsoleFont, TheConsoleFontHasThePolishLetters) {
+  if (!std::filesystem::exists(kConsoleFontPath)) GTEST_SKIP() << "no " << kConsoleFontPath;
+  ConsoleFont font;
+  std::string error;
+  ASSERT_TRUE(font.Load(kConsoleFontPath, error)) << error;
+  EXPECT_EQ(font.Width(), 8);
+  EXPECT_EQ(font.Height(), 16);
+  for (char32_t c : std::u32string(U"ĄĆĘŁŃÓŚŹŻąćęłńóśźż'#"))
+    EXPECT_TRUE(font.Has(c)) << static_cast<uint32_t>(c);
+}
+
+std::string Row(const TextScreen& screen, int row) {
+  std::string text;
+  for (int column = 0; column < screen.Columns(); ++column) {
+    const char32_t c = screen.At(column, row).c;
+    text += c < 128 ? static_cast<char>(c) : '*';
+  }
+  return text;
+}
+
+TEST(TextScreen, WritesAsTheDosConsole) {
+  TextScreen screen(6, 3);
+  // Line ends, the farewell's shape; a full row wraps; code page 437 bytes.
+  screen.WriteConsole("\r\n\r\nab\r\ncdefghij\x9c");
+  EXPECT_EQ(Row(screen, 0), "ab    ") << "the first line end scrolled away";
+  EXPECT_EQ(Row(screen, 1), "cdefgh");
+  EXPECT_EQ(Row(screen, 2), "ij*   ");
+  EXPECT_EQ(screen.At(2, 2).c, U'£');
+  screen.WriteConsole("\rX");
+  EXPECT_EQ(Row(screen, 2), "Xj*   ") << "carriage return goes back, line feed does not come";
+}
+
+TEST(TextScreen, WrapsAtSpacesAndInsideWordsLongerThanALine) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"screenshot saved in /home", 12, {"screenshot", "saved in", "/home"}},
+      {"a  b", 10, {"a b"}},
+      {"/a/very/long/folder ok", 8, {"/a/very/", "long/fol", "der ok"}},
+      {"żółw łąka", 4, {"żółw", "łąka"}},
+      {"", 5, {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.width), c.lines) << c.text;
+}
+
+}  // namespace
