@@ -13,14 +13,30 @@
 // - Every other character goes through code page 437.
 // - Text between backquotes shows as typed, lower-case letters included;
 //   where the font cannot show it so (it has no lower-case a c e l n o s x
-//   z), it is stored as running text, in capitals, with a warning. A doubled
-//   backquote stands for one backquote character anywhere.
+//   z), it is stored as running text, in capitals, with a warning. A
+//   backquote opens such a span only when another one follows on its line
+//   with no apostrophe between (the `quote' style stays as written); any
+//   other backquote is an ordinary character, and a doubled backquote stands
+//   for one backquote character anywhere. Markup never removes text.
+// - Signs the font lacks get its nearest glyph (⟨ ⟩ as < >, ⎪ as |, ⇒ as →),
+//   letters of other scripts their Latin letters when a transliteration is
+//   given (Ж as ZH), and what is left a ? with a warning naming its line and
+//   column; strict refuses such characters instead.
 // - Tabs move to the next multiple of 8 columns. Lines longer than 50
-//   characters are wrapped at spaces; a word longer than 50 is cut.
-//   Characters with no stand-in are refused.
+//   characters are wrapped at spaces; indentation is never part of a word,
+//   and one wider than the line leaves room for is cut to fit. A word longer
+//   than 50 (a URL) is broken after a / - or . where it can, else at 50.
+// - Text lines (the default) keep every text line a line of the article.
+//   Flowing text joins the lines of a paragraph (a run of lines ended by an
+//   empty line) and fills them to 50 columns, a one-letter Polish word
+//   (A I O U W Z) never ending a line; lines that begin with a space,
+//   a tab or a list mark (- * » • 1.) and lines between two lines of three
+//   backticks (which are left out) are kept as lines; a list item takes
+//   the lines indented under its text, filled with a hanging indent.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +44,24 @@
 #include "host/text/font_characters.h"
 #include "platform/file_formats.h"
 
+enum class ArticleTextMode { Lines, Flow };
+
+struct ArticleTextOptions {
+  ArticleTextMode mode = ArticleTextMode::Lines;
+  bool strict = false;  // refuse characters with no stand-in instead of a ?
+  // Latin letters for a character no table has (printable ASCII, or empty);
+  // the tools give ICU's (formats/transliteration.h).
+  std::function<std::string(char32_t)> transliterate;
+};
+
 // Converts text to an article file. False when the text cannot be stored,
 // with one message per problem ("line 3, column 7: ..."); warnings tell of
-// what was changed (a cut word, backquoted text put in capitals, and in one
-// note at the end the characters given stand-ins).
+// what was changed (a ? and where, a broken word, a cut indent, backquoted
+// text put in capitals, and in one note at the end every character given a
+// stand-in, with its count).
 bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
-                   std::vector<std::string>& errors, std::vector<std::string>& warnings);
+                   std::vector<std::string>& errors, std::vector<std::string>& warnings,
+                   const ArticleTextOptions& options = {});
 
 // The glyph codes of one line of running text that is not an article's,
 // such as a title: characters as in an article line (capitals, stand-ins,

@@ -1,8 +1,8 @@
+#include "formats/article.h"
 #include "formats/issue_check.h"
+#include "formats/typography.h"
 #include "host/text/code_page_437.h"
 #include "host/text/utf8.h"
-#include "formats/article.h"
-#include "formats/typography.h"
 
 namespace {
 
@@ -30,6 +30,17 @@ bool NextNeedsBackquotes(const uint8_t* codes, size_t i, size_t length) {
   return false;
 }
 
+// Whether a backquote character at i outside a span can be written as one
+// backquote: nothing after it on the line would close it as a span (an
+// apostrophe comes first, or no backquote follows).
+bool SingleBackquoteIsOrdinary(const uint8_t* codes, size_t i, size_t length) {
+  for (size_t k = i + 1; k < length; ++k) {
+    if (codes[k] == '\'') return true;
+    if (codes[k] == '`' || WritingOf(codes[k]) == Writing::Inside) return false;
+  }
+  return true;
+}
+
 std::string LineText(const uint8_t* codes, size_t length, size_t lineNumber,
                      std::vector<std::string>& warnings) {
   std::string text;
@@ -41,12 +52,14 @@ std::string LineText(const uint8_t* codes, size_t length, size_t lineNumber,
       text += '`';
       inside = true;
     } else if (inside && (writing == Writing::Outside ||
-                          (writing == Writing::Either && !NextNeedsBackquotes(codes, i, length)))) {
+                          (writing == Writing::Either &&
+                           // An apostrophe inside would keep the span from opening.
+                           (code == '\'' || !NextNeedsBackquotes(codes, i, length))))) {
       text += '`';
       inside = false;
     }
     if (code == '`') {
-      text += "``";
+      text += inside || !SingleBackquoteIsOrdinary(codes, i, length) ? "``" : "`";
     } else if (code == 0) {
       // Code 0 shows the same blank cell as a space, and text has no other way to say it.
       text += ' ';

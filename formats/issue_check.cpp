@@ -64,6 +64,21 @@ std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
   return problems;
 }
 
+namespace {
+
+// Whether an article's records show nothing but blanks.
+bool IsEmptyArticle(const std::vector<uint8_t>& file) {
+  for (size_t at = 0; at + kArticleRecordSize <= file.size(); at += kArticleRecordSize) {
+    const size_t length = std::min<size_t>(file[at], kArticleLineChars);
+    for (size_t i = 1; i <= length; ++i) {
+      if (file[at + i] != ' ' && file[at + i] != 0 && file[at + i] != 255) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;
@@ -123,6 +138,33 @@ IssueCheck CheckIssue(const std::string& folder) {
     }
   }
   return check;
+}
+
+std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
+  std::vector<std::string> warnings;
+  std::error_code failure;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = it->path().filename().string();
+    const std::string lower = LowerCase(name);
+    if (!lower.ends_with(".vel") ||
+        std::find_if(std::begin(kIssueFileNames), std::end(kIssueFileNames),
+                     [&](const char* wanted) { return lower == wanted; }) ==
+            std::end(kIssueFileNames)) {
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(it->path().string(), bytes, error) || !ArticleProblems(bytes).empty() ||
+        !IsEmptyArticle(bytes)) {
+      continue;
+    }
+    warnings.push_back((fs::path(folder) / name).string() + ": warning: an empty article (" +
+                       (bytes.empty() ? "no lines" : "only blank lines") +
+                       "); its pages show nothing");
+  }
+  std::sort(warnings.begin(), warnings.end());
+  return warnings;
 }
 
 std::string UnreachablePath(const std::string& path) {

@@ -32,6 +32,10 @@ std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
 // length bytes above 50, more lines than the viewer numbers.
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
 
+// A warning for each of folder's articles that is well-formed but shows
+// nothing (no lines, or only blank ones), for the authoring tools.
+std::vector<std::string> EmptyArticleWarnings(const std::string& folder);
+
 // Why path cannot even be looked at ("File name too long", "Permission
 // denied"); "" when it can, or when it does not exist.
 std::string UnreachablePath(const std::string& path);

@@ -57,6 +57,7 @@ enum class Section { Top, Titles, Menus, Unknown };
 std::string* SettingOf(IssueSettings& settings, Section section, const std::string& key) {
   if (section == Section::Top) {
     if (key == "name") return &settings.name;
+    if (key == "text") return &settings.text;
     if (key == "farewell") return &settings.farewell;
   } else if (section == Section::Titles) {
     for (size_t i = 0; i < kIssueArticleCount; ++i) {
@@ -81,6 +82,9 @@ std::string ValueProblem(Section section, const std::string& key, std::string_vi
     return std::to_string(characters) + " characters; the farewell is at most " +
            std::to_string(kFarewellMaxChars);
   }
+  if (section == Section::Top && key == "text" && value != "lines" && value != "flow") {
+    return "'" + std::string(value) + "' is neither lines nor flow";
+  }
   if (section == Section::Titles) {
     std::string codes;
     std::vector<std::string> errors;
@@ -98,7 +102,7 @@ const char* SectionName(Section section) {
 }
 
 std::string KeysOf(Section section) {
-  if (section == Section::Top) return "name, farewell";
+  if (section == Section::Top) return "name, farewell, text";
   if (section == Section::Menus) return "first, second, review, leave";
   std::string keys;
   // Appended piece by piece: GCC 12 at -O3 warns falsely of "" + string.
@@ -115,6 +119,7 @@ IssueSettings SampleIssueSettings() {
   IssueSettings settings;
   settings.name = "Velmira #1";
   settings.farewell = "'Velmira #1' Luty'95";
+  settings.text = "lines";
   settings.titles = {"MK II",           "FIFA",
                      "TIM 2",           "MIEJSCE NA TWÓJ ARTYKUŁ",
                      "LISTA PRZEBOJÓW", "ZABAWNE ZDARZENIE",
@@ -211,9 +216,12 @@ std::string IssueIniText(const IssueSettings& settings) {
       "# The issue's own words, in place of the sample issue's; a line left out\n"
       "# keeps the sample's value. UTF-8; a value is everything after the '='.\n"
       "# name: window titles and the web page. farewell: the line at the exit\n"
-      "# (at most 78 characters).\n";
+      "# (at most 78 characters). text: how the tools read articles/*.txt,\n"
+      "# lines (a text line a line of the article) or flow (paragraphs joined\n"
+      "# and filled to 50 columns).\n";
   text += "name = " + settings.name + "\n";
   text += "farewell = " + settings.farewell + "\n";
+  text += "text = " + settings.text + "\n";
   text +=
       "\n# The title in each article's header, by article (at most 24 characters).\n"
       "[titles]\n";

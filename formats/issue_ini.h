@@ -35,6 +35,9 @@ extern const char* const IssueArticleNames[kIssueArticleCount];
 struct IssueSettings {
   std::string name;      // window titles, the web page
   std::string farewell;  // written at the exit
+  // How the tools read the articles' text: "lines" (a text line a line) or
+  // "flow" (paragraphs joined and filled), as velmira-article --flow.
+  std::string text;
   // The header title of each article (order of IssueArticleNames), UTF-8 as
   // written; each one is known to fit the font and the header.
   std::array<std::string, kIssueArticleCount> titles;

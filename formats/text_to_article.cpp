@@ -26,41 +26,6 @@ std::string WhyNotStored(char32_t c) {
   return "'" + shown + "' (" + CodePointName(c) + ") is not in the font";
 }
 
-bool IsSpace(uint8_t code) {
-  return code == ' ';
-}
-
-// Splits a line at spaces into pieces of at most 50 characters. The spaces
-// at a break are dropped; a word longer than 50 is cut (cut is set).
-std::vector<Line> WrapLine(const Line& line, bool& cut) {
-  if (line.size() <= kArticleLineChars) return {line};
-  std::vector<Line> pieces;
-  size_t start = 0;
-  while (line.size() - start > kArticleLineChars) {
-    // The last space that ends a piece with some text in it.
-    size_t end = 0;
-    for (size_t i = start + kArticleLineChars; i > start; --i) {
-      if (IsSpace(line[i]) && !IsSpace(line[i - 1])) {
-        end = i;
-        break;
-      }
-    }
-    size_t next = end;
-    if (end == 0) {
-      end = next = start + kArticleLineChars;
-      cut = true;
-    }
-    pieces.emplace_back(line.begin() + static_cast<long>(start),
-                        line.begin() + static_cast<long>(end));
-    while (next < line.size() && IsSpace(line[next])) ++next;
-    start = next;
-  }
-  if (start < line.size()) {
-    pieces.emplace_back(line.begin() + static_cast<long>(start), line.end());
-  }
-  return pieces;
-}
-
 // ---- Characters the font lacks, and tabs ----
 
 constexpr size_t kTabWidth = 8;
@@ -69,7 +34,7 @@ constexpr size_t kTabWidth = 8;
 // one note that tells the writer what was replaced.
 struct Replacement {
   char32_t from;
-  std::string_view to;
+  std::string to;
   size_t count;
 };
 using Replacements = std::vector<Replacement>;
@@ -81,7 +46,7 @@ void CountReplacement(Replacements& replaced, char32_t from, std::string_view to
       return;
     }
   }
-  replaced.push_back({from, to, count});
+  replaced.push_back({from, std::string(to), count});
 }
 
 std::string ReplacementNote(const Replacements& replaced) {
@@ -90,10 +55,14 @@ std::string ReplacementNote(const Replacements& replaced) {
   for (const Replacement& r : replaced) {
     total += r.count;
     if (!list.empty()) list += ", ";
-    if (IsCombiningMark(r.from)) {
+    if (IsCombiningMark(r.from) && r.to.empty()) {
       list += "mark " + CodePointName(r.from) + " left out";
     } else {
-      AppendUtf8(list, r.from);
+      if (r.from < 0x20 || (r.from >= 0x7F && r.from < 0xA0)) {
+        list += CodePointName(r.from);
+      } else {
+        AppendUtf8(list, r.from);
+      }
       list += " as ";
       list += r.to;
     }
@@ -103,15 +72,31 @@ std::string ReplacementNote(const Replacements& replaced) {
          " the font lacks given as what it has: " + list;
 }
 
+// What converting one text runs with: the options and where its messages go.
+struct Conversion {
+  const ArticleTextOptions& options;
+  std::vector<std::string>& errors;
+  std::vector<std::string>& warnings;
+  Replacements replaced;
+};
+
 // Running text stores letters as capitals and typographic characters as
 // their stand-ins; text between backquotes shows as typed.
 enum class Mode { RunningText, AsTyped };
 
+// Appends the codes of a stand-in (UTF-8 of characters the font has).
 bool AppendStandIn(char32_t c, std::string_view standIn, Mode mode, Line& codes,
                    Replacements& replaced) {
-  for (const char part : standIn) {
-    const int code = ArticleCodeOf(static_cast<unsigned char>(part), mode == Mode::AsTyped);
-    if (code < 0) return false;
+  const size_t start = codes.size();
+  size_t pos = 0;
+  while (pos < standIn.size()) {
+    char32_t part = 0;
+    const int code =
+        ReadUtf8Character(standIn, pos, part) ? ArticleCodeOf(part, mode == Mode::AsTyped) : -1;
+    if (code < 0) {
+      codes.resize(start);
+      return false;
+    }
     codes.push_back(static_cast<uint8_t>(code));
   }
   CountReplacement(replaced, c, standIn, 1);
@@ -120,7 +105,8 @@ bool AppendStandIn(char32_t c, std::string_view standIn, Mode mode, Line& codes,
 
 // Appends the codes that show c; false when this mode has none for it. A tab
 // moves on to the next multiple of 8 columns of the line.
-bool AppendCharacter(char32_t c, Mode mode, Line& codes, Replacements& replaced) {
+bool AppendCharacter(char32_t c, Mode mode, Line& codes, Conversion& conversion,
+                     Replacements& replaced) {
   if (c == U'\t') {
     do {
       codes.push_back(' ');
@@ -135,12 +121,18 @@ bool AppendCharacter(char32_t c, Mode mode, Line& codes, Replacements& replaced)
     codes.push_back(static_cast<uint8_t>(code));
     return true;
   }
-  const std::string_view standIn = typographic.empty() ? BaseLettersOf(c) : typographic;
-  return !standIn.empty() && AppendStandIn(c, standIn, mode, codes, replaced);
+  for (const std::string_view standIn : {typographic, BaseLettersOf(c), NearestGlyphOf(c)}) {
+    if (!standIn.empty()) return AppendStandIn(c, standIn, mode, codes, replaced);
+  }
+  if (conversion.options.transliterate && c >= 0xA0) {
+    const std::string latin = conversion.options.transliterate(c);
+    if (!latin.empty()) return AppendStandIn(c, latin, mode, codes, replaced);
+  }
+  return false;
 }
 
-// Where the backquote at or after pos that opens or closes a span lies; a
-// doubled backquote stands for one backquote character and is passed over.
+// Where the backquote at or after pos that is not doubled lies; a doubled
+// backquote stands for one backquote character and is passed over.
 size_t FindSingleBackquote(std::string_view text, size_t pos) {
   for (pos = text.find('`', pos); pos != std::string_view::npos; pos = text.find('`', pos + 2)) {
     if (pos + 1 >= text.size() || text[pos + 1] != '`') return pos;
@@ -148,12 +140,24 @@ size_t FindSingleBackquote(std::string_view text, size_t pos) {
   return std::string_view::npos;
 }
 
+// Whether the single backquote at open opens a span, and where it closes:
+// another one must follow on the line with no apostrophe between, so that
+// the `quote' style is ordinary text.
+bool SpanAt(std::string_view text, size_t open, size_t& close) {
+  close = FindSingleBackquote(text, open + 1);
+  if (close == std::string_view::npos) return false;
+  const std::string_view between = text.substr(open + 1, close - open - 1);
+  return between.find('\'') == std::string_view::npos &&
+         between.find("\u2019") == std::string_view::npos;
+}
+
 // Appends the codes of one span of a line; column is that of the character
-// before it and moves on. In running text every character that cannot be
-// stored gets a message; as typed, the first such character ends it, with
-// false and no message.
+// before it and moves on. In running text every character with no stand-in
+// becomes a ? with a warning (an error when strict); as typed, the first
+// such character ends it, with false and no message.
 bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& column, Line& codes,
-                std::vector<std::string>& errors, Replacements& replaced) {
+                Conversion& conversion, Replacements& replaced) {
+  const bool strict = conversion.options.strict;
   bool good = true;
   bool inBadBytes = false;  // one message for a run of bytes that are not UTF-8
   // The last character stored and where its codes start, for a combining
@@ -161,15 +165,32 @@ bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& col
   // any other is left out, as the mark of a foreign letter is.
   char32_t previous = 0;
   size_t previousStart = 0;
+  const auto unknown = [&](const std::string& why, char32_t c) {
+    if (strict) {
+      conversion.errors.push_back(Place(lineNumber, column) + why);
+      good = false;
+    } else {
+      conversion.warnings.push_back(Place(lineNumber, column) + why + "; stored as ?");
+      codes.push_back('?');
+      CountReplacement(replaced, c, "?", 1);
+    }
+  };
   size_t pos = 0;
   while (pos < span.size()) {
     ++column;
     char32_t c = 0;
     if (!ReadUtf8Character(span, pos, c)) {
       if (mode == Mode::AsTyped) return false;
-      if (!inBadBytes) errors.push_back(Place(lineNumber, column) + "not valid UTF-8");
+      if (!inBadBytes) {
+        if (strict) {
+          conversion.errors.push_back(Place(lineNumber, column) + "not valid UTF-8");
+          good = false;
+        } else {
+          conversion.warnings.push_back(Place(lineNumber, column) + "not valid UTF-8; stored as ?");
+          codes.push_back('?');
+        }
+      }
       inBadBytes = true;
-      good = false;
       previous = 0;
       continue;
     }
@@ -177,7 +198,7 @@ bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& col
     if (IsCombiningMark(c) && previous > U' ') {
       if (const char32_t polish = PolishLetterComposedOf(previous, c); polish != 0) {
         codes.resize(previousStart);
-        if (!AppendCharacter(polish, mode, codes, replaced)) return false;  // only as typed
+        if (!AppendCharacter(polish, mode, codes, conversion, replaced)) return false;
         previous = polish;
       } else {
         CountReplacement(replaced, c, "", 1);
@@ -186,64 +207,312 @@ bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& col
     }
     previous = 0;
     const size_t start = codes.size();
-    if (c == U'`') {  // the first of a doubled backquote
+    if (c == U'`') {
+      // A backquote that opens no span; a doubled one is one character.
       codes.push_back('`');
-      ++pos;
-      ++column;
-    } else if (AppendCharacter(c, mode, codes, replaced)) {
+      if (pos < span.size() && span[pos] == '`') {
+        ++pos;
+        ++column;
+      }
+    } else if (AppendCharacter(c, mode, codes, conversion, replaced)) {
       previous = c;
       previousStart = start;
     } else {
       if (mode == Mode::AsTyped) return false;
-      errors.push_back(Place(lineNumber, column) + WhyNotStored(c));
-      good = false;
+      unknown(WhyNotStored(c), c);
     }
   }
   return good;
 }
 
-// The glyph codes of one text line; false with messages when some character
+// The glyph codes of one text line; false with errors when some character
 // cannot be stored. Text between backquotes shows as typed; where the font
 // cannot show it so (it has no lower-case a c e l n o s x z), the span is
 // stored as running text, in capitals, with a warning that says so.
-bool LineCodes(std::string_view text, size_t lineNumber, Line& codes,
-               std::vector<std::string>& errors, std::vector<std::string>& warnings,
-               Replacements& replaced) {
+bool LineCodes(std::string_view text, size_t lineNumber, Line& codes, Conversion& conversion) {
   bool good = true;
   size_t column = 0;
   size_t pos = 0;
+  size_t from = 0;  // where the search for the next span starts
   while (pos <= text.size()) {
-    const size_t open = FindSingleBackquote(text, pos);
+    size_t open = FindSingleBackquote(text, from);
+    size_t close = 0;
+    while (open != std::string_view::npos && !SpanAt(text, open, close)) {
+      open = FindSingleBackquote(text, open + 1);
+    }
     const std::string_view running =
         text.substr(pos, open == std::string_view::npos ? text.size() - pos : open - pos);
-    good =
-        AppendSpan(running, Mode::RunningText, lineNumber, column, codes, errors, replaced) && good;
+    good = AppendSpan(running, Mode::RunningText, lineNumber, column, codes, conversion,
+                      conversion.replaced) &&
+           good;
     if (open == std::string_view::npos) break;
     const size_t openedAt = ++column;
-    const size_t close = FindSingleBackquote(text, open + 1);
-    if (close == std::string_view::npos) {
-      errors.push_back(Place(lineNumber, openedAt) + "backquote not closed on its line");
-      return false;
-    }
     const std::string_view span = text.substr(open + 1, close - open - 1);
     const size_t spanStart = codes.size();
     const size_t spanColumn = column;
     Replacements spanReplaced;
-    if (AppendSpan(span, Mode::AsTyped, lineNumber, column, codes, errors, spanReplaced)) {
-      for (const Replacement& r : spanReplaced) CountReplacement(replaced, r.from, r.to, r.count);
+    if (AppendSpan(span, Mode::AsTyped, lineNumber, column, codes, conversion, spanReplaced)) {
+      for (const Replacement& r : spanReplaced) {
+        CountReplacement(conversion.replaced, r.from, r.to, r.count);
+      }
     } else {
       codes.resize(spanStart);
       column = spanColumn;
-      if (AppendSpan(span, Mode::RunningText, lineNumber, column, codes, errors, replaced)) {
-        warnings.push_back(Place(lineNumber, openedAt) + "`" + std::string(span) +
-                           "` is stored in capitals: the font has no lower-case a c e l n o s x z "
-                           "(those codes show Polish capitals)");
+      if (AppendSpan(span, Mode::RunningText, lineNumber, column, codes, conversion,
+                     conversion.replaced)) {
+        conversion.warnings.push_back(
+            Place(lineNumber, openedAt) + "`" + std::string(span) +
+            "` is stored in capitals: the font has no lower-case a c e l n o s x z "
+            "(those codes show Polish capitals)");
       } else {
         good = false;
       }
     }
     ++column;  // the closing backquote
-    pos = close + 1;
+    pos = from = close + 1;
+  }
+  return good;
+}
+
+// ---- Lines of at most 50 characters ----
+
+bool IsSpace(uint8_t code) {
+  return code == ' ';
+}
+
+// A one-letter Polish word, which typesetting never leaves at a line's end.
+bool IsOneLetterWord(uint8_t code) {
+  for (const char letter : std::string_view("AIOUWZiuw")) {
+    if (code == static_cast<uint8_t>(letter)) return true;
+  }
+  return false;
+}
+
+size_t LeadingSpaces(const Line& line) {
+  size_t count = 0;
+  while (count < line.size() && IsSpace(line[count])) ++count;
+  return count;
+}
+
+std::string WordText(const Line& text, size_t start, size_t end) {
+  std::string word;
+  for (size_t i = start; i < end; ++i) AppendUtf8(word, ShownCharacterOf(text[i]));
+  return word;
+}
+
+// Splits a line into pieces of at most 50 characters at spaces, the spaces
+// at a break dropped. The line's indent starts the first piece, hanging
+// spaces the others; an indent that leaves its first word no room is cut to
+// fit, and a word longer than 50 is broken after a / - or . where it can.
+// With Polish breaks a one-letter word never ends a piece.
+std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks, size_t lineNumber,
+                           std::vector<std::string>& warnings) {
+  const size_t limit = kArticleLineChars;
+  Line text = line;
+  while (!text.empty() && IsSpace(text.back())) text.pop_back();
+  if (line.size() <= limit) return {line};
+  if (text.size() <= limit) return {text};
+  const size_t indent = LeadingSpaces(text);
+  text.erase(text.begin(), text.begin() + static_cast<long>(indent));
+  if (hanging >= limit) hanging = 0;
+  std::vector<Line> pieces;
+  size_t pos = 0;
+  bool first = true;
+  const auto emit = [&](size_t lead, size_t end) {
+    Line piece(lead, ' ');
+    piece.insert(piece.end(), text.begin() + static_cast<long>(pos),
+                 text.begin() + static_cast<long>(end));
+    pieces.push_back(std::move(piece));
+  };
+  while (pos < text.size()) {
+    size_t lead = first ? indent : hanging;
+    const size_t rest = text.size() - pos;
+    size_t wordEnd = pos;
+    while (wordEnd < text.size() && !IsSpace(text[wordEnd])) ++wordEnd;
+    const size_t word = wordEnd - pos;
+    // A word longer than a line is broken, but not into pieces of a few
+    // characters beside a wide indent.
+    constexpr size_t kLeastRoom = 10;
+    if (lead + word > limit && (word <= limit || lead + kLeastRoom > limit)) {
+      const size_t cut = word > limit ? 0 : rest <= limit ? limit - rest : limit - word;
+      warnings.push_back("line " + std::to_string(lineNumber) + ": an indent of " +
+                         std::to_string(lead) + " columns cut to " + std::to_string(cut) +
+                         " to fit");
+      lead = cut;
+    }
+    if (lead + rest <= limit) {
+      emit(lead, text.size());
+      break;
+    }
+    const size_t room = limit - lead;
+    size_t end = 0;
+    if (word > room) {
+      // A word longer than the line: after the last / - or . that leaves
+      // something on the line, else at the line's end.
+      for (size_t i = pos + room - 1; i > pos; --i) {
+        if (text[i] == '/' || text[i] == '-' || text[i] == '.') {
+          end = i + 1;
+          break;
+        }
+      }
+      if (end == 0) end = pos + room;
+      if (pos == 0 || IsSpace(text[pos - 1])) {
+        warnings.push_back("line " + std::to_string(lineNumber) + ": the word \"" +
+                           WordText(text, pos, wordEnd) + "\" is longer than 50 characters; " +
+                           "broken across lines");
+      }
+      emit(lead, end);
+      pos = end;
+      first = false;
+      continue;
+    }
+    // The last space that ends a piece with some text in it, moved before a
+    // one-letter word that would end the line.
+    for (size_t i = pos + room; i > pos; --i) {
+      if (IsSpace(text[i]) && !IsSpace(text[i - 1])) {
+        end = i;
+        break;
+      }
+    }
+    while (polishBreaks && end > pos + 1 && IsOneLetterWord(text[end - 1]) &&
+           IsSpace(text[end - 2])) {
+      size_t earlier = 0;
+      for (size_t i = end - 2; i > pos; --i) {
+        if (IsSpace(text[i]) && !IsSpace(text[i - 1])) {
+          earlier = i;
+          break;
+        }
+      }
+      if (earlier == 0) break;
+      end = earlier;
+    }
+    emit(lead, end);
+    pos = end;
+    while (pos < text.size() && IsSpace(text[pos])) ++pos;
+    first = false;
+  }
+  return pieces;
+}
+
+// ---- Paragraphs that flow ----
+
+struct SourceLine {
+  std::string_view text;
+  size_t number;
+};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool IsEmptyLine(std::string_view text) {
+  for (const char c : text) {
+    if (!IsBlank(c)) return false;
+  }
+  return true;
+}
+
+bool IsFence(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text.starts_with("```");
+}
+
+// A list mark (- * » • or a number with . or )) and a blank after it.
+bool StartsWithListMark(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  size_t mark = 0;
+  for (const std::string_view sign : {"-", "*", "\u00BB", "\u2022"}) {
+    if (text.starts_with(sign)) mark = sign.size();
+  }
+  if (mark == 0) {
+    while (mark < text.size() && text[mark] >= '0' && text[mark] <= '9') ++mark;
+    if (mark == 0 || mark >= text.size() || (text[mark] != '.' && text[mark] != ')')) return false;
+    ++mark;
+  }
+  return mark < text.size() && IsBlank(text[mark]);
+}
+
+// The columns of a line's leading blanks, a tab moving to the next multiple of 8.
+size_t IndentOf(std::string_view text) {
+  size_t columns = 0;
+  for (const char c : text) {
+    if (c == ' ') {
+      ++columns;
+    } else if (c == '\t') {
+      columns += kTabWidth - columns % kTabWidth;
+    } else {
+      break;
+    }
+  }
+  return columns;
+}
+
+void AppendJoined(Line& codes, const Line& more) {
+  while (!codes.empty() && IsSpace(codes.back())) codes.pop_back();
+  const size_t skip = LeadingSpaces(more);
+  if (skip == more.size()) return;
+  if (!codes.empty()) codes.push_back(' ');
+  codes.insert(codes.end(), more.begin() + static_cast<long>(skip), more.end());
+}
+
+// The article's lines from the text's lines, each wrapped; false when some
+// line cannot be stored.
+bool ArticleLines(const std::vector<SourceLine>& source, Conversion& conversion,
+                  std::vector<Line>& lines) {
+  bool good = true;
+  const auto codesOf = [&](const SourceLine& line, Line& codes) {
+    if (LineCodes(line.text, line.number, codes, conversion)) return true;
+    good = false;
+    return false;
+  };
+  const auto wrap = [&](const Line& codes, size_t hanging, size_t number) {
+    // Text lines break as they always have, so that stored sources keep their bytes.
+    const bool polishBreaks = conversion.options.mode == ArticleTextMode::Flow;
+    for (Line& piece : WrapLine(codes, hanging, polishBreaks, number, conversion.warnings)) {
+      lines.push_back(std::move(piece));
+    }
+  };
+  if (conversion.options.mode == ArticleTextMode::Lines) {
+    for (const SourceLine& line : source) {
+      Line codes;
+      if (codesOf(line, codes)) wrap(codes, 0, line.number);
+    }
+    return good;
+  }
+  bool fenced = false;
+  for (size_t i = 0; i < source.size();) {
+    const SourceLine& line = source[i++];
+    Line codes;
+    if (IsFence(line.text)) {
+      fenced = !fenced;
+      continue;
+    }
+    if (!codesOf(line, codes)) continue;
+    const bool listItem = !fenced && StartsWithListMark(line.text);
+    if (fenced || IsEmptyLine(line.text) || (!listItem && IsBlank(line.text.front()))) {
+      wrap(codes, LeadingSpaces(codes), line.number);
+      continue;
+    }
+    // A paragraph, or a list item with its continuation lines.
+    size_t hanging = 0;
+    if (listItem) {
+      hanging = LeadingSpaces(codes);
+      while (hanging < codes.size() && !IsSpace(codes[hanging])) ++hanging;
+      while (hanging < codes.size() && IsSpace(codes[hanging])) ++hanging;
+    }
+    const size_t indent = LeadingSpaces(codes);
+    while (i < source.size()) {
+      // A paragraph takes the lines up to an empty, indented or marked one;
+      // a list item those indented under its text.
+      const std::string_view next = source[i].text;
+      if (IsEmptyLine(next) || IsFence(next) || StartsWithListMark(next)) break;
+      const size_t nextIndent = IndentOf(next);
+      if (listItem ? nextIndent <= indent || nextIndent > hanging : nextIndent > 0) break;
+      Line more;
+      if (codesOf(source[i], more)) AppendJoined(codes, more);
+      ++i;
+    }
+    wrap(codes, hanging, line.number);
   }
   return good;
 }
@@ -251,43 +520,32 @@ bool LineCodes(std::string_view text, size_t lineNumber, Line& codes,
 }  // namespace
 
 bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
-                   std::vector<std::string>& errors, std::vector<std::string>& warnings) {
+                   std::vector<std::string>& errors, std::vector<std::string>& warnings,
+                   const ArticleTextOptions& options) {
   file.clear();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte order mark
-  bool good = true;
-  size_t lineNumber = 0;
-  size_t records = 0;
-  Replacements replaced;
+  std::vector<SourceLine> source;
   while (!text.empty()) {
-    ++lineNumber;
     const size_t end = text.find('\n');
     std::string_view lineText = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!lineText.empty() && lineText.back() == '\r') lineText.remove_suffix(1);
-
-    Line codes;
-    if (!LineCodes(lineText, lineNumber, codes, errors, warnings, replaced)) {
-      good = false;
-      continue;
-    }
-    bool cut = false;
-    for (const Line& piece : WrapLine(codes, cut)) {
-      // Every line is stored as 50 characters, filled with spaces: a reader
-      // that paints only a record's own characters then still clears what a
-      // longer line of the previous page left in that row.
-      file.push_back(static_cast<uint8_t>(kArticleLineChars));
-      file.insert(file.end(), piece.begin(), piece.end());
-      file.insert(file.end(), kArticleLineChars - piece.size(), ' ');
-      ++records;
-    }
-    if (cut) {
-      warnings.push_back("line " + std::to_string(lineNumber) +
-                         ": a word longer than 50 characters is cut");
-    }
+    source.push_back({lineText, source.size() + 1});
   }
-  if (!replaced.empty()) warnings.push_back(ReplacementNote(replaced));
-  if (records > kArticleMaxLines) {
-    errors.push_back("the text makes " + std::to_string(records) +
+  Conversion conversion{options, errors, warnings, {}};
+  std::vector<Line> lines;
+  bool good = ArticleLines(source, conversion, lines);
+  for (const Line& line : lines) {
+    // Every line is stored as 50 characters, filled with spaces: a reader
+    // that paints only a record's own characters then still clears what a
+    // longer line of the previous page left in that row.
+    file.push_back(static_cast<uint8_t>(kArticleLineChars));
+    file.insert(file.end(), line.begin(), line.end());
+    file.insert(file.end(), kArticleLineChars - line.size(), ' ');
+  }
+  if (!conversion.replaced.empty()) warnings.push_back(ReplacementNote(conversion.replaced));
+  if (lines.size() > kArticleMaxLines) {
+    errors.push_back("the text makes " + std::to_string(lines.size()) +
                      " lines; an article holds at most " + std::to_string(kArticleMaxLines) +
                      " (99 pages)");
     good = false;
@@ -300,8 +558,11 @@ bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std:
   Line line;
   std::vector<std::string> lineErrors;
   std::vector<std::string> warnings;
-  Replacements replaced;
-  const bool good = LineCodes(text, 1, line, lineErrors, warnings, replaced);
+  // A title is a setting, not a file: what has no stand-in is refused.
+  ArticleTextOptions options;
+  options.strict = true;
+  Conversion conversion{options, lineErrors, warnings, {}};
+  const bool good = LineCodes(text, 1, line, conversion);
   // The text is one line: its messages need only the column.
   const std::string_view place = "line 1, ";
   for (std::string& error : lineErrors) {

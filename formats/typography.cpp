@@ -23,7 +23,7 @@ constexpr StandIn TypographicStandIns[] = {
     {U'\u2004', " "}, {U'\u2005', " "}, {U'\u2006', " "}, {U'\u2007', " "}, {U'\u2008', " "},
     {U'\u2009', " "}, {U'\u200A', " "}, {U'\u202F', " "}, {U'\u205F', " "}, {U'\u3000', " "},
     // Signs.
-    {U'\u00A9', "(C)"}, {U'\u00AE', "(R)"}, {U'\u2122', "(TM)"}, {U'\u00D7', "X"},
+    {U'\u20AC', "EUR"}, {U'\u00A9', "(C)"}, {U'\u00AE', "(R)"}, {U'\u2122', "(TM)"}, {U'\u00D7', "X"},
 };
 
 constexpr StandIn BaseLetters[] = {
@@ -66,6 +66,70 @@ std::string_view TypographicStandIn(char32_t c) {
 
 std::string_view BaseLettersOf(char32_t c) {
   return Find(BaseLetters, c);
+}
+
+std::string_view NearestGlyphOf(char32_t c) {
+  // clang-format off
+  static constexpr StandIn kSigns[] = {
+      // Angle, white and other brackets.
+      {U'\u27E8', "<"}, {U'\u27E9', ">"}, {U'\u2329', "<"}, {U'\u232A', ">"}, {U'\u3008', "<"},
+      {U'\u3009', ">"}, {U'\u27EA', "«"}, {U'\u27EB', "»"}, {U'\u300A', "«"}, {U'\u300B', "»"},
+      {U'\u27E6', "["}, {U'\u27E7', "]"}, {U'\u2308', "["}, {U'\u2309', "]"}, {U'\u230A', "["},
+      {U'\u230B', "]"}, {U'\u3010', "["}, {U'\u3011', "]"}, {U'\u3014', "["}, {U'\u3015', "]"},
+      {U'\u300C', "\""}, {U'\u300D', "\""}, {U'\u300E', "\""}, {U'\u300F', "\""},
+      {U'\u2768', "("}, {U'\u2769', ")"}, {U'\u276A', "("}, {U'\u276B', ")"}, {U'\u2774', "{"},
+      {U'\u2775', "}"},
+      // Pieces of tall brackets, as man pages draw them.
+      {U'\u239B', "("}, {U'\u239C', "|"}, {U'\u239D', "("}, {U'\u239E', ")"}, {U'\u239F', "|"},
+      {U'\u23A0', ")"}, {U'\u23A1', "["}, {U'\u23A2', "|"}, {U'\u23A3', "["}, {U'\u23A4', "]"},
+      {U'\u23A5', "|"}, {U'\u23A6', "]"}, {U'\u23A7', "{"}, {U'\u23A8', "{"}, {U'\u23A9', "{"},
+      {U'\u23AA', "|"}, {U'\u23AB', "}"}, {U'\u23AC', "}"}, {U'\u23AD', "}"}, {U'\u23AE', "|"},
+      // Arrows, as the four the font has and its two double-headed ones.
+      {U'\u21D0', "←"}, {U'\u21D1', "↑"}, {U'\u21D2', "→"}, {U'\u21D3', "↓"}, {U'\u21D4', "↔"},
+      {U'\u21D5', "↕"}, {U'\u21A6', "→"}, {U'\u21A9', "←"}, {U'\u21AA', "→"}, {U'\u21B5', "←"},
+      {U'\u21E6', "←"}, {U'\u21E7', "↑"}, {U'\u21E8', "→"}, {U'\u21E9', "↓"}, {U'\u27F5', "←"},
+      {U'\u27F6', "→"}, {U'\u27F7', "↔"}, {U'\u27F8', "←"}, {U'\u27F9', "→"}, {U'\u27FA', "↔"},
+      {U'\u2794', "→"}, {U'\u279C', "→"}, {U'\u27A4', "→"}, {U'\u2196', "←"}, {U'\u2197', "→"},
+      {U'\u2198', "→"}, {U'\u2199', "←"}, {U'\u2B05', "←"}, {U'\u2B06', "↑"}, {U'\u2B07', "↓"},
+      {U'\u27A1', "→"},
+      // Marks, bullets and geometric shapes.
+      {U'\u25C8', "*"}, {U'\u25C6', "♦"}, {U'\u25C7', "♦"}, {U'\u2605', "*"}, {U'\u2606', "*"},
+      {U'\u2217', "*"}, {U'\u2043', "-"}, {U'\u2023', "►"}, {U'\u25B6', "►"}, {U'\u25B8', "►"},
+      {U'\u25B9', "►"}, {U'\u25C0', "◄"}, {U'\u25C2', "◄"}, {U'\u25C3', "◄"}, {U'\u25B3', "▲"},
+      {U'\u25B4', "▲"}, {U'\u25BD', "▼"}, {U'\u25BE', "▼"}, {U'\u25CF', "•"}, {U'\u25E6', "○"},
+      {U'\u25AA', "■"}, {U'\u25AB', "■"}, {U'\u25A1', "■"}, {U'\u22C5', "·"}, {U'\u2713', "√"},
+      {U'\u2714', "√"}, {U'\u2717', "X"}, {U'\u2718', "X"}, {U'\u2571', "/"},
+      {U'\u2572', "\\"}, {U'\u2573', "X"},
+      // Block elements the font lacks, as the nearest of its halves and block.
+      {U'\u2581', "▄"}, {U'\u2582', "▄"}, {U'\u2583', "▄"}, {U'\u2585', "█"}, {U'\u2586', "█"},
+      {U'\u2587', "█"}, {U'\u2589', "█"}, {U'\u258A', "█"}, {U'\u258B', "▌"}, {U'\u258D', "▌"},
+      {U'\u258E', "▌"}, {U'\u258F', "▌"}, {U'\u2594', "▀"}, {U'\u2595', "▐"}, {U'\u2596', "▄"},
+      {U'\u2597', "▄"}, {U'\u2598', "▀"}, {U'\u2599', "█"}, {U'\u259A', "▒"}, {U'\u259B', "█"},
+      {U'\u259C', "█"}, {U'\u259D', "▀"}, {U'\u259E', "▒"}, {U'\u259F', "█"},
+  };
+  // clang-format on
+  if (const std::string_view sign = Find(kSigns, c); !sign.empty()) return sign;
+  // Box drawing: the light, heavy and dashed pieces run in groups by shape
+  // (U+250C-U+250F the four weights of ┌, ...); each becomes the single one.
+  struct Group {
+    char32_t first, last;
+    std::string_view to;
+  };
+  static constexpr Group kBoxGroups[] = {
+      {0x2500, 0x2501, "─"}, {0x2502, 0x2503, "│"}, {0x2504, 0x2505, "─"}, {0x2506, 0x2507, "│"},
+      {0x2508, 0x2509, "─"}, {0x250A, 0x250B, "│"}, {0x250C, 0x250F, "┌"}, {0x2510, 0x2513, "┐"},
+      {0x2514, 0x2517, "└"}, {0x2518, 0x251B, "┘"}, {0x251C, 0x2523, "├"}, {0x2524, 0x252B, "┤"},
+      {0x252C, 0x2533, "┬"}, {0x2534, 0x253B, "┴"}, {0x253C, 0x254B, "┼"}, {0x254C, 0x254D, "─"},
+      {0x254E, 0x254F, "│"}, {0x256D, 0x256D, "┌"}, {0x256E, 0x256E, "┐"}, {0x256F, 0x256F, "┘"},
+      {0x2570, 0x2570, "└"}, {0x2574, 0x2574, "─"}, {0x2575, 0x2575, "│"}, {0x2576, 0x2576, "─"},
+      {0x2577, 0x2577, "│"}, {0x2578, 0x2578, "─"}, {0x2579, 0x2579, "│"}, {0x257A, 0x257A, "─"},
+      {0x257B, 0x257B, "│"}, {0x257C, 0x257C, "─"}, {0x257D, 0x257D, "│"}, {0x257E, 0x257E, "─"},
+      {0x257F, 0x257F, "│"},
+  };
+  for (const Group& group : kBoxGroups) {
+    if (c >= group.first && c <= group.last) return group.to;
+  }
+  return {};
 }
 
 bool IsCombiningMark(char32_t c) {

@@ -15,6 +15,13 @@ std::string_view TypographicStandIn(char32_t c);
 // (Š -> S, ř -> r, ő -> o, Œ -> OE), or empty.
 std::string_view BaseLettersOf(char32_t c);
 
+// The nearest glyph of the font for a sign that neither it nor code page 437
+// has, as UTF-8 of characters it has: brackets of other shapes (⟨ ⟩ as < >),
+// the pieces of tall brackets (⎪ as |), arrows (⇒ as →), the heavy, rounded
+// and dashed box-drawing pieces as the single ones, block elements, and
+// marks such as ◈ and ★ (as *). Empty when there is none.
+std::string_view NearestGlyphOf(char32_t c);
+
 bool IsCombiningMark(char32_t c);
 
 // The Polish letter that a letter and a combining mark written after it make

@@ -178,6 +178,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     png_image_free(&image);
     return false;
   }
+  const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   image.format = PNG_FORMAT_RGB;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
@@ -187,6 +188,24 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     error = path + ": damaged PNG file (" + image.message + ")";
     png_image_free(&image);
     return false;
+  }
+  // The opacity, read again as RGBA, for the tools to tell of transparency.
+  if (hasAlpha) {
+    png_image again{};
+    again.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> rgba;
+    if (png_image_begin_read_from_file(&again, path.c_str())) {
+      again.format = PNG_FORMAT_RGBA;
+      rgba.resize(PNG_IMAGE_SIZE(again));
+      if (!png_image_finish_read(&again, nullptr, rgba.data(), 0, nullptr)) rgba.clear();
+    }
+    png_image_free(&again);
+    bool anyTransparent = false;
+    for (size_t i = 3; i < rgba.size(); i += 4) anyTransparent |= rgba[i] != 255;
+    if (anyTransparent) {
+      out.alpha.resize(rgba.size() / 4);
+      for (size_t i = 0; i < out.alpha.size(); ++i) out.alpha[i] = rgba[i * 4 + 3];
+    }
   }
   if (out.indexed && out.indices.size() != static_cast<size_t>(out.width) * out.height) {
     error = path + ": damaged PNG file";

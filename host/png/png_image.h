@@ -10,6 +10,9 @@ struct PngImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgb;  // width * height * 3, row by row
+  // Each pixel's opacity (255 opaque), row by row; empty when every pixel is
+  // opaque. rgb holds transparent pixels over black.
+  std::vector<uint8_t> alpha;
   // Set when the file is an indexed PNG: the index of every pixel and the
   // file's palette (3 bytes an entry).
   bool indexed = false;
@@ -32,7 +35,7 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
                  std::string& error, std::string* written = nullptr);
 bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
                      const uint8_t* palette, std::string& error, std::string* written = nullptr);
-// Reads any PNG as RGB (alpha dropped over black); indexed files also keep
-// their indices and palette. False with a message naming the file on failure,
-// a file that ends before its IEND chunk included.
+// Reads any PNG as RGB (over black where it is transparent); indexed files also
+// keep their indices and palette. False with a message naming the file on
+// failure, a file that ends before its IEND chunk included.
 bool ReadPng(const std::string& path, PngImage& image, std::string& error);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "formats/transliteration.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -45,6 +49,7 @@ TEST(ArticleText, TextToArticleToTextRoundTrips) {
       "\n"
       "  wcięcie, adres `www.velmira.pl` i ``cytat``\n"
       "┌──┐ ░▒▓ é ü ñ ½ ± ° ß ó `ó` `é`\n"
+      "`bd'b` ``q`` `&' dopasowuje `&' `dir`\n"
       "Bardzo długi wiersz, który musi zostać złamany na granicy słowa, bo ma "
       "więcej niż pięćdziesiąt znaków.\n";
   const Bytes first = Article(text);
@@ -118,6 +123,12 @@ TEST(ArticleText, BackquotedTextShowsAsTypedOrInCapitalsWithAWarning) {
       {"`żaba`", "zABA", "line 1, column 1: `żaba` is stored in capitals"},
       {"`a``b`", "A`B", "line 1, column 1: `a``b` is stored in capitals"},
       {"`Škoda`", "SKODA", "line 1, column 1: `Škoda` is stored in capitals"},
+      // A backquote opens a span only when another follows with no
+      // apostrophe between; any other is an ordinary character.
+      {"`&' dopasowuje `&'", "`&' DOPASOWUJE `&'", ""},
+      {"`quote' and `dir`", "`QUOTE' AND dir", ""},
+      {"Ą `abc", "a `ABC", ""},
+      {"`it's`", "`IT'S`", ""},
   };
   for (const Case& c : cases) {
     Bytes file;
@@ -234,32 +245,79 @@ TEST(ArticleText, LinesAndRecordsCorrespond) {
   EXPECT_EQ(Article("\n"), Record("", 50));
 }
 
-TEST(ArticleText, RefusesWhatCannotBeStored) {
+// A character with no stand-in is a ? that a warning names by line and
+// column, and the note counts it; strict refuses the file instead.
+TEST(ArticleText, CharactersWithNoStandInAreAWarnedQuestionMarkOrRefusedWhenStrict) {
   struct Case {
     std::string text;
-    std::string error;
+    std::string problem;  // the error when strict; the warning adds "; stored as ?"
+    std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"OK\nUŚMIECH 😀", "line 2, column 9: '😀' (U+1F600) is not in the font"},
-      {"A\rB", "line 1, column 2: control character U+000D"},
-      {"AB\x01", "line 1, column 3: control character U+0001"},
+      {"OK\nUŚMIECH 😀", "line 2, column 9: '😀' (U+1F600) is not in the font", {"OK", "UsMIECH ?"}},
+      {"A\rB", "line 1, column 2: control character U+000D", {"A?B"}},
+      {"AB\x01", "line 1, column 3: control character U+0001", {"AB?"}},
       {"Z\xB3"
        "A",
-       "line 1, column 2: not valid UTF-8"},
-      {"\xC0\xAF", "line 1, column 1: not valid UTF-8"},  // overlong '/'
-      {"Ą `abc", "line 1, column 3: backquote not closed on its line"},
-      {"`dir ☃`", "line 1, column 6: '☃' (U+2603) is not in the font"},
-      {"A \xCC\xA8", "line 1, column 3: combining mark U+0328 with no letter before it"},
-      {"100 €", "line 1, column 5: '€' (U+20AC) is not in the font"},
+       "line 1, column 2: not valid UTF-8",
+       {"Z?A"}},
+      {"\xC0\xAF", "line 1, column 1: not valid UTF-8", {"?"}},  // overlong '/', one run
+      {"`dir ☃`", "line 1, column 6: '☃' (U+2603) is not in the font", {"DIR ?"}},
+      {"A \xCC\xA8", "line 1, column 3: combining mark U+0328 with no letter before it", {"A ?"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     Bytes file = {1, 2, 3};
     std::vector<std::string> errors, warnings;
-    EXPECT_FALSE(TextToArticle(c.text, file, errors, warnings)) << c.text;
-    ASSERT_EQ(errors.size(), 1u) << c.text;
-    EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error) << errors[0];
+    ArticleTextOptions strict;
+    strict.strict = true;
+    EXPECT_FALSE(TextToArticle(c.text, file, errors, warnings, strict));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], c.problem);
     EXPECT_TRUE(file.empty());
+
+    errors.clear();
+    warnings.clear();
+    ASSERT_TRUE(TextToArticle(c.text, file, errors, warnings));
+    EXPECT_EQ(Lines(file), c.lines);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.problem + "; stored as ?"),
+              warnings.end())
+        << (warnings.empty() ? "" : warnings[0]);
   }
+  Bytes file;
+  std::vector<std::string> errors, warnings;
+  ASSERT_TRUE(TextToArticle("☃ i ☃\n😀", file, errors, warnings));
+  EXPECT_EQ(warnings.back(),
+            "3 characters the font lacks given as what it has: ☃ as ? (2), 😀 as ?");
+}
+
+// Signs get the font's nearest glyph; other scripts go through the
+// transliteration the tools give (ICU's), and without one become a ?.
+TEST(ArticleText, SignsGetTheNearestGlyphAndOtherScriptsLatinLetters) {
+  ArticleTextOptions icu;
+  icu.transliterate = AsciiTransliterationOf;
+  struct Case {
+    std::string text;
+    std::string line;  // with ICU
+  };
+  const std::vector<Case> cases = {
+      {"⟨https://x.pl⟩ 〈a〉 ⟦b⟧", "<HTTPS://X.PL> <A> [B]"},
+      {"@(a ⎪ b) ⎧x⎫ ◈ ★", "@(A | B) {X} * *"},
+      {"a ⇒ b ⇐ c ⇔ d ⟶ e", "A \x1A B \x1B C \x1D D \x1A E"},
+      {"━┃┏┓┗┛╭╮╰╯┣╋┄", "\xC4\xB3\xDA\xBF\xC0\xD9\xDA\xBF\xC0\xD9\xC3\xC5\xC4"},
+      {"100 €", "100 EUR"},
+      {"Москва, λόγος, 中文", "MOSKVA, LOGOS, ZHONGWEN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Bytes file;
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(TextToArticle(c.text, file, errors, warnings, icu));
+    EXPECT_EQ(Lines(file), std::vector<std::string>{c.line});
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("the font lacks given as what it has"), std::string::npos);
+  }
+  EXPECT_EQ(Lines(Article("Москва")), std::vector<std::string>{"??????"});
 }
 
 TEST(ArticleText, RefusesMoreLinesThanTheViewerNumbers) {

@@ -39,6 +39,31 @@ TEST(IssueCheck, CompleteIssueHasNoProblems) {
   const IssueCheck check = CheckIssue(folder.path.string());
   EXPECT_TRUE(check.problems.empty());
   EXPECT_EQ(check.soundPictures, 2);
+  // The empty article is well-formed, but told of.
+  EXPECT_EQ(EmptyArticleWarnings(folder.path.string()),
+            std::vector<std::string>{folder.path.string() +
+                                     "/Now.Vel: warning: an empty article (no lines); its pages "
+                                     "show nothing"});
+}
+
+TEST(IssueCheck, AnArticleOfBlankLinesIsWarnedOfAndOneCharacterIsEnough) {
+  TempFolder folder;
+  WriteGoodIssue(folder);
+  Bytes blank = Records(2, 50);
+  std::fill(blank.begin() + 1, blank.begin() + 51, ' ');
+  std::fill(blank.begin() + 52, blank.end(), ' ');
+  WriteBytes(folder / "Now.Vel", blank);
+  EXPECT_EQ(EmptyArticleWarnings(folder.path.string()),
+            std::vector<std::string>{folder.path.string() +
+                                     "/Now.Vel: warning: an empty article (only blank lines); its "
+                                     "pages show nothing"});
+  blank[60] = '.';
+  WriteBytes(folder / "Now.Vel", blank);
+  EXPECT_TRUE(EmptyArticleWarnings(folder.path.string()).empty());
+  // What the length byte leaves out is not shown.
+  blank[51] = 5;
+  WriteBytes(folder / "Now.Vel", blank);
+  EXPECT_EQ(EmptyArticleWarnings(folder.path.string()).size(), 1u);
 }
 
 TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {

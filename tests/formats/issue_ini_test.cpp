@@ -63,9 +63,12 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
       {"name = bad \xFF byte", 2, "name: not valid UTF-8; \"N\" is kept", false},
       {"farewell = tab\x01", 2, "farewell: a control character; \"'Velmira #1' Luty'95\" is kept",
        false},
+      {"text = paragraphs", 2, "text: 'paragraphs' is neither lines nor flow; \"lines\" is kept",
+       false},
       {"just some words", 2, "neither 'key = value' nor [section]", false},
       {"[titles", 2, "a section is written [name]: the closing ] is missing", false},
-      {"colour = 4", 2, "unknown key 'colour' before any section (known: name, farewell)", true},
+      {"colour = 4", 2, "unknown key 'colour' before any section (known: name, farewell, text)",
+       true},
       {"[menus]\nmain = X", 3,
        "unknown key 'main' in [menus] (known: first, second, review, leave)", true},
       {"[titles]\nabc = X", 3,
@@ -103,6 +106,11 @@ TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
   EXPECT_EQ(read.secondMenu, sample.secondMenu);
   EXPECT_EQ(read.reviewMenu, sample.reviewMenu);
   EXPECT_EQ(read.leaveEntry, sample.leaveEntry);
+  EXPECT_EQ(read.text, "lines");
+  IssueSettings flowing = sample;
+  flowing.text = "flow";
+  EXPECT_EQ(Parse(IssueIniText(flowing), problems).text, "flow");
+  EXPECT_TRUE(problems.empty());
 }
 
 TEST(IssueIni, StartParametersCarryTitlesInTheFontsCodes) {

@@ -1,10 +1,12 @@
 // The issue.ini parser on any text: every problem names a line of the text,
-// every setting it keeps can be used (titles fit the header, the farewell
-// one line), and the text it writes for them reads back the same.
+// every setting it keeps can be used (titles fit the font and the header, the
+// farewell one line, the text read as lines or flow), and the text it writes
+// for them reads back the same.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/article.h"
 #include "formats/issue_ini.h"
@@ -22,6 +24,12 @@ size_t Characters(std::string_view text) {
   return count;
 }
 
+bool SameSettings(const IssueSettings& a, const IssueSettings& b) {
+  return a.name == b.name && a.farewell == b.farewell && a.text == b.text && a.titles == b.titles &&
+         a.firstMenu == b.firstMenu && a.secondMenu == b.secondMenu &&
+         a.reviewMenu == b.reviewMenu && a.leaveEntry == b.leaveEntry;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!problem.message.empty(), "problem on line %zu says nothing", problem.line);
   }
   FUZZ_CHECK(Characters(settings.farewell) <= kFarewellMaxChars, "farewell too long");
+  FUZZ_CHECK(settings.text == "lines" || settings.text == "flow", "text = %s",
+             settings.text.c_str());
   for (const std::string& title : settings.titles) {
     std::string codes;
     std::vector<std::string> errors;
@@ -45,13 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    &settings.reviewMenu, &settings.leaveEntry}) {
     FUZZ_CHECK(!value->empty() && Characters(*value) > 0, "an empty value was kept");
   }
+  (void)StartParametersOf(settings);
+
   std::vector<IssueIniProblem> again;
   const IssueSettings read = ParseIssueIni(IssueIniText(settings), again);
-  FUZZ_CHECK(again.empty(), "the written text has a problem: %s", again.front().message.c_str());
-  FUZZ_CHECK(read.name == settings.name && read.farewell == settings.farewell &&
-                 read.titles == settings.titles && read.firstMenu == settings.firstMenu &&
-                 read.secondMenu == settings.secondMenu && read.reviewMenu == settings.reviewMenu &&
-                 read.leaveEntry == settings.leaveEntry,
-             "the written text reads back otherwise");
+  FUZZ_CHECK(again.empty(), "the written text has a problem: %s",
+             again.empty() ? "" : again.front().message.c_str());
+  FUZZ_CHECK(SameSettings(read, settings), "the written text reads back otherwise");
   return 0;
 }

@@ -1,7 +1,8 @@
 // The tools' article reader and writer. Any bytes as an article file: the text
 // the reader makes turns back into lines that show the same whenever it warned of
-// nothing. Any bytes as text: what the writer accepts is a well-formed
-// article file, and reading it and writing it again gives the same file.
+// nothing. Any bytes as text, as text lines or flowing: what the writer accepts
+// is a well-formed article file, and reading it and writing it again gives the
+// same file.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -45,10 +46,13 @@ void ReadArticleBytes(const std::vector<uint8_t>& file) {
   FUZZ_CHECK(SameLines(file, again), "the reader's text makes other lines");
 }
 
-void WriteText(std::string_view text) {
+// Text lines or flowing text: the file read back is text lines either way.
+void WriteText(std::string_view text, ArticleTextMode mode) {
   std::vector<uint8_t> file;
   std::vector<std::string> errors, warnings;
-  if (!TextToArticle(text, file, errors, warnings)) {
+  ArticleTextOptions options;
+  options.mode = mode;
+  if (!TextToArticle(text, file, errors, warnings, options)) {
     FUZZ_CHECK(!errors.empty(), "a refusal without a message");
     return;
   }
@@ -69,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 1) {
     ReadArticleBytes(std::vector<uint8_t>(data + 1, data + size));
   } else {
-    WriteText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    WriteText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
+              data[0] & 2 ? ArticleTextMode::Flow : ArticleTextMode::Lines);
   }
   return 0;
 }

@@ -76,6 +76,24 @@ run build src
 case "$out" in *"(0 converted, 11 unchanged)"*"1 warning (articles/mk2.txt 1)") ;;
   *) fail "an unchanged article's warning is not told again: $out" ;; esac
 
+# text = flow: every article read again, a paragraph filled to 50 columns;
+# back to lines, the sample's bytes again.
+cp src/articles/now.txt now.txt
+printf 'Jeden akapit,\nzłamany krótko.\n' >src/articles/now.txt
+sed -i 's/^text = lines$/text = flow/' src/issue.ini
+run build src
+expect "text = flow" 0
+case "$out" in *"(9 converted, 2 unchanged)"*) ;; *) fail "text = flow: $out" ;; esac
+flowed=$("$bin/tools/article/velmira-article" to-txt src/issue/now.vel -)
+[ "$flowed" = "JEDEN AKAPIT, ZŁAMANY KRÓTKO." ] || fail "now.vel was not flowed: $flowed"
+sed -i 's/^text = flow$/text = lines/' src/issue.ini
+mv now.txt src/articles/now.txt
+run build src
+expect "back to text = lines" 0
+for name in fif tim mnt lis zab dow odr now; do  # mk2 was edited above
+  cmp -s "src/issue/$name.vel" "$bin/issue/$name.vel" || fail "back to text = lines: $name.vel differs"
+done
+
 # The issue's own words reach the magazine: the farewell at the exit.
 sed -i "s/^farewell = .*/farewell = Do zobaczenia w marcu! \xe2\x80\x94 Redakcja/" src/issue.ini
 sed -i "s/^mk2 = .*/mk2 = PODRĘCZNIK: LS/" src/issue.ini
@@ -93,15 +111,17 @@ cmp -s console expected || fail "the farewell: $(od -c console | head -3)"
 
 # Errors: nothing replaced, nothing left behind.
 cp -a src/issue before
-printf 'ZNAK \x01\n' >>src/articles/fif.txt
+# A character with no stand-in is a warned ?, not an error; an article too
+# long for the viewer is one.
+head -c 2000 /dev/zero | tr '\0' '\n' >>src/articles/fif.txt
 printf 'title = X\n[titles]\nodr =\n' >>src/issue.ini
 run build src
 expect "bad article" 1
 [ "$(sed -n '$p' stderr)" = "velmira-issue: src not built: 2 errors (articles/fif.txt 1, issue.ini 1); src/issue is left as it was" ] ||
   fail "failed build's summary: $err"
-grep -qF "src/articles/fif.txt: line 74, column 6: control character U+0001" stderr ||
+grep -qF "src/articles/fif.txt: the text makes 2073 lines; an article holds at most 1980" stderr ||
   fail "the bad line is not named: $err"
-grep -qF "src/issue.ini:29: [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
+grep -qF "src/issue.ini:32: [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
 grep -qF "warning: unknown key 'title'" stderr || fail "issue.ini's unknown key: $err"
 diff -r before src/issue >/dev/null || fail "a failed build changed the earlier one"
 ls -a src | grep -q 'new-' && fail "a failed build left its folder: $(ls -a src)"
@@ -110,7 +130,7 @@ ls -a src | grep -q 'new-' && fail "a failed build left its folder: $(ls -a src)
 rm src/issue.ini
 mkdir other
 echo keep >other/notes.txt
-sed -i '$d' src/articles/fif.txt
+head -n 73 src/articles/fif.txt >fif.txt && mv fif.txt src/articles/fif.txt
 run build src other
 expect "a folder of other files" 1
 [ "$(cat other/notes.txt)" = keep ] && [ "$(ls -A other)" = notes.txt ] || fail "a folder of other files was touched"

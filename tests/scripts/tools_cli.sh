@@ -86,6 +86,22 @@ expect 0 "" "$pic" map blank-maps
 cmp -s maps/picture-map.md blank-maps/picture-map.md || fail "the map's table depends on the pictures"
 output=$("$pic" to-pic maps/file002-template.png template.dat 2>&1)
 [ -z "$output" ] || fail "the template is not read back by index: $output"
+# Pictures that say what went wrong: a transparent corner of the title
+# picture, and a line from one entry over the blank into the next.
+if command -v convert >/dev/null 2>&1; then
+  convert maps/file001-template.png -alpha set -region 20x10+5+5 -alpha transparent +region \
+    PNG32:file001.png
+  expect 0 "file001.png: warning: 200 pixels transparent (200 fully), drawn over black, the fully \
+transparent ones as colour 0: 200 in rectangle 1 (title picture)" "$pic" to-pic file001.png x.dat
+  convert maps/file002-template.png -fill 'rgb(255,0,0)' -draw 'line 120,120 150,120' \
+    PNG24:drawn.png
+  expect 0 "drawn.png: warning: a drawing runs out of rectangle 20 (game-review entry 1, plain) \
+into rectangle 21 (game-review entry 1, highlighted) across 6 pixels outside them" \
+    "$pic" to-pic drawn.png file002.dat
+  expect 0 "drawn.png: warning: 6 pixels outside every rectangle differ from the background \
+colour 177, within (134, 120)-(139, 120)" "$pic" to-pic drawn.png file002.dat
+  rm -f x.dat file002.dat
+fi
 expect 1 "short.dat: 64002 bytes" "$pic" map maps2 short.dat
 expect 1 "tiny.png: picture is 2 x 1" "$pic" map maps2 page.dat tiny.png
 expect 1 "missing.png: cannot open (No such file or directory)" "$pic" map maps2 page.dat missing.png
@@ -113,8 +129,17 @@ expect 0 'mail.txt: warning: line 1, column 7: `redakcja@velmira.pl` is stored i
   "$article" to-vel mail.txt mail.vel
 printf 'DOBRZE\nZ \xe2\x98\x83\n' >bad.txt
 cp good.vel kept.vel
-expect 1 "bad.txt: line 2, column 3: '☃' (U+2603) is not in the font" "$article" to-vel bad.txt kept.vel
+expect 1 "bad.txt: line 2, column 3: '☃' (U+2603) is not in the font" "$article" to-vel --strict bad.txt kept.vel
 cmp -s good.vel kept.vel || fail "a refused conversion touched its output"
+# Without --strict the character is a ? that a warning names, and the note counts it.
+expect 0 "bad.txt: warning: line 2, column 3: '☃' (U+2603) is not in the font; stored as ?" \
+  "$article" to-vel bad.txt kept.vel
+expect 0 "bad.txt: warning: 1 character the font lacks given as what it has: ☃ as ?" \
+  "$article" to-vel bad.txt kept.vel
+[ "$("$article" to-txt kept.vel -)" = "$(printf 'DOBRZE\nZ ?')" ] || fail "the ? is not stored"
+# Standard input and output.
+printf 'Zażółć\n' | "$article" to-vel - piped.vel 2>stderr || fail "to-vel - gave $?: $(cat stderr)"
+[ "$("$article" to-txt piped.vel - 2>stderr)" = "ZAŻÓŁĆ" ] || fail "to-txt -: $(cat stderr)"
 { cat good.vel; printf 'abc'; } >tail.vel
 expect 0 "tail.vel: warning: 3 bytes after the last whole record" "$article" to-txt tail.vel tail.txt
 cmp -s back.txt tail.txt || fail "extra bytes changed the text of the whole records"

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "shell/menu_tables.h"
 #include "formats/picture.h"
+#include "shell/menu_tables.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ TEST(SheetMap, TheGuidesMapsAreThoseOfTheProgram) {
 }
 
 // A template is the background colour with each rectangle's edge pixels
-// framed, inside ones in their own colour; what lies within stays blank.
+// framed, inside ones in their own colour; what lies within stays blank but
+// for the rectangle's number in its top left corner.
 TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
   for (const int sheet : {1, 2}) {
     const std::vector<uint8_t> pixels = SheetTemplate(sheet);
@@ -116,8 +117,26 @@ TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
         }
       }
     }
+    // For each pixel the images whose number may be drawn on it: the corner
+    // cells of as many glyphs as the number has digits.
+    std::vector<size_t> numberOf(kPagePixels, 0);
+    for (size_t k = 0; k < images.size(); ++k) {
+      const Rect& r = images[k].rect;
+      const int digits = static_cast<int>(std::to_string(k + 1).size());
+      for (int y = r.y1 + kTemplateNumberInset; y < r.y1 + kTemplateNumberInset + 6; ++y) {
+        for (int x = r.x1 + kTemplateNumberInset; x < r.x1 + kTemplateNumberInset + 6 * digits;
+             ++x) {
+          numberOf[static_cast<size_t>(y) * kPageWidth + x] = k + 1;
+        }
+      }
+    }
+    std::vector<size_t> numberPixels(images.size() + 1, 0);
     for (size_t i = 0; i < kPagePixels; ++i) {
-      if (edgeOf[i].empty()) {
+      if (edgeOf[i].empty() && numberOf[i] && pixels[i] != kBackgroundColour) {
+        const SheetImage& image = images[numberOf[i] - 1];
+        ASSERT_EQ(pixels[i], image.inside ? kTemplateNestedFrameColour : kTemplateFrameColour);
+        ++numberPixels[numberOf[i]];
+      } else if (edgeOf[i].empty()) {
         ASSERT_EQ(pixels[i], kBackgroundColour) << "sheet " << sheet << " pixel " << i;
       } else if (edgeOf[i].size() == 1) {
         const SheetImage& image = images[edgeOf[i][0]];
@@ -127,7 +146,126 @@ TEST(SheetMap, TemplatesFrameEveryRectangleOnTheBackground) {
         ASSERT_NE(pixels[i], kBackgroundColour) << "sheet " << sheet << " pixel " << i;
       }
     }
+    for (size_t k = 1; k <= images.size(); ++k) {
+      EXPECT_GT(numberPixels[k], 5u) << "sheet " << sheet << ": no number in rectangle " << k;
+    }
   }
+}
+
+// The maps say how an image lies inside another and where images overlap
+// on a screen.
+TEST(SheetMap, TheTableTellsOfPartsAndOverlaps) {
+  const std::string markdown = SheetMapMarkdown();
+  EXPECT_NE(markdown.find("game-review caption<br>*is the right part of no. 10, first section "
+                          "entry 2, plain*"),
+            std::string::npos)
+      << markdown;
+  EXPECT_NE(markdown.find("- first section menu: side picture (file001 no. 2, at (169, 30)) and "
+                          "first section entry 1, plain (file002 no. 8, at (20, 70)) overlap in "
+                          "(169, 70)-(214, 85)"),
+            std::string::npos)
+      << markdown;
+  // The main entries lie inside the entries picture where it puts them.
+  EXPECT_EQ(markdown.find("main entry 1, plain (file001 no. 4"), std::string::npos) << markdown;
+}
+
+PngImage ImageOf(const std::vector<uint8_t>& pixels) {
+  PngImage image;
+  image.width = kPageWidth;
+  image.height = kPageHeight;
+  image.rgb = PageToRgb(pixels);
+  return image;
+}
+
+bool HasWarning(const std::vector<std::string>& warnings, const std::string& part) {
+  for (const std::string& warning : warnings) {
+    if (warning.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& warnings) {
+  std::string text;
+  for (const std::string& warning : warnings) text += warning + "\n";
+  return text;
+}
+
+// A picture painted inside its rectangles, opaque, is taken in silence; each
+// kind of mistake is named with its rectangles and counts.
+TEST(SheetPictureWarnings, NameTheRectanglesAndCountThePixels) {
+  const std::vector<uint8_t> blank = SheetTemplate(2);
+  EXPECT_EQ(SheetPictureWarnings(2, ImageOf(blank), blank), std::vector<std::string>{});
+  const std::vector<SheetImage> images = SheetImages(2);
+
+  // Transparent pixels in rectangle 1.
+  PngImage clear = ImageOf(blank);
+  clear.alpha.assign(kPagePixels, 255);
+  const Rect& first = images[0].rect;
+  for (int x = first.x1 + 1; x < first.x1 + 11; ++x) {
+    clear.alpha[static_cast<size_t>(first.y1 + 1) * kPageWidth + x] = 0;
+  }
+  clear.alpha[static_cast<size_t>(first.y1 + 2) * kPageWidth + first.x1 + 1] = 128;
+  std::vector<std::string> warnings = SheetPictureWarnings(2, clear, blank);
+  EXPECT_TRUE(HasWarning(
+      warnings,
+      "11 pixels transparent (10 fully), drawn over black, the "
+      "fully transparent ones as colour " +
+          std::to_string(blank[static_cast<size_t>(first.y1 + 1) * kPageWidth + first.x1 + 1]) +
+          ": 11 in rectangle 1 (" + images[0].uses[0].role + ")"))
+      << Joined(warnings);
+
+  // Indices past a palette of 16 entries.
+  PngImage indexed = ImageOf(blank);
+  indexed.indexed = true;
+  indexed.indices = blank;
+  indexed.palette.assign(16 * 3, 0);
+  warnings = SheetPictureWarnings(2, indexed, blank);
+  size_t past = 0;
+  for (const uint8_t index : blank) past += index >= 16;
+  ASSERT_GT(past, 0u);
+  EXPECT_TRUE(HasWarning(
+      warnings, std::to_string(past) +
+                    " pixels' indices are past the 16 entries of the palette; read as black"))
+      << Joined(warnings);
+
+  // A drawing from game-review entry 1 over the blank between them into its
+  // highlighted image beside it, and a dot outside every rectangle.
+  size_t a = 0, b = 0;
+  for (size_t i = 0; i < images.size(); ++i) {
+    if (images[i].uses[0].role == "game-review entry 1, plain") a = i + 1;
+    if (images[i].uses[0].role == "game-review entry 1, highlighted") b = i + 1;
+  }
+  ASSERT_TRUE(a && b);
+  const Rect& left = images[a - 1].rect;
+  const Rect& right = images[b - 1].rect;
+  ASSERT_LT(left.x2, right.x1);
+  std::vector<uint8_t> drawn = blank;
+  const int row = (left.y1 + left.y2) / 2;
+  for (int x = left.x2 - 5; x <= right.x1 + 5; ++x) {
+    drawn[static_cast<size_t>(row) * kPageWidth + x] = 40;
+  }
+  drawn[static_cast<size_t>(kPageHeight - 1) * kPageWidth + kPageWidth - 1] = 40;
+  warnings = SheetPictureWarnings(2, ImageOf(drawn), drawn);
+  const int gap = right.x1 - left.x2 - 1;
+  EXPECT_TRUE(HasWarning(warnings, "a drawing runs out of rectangle " + std::to_string(a) +
+                                       " (game-review entry 1, plain) into rectangle " +
+                                       std::to_string(b) +
+                                       " (game-review entry 1, highlighted) across " +
+                                       std::to_string(gap) + " pixels outside them"))
+      << Joined(warnings);
+  EXPECT_TRUE(HasWarning(warnings, std::to_string(gap + 1) +
+                                       " pixels outside every rectangle differ from the "
+                                       "background colour 177"))
+      << Joined(warnings);
+  // A drawing within its rectangle is taken in silence.
+  std::vector<uint8_t> within = blank;
+  for (int x = left.x1 + 1; x < left.x2; ++x) {
+    within[static_cast<size_t>(row) * kPageWidth + x] = 40;
+  }
+  EXPECT_EQ(SheetPictureWarnings(2, ImageOf(within), within), std::vector<std::string>{});
+  EXPECT_EQ(SheetOfFileName("art/FILE002.png"), 2);
+  EXPECT_EQ(SheetOfFileName("file001.dat"), 1);
+  EXPECT_EQ(SheetOfFileName("cover.png"), 0);
 }
 
 }  // namespace

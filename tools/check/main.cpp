@@ -14,8 +14,10 @@ std::string Description() {
       "Checks that ISSUE_DIR holds a complete, well-formed issue: the pictures " + IssueFileList() +
       " (names in any case, as on a DOS disk); each picture 64003 bytes "
       "beginning with \"PIC\"; each article a whole number of 51-byte "
-      "records, no length byte above 50, at most 1980 lines (99 pages). An issue.ini beside them, if there is one, is read "
-      "too: each line that cannot be used is a problem, an unknown key a warning.";
+      "records, no length byte above 50, at most 1980 lines (99 pages). An issue.ini beside them, "
+      "if there is one, is read "
+      "too: each line that cannot be used is a problem, an unknown key a warning. "
+      "An article with no text (no lines, or only blank ones) is a warning too.";
   std::string wrapped;
   size_t column = 0;
   for (size_t start = 0; start < text.size();) {
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   const IssueIniRead ini = ReadIssueIni(folder);
   problems.insert(problems.end(), ini.errors.begin(), ini.errors.end());
   for (const std::string& problem : problems) std::cout << problem << "\n";
+  for (const std::string& warning : EmptyArticleWarnings(folder)) std::cout << warning << "\n";
   for (const std::string& warning : ini.warnings) std::cout << warning << "\n";
   if (!problems.empty()) return kToolBadInput;
   std::cout << folder << ": ok\n";

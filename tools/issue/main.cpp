@@ -19,6 +19,7 @@
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
 #include "formats/picture.h"
+#include "formats/transliteration.h"
 #include "host/png/png_image.h"
 #include "platform/file_formats.h"
 #include "tools/issue/edition.h"
@@ -58,6 +59,10 @@ const char* const kDescription =
     "prints one summary: the files made, the warnings by file. The build is made\n"
     "in a new folder beside OUT that then takes OUT's place, so a failed build\n"
     "leaves an earlier OUT as it was. OUT must be new, empty or an earlier build.\n"
+    "The articles are read as velmira-article to-vel reads them; with text = flow\n"
+    "in issue.ini, as to-vel --flow (paragraphs joined and filled). The pictures\n"
+    "are checked as velmira-pic to-pic checks them (transparent pixels, pixels\n"
+    "outside every rectangle, drawings that run from one rectangle into another).\n"
     "\n"
     "edition ISSUE_DIR OUT [--web URL]: the issue as a static web site in OUT\n"
     "(new, empty or an earlier edition), which works from the disk and from any\n"
@@ -259,8 +264,9 @@ class IssueBuild {
 
   int Run() {
     if (!Prepare()) return Failed();
-    for (const Product& product : Products()) Make(product);
+    // issue.ini first: it says how the articles' text is read.
     CopyIssueIni();
+    for (const Product& product : Products()) Make(product);
     LeftOutSources();
     if (errors_.empty()) WriteIndexAndRecord();
     if (errors_.empty()) Check();
@@ -319,7 +325,9 @@ class IssueBuild {
       ++errorsBy_[product.source];
       return;
     }
-    const std::string key = ContentKey(bytes);
+    // Text read another way makes another article.
+    const std::string key =
+        ContentKey(bytes) + (flowText_ && !product.source.starts_with("art/") ? "-flow" : "");
     std::vector<uint8_t> made;
     std::vector<std::string> warnings;
     const auto earlier = earlier_.find(product.name);
@@ -364,10 +372,17 @@ class IssueBuild {
           warnings.push_back(Plural(static_cast<size_t>(changed), "pixel", "pixels") +
                              " not in the default palette given the nearest colour");
         }
+        for (std::string& warning :
+             SheetPictureWarnings(SheetOfFileName(product.name), image, pixels)) {
+          warnings.push_back(std::move(warning));
+        }
       }
     } else {
+      ArticleTextOptions options;
+      options.mode = flowText_ ? ArticleTextMode::Flow : ArticleTextMode::Lines;
+      options.transliterate = AsciiTransliterationOf;
       TextToArticle(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    made, errors, warnings);
+                    made, errors, warnings, options);
     }
     for (const std::string& error : errors) SourceError(product.source, error);
     return errors.empty();
@@ -385,7 +400,7 @@ class IssueBuild {
       return;
     }
     std::vector<IssueIniProblem> problems;
-    ParseIssueIni(AsText(bytes), problems);
+    flowText_ = ParseIssueIni(AsText(bytes), problems).text == "flow";
     for (const IssueIniProblem& problem : problems) {
       const std::string message = IssueIniMessage(path.string(), problem);
       if (problem.warning) {
@@ -438,6 +453,11 @@ class IssueBuild {
       if (problem.starts_with(building)) problem = out_.string() + problem.substr(building.size());
       errors_.push_back(problem);
       ++errorsBy_[out_.filename().string()];
+    }
+    for (std::string warning : EmptyArticleWarnings(building)) {
+      if (warning.starts_with(building)) warning = out_.string() + warning.substr(building.size());
+      warnings_.push_back(warning);
+      ++warningsBy_[out_.filename().string()];
     }
   }
 
@@ -543,6 +563,7 @@ class IssueBuild {
   size_t converted_ = 0;
   size_t unchanged_ = 0;
   bool iniCopied_ = false;
+  bool flowText_ = false;  // issue.ini's text = flow
 };
 
 // The folder as given, without a last '/', so that its name and parent are known.

@@ -1,13 +1,16 @@
 #include "tools/lib/sheet_map.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
+#include <set>
 
+#include "formats/article.h"
+#include "formats/picture.h"
 #include "host/text/utf8.h"
 #include "screen/screen.h"
 #include "shell/menu_tables.h"
-#include "formats/article.h"
-#include "formats/picture.h"
 #include "tools/lib/tool_files.h"
 
 namespace {
@@ -134,6 +137,101 @@ std::string FontCodes(const std::string& text) {
   return codes;
 }
 
+// How an image lies inside another: "the right part of" where it shares
+// the other's height and right edge, and so on, else "inside".
+std::string PartOf(const Rect& inner, const Rect& outer) {
+  const bool sameRows = inner.y1 == outer.y1 && inner.y2 == outer.y2;
+  const bool sameColumns = inner.x1 == outer.x1 && inner.x2 == outer.x2;
+  if (sameRows && inner.x2 == outer.x2) return "the right part of";
+  if (sameRows && inner.x1 == outer.x1) return "the left part of";
+  if (sameColumns && inner.y1 == outer.y1) return "the top part of";
+  if (sameColumns && inner.y2 == outer.y2) return "the bottom part of";
+  return "inside";
+}
+
+// An image as placed on a screen: its sheet, number there and rectangle
+// on the screen.
+struct Placed {
+  int sheet;
+  size_t number;
+  const SheetImage* image;
+  const SheetUse* use;
+  Rect onScreen;
+};
+
+// The screens a use names: "every screen" and "every menu" are all four.
+std::vector<std::string> ScreensOf(const std::string& screen) {
+  if (screen != "every screen" && screen != "every menu") return {screen};
+  std::vector<std::string> screens = {kMainMenu};
+  for (const MenuName& menu : SectionMenus) screens.push_back(menu.screen);
+  return screens;
+}
+
+// Where images on one screen overlap, other than an image and the one it
+// lies inside on its sheet, put where they lie on the sheet, and the plain
+// and highlighted images of one entry, which take turns in one place.
+std::string OverlapsMarkdown() {
+  std::map<std::string, std::vector<Placed>> screens;
+  static std::vector<SheetImage> sheets[2] = {SheetImages(1), SheetImages(2)};
+  for (const int sheet : {1, 2}) {
+    const std::vector<SheetImage>& images = sheets[sheet - 1];
+    for (size_t i = 0; i < images.size(); ++i) {
+      const Rect& r = images[i].rect;
+      for (const SheetUse& use : images[i].uses) {
+        const Rect placed{use.at.x, use.at.y, static_cast<int16_t>(use.at.x + r.x2 - r.x1),
+                          static_cast<int16_t>(use.at.y + r.y2 - r.y1)};
+        for (const std::string& screen : ScreensOf(use.screen)) {
+          screens[screen].push_back({sheet, i + 1, &images[i], &use, placed});
+        }
+      }
+    }
+  }
+  const auto entryOf = [](const std::string& role) { return role.substr(0, role.rfind(',')); };
+  // An image put where it lies inside another on its sheet; an entry's other
+  // image, put in its place, overlaps that one as much.
+  const auto inPlace = [](const Placed& a, const Placed& b) {
+    const Rect& ra = a.image->rect;
+    const Rect& rb = b.image->rect;
+    return a.sheet == b.sheet && (Inside(ra, rb) || Inside(rb, ra)) &&
+           a.onScreen.x1 - ra.x1 == b.onScreen.x1 - rb.x1 &&
+           a.onScreen.y1 - ra.y1 == b.onScreen.y1 - rb.y1;
+  };
+  std::string text;
+  for (const auto& [screen, placed] : screens) {
+    std::set<std::pair<std::string, const SheetImage*>> nested;  // entry, image it lies in
+    for (const Placed& a : placed) {
+      for (const Placed& b : placed) {
+        if (a.image != b.image && inPlace(a, b)) nested.insert({entryOf(a.use->role), b.image});
+      }
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+      for (size_t k = i + 1; k < placed.size(); ++k) {
+        const Placed& a = placed[i];
+        const Placed& b = placed[k];
+        const Rect overlap{
+            std::max(a.onScreen.x1, b.onScreen.x1), std::max(a.onScreen.y1, b.onScreen.y1),
+            std::min(a.onScreen.x2, b.onScreen.x2), std::min(a.onScreen.y2, b.onScreen.y2)};
+        if (overlap.x1 > overlap.x2 || overlap.y1 > overlap.y2) continue;
+        if (a.image == b.image || entryOf(a.use->role) == entryOf(b.use->role)) continue;
+        if (inPlace(a, b) || nested.contains({entryOf(a.use->role), b.image}) ||
+            nested.contains({entryOf(b.use->role), a.image})) {
+          continue;
+        }
+        const auto name = [](const Placed& p) {
+          return p.use->role + " (file00" + std::to_string(p.sheet) + " no. " +
+                 std::to_string(p.number) + ", at " + PointText(p.use->at.x, p.use->at.y) + ")";
+        };
+        text += "- " + screen + ": " + name(a) + " and " + name(b) + " overlap in " +
+                RectText(overlap) + "\n";
+      }
+    }
+  }
+  if (text.empty()) return text;
+  return "### Where images overlap on a screen\n\nWhat is painted in one of these "
+         "rectangles of a sheet shows over or under the other on that screen.\n\n" +
+         text + "\n";
+}
+
 constexpr int kMapScale = 2;
 constexpr int kMapMargin = 16;
 constexpr int kMapGap = 24;
@@ -233,20 +331,26 @@ std::string SheetMapMarkdown() {
     text += "### file00" + std::to_string(sheet) + " (picture page " + std::to_string(sheet) +
             ")\n\n| no. | rectangle | size | image | goes to |\n|---:|---|---|---|---|\n";
     size_t number = 0;
-    for (const SheetImage& image : SheetImages(sheet)) {
+    const std::vector<SheetImage> images = SheetImages(sheet);
+    for (const SheetImage& image : images) {
       std::string roles, places;
       for (const SheetUse& use : image.uses) {
         if (!roles.empty()) roles += "<br>", places += "<br>";
         roles += use.role + (use.purpose.empty() ? "" : " (" + use.purpose + ")");
         places += PlaceText(use);
       }
-      if (image.inside) roles += "<br>*lies inside no. " + std::to_string(image.inside) + "*";
+      if (image.inside) {
+        const SheetImage& outer = images[image.inside - 1];
+        const std::string part = PartOf(image.rect, outer.rect);
+        roles += "<br>*" + (part == "inside" ? "lies inside" : "is " + part) + " no. " +
+                 std::to_string(image.inside) + ", " + outer.uses.front().role + "*";
+      }
       text += "| " + std::to_string(++number) + " | " + RectText(image.rect) + " | " +
               SizeText(image.rect) + " | " + roles + " | " + places + " |\n";
     }
     text += "\n";
   }
-  return text;
+  return text + OverlapsMarkdown();
 }
 
 RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels) {
@@ -327,6 +431,25 @@ std::vector<uint8_t> SheetTemplate(int sheet) {
       pixels[static_cast<size_t>(y) * kPageWidth + r.x2] = colour;
     }
   }
+  // Each rectangle's number as on the map, in its top left corner, within it.
+  const std::vector<SheetImage> images = SheetImages(sheet);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Rect& r = images[i].rect;
+    const uint8_t colour = images[i].inside ? kTemplateNestedFrameColour : kTemplateFrameColour;
+    int left = r.x1 + kTemplateNumberInset;
+    for (const char digit : std::to_string(i + 1)) {
+      for (int row = 0; row < 6; ++row) {
+        const uint8_t bits = Font[static_cast<uint8_t>(digit) * 6 + row];
+        for (int column = 0; column < 6; ++column) {
+          const int x = left + column, y = r.y1 + kTemplateNumberInset + row;
+          if ((bits & (0x80 >> column)) && x < r.x2 && y < r.y2) {
+            pixels[static_cast<size_t>(y) * kPageWidth + x] = colour;
+          }
+        }
+      }
+      left += 6;
+    }
+  }
   return pixels;
 }
 
@@ -354,4 +477,177 @@ bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uin
   const std::string table = SheetMapMarkdown();
   return WriteWholeFile(folder + "/picture-map.md",
                         std::vector<uint8_t>(table.begin(), table.end()), error);
+}
+
+namespace {
+
+// The number (from 1) of the innermost rectangle of each pixel, or 0.
+std::vector<size_t> PixelOwners(const std::vector<SheetImage>& images) {
+  std::vector<size_t> owner(kPagePixels, 0);
+  std::vector<long> area(kPagePixels, 0);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Rect& r = images[i].rect;
+    const long size = static_cast<long>(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+    for (int y = std::max(0, static_cast<int>(r.y1)); y <= r.y2 && y < kPageHeight; ++y) {
+      for (int x = std::max(0, static_cast<int>(r.x1)); x <= r.x2 && x < kPageWidth; ++x) {
+        const size_t at = static_cast<size_t>(y) * kPageWidth + x;
+        if (owner[at] == 0 || size < area[at]) owner[at] = i + 1, area[at] = size;
+      }
+    }
+  }
+  return owner;
+}
+
+std::string RectangleName(const std::vector<SheetImage>& images, size_t number) {
+  return "rectangle " + std::to_string(number) + " (" + images[number - 1].uses.front().role + ")";
+}
+
+std::string Pixels(size_t count) {
+  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
+// "3 in rectangle 2 (side picture), 1 outside every rectangle", the
+// largest counts first, at most five named.
+std::string CountsByRectangle(const std::vector<SheetImage>& images,
+                              const std::map<size_t, size_t>& counts) {
+  std::vector<std::pair<size_t, size_t>> sorted(counts.begin(), counts.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string text;
+  size_t shown = 0, others = 0;
+  for (const auto& [number, count] : sorted) {
+    if (shown == 5) {
+      others += count;
+      continue;
+    }
+    text += (text.empty() ? "" : ", ") + std::to_string(count) + " " +
+            (number == 0 ? "outside every rectangle" : "in " + RectangleName(images, number));
+    ++shown;
+  }
+  if (others) text += ", " + std::to_string(others) + " elsewhere";
+  return text;
+}
+
+}  // namespace
+
+int SheetOfFileName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name.starts_with("file001")) return kFirstPicturePage;
+  if (name.starts_with("file002")) return kSecondPicturePage;
+  return 0;
+}
+
+std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
+                                              const std::vector<uint8_t>& pixels) {
+  std::vector<std::string> warnings;
+  if (pixels.size() != kPagePixels) return warnings;
+  const std::vector<SheetImage> images = sheet == kFirstPicturePage || sheet == kSecondPicturePage
+                                             ? SheetImages(sheet)
+                                             : std::vector<SheetImage>();
+  const std::vector<size_t> owner = PixelOwners(images);
+  const auto where = [&](const std::map<size_t, size_t>& counts) {
+    return images.empty() ? std::string() : ": " + CountsByRectangle(images, counts);
+  };
+
+  if (image.alpha.size() == kPagePixels) {
+    std::map<size_t, size_t> counts;
+    size_t transparent = 0, clear = 0;
+    int clearColour = -1;
+    for (size_t i = 0; i < kPagePixels; ++i) {
+      if (image.alpha[i] == 255) continue;
+      ++transparent;
+      ++counts[owner[i]];
+      if (image.alpha[i] == 0) {
+        ++clear;
+        if (clearColour < 0) clearColour = pixels[i];
+      }
+    }
+    std::string became = "drawn over black";
+    if (clear) became += ", the fully transparent ones as colour " + std::to_string(clearColour);
+    warnings.push_back(Pixels(transparent) + " transparent (" + std::to_string(clear) +
+                       " fully), " + became + where(counts));
+  }
+
+  if (image.indexed && image.indices.size() == kPagePixels) {
+    const size_t entries = image.palette.size() / 3;
+    std::map<size_t, size_t> counts;
+    size_t past = 0;
+    int became = -1;
+    for (size_t i = 0; i < kPagePixels; ++i) {
+      if (image.indices[i] < entries) continue;
+      ++past;
+      ++counts[owner[i]];
+      if (became < 0) became = pixels[i];
+    }
+    if (past) {
+      warnings.push_back(std::to_string(past) +
+                         (past == 1 ? " pixel's index is" : " pixels' indices are") + " past the " +
+                         std::to_string(entries) +
+                         " entries of the palette; read as black, colour " +
+                         std::to_string(became) + where(counts));
+    }
+  }
+  if (images.empty()) return warnings;
+
+  // Outside every rectangle the magazine shows nothing of the sheet.
+  size_t outside = 0;
+  Rect box{static_cast<int16_t>(kPageWidth), static_cast<int16_t>(kPageHeight), -1, -1};
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
+      const size_t at = static_cast<size_t>(y) * kPageWidth + x;
+      if (owner[at] != 0 || pixels[at] == kBackgroundColour) continue;
+      ++outside;
+      box = {static_cast<int16_t>(std::min<int>(box.x1, x)),
+             static_cast<int16_t>(std::min<int>(box.y1, y)),
+             static_cast<int16_t>(std::max<int>(box.x2, x)),
+             static_cast<int16_t>(std::max<int>(box.y2, y))};
+    }
+  }
+  if (outside) {
+    warnings.push_back(Pixels(outside) + " outside every rectangle differ from the background " +
+                       "colour " + std::to_string(kBackgroundColour) + ", within " + RectText(box) +
+                       "; the magazine never shows them");
+  }
+
+  // A drawing that runs out of one rectangle, over the blank between them,
+  // into another: a connected run of such pixels outside every rectangle
+  // that meets both in its own colour.
+  std::vector<bool> seen(kPagePixels, false);
+  std::map<std::pair<size_t, size_t>, size_t> bridges;
+  for (size_t start = 0; start < kPagePixels; ++start) {
+    if (seen[start] || owner[start] != 0 || pixels[start] == kBackgroundColour) continue;
+    std::vector<size_t> stack = {start};
+    seen[start] = true;
+    std::set<size_t> met;
+    size_t run = 0;
+    while (!stack.empty()) {
+      const size_t at = stack.back();
+      stack.pop_back();
+      ++run;
+      const int x = static_cast<int>(at % kPageWidth), y = static_cast<int>(at / kPageWidth);
+      const std::array<std::pair<int, int>, 4> steps = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+      for (const auto& [dx, dy] : steps) {
+        if (x + dx < 0 || x + dx >= kPageWidth || y + dy < 0 || y + dy >= kPageHeight) continue;
+        const size_t next = static_cast<size_t>(y + dy) * kPageWidth + (x + dx);
+        if (pixels[next] != pixels[at]) continue;
+        if (owner[next] != 0) {
+          met.insert(owner[next]);
+        } else if (!seen[next]) {
+          seen[next] = true;
+          stack.push_back(next);
+        }
+      }
+    }
+    if (met.size() >= 2) {
+      bridges[{*met.begin(), *std::next(met.begin())}] += run;
+    }
+  }
+  for (const auto& [pair, count] : bridges) {
+    warnings.push_back("a drawing runs out of " + RectangleName(images, pair.first) + " into " +
+                       RectangleName(images, pair.second) + " across " + Pixels(count) +
+                       " outside them");
+  }
+  return warnings;
 }

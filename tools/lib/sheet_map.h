@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/png/png_image.h"
 #include "shell/shell_types.h"
 #include "tools/lib/rgb_canvas.h"
 
@@ -32,7 +33,8 @@ struct SheetImage {
 // each one's number on the map is its place in this list, from 1.
 std::vector<SheetImage> SheetImages(int sheet);
 
-// Both sheets' tables in Markdown, a row an image.
+// Both sheets' tables in Markdown, a row an image, then where images
+// overlap on a screen.
 std::string SheetMapMarkdown();
 
 // The map of sheet 1 or 2: the sheet's pixels (320 x 200 default-palette
@@ -41,7 +43,8 @@ std::string SheetMapMarkdown();
 RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels);
 
 // The blank template of sheet 1 or 2: 320 x 200 default-palette indices, the
-// background colour with every rectangle framed on its own edge pixels.
+// background colour with every rectangle framed on its own edge pixels and
+// its number from the map in its top left corner (at kTemplateNumberInset).
 std::vector<uint8_t> SheetTemplate(int sheet);
 
 // Writes both sheets' maps and blank templates (file001-map.png,
@@ -51,5 +54,19 @@ std::vector<uint8_t> SheetTemplate(int sheet);
 bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uint8_t>>& pages,
                     std::string& error);
 
+// What a picture made from a PNG may hold by mistake, each warning naming
+// the rectangles and pixel counts: transparent pixels (and the colour they
+// became), indices past an indexed PNG's palette, pixels outside every
+// rectangle that differ from the background colour, and a drawing that
+// crosses from one rectangle into another. sheet is 1 or 2, or 0 when it is
+// not known: then only the first two are looked for. pixels are the page
+// made from image.
+std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
+                                              const std::vector<uint8_t>& pixels);
+
+// The sheet a picture's file name speaks of (file001..., file002...), or 0.
+int SheetOfFileName(const std::string& path);
+
 constexpr uint8_t kTemplateFrameColour = 15;        // white
 constexpr uint8_t kTemplateNestedFrameColour = 14;  // yellow
+constexpr int kTemplateNumberInset = 2;

@@ -24,7 +24,12 @@ const char* const kDescription =
     "Several entries share a colour (0, 16 and 248-255 are all black); a colour is\n"
     "given its lowest entry. An indexed PNG whose palette is the default palette\n"
     "(each entry it has equal to the default one) is read by index, so it can\n"
-    "choose any entry.\n"
+    "choose any entry. Warnings on stderr, naming the rectangles (numbered as on\n"
+    "the maps; the sheet known by OUT's or IN's name, file001... or file002...) and\n"
+    "the pixel counts: transparent pixels (drawn over black), indices past an\n"
+    "indexed PNG's palette, pixels outside every rectangle that differ from the\n"
+    "background colour 177 (the magazine never shows them), and a drawing that\n"
+    "runs out of one rectangle into another.\n"
     "\n"
     "to-png IN.dat OUT.png: writes the page as an indexed PNG whose palette is the\n"
     "default palette, so to-pic reads it back by index, byte for byte.\n"
@@ -37,9 +42,11 @@ const char* const kDescription =
     "      which screen;\n"
     "  file001-template.png, file002-template.png  blank templates to paint\n"
     "      over: the background colour (177) with every rectangle framed on its\n"
-    "      own edge pixels (white; yellow for one inside another), indexed with\n"
-    "      the default palette so that to-pic reads them back;\n"
-    "  picture-map.md  the tables of both pictures in Markdown.\n"
+    "      own edge pixels (white; yellow for one inside another) and numbered\n"
+    "      in its top left corner, indexed with the default palette so that\n"
+    "      to-pic reads them back;\n"
+    "  picture-map.md  the tables of both pictures in Markdown (how one image\n"
+    "      lies inside another), then where images overlap on a screen.\n"
     "FILE001 and FILE002 are the pictures to draw the maps over, as picture\n"
     "files or PNG images; without them the maps show the background colour.\n"
     "\n"
@@ -48,8 +55,8 @@ const char* const kDescription =
 
 // The page of a 320 x 200 PNG, with the count of pixels given the nearest
 // colour; false with a message naming the file.
-bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& changed) {
-  PngImage image;
+bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& changed,
+                 PngImage& image) {
   std::string error;
   if (!ReadPng(path, image, error)) {
     std::cerr << error << "\n";
@@ -59,12 +66,16 @@ bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& cha
     std::cerr << path << ": " << error << "\n";
     return false;
   }
-  if (image.pastPalette > 0) {
-    std::cerr << path << ": warning: " << image.pastPalette << " pixel"
-              << (image.pastPalette == 1 ? "'s index is" : "s' indices are") << " past the "
-              << image.palette.size() / 3 << " entries of the palette; read as black\n";
-  }
   return true;
+}
+
+// The warning of a PNG read without its sheet's other warnings (as a map's
+// picture); to-pic gives it among those, by rectangle.
+void WarnOfPastPalette(const std::string& path, const PngImage& image) {
+  if (image.pastPalette == 0) return;
+  std::cerr << path << ": warning: " << image.pastPalette << " pixel"
+            << (image.pastPalette == 1 ? "'s index is" : "s' indices are") << " past the "
+            << image.palette.size() / 3 << " entries of the palette; read as black\n";
 }
 
 // The page of a picture file; false with messages naming the file.
@@ -87,7 +98,8 @@ bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& pixels) {
 int ToPicture(const std::string& in, const std::string& out) {
   std::vector<uint8_t> pixels;
   int changed = 0;
-  if (!ReadPngPage(in, pixels, changed)) return kToolBadInput;
+  PngImage image;
+  if (!ReadPngPage(in, pixels, changed, image)) return kToolBadInput;
   std::string error;
   if (!WriteWholeFile(out, PageToPictureFile(pixels), error)) {
     std::cerr << error << "\n";
@@ -96,6 +108,11 @@ int ToPicture(const std::string& in, const std::string& out) {
   if (changed) {
     std::cerr << in << ": " << changed << (changed == 1 ? " pixel" : " pixels")
               << " not in the default palette given the nearest colour\n";
+  }
+  // The sheet is known by OUT's name, else by IN's.
+  const int sheet = SheetOfFileName(out) ? SheetOfFileName(out) : SheetOfFileName(in);
+  for (const std::string& warning : SheetPictureWarnings(sheet, image, pixels)) {
+    std::cerr << in << ": warning: " << warning << "\n";
   }
   return kToolOk;
 }
@@ -116,9 +133,12 @@ int ToPng(const std::string& in, const std::string& out) {
 bool ReadPage(const std::string& path, std::vector<uint8_t>& pixels) {
   char start[3] = {};
   std::ifstream(path, std::ios::binary).read(start, sizeof start);
+  if (std::string_view(start, sizeof start) == "PIC") return ReadPictureFile(path, pixels);
   int changed = 0;
-  return std::string_view(start, sizeof start) == "PIC" ? ReadPictureFile(path, pixels)
-                                                        : ReadPngPage(path, pixels, changed);
+  PngImage image;
+  if (!ReadPngPage(path, pixels, changed, image)) return false;
+  WarnOfPastPalette(path, image);
+  return true;
 }
 
 int WriteMaps(const std::string& folder, const std::vector<std::string>& pictures) {

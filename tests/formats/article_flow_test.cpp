@@ -1,0 +1,276 @@
+// Flowing text, the wrapping rules both text modes share, and real text
+// (tests/formats/texts/) that is stored with nothing lost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "formats/article.h"
+#include "formats/transliteration.h"
+#include "host/text/utf8.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The article's lines as the text form writes them.
+std::vector<std::string> ShownLines(const Bytes& file) {
+  std::vector<std::string> warnings;
+  std::istringstream text(ArticleToText(file, warnings));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Converted {
+  std::vector<std::string> lines;
+  std::vector<std::string> warnings;
+};
+
+Converted Convert(std::string_view text, ArticleTextMode mode) {
+  ArticleTextOptions options;
+  options.mode = mode;
+  options.transliterate = AsciiTransliterationOf;
+  Bytes file;
+  std::vector<std::string> errors;
+  Converted converted;
+  EXPECT_TRUE(TextToArticle(text, file, errors, converted.warnings, options))
+      << (errors.empty() ? "" : errors[0]);
+  converted.lines = ShownLines(file);
+  return converted;
+}
+
+Converted Flow(std::string_view text) {
+  return Convert(text, ArticleTextMode::Flow);
+}
+
+bool HasWarning(const Converted& converted, std::string_view start) {
+  return std::any_of(converted.warnings.begin(), converted.warnings.end(),
+                     [&](const std::string& w) { return w.starts_with(start); });
+}
+
+TEST(ArticleFlow, ParagraphsAreJoinedAndFilledToFifty) {
+  const Converted flowed = Flow(
+      "Kiedy w lutym zaczynaliśmy pracę nad tym numerem, nikt\n"
+      "nie przypuszczał,\n"
+      "że zajmie ona tyle wieczorów.\n"
+      "\n"
+      "Drugi akapit.\n");
+  EXPECT_EQ(flowed.lines, (std::vector<std::string>{
+                              "KIEDY W LUTYM ZACZYNALIŚMY PRACĘ NAD TYM NUMEREM,",
+                              "NIKT NIE PRZYPUSZCZAŁ, ŻE ZAJMIE ONA TYLE",
+                              "WIECZORÓW.",
+                              "",
+                              "DRUGI AKAPIT.",
+                          }));
+  // The same text as lines keeps its line breaks.
+  EXPECT_EQ(Convert("a b\nc\n", ArticleTextMode::Lines).lines,
+            (std::vector<std::string>{"A B", "C"}));
+  EXPECT_EQ(Flow("a b\nc\n").lines, (std::vector<std::string>{"A B C"}));
+}
+
+// A one-letter Polish word moves to the next line rather than end one.
+TEST(ArticleFlow, OneLetterWordsNeverEndALine) {
+  const std::string head(44, 'X');
+  for (const char* word : {"a", "i", "o", "u", "w", "z", "W"}) {
+    SCOPED_TRACE(word);
+    const std::string upper(1, static_cast<char>(std::toupper(static_cast<unsigned char>(*word))));
+    EXPECT_EQ(Flow(head + " ab " + word + " domu\n").lines,
+              (std::vector<std::string>{head + " AB", upper + " DOMU"}));
+  }
+  // Two in a row move together; a word of two letters stays.
+  EXPECT_EQ(Flow(head + " i w domu\n").lines, (std::vector<std::string>{head, "I W DOMU"}));
+  EXPECT_EQ(Flow(head + " ab do domu\n").lines,
+            (std::vector<std::string>{head + " AB DO", "DOMU"}));
+  // Text lines break as they always did, so that stored sources keep their bytes.
+  EXPECT_EQ(Convert(head + " ab w domu\n", ArticleTextMode::Lines).lines,
+            (std::vector<std::string>{head + " AB W", "DOMU"}));
+}
+
+TEST(ArticleFlow, IndentedLinesListsAndFencesAreKeptAsLines) {
+  const Converted flowed = Flow(
+      "Lista:\n"
+      "- pierwsza pozycja, która jest dłuższa niż jeden wiersz ekranu\n"
+      "  i ciągnie się dalej\n"
+      "* druga\n"
+      "» trzecia\n"
+      "12. dwunasta pozycja listy numerowanej, również zbyt długa\n"
+      "\tWiersz wcięty, tabulatorem, który nie mieści się w jednej linii\n"
+      "    tabela   z   odstępami\n"
+      "```\n"
+      "kod  zostaje\n"
+      "jak jest\n"
+      "```\n"
+      "koniec\n");
+  EXPECT_EQ(flowed.lines, (std::vector<std::string>{
+                              "LISTA:",
+                              "- PIERWSZA POZYCJA, KTÓRA JEST DŁUŻSZA NIŻ JEDEN",
+                              "  WIERSZ EKRANU I CIĄGNIE SIĘ DALEJ",
+                              "* DRUGA",
+                              "» TRZECIA",
+                              "12. DWUNASTA POZYCJA LISTY NUMEROWANEJ, RÓWNIEŻ",
+                              "    ZBYT DŁUGA",
+                              "        WIERSZ WCIĘTY, TABULATOREM, KTÓRY NIE",
+                              "        MIEŚCI SIĘ W JEDNEJ LINII",
+                              "    TABELA   Z   ODSTĘPAMI",
+                              "KOD  ZOSTAJE",
+                              "JAK JEST",
+                              "KONIEC",
+                          }));
+}
+
+// Indentation is no part of a word: too wide an indent is cut to fit, and a
+// word longer than a line breaks after / - or . where it can.
+TEST(ArticleFlow, WideIndentsAreCutAndLongWordsBroken) {
+  for (const ArticleTextMode mode : {ArticleTextMode::Lines, ArticleTextMode::Flow}) {
+    const Converted signed_ = Convert("\t\t\t\t\t\tBohdan Tomaszewski\n", mode);
+    EXPECT_EQ(signed_.lines, std::vector<std::string>{std::string(32, ' ') + "BOHDAN TOMASZEWSKI"});
+    EXPECT_TRUE(HasWarning(signed_, "line 1: an indent of 48 columns cut to 32 to fit"));
+
+    const Converted url = Convert(
+        "Adres: http://www.velmira.example.pl/archiwum/programy/najnowsze/wersja-druga.zip.\n",
+        mode);
+    EXPECT_EQ(url.lines, (std::vector<std::string>{
+                             "ADRES:",
+                             "HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/PROGRAMY/",
+                             "NAJNOWSZE/WERSJA-DRUGA.ZIP.",
+                         }));
+    EXPECT_TRUE(HasWarning(url, "line 1: the word \"HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/"));
+    // An indent wider than the line before a word longer than it.
+    const Converted wide = Convert(std::string(55, ' ') + std::string(60, 'Q') + "\n", mode);
+    EXPECT_EQ(wide.lines, (std::vector<std::string>{std::string(50, 'Q'), std::string(10, 'Q')}));
+    EXPECT_TRUE(HasWarning(wide, "line 1: an indent of 55 columns cut to 0 to fit"));
+    const Converted solid = Convert(std::string(60, 'Q') + "\n", mode);
+    EXPECT_EQ(solid.lines, (std::vector<std::string>{std::string(50, 'Q'), std::string(10, 'Q')}));
+  }
+}
+
+// ---- Nothing lost ----
+
+// The characters a reader sees for a source character, by the documented
+// stand-ins; letters in capitals (the text form writes them so outside
+// backquotes, and the comparison ignores case).
+std::string Expected(char32_t c) {
+  static const std::map<char32_t, std::string> kStandIns = {
+      {U'„', "\""}, {U'”', "\""}, {U'“', "\""}, {U'–', "-"}, {U'—', "-"}, {U'…', "..."},
+      {U'’', "'"},  {U'⟨', "<"},  {U'⟩', ">"},  {U'⎪', "|"}, {U'◈', "*"},
+  };
+  static const std::map<char32_t, char32_t> kPolish = {
+      {U'ą', U'Ą'}, {U'ć', U'Ć'}, {U'ę', U'Ę'}, {U'ł', U'Ł'}, {U'ń', U'Ń'},
+      {U'ó', U'Ó'}, {U'ś', U'Ś'}, {U'ź', U'Ź'}, {U'ż', U'Ż'},
+  };
+  if (const auto s = kStandIns.find(c); s != kStandIns.end()) return s->second;
+  std::string shown;
+  if (const auto p = kPolish.find(c); p != kPolish.end()) c = p->second;
+  if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+  AppendUtf8(shown, c);
+  return shown;
+}
+
+std::string Folded(std::string_view text) {
+  std::string folded;
+  for (size_t pos = 0; pos < text.size();) {
+    char32_t c = 0;
+    ReadUtf8Character(text, pos, c);
+    if (c != U' ' && c != U'\t' && c != U'\n' && c != U'`') folded += Expected(c);
+  }
+  return folded;
+}
+
+// Every source character shows as itself, as its stand-in or as a ? that a
+// warning names; blanks and line breaks may move, backquotes mark spans and
+// the fence lines of flowing text are markup.
+void ExpectNothingLost(const std::string& source, ArticleTextMode mode, const std::string& name) {
+  const Converted converted = Convert(source, mode);
+  std::string expected;
+  std::istringstream lines(source);
+  size_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    if (mode == ArticleTextMode::Flow && line.starts_with("```")) continue;
+    size_t column = 0;
+    for (size_t pos = 0; pos < line.size();) {
+      const size_t at = pos;
+      char32_t c = 0;
+      ReadUtf8Character(line, pos, c);
+      ++column;
+      const std::string place =
+          "line " + std::to_string(number) + ", column " + std::to_string(column) + ": ";
+      if (HasWarning(converted, place) &&
+          converted.warnings.end() !=
+              std::find_if(converted.warnings.begin(), converted.warnings.end(),
+                           [&](const std::string& w) {
+                             return w.starts_with(place) && w.ends_with("stored as ?");
+                           })) {
+        expected += "?";
+      } else {
+        expected += Folded(line.substr(at, pos - at));
+      }
+    }
+  }
+  std::string shown;
+  for (const std::string& line : converted.lines) shown += Folded(line);
+  EXPECT_EQ(shown, expected) << name;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(ArticleFlow, RealTextIsStoredWithNothingLost) {
+  const std::filesystem::path folder =
+      std::filesystem::path(VELMIRA_SOURCE_DIR) / "tests" / "formats" / "texts";
+  size_t texts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string source = ReadText(entry.path());
+    ExpectNothingLost(source, ArticleTextMode::Flow, entry.path().filename().string());
+    ExpectNothingLost(source, ArticleTextMode::Lines, entry.path().filename().string());
+    ++texts;
+  }
+  EXPECT_GE(texts, 4u);
+  // The sample issue's articles, which are text lines.
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(VELMIRA_SOURCE_DIR) / "issue" / "articles")) {
+    ExpectNothingLost(ReadText(entry.path()), ArticleTextMode::Lines,
+                      entry.path().filename().string());
+    ++texts;
+  }
+  EXPECT_GE(texts, 13u);
+  ExpectNothingLost("Znak 😀 i \x01 oraz ⟨x⟩\n", ArticleTextMode::Flow, "unknown characters");
+}
+
+// The ragged example fills its lines: every line of a paragraph but its last
+// ends where the next word would not fit.
+TEST(ArticleFlow, TheRaggedExampleFillsItsLines) {
+  const std::filesystem::path path =
+      std::filesystem::path(VELMIRA_SOURCE_DIR) / "tests" / "formats" / "texts" / "ragged.txt";
+  const Converted flowed = Flow(ReadText(path));
+  const Converted lines = Convert(ReadText(path), ArticleTextMode::Lines);
+  EXPECT_LT(flowed.lines.size(), lines.lines.size());
+  const auto width = [](const std::string& line) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < line.size();) {
+      char32_t c = 0;
+      ReadUtf8Character(line, pos, c);
+      ++count;
+    }
+    return count;
+  };
+  for (size_t i = 0; i + 1 < flowed.lines.size(); ++i) {
+    const std::string& next = flowed.lines[i + 1];
+    if (flowed.lines[i].empty() || next.empty()) continue;
+    size_t nextWord = width(next.substr(0, next.find(' ')));
+    // A one-letter word moved down takes the word after it along.
+    if (nextWord == 1 && next.find(' ') != std::string::npos) {
+      const std::string rest = next.substr(next.find(' ') + 1);
+      nextWord += 1 + width(rest.substr(0, rest.find(' ')));
+    }
+    EXPECT_GT(width(flowed.lines[i]) + 1 + nextWord, kArticleLineChars) << flowed.lines[i];
+  }
+}
+
+}  // namespace
