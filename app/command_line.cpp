@@ -7,6 +7,14 @@
 
 #include "shell/menu_tables.h"
 
+namespace velmira::app {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::formats;
+using namespace velmira::window;
+
 namespace {
 
 constexpr double kSlowestSpeed = 0.01;
@@ -184,8 +192,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   CLI::Option* squarePixels =
       app.add_flag("--square-pixels,!--no-square-pixels", commandLine.window.squarePixels,
                    "Show 320 x 200 with square pixels instead of 4:3");
-  CLI::Option* wideCapture =
-      app.add_flag("--record-4x3,!--no-record-4x3", commandLine.window.wideCapture,
+  CLI::Option* fourByThreeCapture =
+      app.add_flag("--record-4x3,!--no-record-4x3", commandLine.window.fourByThreeCapture,
                    "Captures (F11) in 4:3, 640 x 480, instead of 320 x 200");
   CLI::Option* captureFolder = app.add_option("--capture-folder", commandLine.window.captureFolder,
                                               "Where F12 and F11 save (default: see below)")
@@ -251,7 +259,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   given.fullscreen = fullscreen->count() > 0;
   given.scale = scaleOption->count() > 0;
   given.squarePixels = squarePixels->count() > 0;
-  given.wideCapture = wideCapture->count() > 0;
+  given.fourByThreeCapture = fourByThreeCapture->count() > 0;
   given.captureFolder = captureFolder->count() > 0;
   ParseSpeed(speed, commandLine.machine.speed, commandLine.window.unpaced);
   if (!scale.empty()) ParseWholeNumber(scale, 1, kLargestScale, commandLine.window.scale);
@@ -259,3 +267,5 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   if (!commandLine.scriptFile.empty()) commandLine.headless = true;
   return true;
 }
+
+}  // namespace velmira::app

@@ -9,6 +9,8 @@
 #include "frontends/window/window.h"
 #include "platform/machine.h"
 
+namespace velmira::app {
+
 // A usage error (a bad option or folder), as sysexits' EX_USAGE: 2 stays the
 // program's runtime error 2 (file not found).
 constexpr int kExitBadCommandLine = 64;
@@ -19,14 +21,14 @@ struct GivenOptions {
   bool scale = false;
   bool fullscreen = false;
   bool squarePixels = false;
-  bool wideCapture = false;
+  bool fourByThreeCapture = false;
   bool speed = false;
   bool captureFolder = false;
 };
 
 struct CommandLine {
-  MachineConfig machine;  // issueFolder is left for the caller to choose
-  WindowOptions window;
+  platform::MachineConfig machine;  // issueFolder is left for the caller to choose
+  window::WindowOptions window;
   bool headless = false;    // --headless, or implied by --script
   std::string scriptFile;   // empty: none; "-": standard input
   std::string issueFolder;  // ISSUE_DIR as given; empty: the sample issue
@@ -50,3 +52,5 @@ uint32_t HeapShowingEveryImage();
 // with a one-line message naming it on err (exitStatus 64).
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLine,
                       std::ostream& out, std::ostream& err, int& exitStatus);
+
+}  // namespace velmira::app

@@ -7,6 +7,11 @@
 #include "formats/issue_check.h"
 #include "platform/file_formats.h"
 
+namespace velmira::app {
+
+using namespace velmira::platform;
+using namespace velmira::formats;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,3 +86,5 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
   folder = file.has_parent_path() ? file.parent_path().string() : ".";
   return true;
 }
+
+}  // namespace velmira::app

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+namespace velmira::app {
+
 // The folder that holds the running program (argv0 when the system cannot
 // tell).
 std::filesystem::path ProgramFolder(const char* argv0);
@@ -17,3 +19,5 @@ bool FindSampleIssue(const std::filesystem::path& programFolder, std::string& fo
 // one of an issue's files (as a file manager passes one it opens), the folder
 // that holds it. False with the reason in error.
 bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error);
+
+}  // namespace velmira::app

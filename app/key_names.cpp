@@ -5,6 +5,11 @@
 #include <cctype>
 #include <string>
 
+namespace velmira::app {
+
+using namespace velmira::platform;
+using namespace velmira::headless;
+
 namespace {
 
 struct NamedKey {
@@ -82,3 +87,5 @@ bool PressNamedKey(std::string_view name, std::vector<KeyChange>& changes) {
   }
   return false;
 }
+
+}  // namespace velmira::app

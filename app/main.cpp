@@ -1,5 +1,7 @@
 #include "app/velmira.h"
 
+using namespace velmira::app;
+
 #if defined(__SANITIZE_ADDRESS__)
 // SDL opens D-Bus (for input methods) and by design never shuts the library
 // down, which leaves libdbus's own allocation for a leak-checking build to

@@ -2,6 +2,11 @@
 
 #include "app/key_names.h"
 
+namespace velmira::app {
+
+using namespace velmira::platform;
+using namespace velmira::headless;
+
 namespace {
 
 // Longer waits are surely mistakes; the runner also stops any step at this age.
@@ -163,7 +168,7 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
     step.kind = StepKind::Record;
     std::string_view file = rest;
     if (file.size() > 3 && file.ends_with("4x3") && IsBlank(file[file.size() - 4])) {
-      step.wide = true;
+      step.fourByThree = true;
       file = Trimmed(file.substr(0, file.size() - 3));
     }
     if (!EndsWithGif(file)) {
@@ -232,3 +237,5 @@ bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
   }
   return true;
 }
+
+}  // namespace velmira::app

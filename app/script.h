@@ -7,6 +7,8 @@
 
 #include "frontends/headless/script_steps.h"
 
+namespace velmira::app {
+
 // The longest line a script may hold, in bytes without its line feed.
 constexpr size_t kLongestScriptLine = 4096;
 
@@ -17,7 +19,8 @@ class ScriptLineParser {
   // Parses the next line (without its line feed): false with its number and
   // what is wrong in error; else isStep says whether it held a step (blank
   // and comment lines hold none).
-  bool Parse(std::string_view line, bool& isStep, ScriptStep& step, ScriptError& error);
+  bool Parse(std::string_view line, bool& isStep, headless::ScriptStep& step,
+             headless::ScriptError& error);
   int LineNumber() const { return lineNumber_; }
 
  private:
@@ -26,4 +29,6 @@ class ScriptLineParser {
 };
 
 // Parses a whole script; false with the line and what is wrong in error.
-bool ParseScript(std::string_view text, Script& script, ScriptError& error);
+bool ParseScript(std::string_view text, headless::Script& script, headless::ScriptError& error);
+
+}  // namespace velmira::app

@@ -9,6 +9,12 @@
 
 #include "host/files/stop_signals.h"
 
+namespace velmira::app {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::headless;
+
 ScriptFile::~ScriptFile() {
   if (ownsFd_) close(fd_);
 }
@@ -110,3 +116,5 @@ bool ScriptFile::Next(ScriptStep& step, ScriptError& error) {
   }
   return false;
 }
+
+}  // namespace velmira::app

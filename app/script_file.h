@@ -10,6 +10,8 @@
 
 #include "app/script.h"
 
+namespace velmira::app {
+
 // The largest script file read whole.
 constexpr size_t kLargestScriptFile = 16 * 1024 * 1024;
 
@@ -26,15 +28,15 @@ class ScriptFile {
   bool Streamed() const { return streamed_; }
   // A regular file's whole script. False with the line and what is wrong,
   // or line 0 when the file cannot be read or is too large.
-  bool Read(Script& script, ScriptError& error);
+  bool Read(headless::Script& script, headless::ScriptError& error);
   // The next step of a streamed script, waiting for its line; false at the
   // end of the script, or with error set when a line is malformed or
   // cannot be read. A stop signal during the wait ends the script.
-  bool Next(ScriptStep& step, ScriptError& error);
+  bool Next(headless::ScriptStep& step, headless::ScriptError& error);
 
  private:
   // The next line without its line feed; false at the end of the input.
-  bool NextLine(std::string& line, ScriptError& error);
+  bool NextLine(std::string& line, headless::ScriptError& error);
 
   int fd_ = -1;
   bool ownsFd_ = false;
@@ -44,3 +46,5 @@ class ScriptFile {
   std::string buffer_;  // bytes read and not yet taken as lines
   ScriptLineParser parser_;
 };
+
+}  // namespace velmira::app

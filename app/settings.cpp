@@ -5,6 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+namespace velmira::app {
+
+using namespace velmira::platform;
+using namespace velmira::formats;
+using namespace velmira::window;
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -59,7 +65,7 @@ std::string ApplySetting(const std::string& key, const std::string& value,
     if (!ParseYesNo(value, on)) return key + " " + quoted + " is not yes or no";
     if (key == "fullscreen" && !given.fullscreen) window.fullscreen = on;
     if (key == "square-pixels" && !given.squarePixels) window.squarePixels = on;
-    if (key == "record-4x3" && !given.wideCapture) window.wideCapture = on;
+    if (key == "record-4x3" && !given.fourByThreeCapture) window.fourByThreeCapture = on;
     return "";
   }
   if (key == "speed") {
@@ -167,3 +173,5 @@ std::string DefaultCaptureFolder(bool fromTerminal) {
   }
   return (std::filesystem::path(WithHome(pictures)) / "Velmira").string();
 }
+
+}  // namespace velmira::app

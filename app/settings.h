@@ -16,6 +16,8 @@
 
 #include "app/command_line.h"
 
+namespace velmira::app {
+
 // $XDG_CONFIG_HOME/velmira/velmira.conf, else ~/.config/velmira/velmira.conf;
 // empty when neither folder is known.
 std::string DefaultSettingsPath();
@@ -34,3 +36,5 @@ std::string DefaultCaptureFolder(bool fromTerminal);
 
 // path with a leading ~/ as the home folder.
 std::string WithHome(const std::string& path);
+
+}  // namespace velmira::app

@@ -26,6 +26,15 @@
 #include "platform/machine.h"
 #include "shell/magazine.h"
 
+namespace velmira::app {
+
+using namespace velmira::platform;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::formats;
+using namespace velmira::window;
+using namespace velmira::headless;
+
 namespace {
 
 constexpr const char* kStandardInputName = "<stdin>";
@@ -218,3 +227,5 @@ int RunVelmira(int argc, const char* const* argv) {
   }
   return RunScripted(commandLine.machine, script, scriptName);
 }
+
+}  // namespace velmira::app

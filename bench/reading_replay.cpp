@@ -18,6 +18,10 @@
 #include "platform/machine.h"
 #include "shell/magazine.h"
 
+using namespace velmira::platform;
+using namespace velmira::shell;
+using namespace velmira::formats;
+
 namespace {
 
 // Replays a reading, then stops the run at the first wait after it.

@@ -15,6 +15,9 @@
 #include "platform/vga.h"
 #include "screen/screen.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 
 void StartMachine() {

@@ -44,6 +44,8 @@
 #include "host/text/font_characters.h"
 #include "platform/file_formats.h"
 
+namespace velmira::formats {
+
 enum class ArticleTextMode { Lines, Flow };
 
 struct ArticleTextOptions {
@@ -72,3 +74,5 @@ bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std:
 // The text of an article file, one line per record, which TextToArticle turns
 // into the same records again. Warnings tell of what the text cannot keep.
 std::string ArticleToText(const std::vector<uint8_t>& file, std::vector<std::string>& warnings);
+
+}  // namespace velmira::formats

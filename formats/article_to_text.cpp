@@ -4,6 +4,11 @@
 #include "host/text/code_page_437.h"
 #include "host/text/utf8.h"
 
+namespace velmira::formats {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
 // How a glyph code is written: only outside backquotes (the nine Polish
@@ -89,3 +94,5 @@ std::string ArticleToText(const std::vector<uint8_t>& file, std::vector<std::str
   }
   return text;
 }
+
+}  // namespace velmira::formats

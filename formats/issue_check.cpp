@@ -8,6 +8,11 @@
 #include "host/files/file_bytes.h"
 #include "platform/file_formats.h"
 
+namespace velmira::formats {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -188,3 +193,5 @@ std::string NotAnIssueMessage(const std::string& folder) {
   return "'" + folder + "' is not an issue folder: an issue holds " + IssueFileList() +
          "; this folder holds none of them";
 }
+
+}  // namespace velmira::formats

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace velmira::formats {
+
 // The eleven names in words: "file001.dat, file002.dat and the articles
 // mk2.vel ... now.vel".
 std::string IssueFileList();
@@ -42,3 +44,5 @@ std::string UnreachablePath(const std::string& path);
 
 // The one line that says a folder holds none of the issue's files.
 std::string NotAnIssueMessage(const std::string& folder);
+
+}  // namespace velmira::formats

@@ -10,6 +10,11 @@
 #include "host/text/utf8.h"
 #include "platform/file_formats.h"
 
+namespace velmira::formats {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace fs = std::filesystem;
 
 const char* const IssueArticleNames[kIssueArticleCount] = {
@@ -285,3 +290,5 @@ StartParameters StartParametersOf(const IssueSettings& settings) {
   start.farewell = settings.farewell;
   return start;
 }
+
+}  // namespace velmira::formats

@@ -24,6 +24,8 @@
 
 #include "platform/start_parameters.h"
 
+namespace velmira::formats {
+
 constexpr const char* kIssueIniName = "issue.ini";
 constexpr size_t kIssueArticleCount = 9;
 constexpr size_t kFarewellMaxChars = 78;  // one console line, after the two line ends
@@ -78,4 +80,6 @@ IssueIniRead ReadIssueIni(const std::string& folder);
 
 // What the program is given at its start for settings: the nine titles in
 // the font's codes, and the farewell.
-StartParameters StartParametersOf(const IssueSettings& settings);
+platform::StartParameters StartParametersOf(const IssueSettings& settings);
+
+}  // namespace velmira::formats

@@ -5,6 +5,12 @@
 
 #include "screen/screen.h"
 
+namespace velmira::formats {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+
 namespace {
 
 constexpr size_t kPlaneSize = kPicturePlaneBytes;
@@ -109,3 +115,5 @@ std::vector<uint8_t> PageToRgb(const std::vector<uint8_t>& pixels) {
   }
   return rgb;
 }
+
+}  // namespace velmira::formats

@@ -11,6 +11,8 @@
 #include "host/png/png_image.h"
 #include "platform/file_formats.h"
 
+namespace velmira::formats {
+
 constexpr int kPageWidth = 320;
 constexpr int kPageHeight = 200;
 constexpr size_t kPagePixels = 64000;
@@ -25,7 +27,7 @@ uint8_t NearestDefaultColour(uint8_t red, uint8_t green, uint8_t blue);
 // The page's pixels (row by row) from a 320 x 200 PNG, with the count of
 // pixels whose colour is not in the default palette. False with a message
 // (without the file name) for any other size.
-bool PngToPage(const PngImage& image, std::vector<uint8_t>& pixels, int& changedPixels,
+bool PngToPage(const host::PngImage& image, std::vector<uint8_t>& pixels, int& changedPixels,
                std::string& error);
 
 std::vector<uint8_t> PageToPictureFile(const std::vector<uint8_t>& pixels);
@@ -33,3 +35,5 @@ std::vector<uint8_t> PageToPictureFile(const std::vector<uint8_t>& pixels);
 std::vector<uint8_t> PictureFileToPage(const std::vector<uint8_t>& file);
 // The page's pixels as RGB through the default palette.
 std::vector<uint8_t> PageToRgb(const std::vector<uint8_t>& pixels);
+
+}  // namespace velmira::formats

@@ -3,6 +3,11 @@
 #include "host/text/font_characters.h"
 #include "host/text/utf8.h"
 
+namespace velmira::formats {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 std::string ShownText(std::string_view fontCodes) {
   std::string text;
   for (char code : fontCodes) AppendUtf8(text, ShownCharacterOf(static_cast<uint8_t>(code)));
@@ -48,3 +53,5 @@ std::string PlaceTitle(const IssueSettings& words, const ProgramPlace& place) {
   }
   return words.name;
 }
+
+}  // namespace velmira::formats

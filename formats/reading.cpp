@@ -10,6 +10,11 @@
 #include "host/files/file_bytes.h"
 #include "platform/file_formats.h"
 
+namespace velmira::formats {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,3 +155,5 @@ std::string ReadingFileFor(const std::string& folder) {
   Mix(hash, path.data(), path.size());
   return base + "/velmira/reading-" + Hex(hash) + ".txt";
 }
+
+}  // namespace velmira::formats

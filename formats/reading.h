@@ -14,6 +14,8 @@
 
 #include "platform/keyboard.h"
 
+namespace velmira::formats {
+
 // A digest of the eleven files' names and bytes (under any case), 16 hex digits.
 std::string IssueContentDigest(const std::string& folder);
 
@@ -33,10 +35,10 @@ class Reading {
   // As the program checks the keyboard, with the checks in a row that found
   // nothing (keyboard.h): once it waits (two), the next replayed group's key
   // presses into keys; true when there are some.
-  bool NextReplayed(uint32_t emptyChecksInARow, std::vector<ScanCode>& keys);
+  bool NextReplayed(uint32_t emptyChecksInARow, std::vector<platform::ScanCode>& keys);
 
   // A key pressed, from the host or the replay.
-  void KeyPressed(ScanCode key) { open_.push_back(key); }
+  void KeyPressed(platform::ScanCode key) { open_.push_back(key); }
   // The program waits for a key again: the keys since the last wait are a
   // group; true when that changed the reading (it is then worth saving).
   bool Waiting();
@@ -47,14 +49,14 @@ class Reading {
   // The reading as kept: its issue and groups; "" once it has ended.
   std::string Text() const;
 
-  const std::vector<std::vector<ScanCode>>& Groups() const { return groups_; }
+  const std::vector<std::vector<platform::ScanCode>>& Groups() const { return groups_; }
 
  private:
   std::string digest_;
-  std::vector<std::vector<ScanCode>> groups_;  // what the reader has done so far
-  std::vector<std::vector<ScanCode>> replay_;  // the groups of the last reading
-  size_t next_ = 0;                            // the next of replay_
-  std::vector<ScanCode> open_;                 // keys since the last wait
+  std::vector<std::vector<platform::ScanCode>> groups_;  // what the reader has done so far
+  std::vector<std::vector<platform::ScanCode>> replay_;  // the groups of the last reading
+  size_t next_ = 0;                                      // the next of replay_
+  std::vector<platform::ScanCode> open_;                 // keys since the last wait
   bool ended_ = false;
 };
 
@@ -62,3 +64,5 @@ class Reading {
 // $XDG_STATE_HOME/velmira (~/.local/state/velmira), named by the folder's
 // path; "" when neither is set.
 std::string ReadingFileFor(const std::string& folder);
+
+}  // namespace velmira::formats

@@ -3,6 +3,10 @@
 #include "platform/console.h"
 #include "platform/files.h"
 
+namespace velmira::formats {
+
+using namespace velmira::platform;
+
 namespace {
 
 constexpr uint16_t kOutOfHeap = 203;
@@ -62,3 +66,5 @@ std::string RuntimeErrorLine(const std::string& issueFolder, uint32_t heapBytes)
   }
   return "the program ended with a runtime error" + tail;
 }
+
+}  // namespace velmira::formats

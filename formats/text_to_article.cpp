@@ -1,8 +1,13 @@
 #include <cstdio>
 
-#include "host/text/utf8.h"
 #include "formats/article.h"
 #include "formats/typography.h"
+#include "host/text/utf8.h"
+
+namespace velmira::formats {
+
+using namespace velmira::platform;
+using namespace velmira::host;
 
 namespace {
 
@@ -571,3 +576,5 @@ bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std:
   codes.assign(line.begin(), line.end());
   return good;
 }
+
+}  // namespace velmira::formats

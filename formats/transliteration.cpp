@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace velmira::formats {
+
 namespace {
 
 icu::Transliterator* ToAscii() {
@@ -34,3 +36,5 @@ std::string AsciiTransliterationOf(char32_t c) {
   if (ascii.size() == 1 && static_cast<char32_t>(ascii[0]) == c) return {};
   return ascii;
 }
+
+}  // namespace velmira::formats

@@ -6,5 +6,9 @@
 
 #include <string>
 
+namespace velmira::formats {
+
 // The printable ASCII that stands for c, or empty when ICU gives none.
 std::string AsciiTransliterationOf(char32_t c);
+
+}  // namespace velmira::formats

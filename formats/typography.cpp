@@ -1,5 +1,7 @@
 #include "formats/typography.h"
 
+namespace velmira::formats {
+
 namespace {
 
 struct StandIn {
@@ -154,3 +156,5 @@ char32_t PolishLetterComposedOf(char32_t letter, char32_t mark) {
   }
   return 0;
 }
+
+}  // namespace velmira::formats

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace velmira::formats {
+
 // The stand-in for typographic character c (quotes, dashes, ellipsis, spaces,
 // signs), or empty. The no-break space is in code page 437 too; running text
 // takes the stand-in, text between backquotes keeps the character.
@@ -27,3 +29,5 @@ bool IsCombiningMark(char32_t c);
 // The Polish letter that a letter and a combining mark written after it make
 // (e and U+0328 the ogonek: ę), or 0: text in decomposed form.
 char32_t PolishLetterComposedOf(char32_t letter, char32_t mark);
+
+}  // namespace velmira::formats

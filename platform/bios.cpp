@@ -4,6 +4,8 @@
 #include "platform/testing.h"
 #include "platform/vga.h"
 
+namespace velmira::platform {
+
 namespace {
 
 constexpr uint8_t kModeText = 0x03;
@@ -73,3 +75,5 @@ void SetAdapter(Adapter adapter) {
 void ResetBios() {
   SetMode(kModeText, true);
 }
+
+}  // namespace velmira::platform

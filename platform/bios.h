@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace velmira::platform {
+
 struct BiosRegisters {
   uint16_t ax = 0;
   uint16_t bx = 0;
@@ -21,3 +23,5 @@ void SetAdapter(Adapter adapter);
 
 // Back to power-on: adapter as chosen, text mode 03h.
 void ResetBios();
+
+}  // namespace velmira::platform

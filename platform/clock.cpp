@@ -4,6 +4,8 @@
 
 #include "platform/front_end.h"
 
+namespace velmira::platform {
+
 namespace {
 
 // Costs of the standard machine, in picoseconds, chosen so that the program's
@@ -105,3 +107,5 @@ void ResetClock() {
   clockState.inRefresh = false;
   SetMachineSpeed(1.0);
 }
+
+}  // namespace velmira::platform

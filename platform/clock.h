@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace velmira::platform {
+
 // What a machine operation costs; the costs themselves live in clock.cpp.
 enum class Cost : uint8_t {
   VideoByte,      // one byte of video memory read or written
@@ -73,3 +75,5 @@ void SetMachineSpeed(double factor);
 EmulatedTime CostOf(Cost kind);
 
 void ResetClock();
+
+}  // namespace velmira::platform

@@ -4,6 +4,8 @@
 
 #include "platform/clock.h"
 
+namespace velmira::platform {
+
 namespace {
 std::string consoleText;
 uint16_t runtimeErrorNumber = 0;
@@ -51,3 +53,5 @@ void ResetConsole() {
   consoleText.clear();
   runtimeErrorNumber = 0;
 }
+
+}  // namespace velmira::platform

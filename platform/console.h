@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmira::platform {
+
 void ConsoleWriteText(std::string_view text);
 void ConsoleWriteLineEnd();  // carriage return, line feed
 const std::string& ConsoleOutput();
@@ -29,3 +31,5 @@ uint16_t RuntimeErrorNumber();
 [[noreturn]] void StopRun();
 
 void ResetConsole();
+
+}  // namespace velmira::platform

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace velmira::platform {
+
 // The eleven files of an issue, as the program opens them: the two picture
 // files (pages 1 and 2), then the nine article files. The build and the web
 // page take their lists from these lines, so keep one quoted name each.
@@ -34,3 +36,5 @@ struct ArticleRecord {
 static_assert(sizeof(ArticleRecord) == kArticleRecordSize);
 // The viewer numbers pages with two digits: 99 pages of 20 lines.
 constexpr int kArticleMaxLines = 1980;
+
+}  // namespace velmira::platform

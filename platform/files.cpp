@@ -12,6 +12,8 @@
 #include "platform/front_end.h"
 #include "platform/testing.h"
 
+namespace velmira::platform {
+
 namespace {
 
 constexpr int kMaxOpenFiles = 15;
@@ -295,3 +297,5 @@ void ResetFiles() {
   ClearFileFaults();
   state.lastFailure = FileFailure{};
 }
+
+}  // namespace velmira::platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmira::platform {
+
 using DosError = uint16_t;
 constexpr DosError kDosOk = 0;
 constexpr DosError kDosFileNotFound = 2;
@@ -49,3 +51,5 @@ const FileFailure& LastFileFailure();
 // Closes every file and clears the faults and the last failure; the folder
 // stays.
 void ResetFiles();
+
+}  // namespace velmira::platform

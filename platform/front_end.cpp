@@ -1,5 +1,7 @@
 #include "platform/front_end.h"
 
+namespace velmira::platform {
+
 namespace {
 // The machine's one link to the front end; the front end's state is its own.
 FrontEnd* attachedFrontEnd = nullptr;
@@ -40,3 +42,5 @@ void NotifyFileClosed(int handle) {
 void NotifyPlaceChanged(const ProgramPlace& place) {
   if (attachedFrontEnd != nullptr) attachedFrontEnd->PlaceChanged(place);
 }
+
+}  // namespace velmira::platform

@@ -8,6 +8,8 @@
 
 #include "platform/program_place.h"
 
+namespace velmira::platform {
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -43,3 +45,5 @@ void NotifyKeyboardCheck(bool keyWaiting);
 void NotifyFileOpened(int handle, const char* path);
 void NotifyFileClosed(int handle);
 void NotifyPlaceChanged(const ProgramPlace& place);
+
+}  // namespace velmira::platform

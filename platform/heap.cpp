@@ -27,6 +27,8 @@
 #define UNPOISON_HEAP(address, size) ((void)(address), (void)(size))
 #endif
 
+namespace velmira::platform {
+
 namespace {
 
 constexpr uint16_t kOutOfHeap = 203;
@@ -159,3 +161,5 @@ void ResetHeap(uint32_t bytes) {
   if (bytes > 0) heap.freeBlocks.push_back({0, bytes});
   POISON_HEAP(heap.arena.get(), bytes);
 }
+
+}  // namespace velmira::platform

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace velmira::platform {
+
 constexpr uint32_t kDefaultHeapBytes = 300 * 1024;
 
 // Largest block that HeapAllocate could hand out now.
@@ -19,3 +21,5 @@ uint8_t* HeapAllocateOrDie(uint32_t size);
 void HeapRelease(uint8_t* block, uint32_t size);
 
 void ResetHeap(uint32_t bytes = kDefaultHeapBytes);
+
+}  // namespace velmira::platform

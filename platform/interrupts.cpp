@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 #include "platform/testing.h"
 
+namespace velmira::platform {
+
 namespace {
 bool interruptsEnabled = true;
 }
@@ -24,3 +26,5 @@ bool InterruptsEnabled() {
 void ResetInterrupts() {
   interruptsEnabled = true;
 }
+
+}  // namespace velmira::platform

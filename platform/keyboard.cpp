@@ -4,6 +4,8 @@
 #include "platform/front_end.h"
 #include "platform/testing.h"
 
+namespace velmira::platform {
+
 namespace {
 
 // Which lock key turns the plain and shifted keystrokes round.
@@ -295,3 +297,5 @@ int KeystrokesBuffered() {
 void ResetKeyboard() {
   keyboard = KeyboardState{};
 }
+
+}  // namespace velmira::platform

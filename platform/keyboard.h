@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+namespace velmira::platform {
+
 constexpr int kKeyBufferCapacity = 15;
 
 // A BIOS keystroke: scan code and character code, as int 16h function 00h
@@ -90,3 +92,5 @@ uint8_t ReadKeyByte();
 uint32_t EmptyKeyChecksInARow();
 
 void ResetKeyboard();
+
+}  // namespace velmira::platform

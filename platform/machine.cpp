@@ -7,6 +7,8 @@
 #include "platform/keyboard.h"
 #include "platform/vga.h"
 
+namespace velmira::platform {
+
 namespace {
 
 // Detaches the front end however the run leaves.
@@ -50,3 +52,5 @@ ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, FrontEn
   }
   return outcome;
 }
+
+}  // namespace velmira::platform

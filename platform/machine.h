@@ -10,6 +10,8 @@
 #include "platform/heap.h"
 #include "platform/start_parameters.h"
 
+namespace velmira::platform {
+
 struct MachineConfig {
   double speed = 1.0;  // factor of the standard machine's speed
   uint32_t heapBytes = kDefaultHeapBytes;
@@ -34,3 +36,5 @@ struct ProgramStatus {
 // text, ...) stays as the run left it. Exceptions other than ProgramEnded
 // pass through.
 ProgramStatus RunProgram(void (*program)(), const MachineConfig& config, FrontEnd& frontEnd);
+
+}  // namespace velmira::platform

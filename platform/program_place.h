@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace velmira::platform {
+
 enum class PlaceKind : uint8_t { Menu, Article, End };
 
 enum class MenuId : uint8_t { Main, FirstSection, SecondSection, GameReview };
@@ -56,3 +58,5 @@ struct ProgramPlace {
   int16_t page = 0;  // 1 to pageCount
   int16_t pageCount = 0;
 };
+
+}  // namespace velmira::platform

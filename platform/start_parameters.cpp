@@ -1,5 +1,7 @@
 #include "platform/start_parameters.h"
 
+namespace velmira::platform {
+
 namespace {
 StartParameters programStartParameters;
 }  // namespace
@@ -11,3 +13,5 @@ const StartParameters& ProgramStartParameters() {
 void SetProgramStartParameters(const StartParameters& parameters) {
   programStartParameters = parameters;
 }
+
+}  // namespace velmira::platform

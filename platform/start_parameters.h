@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace velmira::platform {
+
 struct ArticleTitleParameter {
   std::string fileName;  // the article file, as the program opens it ("mk2.vel")
   std::string title;     // glyph codes of the font, at most 24
@@ -24,3 +26,5 @@ struct StartParameters {
 // The parameters of the run, as the last machine reset was given them.
 const StartParameters& ProgramStartParameters();
 void SetProgramStartParameters(const StartParameters& parameters);
+
+}  // namespace velmira::platform

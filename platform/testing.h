@@ -8,6 +8,8 @@
 
 #include "platform/files.h"
 
+namespace velmira::platform {
+
 // The VGA's registers as last written; no cost, no side effects.
 uint8_t VgaSequencerRegister(uint8_t index);
 uint8_t VgaGraphicsRegister(uint8_t index);
@@ -39,3 +41,5 @@ bool PutKeystroke(uint8_t scanCode, uint8_t characterCode);
 int KeystrokesBuffered();
 
 bool InterruptsEnabled();
+
+}  // namespace velmira::platform

@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "platform/testing.h"
 
+namespace velmira::platform {
+
 namespace {
 
 constexpr int kSequencerCount = 5;
@@ -615,3 +617,5 @@ void ResetVga() {
   std::memset(&vga, 0, sizeof vga);
   StampEverything();
 }
+
+}  // namespace velmira::platform

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+namespace velmira::platform {
+
 constexpr uint16_t kVideoSegment = 0xA000;
 constexpr uint32_t kPlaneSize = 65536;
 constexpr int kDisplayWidth = 320;
@@ -70,3 +72,5 @@ void VgaLoadModeRegisters(uint8_t mode);
 void VgaClearMemory();
 
 void ResetVga();
+
+}  // namespace velmira::platform

@@ -6,6 +6,10 @@
 #include "screen/screen.h"
 #include "screen/vga_ports.h"
 
+namespace velmira::screen {
+
+using namespace velmira::platform;
+
 namespace {
 
 constexpr uint32_t kHeaderBytes = 4;
@@ -141,3 +145,5 @@ void FreeBlock(Block* block) {
   if (block == nullptr) return;
   HeapRelease(block, kHeaderBytes + uint32_t{ReadWord(block)} * ReadWord(block + 2));
 }
+
+}  // namespace velmira::screen

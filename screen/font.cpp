@@ -15,6 +15,8 @@
 
 #include "screen/screen.h"
 
+namespace velmira::screen {
+
 namespace {
 
 // The row byte of one picture row: bit 80h is column 0 ... 04h column 5. The
@@ -1852,3 +1854,5 @@ static_assert(GlyphHasRows(0xDF, {0xFC, 0xFC, 0xFC, 0x00, 0x00, 0x00}), "upper h
 static_assert(GlyphHasRows(0xFE, {0x00, 0x78, 0x78, 0x78, 0x78, 0x00}), "■ out of place");
 
 }  // namespace
+
+}  // namespace velmira::screen

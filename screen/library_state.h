@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace velmira::screen {
+
 extern uint8_t CurrentPalette[768];  // written by SetPalette, read by BuildShadeTable
 extern uint8_t ShadePercent;         // written by BuildShadeTable, read by SetPalette
 extern uint8_t ShadeTable[256];      // written by BuildShadeTable
@@ -13,3 +15,5 @@ extern uint16_t CrtcPort;            // 3D4h or 3B4h, from InitScreenLibrary
 extern uint16_t StatusPort;          // CrtcPort + 6
 extern uint8_t SavedVideoMode;       // the mode RestoreTextMode goes back to
 extern uint16_t ActivePage;          // 0; no operation changes it
+
+}  // namespace velmira::screen

@@ -7,6 +7,10 @@
 #include "screen/screen.h"
 #include "screen/vga_ports.h"
 
+namespace velmira::screen {
+
+using namespace velmira::platform;
+
 // What the VGA BIOS loads for mode 13h: red, green, blue of each entry.
 // clang-format off
 const uint8_t DefaultPalette[768] = {
@@ -136,3 +140,5 @@ void BuildShadeTable(uint8_t percent) {
   std::memcpy(ShadeTable, table, sizeof ShadeTable);
   ShadePercent = percent;
 }
+
+}  // namespace velmira::screen

@@ -10,6 +10,10 @@
 #include "screen/screen.h"
 #include "screen/vga_ports.h"
 
+namespace velmira::screen {
+
+using namespace velmira::platform;
+
 namespace {
 
 constexpr uint8_t kWriteMode0 = 0x40;  // 256-colour shift, write mode 0
@@ -69,3 +73,5 @@ void LoadPicture(const ShortString& name, uint8_t page) {
   PortOut16(kGraphicsIndexPort, IndexedValue(kGraphicsModeIndex, savedMode));
   if (failed) ScreenError = kScreenFileFailed;
 }
+
+}  // namespace velmira::screen

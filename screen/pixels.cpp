@@ -7,6 +7,10 @@
 #include "screen/screen.h"
 #include "screen/vga_ports.h"
 
+namespace velmira::screen {
+
+using namespace velmira::platform;
+
 void PutPixel(int16_t x, int16_t y, uint8_t colour, uint8_t page) {
   if (y < 0 || y > 199 || x < 0 || x > 319) return;
   // A page that does not exist names no memory of the page model: drawing
@@ -123,3 +127,5 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t page) {
     }
   }
 }
+
+}  // namespace velmira::screen

@@ -7,6 +7,8 @@
 
 #include "screen/short_string.h"
 
+namespace velmira::screen {
+
 // ---- Constant tables ----
 extern const uint16_t PageOffsets[4];   // CRTC start address of each page
 extern const uint16_t PageSegments[4];  // segment of each page's first byte
@@ -75,3 +77,5 @@ void FreeBlock(Block* block);
 void PutPixel(int16_t x, int16_t y, uint8_t colour, uint8_t page);
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t page);
 void DrawText(int16_t x, int16_t y, uint8_t page, const ShortString& text);
+
+}  // namespace velmira::screen

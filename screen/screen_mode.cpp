@@ -8,6 +8,10 @@
 #include "screen/screen.h"
 #include "screen/vga_ports.h"
 
+namespace velmira::screen {
+
+using namespace velmira::platform;
+
 namespace {
 
 constexpr uint8_t kDisplayVgaMono = 0x07;
@@ -94,3 +98,5 @@ void RestoreTextMode() {
   registers.ax = SavedVideoMode;  // AH = 0: set mode
   CallVideoBios(registers);
 }
+
+}  // namespace velmira::screen

@@ -5,6 +5,10 @@
 #include "screen/library_state.h"
 #include "screen/screen.h"
 
+namespace velmira::screen {
+
+using namespace velmira::platform;
+
 const uint16_t PageOffsets[4] = {0x0000, 0x3E80, 0x7D00, 0xBB80};
 const uint16_t PageSegments[4] = {0xA000, 0xA3E8, 0xA7D0, 0xABB8};
 const uint8_t PlaneMasks[4] = {0x01, 0x02, 0x04, 0x08};
@@ -65,3 +69,5 @@ void ResetScreenLibraryState() {
   // Sets ShadePercent to 70 too; 70 is in range, so ScreenError stays 0.
   BuildShadeTable(70);
 }
+
+}  // namespace velmira::screen

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace velmira::screen {
+
 struct ShortString {
   uint8_t length = 0;
   char chars[255] = {};
@@ -18,4 +20,8 @@ inline ShortString MakeShortString(std::string_view text) {
   return s;
 }
 
-inline std::string_view ShortStringView(const ShortString& s) { return {s.chars, s.length}; }
+inline std::string_view ShortStringView(const ShortString& s) {
+  return {s.chars, s.length};
+}
+
+}  // namespace velmira::screen

@@ -2,6 +2,8 @@
 // cell is clipped to the page pixel by pixel.
 #include "screen/screen.h"
 
+namespace velmira::screen {
+
 namespace {
 constexpr int kCellSize = 6;
 }
@@ -29,3 +31,5 @@ void DrawText(int16_t x, int16_t y, uint8_t page, const ShortString& text) {
     x = static_cast<int16_t>(x + kCellSize);
   }
 }
+
+}  // namespace velmira::screen

@@ -6,6 +6,8 @@
 
 #include "platform/vga.h"
 
+namespace velmira::screen {
+
 constexpr uint16_t kSequencerIndexPort = 0x3C4;
 constexpr uint16_t kSequencerDataPort = 0x3C5;
 constexpr uint16_t kGraphicsIndexPort = 0x3CE;
@@ -33,10 +35,12 @@ inline uint16_t IndexedValue(uint8_t index, uint8_t value) {
 
 // Map Mask: the planes the next video memory writes reach.
 inline void SelectPlanesForWriting(uint8_t mask) {
-  PortOut16(kSequencerIndexPort, IndexedValue(kMapMaskIndex, mask));
+  platform::PortOut16(kSequencerIndexPort, IndexedValue(kMapMaskIndex, mask));
 }
 
 // Read Map Select: the plane the next video memory reads come from.
 inline void SelectPlaneForReading(uint8_t plane) {
-  PortOut16(kGraphicsIndexPort, IndexedValue(kReadMapSelectIndex, plane));
+  platform::PortOut16(kGraphicsIndexPort, IndexedValue(kReadMapSelectIndex, plane));
 }
+
+}  // namespace velmira::screen

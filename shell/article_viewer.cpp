@@ -9,6 +9,11 @@
 #include "shell/place_report.h"
 #include "shell/shell_types.h"
 
+namespace velmira::shell {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 // Segment of the viewer's code and the offset of each checked call.
 const CodePlace ArticleFileCallPlaces[kArticleFileCallCount] = {
     {0x0003, 0x0046},  // Open
@@ -192,3 +197,5 @@ void ShowArticle(const ShortString& fileName, const ShortString& title) {
   FreeBlock(view.MarqueeBlock);
   CheckFileCall(CloseFile(view.File), ArticleFileCall::Close);
 }
+
+}  // namespace velmira::shell

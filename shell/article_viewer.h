@@ -10,15 +10,17 @@
 #include "platform/files.h"
 #include "screen/screen.h"
 
+namespace velmira::shell {
+
 constexpr int16_t kLinesPerPage = 20;
 
 // The viewer's state for one call of ShowArticle.
 struct ArticleView {
-  FileHandle File;
+  platform::FileHandle File;
   int16_t LineCount;  // the low 16 bits of the record count
   int16_t FirstLine;  // first line of the page shown, a multiple of 20
   uint8_t ViewerKey;
-  Block* MarqueeBlock;
+  screen::Block* MarqueeBlock;
   int16_t MarqueeStep;
   int16_t MarqueeRight;
   bool MarqueeLeftward;
@@ -43,7 +45,9 @@ struct CodePlace {
 };
 extern const CodePlace ArticleFileCallPlaces[kArticleFileCallCount];
 
-void ShowArticle(const ShortString& fileName, const ShortString& title);
+void ShowArticle(const screen::ShortString& fileName, const screen::ShortString& title);
 // Draws the page number and the page that starts at the file's current
 // record, then seeks the file back there.
 void ShowArticlePage(const ArticleView& view);
+
+}  // namespace velmira::shell

@@ -1,5 +1,9 @@
 #include "shell/shell_types.h"
 
+namespace velmira::shell {
+
+using namespace velmira::screen;
+
 Block* GrabRect(const Rect& rect, uint8_t page) {
   return GrabBlock(rect.x1, rect.y1, rect.x2, rect.y2, page);
 }
@@ -15,3 +19,5 @@ void CopyRect(const Rect& rect, uint8_t page, Point at) {
 void CopyPageRect(const PageRect& image, Point at) {
   CopyRect(image.rect, static_cast<uint8_t>(image.page), at);
 }
+
+}  // namespace velmira::shell

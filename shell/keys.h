@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace velmira::shell {
+
 constexpr uint8_t kKeyUp = 72;
 constexpr uint8_t kKeyDown = 80;
 constexpr uint8_t kKeyLeft = 75;
@@ -15,3 +17,5 @@ constexpr uint8_t kKeyEscape = 27;
 // Reads every byte that is waiting and returns the last one; returns key
 // unchanged when nothing waits.
 uint8_t ReadLastKeyByte(uint8_t key);
+
+}  // namespace velmira::shell

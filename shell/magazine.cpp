@@ -5,6 +5,10 @@
 #include "shell/menu_tables.h"
 #include "shell/wave.h"
 
+namespace velmira::shell {
+
+using namespace velmira::screen;
+
 namespace {
 // The shell's state as the program is loaded, so that every run starts
 // afresh.
@@ -50,3 +54,5 @@ void RunMagazineProgram() {
   RunIntro();
   RunMainMenu();
 }
+
+}  // namespace velmira::shell

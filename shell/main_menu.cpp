@@ -9,6 +9,11 @@
 #include "shell/section_menus.h"
 #include "shell/wave.h"
 
+namespace velmira::shell {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 int16_t MainSelection = 0;
 uint8_t MainKey = 0;
 Block* SavedTitleBar = nullptr;
@@ -99,3 +104,5 @@ void RunMainMenu() {
     WaveUntilKeyWaiting();
   }
 }
+
+}  // namespace velmira::shell

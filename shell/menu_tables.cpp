@@ -4,6 +4,11 @@
 
 #include "platform/start_parameters.h"
 
+namespace velmira::shell {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 const Rect TitleBar = {0, 0, 319, 29};
 const Rect TitlePicture = {0, 0, 204, 29};
 const Rect SidePicture = {0, 30, 149, 182};
@@ -104,3 +109,5 @@ std::string_view ArticleTitleText(const ArticleRef& article) {
 ShortString ArticleTitle(const ArticleRef& article) {
   return MakeShortString(ArticleTitleText(article));
 }
+
+}  // namespace velmira::shell

@@ -11,6 +11,8 @@
 #include "screen/short_string.h"
 #include "shell/shell_types.h"
 
+namespace velmira::shell {
+
 constexpr uint8_t kBackgroundColour = 177;
 
 // Rows 0 to 29 of page 0, the part that waves.
@@ -37,7 +39,7 @@ struct ArticleRef {
 
 // The title the viewer's header shows for article: the one the issue gives
 // at the start (start parameters), else the magazine's own.
-ShortString ArticleTitle(const ArticleRef& article);
+screen::ShortString ArticleTitle(const ArticleRef& article);
 // The same title as the text it is made of, alive as long as the run.
 std::string_view ArticleTitleText(const ArticleRef& article);
 
@@ -90,3 +92,5 @@ struct SectionMenuTables {
 extern const SectionMenuTables FirstSectionMenuTables;
 extern const SectionMenuTables SecondSectionMenuTables;
 extern const SectionMenuTables ReviewMenuTables;
+
+}  // namespace velmira::shell

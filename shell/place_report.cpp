@@ -2,6 +2,11 @@
 
 #include "platform/front_end.h"
 
+namespace velmira::shell {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 // Both forms of an entry have the same size, so either gives its rectangle.
 PlaceRect RectAt(const Rect& image, Point position) {
@@ -109,3 +114,5 @@ void ReportEnd() {
   place.kind = PlaceKind::End;
   NotifyPlaceChanged(place);
 }
+
+}  // namespace velmira::shell

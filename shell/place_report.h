@@ -9,8 +9,12 @@
 #include "screen/short_string.h"
 #include "shell/menu_tables.h"
 
+namespace velmira::shell {
+
 void ReportMainMenu(int16_t highlighted);
 void ReportSectionMenu(const SectionMenuTables& menu, uint8_t highlighted);
-void ReportArticle(const ShortString& fileName, const ShortString& title, int16_t page,
-                   int16_t pageCount);
+void ReportArticle(const screen::ShortString& fileName, const screen::ShortString& title,
+                   int16_t page, int16_t pageCount);
 void ReportEnd();
+
+}  // namespace velmira::shell

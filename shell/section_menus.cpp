@@ -6,6 +6,11 @@
 #include "shell/place_report.h"
 #include "shell/wave.h"
 
+namespace velmira::shell {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 void DrawEntry(const SectionMenuTables& menu, uint8_t entry, bool highlighted) {
   const SectionEntry& image = menu.Numbered(entry);
@@ -94,3 +99,5 @@ void SecondSectionMenu() {
 void GameReviewMenu() {
   RunSectionMenu(ReviewMenuTables);
 }
+
+}  // namespace velmira::shell

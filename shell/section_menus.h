@@ -4,6 +4,8 @@
 
 #include "shell/menu_tables.h"
 
+namespace velmira::shell {
+
 // Runs a menu until its last entry is chosen, starting with entry 1
 // highlighted and the title bar that page 0 holds now.
 void RunSectionMenu(const SectionMenuTables& menu);
@@ -11,3 +13,5 @@ void RunSectionMenu(const SectionMenuTables& menu);
 void FirstSectionMenu();
 void SecondSectionMenu();
 void GameReviewMenu();
+
+}  // namespace velmira::shell

@@ -6,6 +6,8 @@
 
 #include "screen/screen.h"
 
+namespace velmira::shell {
+
 // A rectangle of inclusive corners.
 struct Rect {
   int16_t x1;
@@ -32,8 +34,10 @@ constexpr uint8_t kScreenPage = 0;
 constexpr uint8_t kFirstPicturePage = 1;
 constexpr uint8_t kSecondPicturePage = 2;
 
-Block* GrabRect(const Rect& rect, uint8_t page);
+screen::Block* GrabRect(const Rect& rect, uint8_t page);
 
 // Grabs rect of page, puts it at on page 0 and frees the block.
 void CopyRect(const Rect& rect, uint8_t page, Point at);
 void CopyPageRect(const PageRect& image, Point at);
+
+}  // namespace velmira::shell

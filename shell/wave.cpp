@@ -7,6 +7,11 @@
 #include "screen/screen.h"
 #include "shell/shell_types.h"
 
+namespace velmira::shell {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 int8_t WaveTable[kWaveTableSize];
 int8_t WaveWork[kWaveTableSize];
 
@@ -51,3 +56,5 @@ void WaveUntilKeyWaiting() {
     WaveTitle();
   } while (!KeyWaiting());
 }
+
+}  // namespace velmira::shell

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace velmira::shell {
+
 constexpr int kWaveTableSize = 201;
 // Only elements 0 to 80 take part in the rotation.
 constexpr int kWaveRotationLast = 80;
@@ -19,3 +21,5 @@ void BuildWaveTable();
 void WaveTitle();
 // WaveTitle again and again until a key is waiting; at least one step.
 void WaveUntilKeyWaiting();
+
+}  // namespace velmira::shell

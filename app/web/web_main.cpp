@@ -13,6 +13,12 @@
 #include "platform/clock.h"
 #include "shell/magazine.h"
 
+using namespace velmira::platform;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::formats;
+using namespace velmira::web;
+
 namespace {
 // The page's one front end, which the page's entry points reach.
 WebPage page;

@@ -5,12 +5,17 @@
 
 #include "host/files/output_file.h"
 #include "host/files/stop_signals.h"
-#include "host/gif/display_recording.h"
+#include "host/gif/display_capture.h"
 #include "host/png/png_image.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/vga.h"
+
+namespace velmira::headless {
+
+using namespace velmira::platform;
+using namespace velmira::host;
 
 namespace {
 
@@ -68,11 +73,11 @@ bool ScriptRunner::RunStep(const ScriptStep& step, bool atKeyboardCheck) {
       if (!WriteVram(step.file, reason)) FailAtLine(step.line, reason);
       return true;
     case StepKind::Record:
-      if (!recording_.Start(step.file, step.wide, reason)) FailAtLine(step.line, reason);
+      if (!capture_.Start(step.file, step.fourByThree, reason)) FailAtLine(step.line, reason);
       recordLine_ = step.line;
       return true;
     case StepKind::RecordStop:
-      if (!recording_.Stop(reason)) FailAtLine(step.line, reason);
+      if (!capture_.Stop(reason)) FailAtLine(step.line, reason);
       return true;
     case StepKind::Quit:
       StopRun();
@@ -127,7 +132,7 @@ void ScriptRunner::Start() {
 // at the display sees what the frame shows.
 void ScriptRunner::TakeFrames() {
   std::string reason;
-  if (!recording_.TakeDueFrames(reason)) FailAtLine(recordLine_, reason);
+  if (!capture_.TakeDueFrames(reason)) FailAtLine(recordLine_, reason);
 }
 
 void ScriptRunner::Refresh() {
@@ -148,11 +153,11 @@ HeadlessResult ScriptRunner::Run(void (*program)(), const MachineConfig& config)
   badScript_ = false;
   recordLine_ = 0;
   // A capture an exception left running is abandoned here, or with the runner.
-  recording_.Abandon();
+  capture_.Abandon();
   const ProgramStatus outcome = RunProgram(program, config, *this);
   // A capture still running when the run ends, however it ends, is saved.
   std::string reason;
-  if (recording_.Running() && !recording_.Stop(reason) && error_.message.empty()) {
+  if (capture_.Running() && !capture_.Stop(reason) && error_.message.empty()) {
     error_ = {recordLine_, reason};
   }
   HeadlessResult result;
@@ -171,3 +176,5 @@ HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const
   ScriptRunner runner(script);
   return runner.Run(program, config);
 }
+
+}  // namespace velmira::headless

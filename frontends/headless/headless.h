@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "frontends/headless/script_steps.h"
-#include "host/gif/display_recording.h"
+#include "host/gif/display_capture.h"
 #include "platform/machine.h"
+
+namespace velmira::headless {
 
 struct HeadlessResult {
   int exitStatus = 0;         // the program's exit code, or 0 when the script ended the run
@@ -20,14 +22,14 @@ struct HeadlessResult {
 // The script runner: a front end whose state (the step it is at, why a step
 // failed, the capture a record step runs) is all its own, so that runners can
 // be made one after another, or side by side, in one process.
-class ScriptRunner : public FrontEnd {
+class ScriptRunner : public platform::FrontEnd {
  public:
   explicit ScriptRunner(Script script) : script_(std::move(script)) {}
 
   // Resets the machine with config and runs program under the script, from
   // its first step. The machine's state (video memory, heap, ...) stays as
   // the run left it, for tests.
-  HeadlessResult Run(void (*program)(), const MachineConfig& config);
+  HeadlessResult Run(void (*program)(), const platform::MachineConfig& config);
 
  private:
   void Start() override;
@@ -41,14 +43,17 @@ class ScriptRunner : public FrontEnd {
   void TakeFrames();
 
   const Script script_;
-  std::vector<ScriptStep> steps_;  // the script's steps, and those that came after them
-  size_t current_ = 0;             // the step being run
-  EmulatedTime stepBegan_ = 0;     // when the current step became current
-  ScriptError error_;              // why a step stopped the run
-  bool badScript_ = false;         // error_ is a malformed line that came during the run
-  int recordLine_ = 0;             // the line of the record step whose capture runs
-  DisplayRecording recording_;
+  std::vector<ScriptStep> steps_;         // the script's steps, and those that came after them
+  size_t current_ = 0;                    // the step being run
+  platform::EmulatedTime stepBegan_ = 0;  // when the current step became current
+  ScriptError error_;                     // why a step stopped the run
+  bool badScript_ = false;                // error_ is a malformed line that came during the run
+  int recordLine_ = 0;                    // the line of the record step whose capture runs
+  host::DisplayCapture capture_;
 };
 
 // A run of program under script by a runner of its own.
-HeadlessResult RunHeadless(void (*program)(), const MachineConfig& config, const Script& script);
+HeadlessResult RunHeadless(void (*program)(), const platform::MachineConfig& config,
+                           const Script& script);
+
+}  // namespace velmira::headless

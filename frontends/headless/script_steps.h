@@ -10,22 +10,24 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
+namespace velmira::headless {
+
 enum class StepKind : uint8_t { Wait, Idle, Key, Type, Shot, Vram, Record, RecordStop, Quit };
 
 // A key going down or up, reported to the keyboard as a window reports it.
 struct KeyChange {
-  ScanCode key = 0;
+  platform::ScanCode key = 0;
   bool down = false;
   bool operator==(const KeyChange&) const = default;
 };
 
 struct ScriptStep {
   StepKind kind = StepKind::Quit;
-  int line = 0;                 // line number in the script, from 1
-  EmulatedTime duration = 0;    // wait
-  std::vector<KeyChange> keys;  // key, type: presses and releases, in order
-  std::string file;             // shot, vram, record
-  bool wide = false;            // record: in 4:3
+  int line = 0;                         // line number in the script, from 1
+  platform::EmulatedTime duration = 0;  // wait
+  std::vector<KeyChange> keys;          // key, type: presses and releases, in order
+  std::string file;                     // shot, vram, record
+  bool fourByThree = false;             // record: in 4:3
 };
 
 // Why a script was refused or its run stopped: the line of the step (from 1;
@@ -43,3 +45,5 @@ struct Script {
   // script, with error set when a line is malformed, which ends the run.
   std::function<bool(ScriptStep& step, ScriptError& error)> more;
 };
+
+}  // namespace velmira::headless

@@ -13,6 +13,12 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 
+namespace velmira::web {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 namespace {
 
 // Behind real time by more than this (a stalled or slow host), the machine
@@ -301,3 +307,5 @@ void WebPage::Key(uint16_t scanCode, bool pressed) {
 void WebPage::LockKeys(bool capsLock, bool numLock) {
   SetLockKeys(capsLock, numLock);
 }
+
+}  // namespace velmira::web

@@ -14,19 +14,21 @@
 #include "host/display/pointer_keys.h"
 #include "platform/machine.h"
 
+namespace velmira::web {
+
 // The page's front end: its pacing, its canvas and what the page asked of
 // it. The page's entry points keep the one object.
-class WebPage : public FrontEnd {
+class WebPage : public platform::FrontEnd {
  public:
   // Runs program on a machine reset with config (RunProgram) until it ends or
   // the page stops it (Stop).
-  ProgramStatus Run(void (*program)(), const MachineConfig& config);
+  platform::ProgramStatus Run(void (*program)(), const platform::MachineConfig& config);
   // Before Run: the last reading of the issue to go on from (formats/reading.h),
   // as the page kept it; "" starts at the beginning. The page is told the
   // reading at each of the program's waits (its readingChanged).
   void BeginReading(const std::string& text) { readingText_ = text; }
   // Before Run: the issue's words (issue.ini), for where the reader is.
-  void SetIssueSettings(const IssueSettings& settings) { words_ = settings; }
+  void SetIssueSettings(const formats::IssueSettings& settings) { words_ = settings; }
 
   // Ends the running program at its next retrace, as closing the window does.
   void Stop() { stopWanted_ = true; }
@@ -40,7 +42,7 @@ class WebPage : public FrontEnd {
   // A click or tap at (x, y) of the 320 x 200 picture, a wheel notch or a
   // swipe step, the back button, a page turn: the keys that do them go in
   // one at a time (host/display/pointer_keys.h).
-  PointerKeys& Pointer() { return pointer_; }
+  host::PointerKeys& Pointer() { return pointer_; }
 
   // The next time the program waits for a key (as the script step `idle`
   // decides it), the front end shows the picture and holds the machine until
@@ -56,31 +58,33 @@ class WebPage : public FrontEnd {
   void Refresh() override;
   void KeyInput() override;
   void KeyboardCheck(bool keyWaiting) override;
-  void PlaceChanged(const ProgramPlace& place) override;
+  void PlaceChanged(const platform::ProgramPlace& place) override;
   void FileOpened(int handle, const char* path) override;
   void FileClosed(int handle) override;
 
   void ReplayReading();
   void SaveReading();
-  void RebasePacing(EmulatedTime now);
+  void RebasePacing(platform::EmulatedTime now);
   void Yield();
-  void PaceToRealTime(EmulatedTime now);
+  void PaceToRealTime(platform::EmulatedTime now);
 
   // Real time (ms, the page's clock) that corresponds to emulated time emulatedBase_.
   double realBase_ = 0;
-  EmulatedTime emulatedBase_ = 0;
+  platform::EmulatedTime emulatedBase_ = 0;
   double lastYield_ = 0;
   bool stopWanted_ = false;
   bool holdWanted_ = false;
   int articleHandle_ = -1;     // the open article file, whose text the page shows
   bool pictureShown_ = false;  // a picture that is not black has been shown
   long keyChecks_ = 0;
-  EarlyAnswer answer_;
-  PointerKeys pointer_;
+  host::EarlyAnswer answer_;
+  host::PointerKeys pointer_;
   CanvasPicture canvas_;
-  IssueSettings words_ = SampleIssueSettings();
-  Reading reading_;
+  formats::IssueSettings words_ = formats::SampleIssueSettings();
+  formats::Reading reading_;
   std::string readingText_;
   std::string folder_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
 };
+
+}  // namespace velmira::web

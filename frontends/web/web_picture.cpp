@@ -8,6 +8,11 @@
 #include "host/display/changed_rows.h"
 #include "platform/vga.h"
 
+namespace velmira::web {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
@@ -46,3 +51,5 @@ void CanvasPicture::PresentChangedRows() {
   std::memcpy(shownDac_, dac_, sizeof dac_);
   everyRow_ = false;
 }
+
+}  // namespace velmira::web

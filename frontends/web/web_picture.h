@@ -7,6 +7,8 @@
 
 #include "platform/vga.h"
 
+namespace velmira::web {
+
 // The page's one picture, which remembers what the canvas holds.
 class CanvasPicture {
  public:
@@ -22,7 +24,7 @@ class CanvasPicture {
   }
 
  private:
-  static constexpr int kPixels = kDisplayWidth * kDisplayHeight;
+  static constexpr int kPixels = platform::kDisplayWidth * platform::kDisplayHeight;
 
   uint8_t indices_[kPixels] = {};
   uint8_t shown_[kPixels] = {};  // the colour indices last sent
@@ -33,3 +35,5 @@ class CanvasPicture {
   bool everyRow_ = true;
   bool notBlack_ = false;  // a pixel that is not black was sent
 };
+
+}  // namespace velmira::web

@@ -6,6 +6,11 @@
 #include "platform/console.h"
 #include "platform/file_formats.h"
 
+namespace velmira::web {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 std::string ConsoleTextUtf8(std::string_view utf8Tail) {
   std::string_view console = ConsoleOutput();
   const bool endsWithTail = !utf8Tail.empty() && console.ends_with(utf8Tail);
@@ -35,3 +40,5 @@ std::string ArticleTextUtf8(const std::vector<uint8_t>& file) {
   }
   return text;
 }
+
+}  // namespace velmira::web

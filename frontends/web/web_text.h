@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace velmira::web {
+
 // The console's bytes through code page 437, with line ends as "\n"; when
 // they end with utf8Tail (the farewell, written as UTF-8), that part
 // is kept as it is.
@@ -15,3 +17,5 @@ std::string ConsoleTextUtf8(std::string_view utf8Tail = {});
 // An article file's lines as the font shows them (Polish capitals for the
 // letters that stand for them), one text line a record, trailing blanks cut.
 std::string ArticleTextUtf8(const std::vector<uint8_t>& file);
+
+}  // namespace velmira::web

@@ -9,6 +9,10 @@
 
 #include "host/text/utf8.h"
 
+namespace velmira::window {
+
+using namespace velmira::host;
+
 namespace {
 
 constexpr uint8_t kPsf1Magic[2] = {0x36, 0x04};
@@ -174,3 +178,5 @@ const ConsoleFont& WindowFont() {
   }();
   return font;
 }
+
+}  // namespace velmira::window

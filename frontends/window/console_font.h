@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace velmira::window {
+
 // Where the window's font is, unless VELMIRA_CONSOLE_FONT names another.
 constexpr const char* kConsoleFontPath = "/usr/share/consolefonts/Uni2-Terminus16.psf.gz";
 
@@ -42,3 +44,5 @@ class ConsoleFont {
 // font that cannot be read is named once on standard error, and the window
 // then shows no text of its own.
 const ConsoleFont& WindowFont();
+
+}  // namespace velmira::window

@@ -13,6 +13,8 @@
 
 #include "platform/keyboard.h"
 
+namespace velmira::window {
+
 enum class HostEventKind : uint8_t {
   // For the emulated keyboard.
   Key,       // key went down or up
@@ -36,13 +38,13 @@ enum class HostEventKind : uint8_t {
 
 struct HostEvent {
   HostEventKind kind = HostEventKind::Key;
-  ScanCode key = 0;  // Key
+  platform::ScanCode key = 0;  // Key
   bool down = false;
   bool capsLock = false;  // LockKeys
   bool numLock = false;
   int x = 0;  // Click
   int y = 0;
-  bool forward = false;  // Step, TurnPage
+  bool forward = false;   // Step, TurnPage
   std::string path = {};  // Drop
 };
 
@@ -86,3 +88,5 @@ class HostEventQueue {
 
   std::vector<HostEvent> events_;
 };
+
+}  // namespace velmira::window

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace velmira::window {
+
 std::string NumberedName(int number, const char* suffix) {
   char name[32];
   std::snprintf(name, sizeof name, "velmira-%04d", number);
@@ -45,3 +47,5 @@ std::string ShownFolder(const std::string& folder) {
   const std::string current = std::filesystem::current_path(failure).string();
   return failure ? "the current folder" : current;
 }
+
+}  // namespace velmira::window

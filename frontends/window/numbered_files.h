@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace velmira::window {
+
 constexpr int kMostNumberedFiles = 9999;
 
 // "velmira-0007" + suffix, for number 7.
@@ -21,3 +23,5 @@ bool MakeFolder(const std::string& folder, std::string& error);
 // The folder as a person looks for it: the current folder's full path when
 // folder is empty.
 std::string ShownFolder(const std::string& folder);
+
+}  // namespace velmira::window

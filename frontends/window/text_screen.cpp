@@ -5,6 +5,10 @@
 #include "host/text/code_page_437.h"
 #include "host/text/utf8.h"
 
+namespace velmira::window {
+
+using namespace velmira::host;
+
 const uint8_t kTextColours[16][3] = {
     {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
     {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
@@ -134,3 +138,5 @@ void DrawTextScreen(const TextScreen& screen, const ConsoleFont& font, int scale
     }
   }
 }
+
+}  // namespace velmira::window

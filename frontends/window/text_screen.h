@@ -10,6 +10,8 @@
 
 #include "frontends/window/console_font.h"
 
+namespace velmira::window {
+
 // The sixteen colours of the PC's text mode; a cell's colour is foreground in
 // the low four bits and background in the high four, as in text mode.
 constexpr uint8_t kGrey = 0x07;
@@ -65,3 +67,5 @@ int CharacterCount(std::string_view utf8);
 void DrawTextScreen(const TextScreen& screen, const ConsoleFont& font, int scale,
                     const uint32_t* colours, uint8_t* pixels, int pitch, int width, int height,
                     int x, int y);
+
+}  // namespace velmira::window

@@ -30,7 +30,7 @@
 #include "host/files/file_bytes.h"
 #include "host/files/output_file.h"
 #include "host/files/stop_signals.h"
-#include "host/gif/display_recording.h"
+#include "host/gif/display_capture.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -38,6 +38,12 @@
 // Last: Xlib's header defines names such as None and Status as macros.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+
+namespace velmira::window {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::formats;
 
 namespace {
 
@@ -250,7 +256,7 @@ class WindowFrontEnd : public FrontEnd {
 
   bool Open(std::string& error);
   // Closing the window, or the program's end, saves a capture still running.
-  void SaveRunningCapture() { ShowMessage(::SaveRunningCapture(recording_)); }
+  void SaveRunningCapture() { ShowMessage(window::SaveRunningCapture(capture_)); }
 
   // The reading to go on from, for the issue in folder.
   void BeginReading(const std::string& folder);
@@ -345,7 +351,7 @@ class WindowFrontEnd : public FrontEnd {
   // Where the left stick points, as arrow keys held: -1, 0 or 1 on each axis.
   int stickX_ = 0;
   int stickY_ = 0;
-  DisplayRecording recording_;
+  DisplayCapture capture_;
   int runs_ = 0;
   std::vector<Message> messages_;
   bool helpShown_ = false;
@@ -632,9 +638,9 @@ void WindowFrontEnd::ReplayReading() {
 // The title says where the reader is, and while a capture runs, into which
 // file; it is set only when it changes.
 void WindowFrontEnd::ShowTitle() {
-  titleShowsCapture_ = recording_.Running();
+  titleShowsCapture_ = capture_.Running();
   const std::string title =
-      titleShowsCapture_ ? placeTitle_ + " (capturing " + recording_.Path() + ")" : placeTitle_;
+      titleShowsCapture_ ? placeTitle_ + " (capturing " + capture_.Path() + ")" : placeTitle_;
   if (title == titleShown_) return;
   titleShown_ = title;
   // Xlib converts the UTF-8 title for the window manager by the C library's
@@ -658,8 +664,8 @@ void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
 // From the hooks, before anything else there: the display as the program
 // left it.
 void WindowFrontEnd::TakeCaptureFrames() {
-  ShowMessage(::TakeCaptureFrames(recording_));
-  if (titleShowsCapture_ != recording_.Running()) ShowTitle();
+  ShowMessage(window::TakeCaptureFrames(capture_));
+  if (titleShowsCapture_ != capture_.Running()) ShowTitle();
 }
 
 // Acts on one host event; true when a key went down on the emulated keyboard.
@@ -693,7 +699,7 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       ShowMessage(SaveScreenshot(options_.captureFolder));
       return false;
     case HostEventKind::ToggleCapture:
-      ShowMessage(ToggleCapture(recording_, options_.wideCapture, options_.captureFolder));
+      ShowMessage(ToggleCapture(capture_, options_.fourByThreeCapture, options_.captureFolder));
       ShowTitle();
       return false;
     case HostEventKind::Click: {
@@ -1070,3 +1076,5 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   }
   return status;
 }
+
+}  // namespace velmira::window

@@ -9,22 +9,24 @@
 #include "formats/issue_ini.h"
 #include "platform/machine.h"
 
+namespace velmira::window {
+
 // What a dropped file or folder gives: the issue's folder, and its problems.
 struct DroppedIssue {
   std::string folder;
   std::vector<std::string> problems;
-  StartParameters start;                           // the issue's own words, from its issue.ini
-  IssueSettings settings = SampleIssueSettings();  // and as the title speaks them
-  std::string readingFile;                         // where its reading is kept
+  platform::StartParameters start;  // the issue's own words, from its issue.ini
+  formats::IssueSettings settings = formats::SampleIssueSettings();  // and as the title speaks them
+  std::string readingFile;                                           // where its reading is kept
 };
 
 struct WindowOptions {
   bool fullscreen = false;
   int scale = 0;  // N x 320 wide; 0 chooses the largest that fits the screen
   bool squarePixels = false;
-  bool unpaced = false;      // --speed max: run as fast as the host goes
-  bool wideCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
-  std::string title;         // the window's title: the issue's name
+  bool unpaced = false;             // --speed max: run as fast as the host goes
+  bool fourByThreeCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
+  std::string title;                // the window's title: the issue's name
   // Where F12 and F11 save; empty: the current folder.
   std::string captureFolder;
   // --exit-at-once: the program's end closes the window at once, with no
@@ -37,14 +39,14 @@ struct WindowOptions {
   // Called each time the program ends by itself, with the configuration it
   // ran on, before the text screen: the console text goes to standard output
   // there.
-  std::function<void(const MachineConfig&)> programEnded;
+  std::function<void(const platform::MachineConfig&)> programEnded;
   // Checks what was dropped onto the window: true with the issue, or false
   // with the reason it is not one. Empty: drops are refused.
   std::function<bool(const std::string& dropped, DroppedIssue& issue, std::string& error)>
       checkDropped;
   // The issue's words (issue.ini) for where the reader is in the title, after
   // title: the menus' names and the leave entry's.
-  IssueSettings words = SampleIssueSettings();
+  formats::IssueSettings words = formats::SampleIssueSettings();
   // Where the last reading of the issue is kept (formats/reading.h); empty:
   // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
   std::string readingFile;
@@ -58,5 +60,7 @@ struct WindowOptions {
 // for the process: the program's exit code of the last run that ended, or 0
 // when the window was closed while it ran. When no window can be opened it
 // returns 1 with a one-line reason in error.
-int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOptions& options,
-                std::string& error);
+int RunInWindow(void (*program)(), const platform::MachineConfig& config,
+                const WindowOptions& options, std::string& error);
+
+}  // namespace velmira::window

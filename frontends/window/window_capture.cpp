@@ -6,6 +6,11 @@
 
 #include "frontends/window/numbered_files.h"
 
+namespace velmira::window {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
 std::string Said(const std::string& message) {
@@ -19,17 +24,17 @@ std::string NamedWithFolder(const std::string& path) {
   return file.filename().string() + " in " + ShownFolder(file.parent_path().string());
 }
 
-std::string SaveCapture(DisplayRecording& recording) {
-  const std::string path = recording.Path();
+std::string SaveCapture(DisplayCapture& capture) {
+  const std::string path = capture.Path();
   std::string error;
-  if (recording.Stop(error)) return Said("capture saved as " + NamedWithFolder(path));
+  if (capture.Stop(error)) return Said("capture saved as " + NamedWithFolder(path));
   return Said("capture not saved: " + error);
 }
 
 }  // namespace
 
-std::string ToggleCapture(DisplayRecording& recording, bool wide, const std::string& folder) {
-  if (recording.Running()) return SaveCapture(recording);
+std::string ToggleCapture(DisplayCapture& capture, bool fourByThree, const std::string& folder) {
+  if (capture.Running()) return SaveCapture(capture);
   std::string error;
   if (!MakeFolder(folder, error)) return Said("capture not started: " + error);
   const int number = FirstFreeNumber(folder, {".gif"});
@@ -38,17 +43,19 @@ std::string ToggleCapture(DisplayRecording& recording, bool wide, const std::str
                 NumberedName(kMostNumberedFiles, ".gif") + " are all taken");
   }
   const std::string path = InFolder(folder, NumberedName(number, ".gif"));
-  if (!recording.Start(path, wide, error)) return Said("capture not started: " + error);
+  if (!capture.Start(path, fourByThree, error)) return Said("capture not started: " + error);
   return Said("capture started into " + NamedWithFolder(path) + " (F11 again saves it)");
 }
 
-std::string TakeCaptureFrames(DisplayRecording& recording) {
+std::string TakeCaptureFrames(DisplayCapture& capture) {
   std::string error;
-  if (!recording.TakeDueFrames(error)) return Said("capture not saved: " + error);
+  if (!capture.TakeDueFrames(error)) return Said("capture not saved: " + error);
   return "";
 }
 
-std::string SaveRunningCapture(DisplayRecording& recording) {
-  if (recording.Running()) return SaveCapture(recording);
+std::string SaveRunningCapture(DisplayCapture& capture) {
+  if (capture.Running()) return SaveCapture(capture);
   return "";
 }
+
+}  // namespace velmira::window

@@ -5,13 +5,18 @@
 
 #include <string>
 
-#include "host/gif/display_recording.h"
+#include "host/gif/display_capture.h"
+
+namespace velmira::window {
 
 // Starts a capture into the first free velmira-NNNN.gif of folder (empty:
-// the current folder; 4:3 when wide), or saves the one running.
-std::string ToggleCapture(DisplayRecording& recording, bool wide, const std::string& folder);
+// the current folder; in 4:3), or saves the one running.
+std::string ToggleCapture(host::DisplayCapture& capture, bool fourByThree,
+                          const std::string& folder);
 // Takes the frames due by now; a failure to write ends the capture and is
 // reported (the words returned; empty when all went well).
-std::string TakeCaptureFrames(DisplayRecording& recording);
+std::string TakeCaptureFrames(host::DisplayCapture& capture);
 // Saves a capture still running as the run ends.
-std::string SaveRunningCapture(DisplayRecording& recording);
+std::string SaveRunningCapture(host::DisplayCapture& capture);
+
+}  // namespace velmira::window

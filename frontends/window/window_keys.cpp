@@ -1,5 +1,9 @@
 #include "frontends/window/window_keys.h"
 
+namespace velmira::window {
+
+using namespace velmira::platform;
+
 namespace {
 
 struct PlaceOfKey {
@@ -117,3 +121,5 @@ ScanCode PcKeyOf(SDL_Scancode place) {
   }
   return 0;
 }
+
+}  // namespace velmira::window

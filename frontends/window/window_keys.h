@@ -6,5 +6,9 @@
 
 #include "platform/keyboard.h"
 
+namespace velmira::window {
+
 // The PC key at the place of key; 0 for a key the PC keyboard does not have.
-ScanCode PcKeyOf(SDL_Scancode key);
+platform::ScanCode PcKeyOf(SDL_Scancode key);
+
+}  // namespace velmira::window

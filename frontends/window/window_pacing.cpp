@@ -5,6 +5,10 @@
 #include <ctime>
 #include <thread>
 
+namespace velmira::window {
+
+using namespace velmira::platform;
+
 namespace {
 
 std::chrono::steady_clock::duration RealDuration(EmulatedTime picoseconds) {
@@ -71,3 +75,5 @@ EmulatedTime Pacing::KeyboardClock(EmulatedTime now) const {
   auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - realBase_);
   return static_cast<EmulatedTime>(real.count()) * 1000;
 }
+
+}  // namespace velmira::window

@@ -6,22 +6,24 @@
 
 #include "platform/clock.h"
 
+namespace velmira::window {
+
 // The host may fall this far behind before the pacing gives up catching up
 // and starts counting afresh from now.
-constexpr EmulatedTime kMostPacingLag = 100 * kPicosecondsPerMillisecond;
+constexpr platform::EmulatedTime kMostPacingLag = 100 * platform::kPicosecondsPerMillisecond;
 
 class Pacing {
  public:
   // Starts counting real time from now, at emulated time now: called as the
   // machine starts, so that the time taken to open the window is caught up at
   // once. unpaced runs as fast as the host goes.
-  void Start(EmulatedTime now, bool unpaced);
+  void Start(platform::EmulatedTime now, bool unpaced);
   // When unpaced, at most displayHz pictures a second are shown (60 when 0).
   void SetDisplayRate(int displayHz);
   // Sleeps (never spins) until real time has caught up with emulated time now,
   // or until inputFd (when not -1) has something to read, which gives true;
   // returns false at once when unpaced.
-  bool WaitForRealTimeOrInput(EmulatedTime now, int inputFd);
+  bool WaitForRealTimeOrInput(platform::EmulatedTime now, int inputFd);
   // Real time has moved on by at least a millisecond since the last call that
   // said so; reads the clock and nothing else.
   bool RealMillisecondPassed();
@@ -31,7 +33,7 @@ class Pacing {
   // The clock of the keyboard's repeat: emulated time when paced; real time
   // when unpaced, where a second of emulated time can pass in a millisecond
   // and every key would repeat before it is let go.
-  EmulatedTime KeyboardClock(EmulatedTime now) const;
+  platform::EmulatedTime KeyboardClock(platform::EmulatedTime now) const;
 
  private:
   using RealClock = std::chrono::steady_clock;
@@ -40,7 +42,9 @@ class Pacing {
   RealClock::duration displayPeriod_{};
   // Real time that corresponds to emulated time emulatedBase_.
   RealClock::time_point realBase_{};
-  EmulatedTime emulatedBase_ = 0;
+  platform::EmulatedTime emulatedBase_ = 0;
   RealClock::time_point lastPicture_{};
   RealClock::time_point lastMillisecond_{};
 };
+
+}  // namespace velmira::window

@@ -8,6 +8,11 @@
 #include "host/display/changed_rows.h"
 #include "platform/vga.h"
 
+namespace velmira::window {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
 // Nearest neighbour by the centre of each window pixel: which of the display's
@@ -334,3 +339,5 @@ void WindowPicture::ShowText(const TextScreen& screen) {
   // The display is drawn whole again when it comes back.
   surface_ = nullptr;
 }
+
+}  // namespace velmira::window

@@ -12,6 +12,8 @@
 #include "frontends/window/text_screen.h"
 #include "platform/vga.h"
 
+namespace velmira::window {
+
 // Picture size for scale unit n: n x 320 by n x 240 at 4:3, n x 200 square.
 int PictureWidth(int n);
 int PictureHeight(int n, bool squarePixels);
@@ -59,7 +61,7 @@ class WindowPicture {
   static int TextHeight(const TextScreen& screen);
 
  private:
-  static constexpr int kPixels = kDisplayWidth * kDisplayHeight;
+  static constexpr int kPixels = platform::kDisplayWidth * platform::kDisplayHeight;
 
   void Place(int width, int height);
   bool TakeSurface();
@@ -87,10 +89,12 @@ class WindowPicture {
   uint8_t shown_[kPixels] = {};    // the colour indices last drawn
   uint8_t shownDac_[256 * 3] = {};
   uint8_t indices_[kPixels] = {};  // the display as last read from video memory
-  DisplayWatch watch_;             // what of video memory indices_ holds
-  bool rowsWritten_[kDisplayHeight] = {};
+  platform::DisplayWatch watch_;   // what of video memory indices_ holds
+  bool rowsWritten_[platform::kDisplayHeight] = {};
   uint8_t dac_[256 * 3] = {};
   uint32_t pixelOf_[256] = {};  // each colour as a pixel of canvas_
   std::vector<OverlayBox> overlay_;
   std::vector<TextScreen> boxes_;  // as drawn, one for each of overlay_
 };
+
+}  // namespace velmira::window

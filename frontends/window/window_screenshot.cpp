@@ -9,27 +9,32 @@
 #include "host/png/png_image.h"
 #include "platform/vga.h"
 
+namespace velmira::window {
+
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
-constexpr int kWideWidth = 1280;
-constexpr int kWideHeight = 960;
+constexpr int kFourByThreeWidth = 1280;
+constexpr int kFourByThreeHeight = 960;
 
 // The picture as a CRT showed it: each pixel 4 wide and 4.8 tall.
-std::vector<uint8_t> WidePicture(const std::vector<uint8_t>& rgb) {
-  std::vector<uint8_t> wide(static_cast<size_t>(kWideWidth) * kWideHeight * 3);
-  uint8_t* out = wide.data();
-  for (int y = 0; y < kWideHeight; ++y) {
-    // The row under the centre of the wide row, as the window scales.
-    int source = (2 * y + 1) * kDisplayHeight / (2 * kWideHeight);
+std::vector<uint8_t> FourByThreePicture(const std::vector<uint8_t>& rgb) {
+  std::vector<uint8_t> fourByThree(static_cast<size_t>(kFourByThreeWidth) * kFourByThreeHeight * 3);
+  uint8_t* out = fourByThree.data();
+  for (int y = 0; y < kFourByThreeHeight; ++y) {
+    // The row under the centre of the 4:3 row, as the window scales.
+    int source = (2 * y + 1) * kDisplayHeight / (2 * kFourByThreeHeight);
     const uint8_t* row = rgb.data() + source * kDisplayWidth * 3;
-    for (int x = 0; x < kWideWidth; ++x) {
+    for (int x = 0; x < kFourByThreeWidth; ++x) {
       const uint8_t* pixel = row + (x / 4) * 3;
       *out++ = pixel[0];
       *out++ = pixel[1];
       *out++ = pixel[2];
     }
   }
-  return wide;
+  return fourByThree;
 }
 
 }  // namespace
@@ -47,16 +52,19 @@ std::string SaveScreenshot(const std::string& folder) {
     std::vector<uint8_t> rgb(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
     RenderDisplayRgb(rgb.data());
     const std::string name = NumberedName(number, ".png");
-    const std::string wideName = NumberedName(number, "-4x3.png");
+    const std::string fourByThreeName = NumberedName(number, "-4x3.png");
     if (!WritePngRgb(InFolder(folder, name), kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
-        !WritePngRgb(InFolder(folder, wideName), kWideWidth, kWideHeight, WidePicture(rgb).data(),
-                     error)) {
+        !WritePngRgb(InFolder(folder, fourByThreeName), kFourByThreeWidth, kFourByThreeHeight,
+                     FourByThreePicture(rgb).data(), error)) {
       message = "screenshot not saved: " + error;
     } else {
       // Where they are, since the folder is seldom in view.
-      message = "screenshot saved as " + name + " and " + wideName + " in " + ShownFolder(folder);
+      message =
+          "screenshot saved as " + name + " and " + fourByThreeName + " in " + ShownFolder(folder);
     }
   }
   std::fprintf(stderr, "velmira: %s\n", message.c_str());
   return message;
 }
+
+}  // namespace velmira::window

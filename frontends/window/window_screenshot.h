@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace velmira::window {
+
 // Saves the screenshot in folder (empty: the current folder), says so on
 // standard error and returns the same words for the window to show.
 std::string SaveScreenshot(const std::string& folder);
+
+}  // namespace velmira::window

@@ -9,11 +9,13 @@
 
 #include "platform/vga.h"
 
+namespace velmira::host {
+
 // Reads the 256 DAC colours into dac (768 bytes) and says whether they differ
 // from shownDac.
 inline bool ReadDacChanged(uint8_t* dac, const uint8_t* shownDac) {
   for (int colour = 0; colour < 256; ++colour) {
-    DacColourRgb(static_cast<uint8_t>(colour), dac + colour * 3);
+    platform::DacColourRgb(static_cast<uint8_t>(colour), dac + colour * 3);
   }
   return std::memcmp(dac, shownDac, 256 * 3) != 0;
 }
@@ -25,13 +27,15 @@ inline bool FindChangedRows(const uint8_t* indices, const uint8_t* shown, const 
                             int& first, int& last) {
   auto rowChanged = [&](int row) {
     return (rowsWritten == nullptr || rowsWritten[row]) &&
-           std::memcmp(indices + row * kDisplayWidth, shown + row * kDisplayWidth, kDisplayWidth) !=
-               0;
+           std::memcmp(indices + row * platform::kDisplayWidth,
+                       shown + row * platform::kDisplayWidth, platform::kDisplayWidth) != 0;
   };
   first = 0;
-  last = kDisplayHeight - 1;
+  last = platform::kDisplayHeight - 1;
   while (first <= last && !rowChanged(first)) ++first;
   if (first > last) return false;
   while (!rowChanged(last)) --last;
   return true;
 }
+
+}  // namespace velmira::host

@@ -9,16 +9,18 @@
 
 #include "platform/clock.h"
 
+namespace velmira::host {
+
 class EarlyAnswer {
  public:
   // For this long after a key, the keyboard checks show the picture, at most
   // once per kPictureGap: two frames cover any menu's answer drawn in steps;
   // after that only the retrace shows pictures, as at rest.
-  static constexpr EmulatedTime kAnswerTime = 2 * kFramePeriod;
-  static constexpr EmulatedTime kPictureGap = kPicosecondsPerMillisecond;
+  static constexpr platform::EmulatedTime kAnswerTime = 2 * platform::kFramePeriod;
+  static constexpr platform::EmulatedTime kPictureGap = platform::kPicosecondsPerMillisecond;
 
   // A key press went to the machine at emulated time now.
-  void KeyPressed(EmulatedTime now) {
+  void KeyPressed(platform::EmulatedTime now) {
     answerDue_ = true;
     showUntil_ = now + kAnswerTime;
     nextPicture_ = 0;
@@ -27,7 +29,7 @@ class EarlyAnswer {
   // The program checked the keyboard at now and found a key waiting or not;
   // true when the picture should be shown now. The first check that finds no
   // key after a press always shows it, however long the answer took to draw.
-  bool PresentAfterCheck(EmulatedTime now, bool keyWaiting) {
+  bool PresentAfterCheck(platform::EmulatedTime now, bool keyWaiting) {
     if (keyWaiting) return false;
     if (!answerDue_ && (now >= showUntil_ || now < nextPicture_)) return false;
     answerDue_ = false;
@@ -36,7 +38,9 @@ class EarlyAnswer {
   }
 
  private:
-  bool answerDue_ = false;        // a key went in and no check since found none
-  EmulatedTime showUntil_ = 0;    // checks show the picture until then
-  EmulatedTime nextPicture_ = 0;  // not before then
+  bool answerDue_ = false;                  // a key went in and no check since found none
+  platform::EmulatedTime showUntil_ = 0;    // checks show the picture until then
+  platform::EmulatedTime nextPicture_ = 0;  // not before then
 };
+
+}  // namespace velmira::host

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace velmira::host {
+
 namespace {
 
 const char* KindOf(mode_t mode) {
@@ -58,3 +60,5 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
   close(fd);
   return true;
 }
+
+}  // namespace velmira::host

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace velmira::host {
+
 // What may be read: an issue's files are regular files only; a tool's input
 // may also be a pipe or device given on purpose (/dev/stdin).
 enum class FileKinds : uint8_t { RegularOnly, AnyReadable };
@@ -14,3 +16,5 @@ enum class FileKinds : uint8_t { RegularOnly, AnyReadable };
 // directory)"), without the file's name. Opening never waits.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
                    FileKinds kinds = FileKinds::RegularOnly);
+
+}  // namespace velmira::host

@@ -11,6 +11,8 @@
 
 #include "host/files/stop_signals.h"
 
+namespace velmira::host {
+
 namespace {
 
 // The new files not yet finished, as fixed buffers a signal handler may read.
@@ -255,3 +257,5 @@ void RemoveTemporaryFiles() {
     temporaryUsed[slot] = 0;
   }
 }
+
+}  // namespace velmira::host

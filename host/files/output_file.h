@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <string>
 
+namespace velmira::host {
+
 struct OutputFile {
   int fd = -1;
   std::string name;  // the file written, as messages name it
@@ -44,3 +46,5 @@ bool WriteOutputWhole(const std::string& path, const void* bytes, size_t count, 
 // The new files being written, removed by RemoveTemporaryFiles; at most a
 // few are open at once. Safe to call from a signal handler.
 void RemoveTemporaryFiles();
+
+}  // namespace velmira::host

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace velmira::host {
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -14,3 +16,5 @@ using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 inline bool CloseOwnedFile(OwnedFile& file) {
   return std::fclose(file.release()) == 0;
 }
+
+}  // namespace velmira::host

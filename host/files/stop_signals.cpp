@@ -4,6 +4,8 @@
 
 #include "host/files/output_file.h"
 
+namespace velmira::host {
+
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
@@ -35,3 +37,5 @@ void CatchStopSignals(bool endAtOnce) {
 int StopSignal() {
   return stopSignal;
 }
+
+}  // namespace velmira::host

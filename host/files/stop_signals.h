@@ -3,6 +3,8 @@
 // fails with words instead of a kill.
 #pragma once
 
+namespace velmira::host {
+
 // endAtOnce: the tools; a signal removes the new files and ends the program
 // as the signal does (status 128 + its number). Otherwise (the reader) the
 // first signal is only noted, for the run to save what it writes and stop;
@@ -11,3 +13,5 @@
 void CatchStopSignals(bool endAtOnce);
 // The signal that asked the program to stop; 0 when none came.
 int StopSignal();
+
+}  // namespace velmira::host

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace velmira::host {
+
 namespace {
 
 // The writer giflib calls; a failure notes why in the file.
@@ -225,3 +227,5 @@ void AbandonGif(GifFile& gif) {
   CloseWriter(gif);
   gif = GifFile{};
 }
+
+}  // namespace velmira::host

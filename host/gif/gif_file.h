@@ -11,6 +11,8 @@
 
 #include "host/files/output_file.h"
 
+namespace velmira::host {
+
 // A picture of 256 colours: one index a pixel, row by row, and 256 palette
 // entries of 3 bytes (R, G, B).
 struct GifPicture {
@@ -49,3 +51,5 @@ bool PutGifFrame(GifFile& gif, const GifPicture& picture, int delay, std::string
 bool CloseGif(GifFile& gif, std::string& error, std::string* written = nullptr);
 // Closes and removes the new file; path is left as it was.
 void AbandonGif(GifFile& gif);
+
+}  // namespace velmira::host

@@ -13,6 +13,8 @@
 #include "host/files/output_file.h"
 #include "host/files/owned_file.h"
 
+namespace velmira::host {
+
 namespace {
 
 // A damaged header may claim any size up to libpng's limit of a million rows
@@ -215,3 +217,5 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   for (uint8_t index : out.indices) out.pastPalette += index >= entries ? 1 : 0;
   return true;
 }
+
+}  // namespace velmira::host

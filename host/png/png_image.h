@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace velmira::host {
+
 struct PngImage {
   int width = 0;
   int height = 0;
@@ -39,3 +41,5 @@ bool WritePngIndexed(const std::string& path, int width, int height, const uint8
 // keep their indices and palette. False with a message naming the file on
 // failure, a file that ends before its IEND chunk included.
 bool ReadPng(const std::string& path, PngImage& image, std::string& error);
+
+}  // namespace velmira::host

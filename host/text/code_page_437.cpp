@@ -1,5 +1,7 @@
 #include "host/text/code_page_437.h"
 
+namespace velmira::host {
+
 // Code 0 is a blank cell like the space; 1-31 and 127 are the symbols a PC
 // screen shows for those codes; 255 is the no-break space.
 const char32_t CodePage437[256] = {
@@ -44,3 +46,5 @@ int CodePage437CodeOf(char32_t c) {
   }
   return -1;
 }
+
+}  // namespace velmira::host

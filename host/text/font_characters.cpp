@@ -4,6 +4,8 @@
 
 #include "host/text/code_page_437.h"
 
+namespace velmira::host {
+
 namespace {
 
 struct PolishLetter {
@@ -76,3 +78,5 @@ char32_t ShownCharacterOf(uint8_t code) {
   }
   return CodePage437[code];
 }
+
+}  // namespace velmira::host

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace velmira::host {
+
 // The glyph code that stands for character c outside backquotes (verbatim
 // false), or that shows it exactly as typed inside them; -1 when there is
 // none. Typographic stand-ins are not applied here.
@@ -12,3 +14,5 @@ int ArticleCodeOf(char32_t c, bool verbatim);
 
 // The character the font shows for a glyph code (Ą for a, ☺ for 1, ...).
 char32_t ShownCharacterOf(uint8_t code);
+
+}  // namespace velmira::host

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace velmira::host {
+
 bool ReadUtf8Character(std::string_view text, size_t& pos, char32_t& c) {
   const auto lead = static_cast<uint8_t>(text[pos]);
   size_t length = 0;
@@ -59,3 +61,5 @@ void AppendUtf8(std::string& text, char32_t c) {
     text += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+}  // namespace velmira::host

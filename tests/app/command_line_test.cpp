@@ -5,6 +5,11 @@
 #include <sstream>
 #include <vector>
 
+using namespace velmira::platform;
+using namespace velmira::formats;
+using namespace velmira::window;
+using namespace velmira::app;
+
 namespace {
 
 struct Parse {
@@ -36,7 +41,7 @@ TEST(ParseCommandLine, DefaultsAreTheStandardMachineInAWindow) {
   EXPECT_FALSE(parse.commandLine.headless);
   EXPECT_FALSE(parse.commandLine.window.unpaced);
   EXPECT_EQ(parse.commandLine.window.scale, 0);
-  EXPECT_FALSE(parse.commandLine.window.wideCapture);
+  EXPECT_FALSE(parse.commandLine.window.fourByThreeCapture);
   EXPECT_TRUE(parse.commandLine.issueFolder.empty());
   EXPECT_TRUE(parse.out.empty());
   EXPECT_TRUE(parse.err.empty());
@@ -54,7 +59,7 @@ TEST(ParseCommandLine, OptionsSetMachineAndWindow) {
   EXPECT_TRUE(line.window.squarePixels);
   EXPECT_EQ(line.window.scale, 3);
   EXPECT_FALSE(line.window.unpaced);
-  EXPECT_TRUE(line.window.wideCapture);
+  EXPECT_TRUE(line.window.fourByThreeCapture);
   EXPECT_EQ(line.issueFolder, "some/issue");
 
   Parse fastest = ParseArguments({"--speed", "max", "--script", "-"});

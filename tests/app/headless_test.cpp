@@ -17,6 +17,12 @@
 #include "platform/vga.h"
 #include "tests/support/machine_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 namespace fs = std::filesystem;
 
 namespace {

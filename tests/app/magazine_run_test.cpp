@@ -12,6 +12,12 @@
 #include "host/png/png_image.h"
 #include "shell/magazine.h"
 
+using namespace velmira::platform;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,10 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
+using namespace velmira::platform;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 namespace {
 
 using Keys = std::vector<std::pair<uint8_t, uint8_t>>;
@@ -66,9 +70,9 @@ TEST(ParseScript, ReadsEachStepWithItsLine) {
   EXPECT_EQ(script.steps[4].file, "out dir/first shot.png");
   EXPECT_EQ(script.steps[5].file, "planes.bin");
   EXPECT_EQ(script.steps[6].file, "the menu.gif");
-  EXPECT_FALSE(script.steps[6].wide);
+  EXPECT_FALSE(script.steps[6].fourByThree);
   EXPECT_EQ(script.steps[8].file, "wide.GIF");
-  EXPECT_TRUE(script.steps[8].wide);
+  EXPECT_TRUE(script.steps[8].fourByThree);
 }
 
 TEST(ParseScript, EmptyAndCommentOnlyScriptsHaveNoSteps) {

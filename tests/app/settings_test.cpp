@@ -11,6 +11,11 @@
 
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::platform;
+using namespace velmira::formats;
+using namespace velmira::window;
+using namespace velmira::app;
+
 namespace {
 
 CommandLine Parsed(std::vector<const char*> arguments) {
@@ -37,7 +42,7 @@ TEST(Settings, EachLineSetsItsSetting) {
   EXPECT_EQ(commandLine.window.scale, 3);
   EXPECT_TRUE(commandLine.window.fullscreen);
   EXPECT_TRUE(commandLine.window.squarePixels);
-  EXPECT_TRUE(commandLine.window.wideCapture);
+  EXPECT_TRUE(commandLine.window.fourByThreeCapture);
   EXPECT_TRUE(commandLine.window.unpaced);
   EXPECT_EQ(commandLine.window.captureFolder, "/home/reader/Obrazy/velmira");
 }
@@ -52,7 +57,7 @@ TEST(Settings, TheCommandLineWins) {
   EXPECT_EQ(commandLine.window.scale, 2);
   EXPECT_FALSE(commandLine.window.fullscreen);
   EXPECT_FALSE(commandLine.window.squarePixels);
-  EXPECT_FALSE(commandLine.window.wideCapture);
+  EXPECT_FALSE(commandLine.window.fourByThreeCapture);
   EXPECT_EQ(commandLine.machine.speed, 0.5);
 }
 
@@ -83,7 +88,7 @@ TEST(Settings, ABadLineIsNamedAndTheDefaultKept) {
     EXPECT_EQ(commandLine.window.scale, 0) << c.line;
     EXPECT_FALSE(commandLine.window.fullscreen) << c.line;
     EXPECT_EQ(commandLine.machine.speed, 1.0) << c.line;
-    EXPECT_TRUE(commandLine.window.wideCapture) << "the lines after a bad one still count";
+    EXPECT_TRUE(commandLine.window.fourByThreeCapture) << "the lines after a bad one still count";
   }
 }
 

@@ -12,6 +12,10 @@
 #include "formats/transliteration.h"
 #include "host/text/utf8.h"
 
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -140,9 +144,10 @@ TEST(ArticleFlow, WideIndentsAreCutAndLongWordsBroken) {
                          }));
     EXPECT_TRUE(HasWarning(url, "line 1: the word \"HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/"));
     // An indent wider than the line before a word longer than it.
-    const Converted wide = Convert(std::string(55, ' ') + std::string(60, 'Q') + "\n", mode);
-    EXPECT_EQ(wide.lines, (std::vector<std::string>{std::string(50, 'Q'), std::string(10, 'Q')}));
-    EXPECT_TRUE(HasWarning(wide, "line 1: an indent of 55 columns cut to 0 to fit"));
+    const Converted fourByThree = Convert(std::string(55, ' ') + std::string(60, 'Q') + "\n", mode);
+    EXPECT_EQ(fourByThree.lines,
+              (std::vector<std::string>{std::string(50, 'Q'), std::string(10, 'Q')}));
+    EXPECT_TRUE(HasWarning(fourByThree, "line 1: an indent of 55 columns cut to 0 to fit"));
     const Converted solid = Convert(std::string(60, 'Q') + "\n", mode);
     EXPECT_EQ(solid.lines, (std::vector<std::string>{std::string(50, 'Q'), std::string(10, 'Q')}));
   }

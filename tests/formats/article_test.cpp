@@ -6,6 +6,10 @@
 
 #include "formats/transliteration.h"
 
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

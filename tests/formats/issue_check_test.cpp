@@ -6,6 +6,8 @@
 
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::formats;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

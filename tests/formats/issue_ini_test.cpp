@@ -4,6 +4,9 @@
 
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::platform;
+using namespace velmira::formats;
+
 namespace {
 
 IssueSettings Parse(std::string_view text, std::vector<IssueIniProblem>& problems) {

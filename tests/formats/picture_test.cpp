@@ -7,6 +7,10 @@
 #include "host/png/png_image.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -9,6 +9,9 @@
 #include "formats/place_words.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::platform;
+using namespace velmira::formats;
+
 namespace {
 
 using Groups = std::vector<std::vector<ScanCode>>;

@@ -11,6 +11,9 @@
 #include "platform/testing.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::platform;
+using namespace velmira::formats;
+
 namespace {
 
 // Runs what the program does until it fails, then the runtime error it

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+using namespace velmira::platform;
+using namespace velmira::window;
+
 namespace {
 
 std::vector<HostEventKind> Kinds(const std::vector<HostEvent>& events) {

@@ -11,6 +11,8 @@
 #include "frontends/window/console_font.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::window;
+
 namespace {
 
 // A PSF 1 font of 256 8 x 2 glyphs: glyph n has rows n and ~n; with a table
@@ -79,13 +81,13 @@ TEST(ConsoleFont, ReadsPsf1AndPsf2WithTheirUnicodeTables) {
   EXPECT_TRUE(plain.Has(U'A')) << "without a table glyph n is code n";
   EXPECT_TRUE(plain.Pixel(U'A', 7, 0));  // 'A' = 0x41 = 01000001
 
-  ConsoleFont wide;
-  ASSERT_TRUE(wide.Parse(Psf2Font(), error)) << error;
-  EXPECT_EQ(wide.Width(), 10);
-  EXPECT_EQ(wide.Height(), 3);
-  EXPECT_TRUE(wide.Pixel(U'Ł', 9, 2));
-  EXPECT_FALSE(wide.Pixel(U'Ł', 8, 2));
-  EXPECT_FALSE(wide.Pixel(U' ', 9, 2));
+  ConsoleFont fourByThree;
+  ASSERT_TRUE(fourByThree.Parse(Psf2Font(), error)) << error;
+  EXPECT_EQ(fourByThree.Width(), 10);
+  EXPECT_EQ(fourByThree.Height(), 3);
+  EXPECT_TRUE(fourByThree.Pixel(U'Ł', 9, 2));
+  EXPECT_FALSE(fourByThree.Pixel(U'Ł', 8, 2));
+  EXPECT_FALSE(fourByThree.Pixel(U' ', 9, 2));
 }
 
 TEST(ConsoleFont, RefusesWhatIsNoFontNamingTheFile) {

@@ -26,6 +26,13 @@
 #include "tests/support/machine_support.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::formats;
+using namespace velmira::window;
+
 namespace fs = std::filesystem;
 
 namespace {

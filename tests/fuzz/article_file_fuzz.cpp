@@ -18,6 +18,10 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/hook_front_end.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+
 namespace {
 
 constexpr size_t kMostFileBytes = 2 << 20;

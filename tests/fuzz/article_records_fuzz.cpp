@@ -12,6 +12,10 @@
 #include "shell/article_viewer.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+
 namespace {
 
 constexpr size_t kMostFileBytes = 1 << 20;

@@ -107,30 +107,32 @@ inline uint8_t PatternByte(int plane, uint32_t offset) {
 // gets a fresh heap, files, keyboard and console, and the library's
 // initialisation again. Setting the mode per input would cost more than the
 // input itself (the palette load waits for a retrace of the emulated clock).
-inline void StartPlanarMachine(uint32_t heapBytes = kDefaultHeapBytes) {
+inline void StartPlanarMachine(uint32_t heapBytes = velmira::platform::kDefaultHeapBytes) {
   static const std::vector<uint8_t> pattern = [] {
-    MachineConfig config;
+    velmira::platform::MachineConfig config;
     config.issueFolder = FuzzFolder().string();
-    ResetMachine(config);
-    ResetScreenLibraryState();
-    InitScreenLibrary();
-    SetPlanarMode();
-    std::vector<uint8_t> bytes(4 * kPlaneSize);
+    velmira::platform::ResetMachine(config);
+    velmira::screen::ResetScreenLibraryState();
+    velmira::screen::InitScreenLibrary();
+    velmira::screen::SetPlanarMode();
+    std::vector<uint8_t> bytes(4 * velmira::platform::kPlaneSize);
     for (int plane = 0; plane < 4; ++plane) {
-      for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
-        bytes[plane * kPlaneSize + offset] = PatternByte(plane, offset);
+      for (uint32_t offset = 0; offset < velmira::platform::kPlaneSize; ++offset) {
+        bytes[plane * velmira::platform::kPlaneSize + offset] = PatternByte(plane, offset);
       }
     }
     return bytes;
   }();
-  DetachFrontEnd();
-  ResetHeap(heapBytes);
-  ResetFiles();
-  ResetKeyboard();
-  ResetConsole();
-  InitScreenLibrary();
+  velmira::platform::DetachFrontEnd();
+  velmira::platform::ResetHeap(heapBytes);
+  velmira::platform::ResetFiles();
+  velmira::platform::ResetKeyboard();
+  velmira::platform::ResetConsole();
+  velmira::screen::InitScreenLibrary();
   for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(WritableVgaPlane(plane), pattern.data() + plane * kPlaneSize, kPlaneSize);
+    std::memcpy(velmira::platform::WritableVgaPlane(plane),
+                pattern.data() + plane * velmira::platform::kPlaneSize,
+                velmira::platform::kPlaneSize);
   }
 }
 
@@ -140,15 +142,16 @@ inline int64_t FirstChangeOutside(const std::vector<uint8_t>& before, uint32_t f
                                   uint32_t count) {
   const uint32_t end = first + count;
   for (int plane = 0; plane < 4; ++plane) {
-    const uint8_t* now = VgaPlane(plane);
-    const uint8_t* then = before.data() + plane * kPlaneSize;
+    const uint8_t* now = velmira::platform::VgaPlane(plane);
+    const uint8_t* then = before.data() + plane * velmira::platform::kPlaneSize;
     if (std::memcmp(now, then, first) == 0 &&
-        std::memcmp(now + end, then + end, kPlaneSize - end) == 0) {
+        std::memcmp(now + end, then + end, velmira::platform::kPlaneSize - end) == 0) {
       continue;
     }
-    for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
+    for (uint32_t offset = 0; offset < velmira::platform::kPlaneSize; ++offset) {
       if (offset >= first && offset < end) continue;
-      if (now[offset] != then[offset]) return plane * int64_t{kPlaneSize} + offset;
+      if (now[offset] != then[offset])
+        return plane * int64_t{velmira::platform::kPlaneSize} + offset;
     }
   }
   return -1;

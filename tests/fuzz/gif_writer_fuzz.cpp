@@ -9,6 +9,10 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/host/gif_reading.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+
 namespace {
 
 // Takes bytes off the input as it lasts; zeros after its end.

@@ -13,6 +13,11 @@
 #include "host/text/utf8.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 namespace {
 
 size_t Characters(std::string_view text) {

@@ -12,6 +12,9 @@
 #include "platform/testing.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 constexpr size_t kPictureBytes = 64003;
 constexpr uint8_t kPage = 1;

@@ -10,6 +10,11 @@
 #include "host/png/png_image.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // CRCs made right: libpng's check would refuse nearly every mutation.
   const std::vector<uint8_t> bytes = WithPngCrcsRight(data, size);

@@ -13,6 +13,9 @@
 #include "platform/testing.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 
 // Blocks larger than this are not built: their bytes would have to exist.

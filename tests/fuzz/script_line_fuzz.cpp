@@ -12,6 +12,11 @@
 #include "app/script_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 namespace {
 
 // A pipe holds this much without a reader: the text is written whole first.
@@ -44,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const ScriptStep& same = whole.steps[steps];
       FUZZ_CHECK(step.line == same.line && step.kind == same.kind && step.file == same.file &&
                      step.keys == same.keys && step.duration == same.duration &&
-                     step.wide == same.wide,
+                     step.fourByThree == same.fourByThree,
                  "step %zu (line %d) differs", steps, step.line);
     }
     ++steps;

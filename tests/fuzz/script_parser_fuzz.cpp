@@ -9,6 +9,11 @@
 #include "app/script.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -22,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(error.message.empty(), "an accepted script with an error: %s", error.message.c_str());
   int previous = 0;
-  bool recording = false;
+  bool capture = false;
   for (const ScriptStep& step : script.steps) {
     FUZZ_CHECK(step.line > previous && step.line <= lines, "step on line %d after %d", step.line,
                previous);
@@ -40,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!step.file.empty(), "picture step without a file on line %d", step.line);
         break;
       case StepKind::Record:
-        FUZZ_CHECK(!recording, "a second record on line %d", step.line);
+        FUZZ_CHECK(!capture, "a second record on line %d", step.line);
         FUZZ_CHECK(step.file.size() > 4, "record without a file on line %d", step.line);
-        recording = true;
+        capture = true;
         break;
       case StepKind::RecordStop:
-        FUZZ_CHECK(recording, "record stop without a capture on line %d", step.line);
-        recording = false;
+        FUZZ_CHECK(capture, "record stop without a capture on line %d", step.line);
+        capture = false;
         break;
       case StepKind::Idle:
       case StepKind::Quit:

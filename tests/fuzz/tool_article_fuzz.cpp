@@ -13,6 +13,11 @@
 #include "formats/issue_check.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 namespace {
 
 // A record's line as a reader shows it: the characters its length byte

@@ -10,6 +10,11 @@
 #include "formats/picture.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
   const std::string_view start(reinterpret_cast<const char*>(data), size < 16 ? size : 16);

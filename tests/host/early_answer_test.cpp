@@ -4,6 +4,9 @@
 
 #include <vector>
 
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
 constexpr EmulatedTime kMs = kPicosecondsPerMillisecond;

@@ -13,6 +13,8 @@
 #include "tests/host/gif_reading.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::host;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "host/png/png_image.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::host;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+using namespace velmira::platform;
+using namespace velmira::host;
+
 namespace {
 
 // A menu of count entries 20 rows apart, each (20, 40 + 20i)-(119, 55 + 20i);

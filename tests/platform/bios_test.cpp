@@ -7,6 +7,8 @@
 #include "platform/testing.h"
 #include "platform/vga.h"
 
+using namespace velmira::platform;
+
 namespace {
 
 BiosRegisters Call(uint16_t ax, uint16_t bx = 0x1234) {

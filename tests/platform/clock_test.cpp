@@ -6,6 +6,8 @@
 #include "platform/machine.h"
 #include "tests/support/hook_front_end.h"
 
+using namespace velmira::platform;
+
 namespace {
 
 class ClockTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "platform/vga.h"
 #include "tests/support/hook_front_end.h"
 
+using namespace velmira::platform;
+
 namespace {
 
 ProgramEnded EndOf(void (*action)()) {

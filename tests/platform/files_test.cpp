@@ -15,6 +15,8 @@
 #include "platform/testing.h"
 #include "tests/support/hook_front_end.h"
 
+using namespace velmira::platform;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include "platform/machine.h"
 #include "platform/testing.h"
 
+using namespace velmira::platform;
+
 namespace {
 
 class HeapTest : public ::testing::Test {

@@ -9,6 +9,8 @@
 #include "platform/testing.h"
 #include "tests/support/hook_front_end.h"
 
+using namespace velmira::platform;
+
 namespace {
 
 class KeyboardTest : public ::testing::Test {

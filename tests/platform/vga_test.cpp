@@ -10,6 +10,8 @@
 #include "platform/machine.h"
 #include "platform/testing.h"
 
+using namespace velmira::platform;
+
 namespace {
 
 void SetMode(uint8_t mode) {

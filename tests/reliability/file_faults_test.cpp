@@ -19,6 +19,9 @@
 #include "screen/screen.h"
 #include "tests/reliability/reliability_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 
 constexpr int kPage = 1;

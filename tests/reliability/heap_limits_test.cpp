@@ -17,6 +17,13 @@
 #include "shell/menu_tables.h"
 #include "tests/reliability/reliability_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::formats;
+using namespace velmira::window;
+using namespace velmira::app;
+
 namespace {
 
 constexpr uint32_t kTitleBarBlock = 320 * 30 + 4;

@@ -19,6 +19,10 @@
 #include "shell/menu_tables.h"
 #include "tests/reliability/reliability_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+
 namespace {
 
 constexpr uint32_t kPage3 = 48000;  // page 3 and the bytes beyond it

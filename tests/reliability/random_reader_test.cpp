@@ -13,6 +13,9 @@
 
 #include "tests/reliability/reliability_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 
 uint64_t FromEnvironment(const char* name, uint64_t otherwise) {
@@ -48,7 +51,7 @@ TEST(RandomReader, SampleIssue) {
 TEST(RandomReader, EdgeCaseIssue) {
   FixtureIssue issue;
   std::vector<uint8_t> withLong = NumberedArticle(3);
-  const std::vector<uint8_t> longRecord = ArticleRecord(std::string(50, 'W'), 255);
+  const std::vector<uint8_t> longRecord = ArticleRecordBytes(std::string(50, 'W'), 255);
   withLong.insert(withLong.begin() + 51, longRecord.begin(), longRecord.end());
   std::vector<uint8_t> trailing = NumberedArticle(25);
   trailing.insert(trailing.end(), {3, 'A', 'B'});

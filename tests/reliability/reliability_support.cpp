@@ -15,6 +15,10 @@
 #include "shell/magazine.h"
 #include "tests/support/hook_front_end.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+
 const char* const kArticleNames[9] = {"mk2.vel", "fif.vel", "tim.vel", "mnt.vel", "lis.vel",
                                       "zab.vel", "dow.vel", "odr.vel", "now.vel"};
 
@@ -33,7 +37,7 @@ std::vector<uint8_t> FixturePictureFile(int page) {
   return bytes;
 }
 
-std::vector<uint8_t> ArticleRecord(const std::string& text, int lengthByte) {
+std::vector<uint8_t> ArticleRecordBytes(const std::string& text, int lengthByte) {
   std::vector<uint8_t> record(51, ' ');
   record[0] = static_cast<uint8_t>(lengthByte >= 0 ? lengthByte : static_cast<int>(text.size()));
   for (size_t i = 0; i < text.size() && i < 50; ++i) record[1 + i] = static_cast<uint8_t>(text[i]);
@@ -45,7 +49,7 @@ std::vector<uint8_t> NumberedArticle(int count) {
   for (int i = 1; i <= count; ++i) {
     char text[16];
     std::snprintf(text, sizeof text, "LINE %04d", i);
-    const std::vector<uint8_t> record = ArticleRecord(text);
+    const std::vector<uint8_t> record = ArticleRecordBytes(text);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   return bytes;

@@ -20,7 +20,7 @@ uint8_t FixturePictureColour(int page, int x, int y);
 std::vector<uint8_t> FixturePictureFile(int page);
 
 // One article record: the length byte, then the text, padded to 50.
-std::vector<uint8_t> ArticleRecord(const std::string& text, int lengthByte = -1);
+std::vector<uint8_t> ArticleRecordBytes(const std::string& text, int lengthByte = -1);
 // count records "LINE 0001", "LINE 0002", ...
 std::vector<uint8_t> NumberedArticle(int count);
 
@@ -77,14 +77,16 @@ struct RunOutcome {
 // Resets the machine with config, runs atStart (may be null) and then the
 // magazine; at every wait for a key atIdle runs. The run ends when the program
 // ends, or when atIdle calls StopRun. The machine stays as the run left it.
-RunOutcome DriveMagazine(const MachineConfig& config, void (*atStart)(), void (*atIdle)());
+RunOutcome DriveMagazine(const velmira::platform::MachineConfig& config, void (*atStart)(),
+                         void (*atIdle)());
 
 // The steps one after another, one for each wait for a key; the run stops at
 // the wait after the last step.
-RunOutcome RunSteps(const MachineConfig& config, const std::vector<IdleStep>& steps,
-                    void (*atStart)() = nullptr);
+RunOutcome RunSteps(const velmira::platform::MachineConfig& config,
+                    const std::vector<IdleStep>& steps, void (*atStart)() = nullptr);
 
-MachineConfig ConfigFor(const std::string& folder, uint32_t heapBytes = kDefaultHeapBytes);
+velmira::platform::MachineConfig ConfigFor(
+    const std::string& folder, uint32_t heapBytes = velmira::platform::kDefaultHeapBytes);
 
 // ---- Video memory ----
 

@@ -17,6 +17,10 @@
 #include "tests/reliability/reliability_support.h"
 #include "tests/support/hook_front_end.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+
 namespace {
 
 struct ViewerStep {
@@ -110,7 +114,7 @@ TEST(ViewerLimits, AMarqueeThatNeverTurnsStaysInItsRowsThroughTheCountersWrap) {
 TEST(ViewerLimits, ThirtyTwoThousandRecordsShowBlankPagesAndTurnPages) {
   FixtureIssue issue(false);
   std::vector<uint8_t> bytes;
-  const std::vector<uint8_t> record = ArticleRecord("TEXT");
+  const std::vector<uint8_t> record = ArticleRecordBytes("TEXT");
   for (int i = 0; i < 32768; ++i) bytes.insert(bytes.end(), record.begin(), record.end());
   issue.Write("art.vel", bytes);
   static bool firstPageBlank = false, secondPage = false;

@@ -5,6 +5,9 @@
 #include "screen/screen.h"
 #include "screen_fixture.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 
 class BlocksTest : public ScreenTest {

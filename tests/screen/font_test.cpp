@@ -20,6 +20,10 @@
 #include "screen/screen.h"
 #include "tools/font/font_sheet.h"
 
+using namespace velmira::screen;
+using namespace velmira::host;
+using namespace velmira::tools;
+
 namespace {
 
 using Rows = std::array<uint8_t, 6>;

@@ -2,12 +2,15 @@
 #include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/machine.h"
-#include "screen/library_state.h"
 #include "platform/testing.h"
+#include "screen/library_state.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
 #include "tests/support/hook_front_end.h"
 #include "tests/support/machine_support.h"
+
+using namespace velmira::platform;
+using namespace velmira::screen;
 
 namespace {
 

@@ -12,6 +12,9 @@
 #include "screen/screen.h"
 #include "screen_fixture.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,9 @@
 #include "screen/screen.h"
 #include "screen_fixture.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+
 namespace {
 
 using Pixels = std::vector<std::pair<int, int>>;

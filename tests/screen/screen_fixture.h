@@ -16,23 +16,24 @@
 
 // All four planes, plane 0 first, as the pages and the bytes beyond them hold them.
 struct VideoImage {
-  std::vector<uint8_t> bytes = std::vector<uint8_t>(4 * kPlaneSize);
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(4 * velmira::platform::kPlaneSize);
 
   uint8_t& Pixel(int page, int x, int y) {
-    return bytes[(x & 3) * kPlaneSize + page * 16000 + y * 80 + x / 4];
+    return bytes[(x & 3) * velmira::platform::kPlaneSize + page * 16000 + y * 80 + x / 4];
   }
 };
 
 inline VideoImage CaptureVideo() {
   VideoImage image;
   for (int plane = 0; plane < 4; ++plane) {
-    std::memcpy(image.bytes.data() + plane * kPlaneSize, VgaPlane(plane), kPlaneSize);
+    std::memcpy(image.bytes.data() + plane * velmira::platform::kPlaneSize,
+                velmira::platform::VgaPlane(plane), velmira::platform::kPlaneSize);
   }
   return image;
 }
 
 inline void SetPagePixel(int page, int x, int y, uint8_t colour) {
-  WritableVgaPlane(x & 3)[page * 16000 + y * 80 + x / 4] = colour;
+  velmira::platform::WritableVgaPlane(x & 3)[page * 16000 + y * 80 + x / 4] = colour;
 }
 
 // A picture where neighbouring pixels differ, written straight into the planes.
@@ -49,8 +50,8 @@ inline void FillPagePattern(int page) {
 inline std::string FirstVideoDifference(const VideoImage& expected) {
   VideoImage actual = CaptureVideo();
   for (uint32_t plane = 0; plane < 4; ++plane) {
-    for (uint32_t offset = 0; offset < kPlaneSize; ++offset) {
-      uint32_t at = plane * kPlaneSize + offset;
+    for (uint32_t offset = 0; offset < velmira::platform::kPlaneSize; ++offset) {
+      uint32_t at = plane * velmira::platform::kPlaneSize + offset;
       if (actual.bytes[at] == expected.bytes[at]) continue;
       std::string where = "plane " + std::to_string(plane) + " offset " + std::to_string(offset);
       if (offset < 64000) {
@@ -82,9 +83,9 @@ inline uint8_t BlockPixel(const uint8_t* block, uint32_t column, uint32_t row) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetMachine(MachineConfig{});
-    ResetScreenLibraryState();
-    InitScreenLibrary();
-    SetPlanarMode();
+    velmira::platform::ResetMachine(velmira::platform::MachineConfig{});
+    velmira::screen::ResetScreenLibraryState();
+    velmira::screen::InitScreenLibrary();
+    velmira::screen::SetPlanarMode();
   }
 };

@@ -3,6 +3,8 @@
 #include "screen/screen.h"
 #include "screen_fixture.h"
 
+using namespace velmira::screen;
+
 namespace {
 
 class TextTest : public ScreenTest {

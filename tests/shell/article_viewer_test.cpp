@@ -8,6 +8,12 @@
 #include "platform/heap.h"
 #include "tests/shell/shell_fixture.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::headless;
+
 namespace {
 
 const std::string kToArticle = "idle\nkey down\nidle\nkey down\nidle\nkey enter\nidle\n";

@@ -10,6 +10,12 @@
 #include "platform/vga.h"
 #include "tests/shell/shell_fixture.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::headless;
+
 namespace {
 
 struct MoveCase {

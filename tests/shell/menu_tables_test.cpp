@@ -8,6 +8,10 @@
 
 #include "platform/file_formats.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+
 TEST(MenuTablesTest, ArticlesAreTheNineOfTheIssueList) {
   std::set<std::string> opened;
   for (const MainEntry& entry : MainEntries) {

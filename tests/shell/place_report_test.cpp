@@ -13,6 +13,13 @@
 #include "shell/magazine.h"
 #include "tests/shell/shell_fixture.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 namespace {
 
 const char* const kMenuNames[] = {"main", "first", "second", "review"};

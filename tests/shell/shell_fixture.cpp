@@ -19,6 +19,13 @@
 #include "tests/support/hook_front_end.h"
 #include "tests/support/machine_support.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 uint8_t PictureColour(uint8_t page, int x, int y) {
   if (page == 1) return static_cast<uint8_t>(x * 5 + y * 17 + 1);
   return static_cast<uint8_t>(x * 11 + y * 3 + 128);

@@ -49,14 +49,16 @@ class IssueFolder {
 
 // Runs the magazine headless under script in folder, started with start;
 // fails the test on a malformed script or a failed step.
-HeadlessResult RunMagazine(const IssueFolder& folder, const std::string& script,
-                           const StartParameters& start = {});
+velmira::headless::HeadlessResult RunMagazine(const IssueFolder& folder, const std::string& script,
+                                              const velmira::platform::StartParameters& start = {});
 
 // Runs the magazine with one file fault armed at the first keyboard check
 // (after the pictures are loaded), feeding the keys of script one step at
 // each moment the program waits for a key.
-HeadlessResult RunMagazineWithFault(const IssueFolder& folder, FileOp op, uint32_t nth,
-                                    DosError error, const std::string& keySteps);
+velmira::headless::HeadlessResult RunMagazineWithFault(const IssueFolder& folder,
+                                                       velmira::platform::FileOp op, uint32_t nth,
+                                                       velmira::platform::DosError error,
+                                                       const std::string& keySteps);
 
 // ---- Reading page 0 ----
 uint8_t ScreenPixel(int x, int y);
@@ -76,7 +78,7 @@ struct ScreenImage {
   uint8_t At(int x, int y) const { return pixels[y * 320 + x]; }
   void Fill(uint8_t colour);
   // What a copy of rect of a fixture picture page to at shows.
-  void Copy(const Rect& rect, uint8_t page, Point at);
+  void Copy(const velmira::shell::Rect& rect, uint8_t page, velmira::shell::Point at);
 };
 
 // Compares rows firstRow to lastRow of page 0 with expected; returns a

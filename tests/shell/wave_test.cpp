@@ -12,6 +12,12 @@
 #include "screen/screen.h"
 #include "tests/shell/shell_fixture.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::headless;
+
 namespace {
 
 void SetPixel(int x, int y, uint8_t colour) {

@@ -6,14 +6,14 @@
 
 #include "platform/front_end.h"
 
-struct HookFrontEnd : FrontEnd {
+struct HookFrontEnd : velmira::platform::FrontEnd {
   std::function<void()> start;
   std::function<void()> refresh;
   std::function<void()> keyInput;
   std::function<void(bool)> keyboardCheck;
   std::function<void(int, const char*)> fileOpened;
   std::function<void(int)> fileClosed;
-  std::function<void(const ProgramPlace&)> placeChanged;
+  std::function<void(const velmira::platform::ProgramPlace&)> placeChanged;
 
   void Start() override {
     if (start) start();
@@ -33,7 +33,7 @@ struct HookFrontEnd : FrontEnd {
   void FileClosed(int handle) override {
     if (fileClosed) fileClosed(handle);
   }
-  void PlaceChanged(const ProgramPlace& place) override {
+  void PlaceChanged(const velmira::platform::ProgramPlace& place) override {
     if (placeChanged) placeChanged(place);
   }
 };

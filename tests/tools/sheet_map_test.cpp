@@ -13,6 +13,13 @@
 #include "formats/picture.h"
 #include "shell/menu_tables.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::formats;
+using namespace velmira::tools;
+
 namespace {
 
 std::string Corners(const Rect& r) {

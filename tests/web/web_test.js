@@ -762,7 +762,7 @@ const tests = {
         }
         const screen = boxes.find((box) => box.id === 'screen');
         // Beside the text, keys and controls, the picture at least half its own size.
-        assert.ok(screen.width >= 160, `the picture is ${screen.width} px wide (${what})`);
+        assert.ok(screen.width >= 160, `the picture is ${screen.width} px fourByThree (${what})`);
         if (textShown) {
           const text = boxes.find((box) => box.id === 'article');
           assert.ok(text.height >= 100 && text.width >= 150, `the text is readable (${what})`);
@@ -929,14 +929,14 @@ const tests = {
                  `Screenshot saved as ${names[0]} and ${names[1]}`);
     const shot = ReadPngRgb(path.join(downloads, names[0]));
     assert.equal(PictureDifference(native.shots[keys.length], shot.rgb), '');
-    const wide = ReadPngRgb(path.join(downloads, names[1]));
-    assert.deepEqual([wide.width, wide.height], [1280, 960]);
+    const fourByThree = ReadPngRgb(path.join(downloads, names[1]));
+    assert.deepEqual([fourByThree.width, fourByThree.height], [1280, 960]);
     for (let y = 0; y < 960; ++y) {
       const row = Math.floor((2 * y + 1) * 200 / 1920);
       for (let x = 0; x < 1280; ++x) {
         const at = (y * 1280 + x) * 3;
         const from = (row * 320 + (x >> 2)) * 3;
-        if (wide.rgb.compare(shot.rgb, from, from + 3, at, at + 3) !== 0) {
+        if (fourByThree.rgb.compare(shot.rgb, from, from + 3, at, at + 3) !== 0) {
           assert.fail(`4:3 copy: pixel (${x}, ${y}) is not pixel (${x >> 2}, ${row})`);
         }
       }

@@ -8,6 +8,11 @@
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::formats;
+using namespace velmira::tools;
+
 namespace {
 
 constexpr size_t kErrorsShown = 20;

@@ -6,6 +6,11 @@
 #include "formats/issue_ini.h"
 #include "tools/lib/tool_status.h"
 
+using namespace velmira::platform;
+using namespace velmira::host;
+using namespace velmira::formats;
+using namespace velmira::tools;
+
 namespace {
 
 // The first paragraph of the help, wrapped to 78 columns.

@@ -6,6 +6,10 @@
 #include "host/text/utf8.h"
 #include "tools/lib/rgb_canvas.h"
 
+namespace velmira::tools {
+
+using namespace velmira::host;
+
 std::vector<uint8_t> DrawFontSheet() {
   RgbCanvas sheet(kSheetWidth, kSheetHeight, kSheetGrid);
   const char* const hexDigits = "0123456789ABCDEF";
@@ -52,3 +56,5 @@ std::vector<uint8_t> DrawPolishSheet() {
   }
   return sheet.rgb;
 }
+
+}  // namespace velmira::tools

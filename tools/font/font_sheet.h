@@ -11,6 +11,8 @@
 
 #include "tools/lib/rgb_canvas.h"
 
+namespace velmira::tools {
+
 constexpr int kSheetGlyphScale = 6;  // one font pixel as 6 x 6 sheet pixels
 constexpr int kSheetLabelScale = 2;  // the code digits, drawn with Font too
 constexpr int kSheetPad = 4;
@@ -111,3 +113,5 @@ constexpr int PolishSheetLineTop(int line, int scale) {
 
 // kPolishSheetWidth x kPolishSheetHeight RGB.
 std::vector<uint8_t> DrawPolishSheet();
+
+}  // namespace velmira::tools

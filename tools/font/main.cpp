@@ -9,6 +9,9 @@
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
+using namespace velmira::host;
+using namespace velmira::tools;
+
 namespace {
 
 const char* const kDescription =

@@ -20,6 +20,13 @@
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::formats;
+using namespace velmira::tools;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -4,6 +4,10 @@
 
 #include "screen/screen.h"
 
+namespace velmira::tools {
+
+using namespace velmira::screen;
+
 RgbCanvas::RgbCanvas(int canvasWidth, int canvasHeight, RgbColour background)
     : width(canvasWidth),
       height(canvasHeight),
@@ -46,3 +50,5 @@ void RgbCanvas::Text(std::string_view codes, int left, int top, int scale, RgbCo
     left += 6 * scale;
   }
 }
+
+}  // namespace velmira::tools

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace velmira::tools {
+
 struct RgbColour {
   uint8_t red, green, blue;
 };
@@ -26,3 +28,5 @@ struct RgbCanvas {
   // Glyph codes one after another, 6 * scale apart.
   void Text(std::string_view codes, int left, int top, int scale, RgbColour ink);
 };
+
+}  // namespace velmira::tools

@@ -13,6 +13,14 @@
 #include "shell/menu_tables.h"
 #include "tools/lib/tool_files.h"
 
+namespace velmira::tools {
+
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::formats;
+
 namespace {
 
 struct MenuName {
@@ -651,3 +659,5 @@ std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
   }
   return warnings;
 }
+
+}  // namespace velmira::tools

@@ -11,20 +11,22 @@
 #include "shell/shell_types.h"
 #include "tools/lib/rgb_canvas.h"
 
+namespace velmira::tools {
+
 // One place an image is put: its role there ("main entry 3, highlighted"),
 // what the entry does, and the screen and position.
 struct SheetUse {
   std::string role;
   std::string purpose;  // may be empty
   std::string screen;
-  Point at;
+  shell::Point at;
 };
 
 // One rectangle of a sheet; images with the same rectangle are one, with
 // all their uses. Some lie inside a larger image on purpose (the main
 // entries inside the entries picture), so painting one paints the other.
 struct SheetImage {
-  Rect rect;
+  shell::Rect rect;
   std::vector<SheetUse> uses;
   size_t inside = 0;  // the number of the image it lies inside, or 0
 };
@@ -61,7 +63,7 @@ bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uin
 // crosses from one rectangle into another. sheet is 1 or 2, or 0 when it is
 // not known: then only the first two are looked for. pixels are the page
 // made from image.
-std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
+std::vector<std::string> SheetPictureWarnings(int sheet, const host::PngImage& image,
                                               const std::vector<uint8_t>& pixels);
 
 // The sheet a picture's file name speaks of (file001..., file002...), or 0.
@@ -70,3 +72,5 @@ int SheetOfFileName(const std::string& path);
 constexpr uint8_t kTemplateFrameColour = 15;        // white
 constexpr uint8_t kTemplateNestedFrameColour = 14;  // yellow
 constexpr int kTemplateNumberInset = 2;
+
+}  // namespace velmira::tools

@@ -4,6 +4,10 @@
 #include "host/files/output_file.h"
 #include "host/png/png_image.h"
 
+namespace velmira::tools {
+
+using namespace velmira::host;
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   if (ReadFileBytes(path, bytes, error, FileKinds::AnyReadable)) return true;
   error = path + ": " + error;
@@ -20,3 +24,5 @@ bool WritePngWhole(const std::string& path, int width, int height, const uint8_t
   return palette ? WritePngIndexed(path, width, height, pixels, palette, error)
                  : WritePngRgb(path, width, height, pixels, error);
 }
+
+}  // namespace velmira::tools

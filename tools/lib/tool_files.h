@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace velmira::tools {
+
 // False with a message naming the file when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
@@ -15,3 +17,5 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
 // Writes a PNG to path: RGB when palette is null, else one index a pixel and the 256-entry palette.
 bool WritePngWhole(const std::string& path, int width, int height, const uint8_t* pixels,
                    const uint8_t* palette, std::string& error);
+
+}  // namespace velmira::tools

@@ -7,6 +7,8 @@
 
 #include "host/files/stop_signals.h"
 
+namespace velmira::tools {
+
 constexpr int kToolOk = 0;
 constexpr int kToolBadInput = 1;  // bad input, or a file that cannot be read or written
 constexpr int kToolBadUsage = 64;
@@ -34,7 +36,7 @@ inline std::string ToolUsageProblem(CLI::App& app, int argc, char** argv,
 // "TOOL: what is wrong". From here on a stop signal removes the new files
 // of outputs being written.
 inline bool ParseToolArguments(CLI::App& app, int argc, char** argv, int& status) {
-  CatchStopSignals(true);
+  host::CatchStopSignals(true);
   try {
     app.parse(argc, argv);
     return true;
@@ -49,3 +51,5 @@ inline bool ParseToolArguments(CLI::App& app, int argc, char** argv, int& status
   }
   return false;
 }
+
+}  // namespace velmira::tools

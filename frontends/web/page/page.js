@@ -390,22 +390,22 @@
   }
 
   // The picture as a CRT showed it, 1280 x 960: each pixel 4 wide, and the
-  // row under the centre of each wide row, as the window's copy is made.
-  function WidePicture(picture) {
+  // row under the centre of each 4:3 row, as the window's copy is made.
+  function FourByThreePicture(picture) {
     const width = 1280;
     const height = 960;
-    const wide = new ImageData(width, height);
+    const fourByThree = new ImageData(width, height);
     const source = new Uint32Array(picture.data.buffer);
-    const out = new Uint32Array(wide.data.buffer);
+    const out = new Uint32Array(fourByThree.data.buffer);
     for (let y = 0; y < height; ++y) {
       const row = Math.floor((2 * y + 1) * kHeight / (2 * height)) * kWidth;
       for (let x = 0; x < width; ++x) out[y * width + x] = source[row + (x >> 2)];
     }
-    const wideCanvas = document.createElement('canvas');
-    wideCanvas.width = width;
-    wideCanvas.height = height;
-    wideCanvas.getContext('2d').putImageData(wide, 0, 0);
-    return wideCanvas;
+    const fourByThreeCanvas = document.createElement('canvas');
+    fourByThreeCanvas.width = width;
+    fourByThreeCanvas.height = height;
+    fourByThreeCanvas.getContext('2d').putImageData(fourByThree, 0, 0);
+    return fourByThreeCanvas;
   }
 
   // Resolves once the file is handed to the browser.
@@ -431,7 +431,7 @@
     try {
       await Promise.all([
         Download(canvas, names[0]),
-        Download(WidePicture(context.getImageData(0, 0, kWidth, kHeight)), names[1])]);
+        Download(FourByThreePicture(context.getImageData(0, 0, kWidth, kHeight)), names[1])]);
       Announce(`Screenshot saved as ${names[0]} and ${names[1]}`);
     } catch (error) {
       Announce(`Screenshot not saved: ${error.message}`);

@@ -1,4 +1,4 @@
-#include "host/gif/display_recording.h"
+#include "host/gif/display_capture.h"
 
 #include <cstdint>
 #include <vector>
@@ -6,15 +6,19 @@
 #include "host/gif/gif_file.h"
 #include "platform/vga.h"
 
+namespace velmira::host {
+
+using namespace velmira::platform;
+
 namespace {
 
 // GIF delays count hundredths of a second; a frame period is two of them.
 constexpr EmulatedTime kHundredth = 10 * kPicosecondsPerMillisecond;
-constexpr uint64_t kHundredthsPerFrame = kRecordingFramePeriod / kHundredth;
+constexpr uint64_t kHundredthsPerFrame = kCaptureFramePeriod / kHundredth;
 
 // The display as it stands, through the DAC's colours; in 4:3 every pixel
 // becomes the one under the centre of its place, as the window scales.
-GifPicture DisplayPicture(bool wide) {
+GifPicture DisplayPicture(bool fourByThree) {
   std::vector<uint8_t> frame(static_cast<size_t>(kDisplayWidth) * kDisplayHeight);
   const uint8_t* indices = frame.data();
   RenderDisplayIndices(frame.data());
@@ -23,21 +27,21 @@ GifPicture DisplayPicture(bool wide) {
   for (int index = 0; index < 256; ++index) {
     DacColourRgb(static_cast<uint8_t>(index), &picture.palette[static_cast<size_t>(index) * 3]);
   }
-  if (!wide) {
+  if (!fourByThree) {
     picture.width = kDisplayWidth;
     picture.height = kDisplayHeight;
     picture.indices = std::move(frame);
     return picture;
   }
-  picture.width = kWideRecordingWidth;
-  picture.height = kWideRecordingHeight;
-  picture.indices.resize(static_cast<size_t>(kWideRecordingWidth) * kWideRecordingHeight);
+  picture.width = kFourByThreeCaptureWidth;
+  picture.height = kFourByThreeCaptureHeight;
+  picture.indices.resize(static_cast<size_t>(kFourByThreeCaptureWidth) * kFourByThreeCaptureHeight);
   uint8_t* out = picture.indices.data();
-  for (int y = 0; y < kWideRecordingHeight; ++y) {
-    const int source = (2 * y + 1) * kDisplayHeight / (2 * kWideRecordingHeight);
+  for (int y = 0; y < kFourByThreeCaptureHeight; ++y) {
+    const int source = (2 * y + 1) * kDisplayHeight / (2 * kFourByThreeCaptureHeight);
     const uint8_t* row = indices + source * kDisplayWidth;
-    for (int x = 0; x < kWideRecordingWidth; ++x) {
-      *out++ = row[x * kDisplayWidth / kWideRecordingWidth];
+    for (int x = 0; x < kFourByThreeCaptureWidth; ++x) {
+      *out++ = row[x * kDisplayWidth / kFourByThreeCaptureWidth];
     }
   }
   return picture;
@@ -47,7 +51,7 @@ GifPicture DisplayPicture(bool wide) {
 
 // Writes the pending picture to show until hundredths after the start; a
 // picture longer than the longest GIF delay is written again to go on.
-bool DisplayRecording::WritePending(uint64_t until, std::string& error) {
+bool DisplayCapture::WritePending(uint64_t until, std::string& error) {
   while (until - pendingSince_ > kLongestGifDelay) {
     if (!PutGifFrame(file_, pending_, kLongestGifDelay, error)) return false;
     pendingSince_ += kLongestGifDelay;
@@ -56,28 +60,28 @@ bool DisplayRecording::WritePending(uint64_t until, std::string& error) {
 }
 
 // PutGifFrame has abandoned the file already.
-bool DisplayRecording::Fail() {
+bool DisplayCapture::Fail() {
   Clear();
   return false;
 }
 
-void DisplayRecording::Clear() {
+void DisplayCapture::Clear() {
   running_ = false;
   file_ = GifFile{};
   pending_ = GifPicture{};
 }
 
-bool DisplayRecording::Start(const std::string& path, bool wide, std::string& error) {
+bool DisplayCapture::Start(const std::string& path, bool fourByThree, std::string& error) {
   if (running_) {
     error = "a capture into " + file_.out.name + " is already running";
     return false;
   }
-  GifPicture first = DisplayPicture(wide);
+  GifPicture first = DisplayPicture(fourByThree);
   GifFile file;
   if (!OpenGif(file, path, first.width, first.height, first.palette, error)) return false;
   file_ = std::move(file);
   running_ = true;
-  wide_ = wide;
+  fourByThree_ = fourByThree;
   started_ = EmulatedNow();
   nextFrame_ = 1;
   pending_ = std::move(first);
@@ -85,14 +89,14 @@ bool DisplayRecording::Start(const std::string& path, bool wide, std::string& er
   return true;
 }
 
-bool DisplayRecording::TakeDueFrames(std::string& error) {
+bool DisplayCapture::TakeDueFrames(std::string& error) {
   if (!running_) return true;
   const EmulatedTime now = EmulatedNow();
-  if (now < started_ + nextFrame_ * kRecordingFramePeriod) return true;
+  if (now < started_ + nextFrame_ * kCaptureFramePeriod) return true;
   // Periods that passed without a look show the same picture: one frame.
-  const uint64_t period = (now - started_) / kRecordingFramePeriod;
+  const uint64_t period = (now - started_) / kCaptureFramePeriod;
   nextFrame_ = period + 1;
-  GifPicture picture = DisplayPicture(wide_);
+  GifPicture picture = DisplayPicture(fourByThree_);
   if (picture.indices == pending_.indices && picture.palette == pending_.palette) return true;
   const uint64_t since = period * kHundredthsPerFrame;
   if (!WritePending(since, error)) return Fail();
@@ -101,7 +105,7 @@ bool DisplayRecording::TakeDueFrames(std::string& error) {
   return true;
 }
 
-bool DisplayRecording::Stop(std::string& error) {
+bool DisplayCapture::Stop(std::string& error) {
   if (!running_) {
     error = "no capture is running";
     return false;
@@ -117,7 +121,9 @@ bool DisplayRecording::Stop(std::string& error) {
   return saved;
 }
 
-void DisplayRecording::Abandon() {
+void DisplayCapture::Abandon() {
   if (running_) AbandonGif(file_);
   Clear();
 }
+
+}  // namespace velmira::host

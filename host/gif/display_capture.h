@@ -11,25 +11,27 @@
 #include "host/gif/gif_file.h"
 #include "platform/clock.h"
 
-constexpr EmulatedTime kRecordingFramePeriod = 20 * kPicosecondsPerMillisecond;
+namespace velmira::host {
+
+constexpr platform::EmulatedTime kCaptureFramePeriod = 20 * platform::kPicosecondsPerMillisecond;
 // The size of a capture in 4:3, each pixel 2 wide and 2.4 tall.
-constexpr int kWideRecordingWidth = 640;
-constexpr int kWideRecordingHeight = 480;
+constexpr int kFourByThreeCaptureWidth = 640;
+constexpr int kFourByThreeCaptureHeight = 480;
 
 // One capture: the GIF file it writes and the picture it holds back. The
 // front end that takes captures owns one; destroying it abandons a capture
 // still running, so nothing is left half written however a run leaves.
-class DisplayRecording {
+class DisplayCapture {
  public:
-  DisplayRecording() = default;
-  ~DisplayRecording() { Abandon(); }
-  DisplayRecording(const DisplayRecording&) = delete;
-  DisplayRecording& operator=(const DisplayRecording&) = delete;
+  DisplayCapture() = default;
+  ~DisplayCapture() { Abandon(); }
+  DisplayCapture(const DisplayCapture&) = delete;
+  DisplayCapture& operator=(const DisplayCapture&) = delete;
 
-  // Starts a capture into path (320 x 200, or 4:3 when wide) and takes its
+  // Starts a capture into path (320 x 200, or in 4:3) and takes its
   // first frame now. False with a message naming path when it cannot be
   // written or a capture is already running.
-  bool Start(const std::string& path, bool wide, std::string& error);
+  bool Start(const std::string& path, bool fourByThree, std::string& error);
   bool Running() const { return running_; }
   // The file the running capture is saved as (a link's target, not the link).
   const std::string& Path() const { return file_.out.name; }
@@ -49,12 +51,14 @@ class DisplayRecording {
   void Clear();
 
   bool running_ = false;
-  bool wide_ = false;
+  bool fourByThree_ = false;
   GifFile file_;
-  EmulatedTime started_ = 0;
+  platform::EmulatedTime started_ = 0;
   uint64_t nextFrame_ = 0;  // number of the next frame period to take
   // The last picture taken, not yet written because how long it shows is
   // known only when the picture changes or the capture ends.
   GifPicture pending_;
   uint64_t pendingSince_ = 0;  // hundredths of a second after the start
 };
+
+}  // namespace velmira::host

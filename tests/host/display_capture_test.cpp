@@ -1,4 +1,4 @@
-#include "host/gif/display_recording.h"
+#include "host/gif/display_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,10 @@
 #include "tests/support/machine_support.h"
 #include "tests/support/temp_folder.h"
 
+using namespace velmira::platform;
+using namespace velmira::screen;
+using namespace velmira::host;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,8 +30,8 @@ struct Look {
   std::vector<uint32_t> picture;
 };
 std::vector<Look> looks;
-EmulatedTime recordingStarted = 0;
-bool recordingFailed = false;
+EmulatedTime captureStarted = 0;
+bool captureFailed = false;
 
 std::vector<uint32_t> DisplayNow() {
   std::vector<uint8_t> rgb(kDisplayWidth * kDisplayHeight * 3);
@@ -39,11 +43,11 @@ std::vector<uint32_t> DisplayNow() {
   return picture;
 }
 
-void LookAtDisplay(DisplayRecording& recording) {
+void LookAtDisplay(DisplayCapture& capture) {
   std::string error;
-  if (!recording.TakeDueFrames(error)) recordingFailed = true;
-  const uint64_t period = (EmulatedNow() - recordingStarted) / kRecordingFramePeriod;
-  if (recording.Running() && (looks.empty() || looks.back().period != period)) {
+  if (!capture.TakeDueFrames(error)) captureFailed = true;
+  const uint64_t period = (EmulatedNow() - captureStarted) / kCaptureFramePeriod;
+  if (capture.Running() && (looks.empty() || looks.back().period != period)) {
     looks.push_back({period, DisplayNow()});
   }
 }
@@ -61,18 +65,18 @@ void Spend(EmulatedTime time) {
   while (EmulatedNow() < until) ChargeCost(Cost::PortAccess, 50);
 }
 
-class DisplayRecordingTest : public ::testing::Test {
+class DisplayCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartMachineInMode13h();
     looks.clear();
-    recordingFailed = false;
-    hooks.refresh = [this] { LookAtDisplay(recording); };
+    captureFailed = false;
+    hooks.refresh = [this] { LookAtDisplay(capture); };
     AttachFrontEnd(hooks);
   }
   void TearDown() override { DetachFrontEnd(); }
   TempFolder folder;
-  DisplayRecording recording;
+  DisplayCapture capture;
   HookFrontEnd hooks;
 };
 
@@ -91,25 +95,25 @@ void AnimateBar() {
   }
 }
 
-TEST_F(DisplayRecordingTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongAsTheCapture) {
-  for (const bool wide : {false, true}) {
-    SCOPED_TRACE(wide ? "4:3" : "320 x 200");
+TEST_F(DisplayCaptureTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongAsTheCapture) {
+  for (const bool fourByThree : {false, true}) {
+    SCOPED_TRACE(fourByThree ? "4:3" : "320 x 200");
     looks.clear();
-    const std::string path = folder / (wide ? "wide.gif" : "capture.gif");
-    recordingStarted = EmulatedNow();
+    const std::string path = folder / (fourByThree ? "wide.gif" : "capture.gif");
+    captureStarted = EmulatedNow();
     std::string error;
-    ASSERT_TRUE(recording.Start(path, wide, error)) << error;
-    LookAtDisplay(recording);
+    ASSERT_TRUE(capture.Start(path, fourByThree, error)) << error;
+    LookAtDisplay(capture);
     AnimateBar();
-    const EmulatedTime ran = EmulatedNow() - recordingStarted;
-    ASSERT_TRUE(recording.Stop(error)) << error;
-    EXPECT_FALSE(recordingFailed);
-    EXPECT_FALSE(recording.Running());
+    const EmulatedTime ran = EmulatedNow() - captureStarted;
+    ASSERT_TRUE(capture.Stop(error)) << error;
+    EXPECT_FALSE(captureFailed);
+    EXPECT_FALSE(capture.Running());
 
     ReadGif gif;
     ASSERT_TRUE(ReadGifFile(path, gif, error)) << error;
-    EXPECT_EQ(gif.width, wide ? kWideRecordingWidth : kDisplayWidth);
-    EXPECT_EQ(gif.height, wide ? kWideRecordingHeight : kDisplayHeight);
+    EXPECT_EQ(gif.width, fourByThree ? kFourByThreeCaptureWidth : kDisplayWidth);
+    EXPECT_EQ(gif.height, fourByThree ? kFourByThreeCaptureHeight : kDisplayHeight);
     EXPECT_EQ(TotalDelay(gif), static_cast<int>((ran + 5 * kPicosecondsPerMillisecond) /
                                                 (10 * kPicosecondsPerMillisecond)));
     // Still stretches are one frame each, not one a period.
@@ -119,11 +123,11 @@ TEST_F(DisplayRecordingTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongA
       const ShownFrame* frame = FrameShownAt(gif, static_cast<int>(look.period * 2));
       ASSERT_NE(frame, nullptr);
       std::vector<uint32_t> expected = look.picture;
-      if (wide) {
+      if (fourByThree) {
         // Each pixel 2 wide and 2.4 tall: the row under the centre of each.
         expected.clear();
-        for (int y = 0; y < kWideRecordingHeight; ++y) {
-          for (int x = 0; x < kWideRecordingWidth; ++x) {
+        for (int y = 0; y < kFourByThreeCaptureHeight; ++y) {
+          for (int x = 0; x < kFourByThreeCaptureWidth; ++x) {
             expected.push_back(look.picture[((2 * y + 1) * 5 / 24) * kDisplayWidth + x / 2]);
           }
         }
@@ -133,30 +137,30 @@ TEST_F(DisplayRecordingTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongA
   }
 }
 
-TEST_F(DisplayRecordingTest, OneCaptureAtATimeAndStopNeedsOne) {
+TEST_F(DisplayCaptureTest, OneCaptureAtATimeAndStopNeedsOne) {
   std::string error;
   const std::string path = folder / "one.gif";
-  ASSERT_TRUE(recording.Start(path, false, error)) << error;
-  EXPECT_EQ(recording.Path(), path);
-  EXPECT_FALSE(recording.Start(folder / "two.gif", false, error));
+  ASSERT_TRUE(capture.Start(path, false, error)) << error;
+  EXPECT_EQ(capture.Path(), path);
+  EXPECT_FALSE(capture.Start(folder / "two.gif", false, error));
   EXPECT_EQ(error, "a capture into " + path + " is already running");
   // A capture stopped as soon as it starts holds its one picture.
-  ASSERT_TRUE(recording.Stop(error)) << error;
+  ASSERT_TRUE(capture.Stop(error)) << error;
   ReadGif gif;
   ASSERT_TRUE(ReadGifFile(path, gif, error)) << error;
   EXPECT_EQ(gif.frames.size(), 1u);
-  EXPECT_FALSE(recording.Stop(error));
+  EXPECT_FALSE(capture.Stop(error));
   EXPECT_EQ(error, "no capture is running");
   EXPECT_FALSE(fs::exists(folder / "two.gif"));
 
   // One abandoned leaves nothing behind, and neither does one whose
-  // recording goes away while it runs.
-  ASSERT_TRUE(recording.Start(folder / "three.gif", false, error)) << error;
+  // capture goes away while it runs.
+  ASSERT_TRUE(capture.Start(folder / "three.gif", false, error)) << error;
   Spend(100 * kPicosecondsPerMillisecond);
-  recording.Abandon();
-  EXPECT_FALSE(recording.Running());
+  capture.Abandon();
+  EXPECT_FALSE(capture.Running());
   {
-    DisplayRecording dropped;
+    DisplayCapture dropped;
     ASSERT_TRUE(dropped.Start(folder / "four.gif", false, error)) << error;
     Spend(100 * kPicosecondsPerMillisecond);
   }
@@ -168,40 +172,40 @@ std::vector<char> FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Each recording is its own: two run side by side into their own files, and
-// the second, wide, changes nothing of the first, which is the same file as
+// Each capture is its own: two run side by side into their own files, and
+// the second, in 4:3, changes nothing of the first, which is the same file as
 // a capture of the same run made alone.
-TEST_F(DisplayRecordingTest, TwoRecordingsRunSideBySide) {
+TEST_F(DisplayCaptureTest, TwoRecordingsRunSideBySide) {
   std::string error;
   const std::string alonePath = folder / "alone.gif";
-  ASSERT_TRUE(recording.Start(alonePath, false, error)) << error;
+  ASSERT_TRUE(capture.Start(alonePath, false, error)) << error;
   AnimateBar();
-  ASSERT_TRUE(recording.Stop(error)) << error;
+  ASSERT_TRUE(capture.Stop(error)) << error;
 
   // The same run again, with a second capture beside the first.
-  DisplayRecording second;
+  DisplayCapture second;
   HookFrontEnd both;
   both.refresh = [&] {
-    if (!recording.TakeDueFrames(error) || !second.TakeDueFrames(error)) recordingFailed = true;
+    if (!capture.TakeDueFrames(error) || !second.TakeDueFrames(error)) captureFailed = true;
   };
   SetUp();
   AttachFrontEnd(both);
   const std::string firstPath = folder / "first.gif";
   const std::string secondPath = folder / "second.gif";
-  ASSERT_TRUE(recording.Start(firstPath, false, error)) << error;
+  ASSERT_TRUE(capture.Start(firstPath, false, error)) << error;
   ASSERT_TRUE(second.Start(secondPath, true, error)) << error;
-  EXPECT_NE(recording.Path(), second.Path());
+  EXPECT_NE(capture.Path(), second.Path());
   AnimateBar();
   ASSERT_TRUE(second.Stop(error)) << error;
-  EXPECT_TRUE(recording.Running());
-  ASSERT_TRUE(recording.Stop(error)) << error;
-  EXPECT_FALSE(recordingFailed);
+  EXPECT_TRUE(capture.Running());
+  ASSERT_TRUE(capture.Stop(error)) << error;
+  EXPECT_FALSE(captureFailed);
 
   EXPECT_EQ(FileBytes(firstPath), FileBytes(alonePath));
-  ReadGif wide;
-  ASSERT_TRUE(ReadGifFile(secondPath, wide, error)) << error;
-  EXPECT_EQ(wide.width, kWideRecordingWidth);
-  EXPECT_GT(wide.frames.size(), 10u);
+  ReadGif fourByThree;
+  ASSERT_TRUE(ReadGifFile(secondPath, fourByThree, error)) << error;
+  EXPECT_EQ(fourByThree.width, kFourByThreeCaptureWidth);
+  EXPECT_GT(fourByThree.frames.size(), 10u);
 }
 
 }  // namespace

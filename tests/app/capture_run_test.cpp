@@ -7,21 +7,27 @@
 
 #include "app/script.h"
 #include "frontends/headless/headless.h"
-#include "host/gif/display_recording.h"
+#include "host/gif/display_capture.h"
 #include "host/png/png_image.h"
 #include "platform/vga.h"
 #include "shell/magazine.h"
 #include "tests/host/gif_reading.h"
 
+using namespace velmira::platform;
+using namespace velmira::shell;
+using namespace velmira::host;
+using namespace velmira::headless;
+using namespace velmira::app;
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingRunTest : public ::testing::Test {
+class CaptureRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = fs::temp_directory_path() /
-             ("velmira-recording-run-" +
+             ("velmira-capture-run-" +
               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
               std::to_string(getpid()));
     fs::remove_all(folder);
@@ -53,17 +59,17 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // A shot as the picture a GIF frame shows, 0xRRGGBB a pixel; in 4:3 each
 // pixel is 2 wide and 2.4 tall, the row under the centre of each.
-std::vector<uint32_t> ShotPicture(const std::string& path, bool wide) {
+std::vector<uint32_t> ShotPicture(const std::string& path, bool fourByThree) {
   PngImage shot;
   std::string error;
   EXPECT_TRUE(ReadPng(path, shot, error)) << error;
   if (shot.rgb.empty()) return {};
   std::vector<uint32_t> picture;
-  const int width = wide ? kWideRecordingWidth : kDisplayWidth;
-  const int height = wide ? kWideRecordingHeight : kDisplayHeight;
+  const int width = fourByThree ? kFourByThreeCaptureWidth : kDisplayWidth;
+  const int height = fourByThree ? kFourByThreeCaptureHeight : kDisplayHeight;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const int from = wide ? ((2 * y + 1) * 5 / 24) * kDisplayWidth + x / 2 : y * width + x;
+      const int from = fourByThree ? ((2 * y + 1) * 5 / 24) * kDisplayWidth + x / 2 : y * width + x;
       const uint8_t* c = &shot.rgb[static_cast<size_t>(from) * 3];
       picture.push_back((uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
     }
@@ -89,13 +95,13 @@ constexpr const char* kScript =
     "shot D/article-1.png\n"
     "wait 500ms\n";  // the end of the script saves the capture
 
-TEST_F(RecordingRunTest, FramesEqualTheShotsTakenWithThemAndTheSameScriptGivesTheSameBytes) {
+TEST_F(CaptureRunTest, FramesEqualTheShotsTakenWithThemAndTheSameScriptGivesTheSameBytes) {
   HeadlessResult first = Run(kScript);
   ASSERT_TRUE(first.error.message.empty()) << first.error.message;
   EXPECT_EQ(first.exitStatus, 0);
   struct Capture {
     const char* name;
-    bool wide;
+    bool fourByThree;
     int shotAt;  // hundredths of a second after the start
     int lasts;   // at least, as long as the waits after the start
   };
@@ -104,12 +110,12 @@ TEST_F(RecordingRunTest, FramesEqualTheShotsTakenWithThemAndTheSameScriptGivesTh
     ReadGif gif;
     std::string error;
     ASSERT_TRUE(ReadGifFile(At(std::string(capture.name) + ".gif"), gif, error)) << error;
-    EXPECT_EQ(gif.width, capture.wide ? kWideRecordingWidth : kDisplayWidth);
+    EXPECT_EQ(gif.width, capture.fourByThree ? kFourByThreeCaptureWidth : kDisplayWidth);
     EXPECT_GT(gif.frames.size(), 20u) << "the picture moves";
     const std::string shot = At(capture.name);
-    EXPECT_TRUE(FrameShownAt(gif, 0)->picture == ShotPicture(shot + "-0.png", capture.wide));
+    EXPECT_TRUE(FrameShownAt(gif, 0)->picture == ShotPicture(shot + "-0.png", capture.fourByThree));
     EXPECT_TRUE(FrameShownAt(gif, capture.shotAt)->picture ==
-                ShotPicture(shot + "-1.png", capture.wide));
+                ShotPicture(shot + "-1.png", capture.fourByThree));
     // A step ends at the program's first look after its time: a little later.
     EXPECT_GE(TotalDelay(gif), capture.lasts);
     EXPECT_LE(TotalDelay(gif), capture.lasts + 3);
@@ -123,7 +129,7 @@ TEST_F(RecordingRunTest, FramesEqualTheShotsTakenWithThemAndTheSameScriptGivesTh
   EXPECT_TRUE(FileBytes(At("article.gif")) == article);
 }
 
-TEST_F(RecordingRunTest, TenSecondsOfTheIdleMainMenuStayUnderAMegabyte) {
+TEST_F(CaptureRunTest, TenSecondsOfTheIdleMainMenuStayUnderAMegabyte) {
   HeadlessResult result = Run("idle\nrecord D/idle.gif\nwait 10s\nrecord stop\n");
   ASSERT_TRUE(result.error.message.empty()) << result.error.message;
   const auto size = fs::file_size(folder / "idle.gif");
@@ -136,7 +142,7 @@ TEST_F(RecordingRunTest, TenSecondsOfTheIdleMainMenuStayUnderAMegabyte) {
               static_cast<uintmax_t>(size), gif.frames.size());
 }
 
-TEST_F(RecordingRunTest, ACaptureThatCannotBeWrittenStopsTheRunAtItsLine) {
+TEST_F(CaptureRunTest, ACaptureThatCannotBeWrittenStopsTheRunAtItsLine) {
   HeadlessResult result = Run("idle\nrecord D/missing/menu.gif\nwait 1s\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.error.line, 2);
