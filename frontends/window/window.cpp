@@ -1,6 +1,7 @@
 #include "frontends/window/window.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -395,10 +396,24 @@ void WindowFrontEnd::EndOldMessages() {
 // A host event, waiting for one; the program stands still meanwhile. Over
 // the display (paused), old messages go as their time ends.
 HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
+  constexpr int kLookAgainMs = 250;
   HostEvent event;
   for (;;) {
     SDL_Event sdl;
-    if (SDL_WaitEventTimeout(&sdl, 250) == 0) {
+    bool got = false;
+    if (display_ == nullptr) {
+      got = SDL_WaitEventTimeout(&sdl, kLookAgainMs) != 0;
+    } else if (!(got = SDL_PollEvent(&sdl) != 0)) {
+      // On X the wait is on the connection itself: SDL's own wait wakes
+      // through a message to the window, which can reach the server after
+      // the window is gone (an X error as the program's end closes it).
+      const int fd = HostEventsFd();
+      if (fd >= 0) {
+        pollfd input{fd, POLLIN, 0};
+        if (poll(&input, 1, kLookAgainMs) > 0) continue;
+      }
+    }
+    if (!got) {
       if (overDisplay) {
         EndOldMessages();
         picture_.ShowChanged();
