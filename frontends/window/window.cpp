@@ -48,10 +48,6 @@ using namespace velmira::formats;
 
 namespace {
 
-int PassXError(Display*, XErrorEvent*) {
-  return 0;
-}
-
 // The pointer hides after resting this long.
 constexpr Uint32 kPointerRestMs = 2000;
 // How long a message stays over the picture.
@@ -920,10 +916,6 @@ bool WindowFrontEnd::Open(std::string& error) {
   SDL_VERSION(&system.version);
   if (SDL_GetWindowWMInfo(window_, &system) && system.subsystem == SDL_SYSWM_X11) {
     display_ = system.info.x11.display;
-    // Xlib's own handler ends the process on any protocol error, such as a
-    // request about a window the server has just seen go; none of ours or
-    // SDL's is worth the reader's status, so they are let pass.
-    XSetErrorHandler(PassXError);
   }
   if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
