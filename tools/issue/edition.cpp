@@ -20,12 +20,13 @@
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
+namespace velmira::tools {
+
 using namespace velmira::platform;
 using namespace velmira::screen;
 using namespace velmira::shell;
 using namespace velmira::host;
 using namespace velmira::formats;
-using namespace velmira::tools;
 
 namespace fs = std::filesystem;
 
@@ -783,3 +784,5 @@ int MakeEdition(const EditionRequest& request) {
   std::cerr << "velmira-issue: no edition made; " << request.out.string() << " is left as it was\n";
   return kToolBadInput;
 }
+
+}  // namespace velmira::tools

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+namespace velmira::tools {
+
 struct EditionRequest {
   std::filesystem::path issue;  // a checked issue folder
   std::filesystem::path out;    // new, empty or an earlier edition
@@ -26,3 +28,5 @@ bool CheckWebUrl(const std::string& url, std::string& error);
 // Writes the edition into request.out through a new folder beside it that
 // then takes its place; the tool's exit status, messages on stderr.
 int MakeEdition(const EditionRequest& request);
+
+}  // namespace velmira::tools
