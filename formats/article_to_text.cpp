@@ -57,7 +57,9 @@ std::string LineText(const uint8_t* codes, size_t length, size_t lineNumber,
       text += '`';
       inside = true;
     } else if (inside && (writing == Writing::Outside ||
-                          (writing == Writing::Either &&
+                          // A backquote character stays inside, doubled: after
+                          // the closing backquote it would read as a doubled one.
+                          (writing == Writing::Either && code != '`' &&
                            // An apostrophe inside would keep the span from opening.
                            (code == '\'' || !NextNeedsBackquotes(codes, i, length))))) {
       text += '`';

@@ -88,6 +88,29 @@ TEST(ArticleText, EveryGlyphCodeSurvivesTextForm) {
   }
 }
 
+// Backquote characters beside lower-case letters, Polish capitals,
+// apostrophes and spaces, in every order of up to four codes: the text form
+// brings back the same line.
+TEST(ArticleText, BackquoteCharactersBesideSpansSurviveTextForm) {
+  const std::string codes = "b`a' B";
+  std::vector<std::string> lines = {""};
+  for (int length = 1; length <= 4; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& line : lines) {
+      for (const char code : codes) longer.push_back(line + code);
+    }
+    lines = longer;
+    for (const std::string& line : lines) {
+      std::vector<std::string> warnings;
+      const std::string text =
+          ArticleToText(Record(line, static_cast<uint8_t>(line.size())), warnings);
+      EXPECT_EQ(Lines(Article(text)),
+                std::vector<std::string>{line.substr(0, line.find_last_not_of(' ') + 1)})
+          << "\"" << line << "\" written as " << text;
+    }
+  }
+}
+
 TEST(ArticleText, PolishLettersBothWays) {
   struct Case {
     const char* small;
