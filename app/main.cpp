@@ -1,4 +1,5 @@
 #include "app/velmira.h"
+#include "host/text/translation.h"
 
 using namespace velmira::app;
 
@@ -12,5 +13,6 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
+  velmira::host::StartTranslations();
   return RunVelmira(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include "formats/article.h"
 #include "formats/transliteration.h"
+#include "host/text/translation.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
@@ -144,6 +145,7 @@ int ToText(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmira::host::StartTranslations();
   CLI::App app(kDescription, "velmira-article");
   app.require_subcommand(1, 1);
   std::string in;

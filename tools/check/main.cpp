@@ -4,6 +4,7 @@
 
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
+#include "host/text/translation.h"
 #include "tools/lib/tool_status.h"
 
 using namespace velmira::platform;
@@ -50,6 +51,7 @@ std::string Description() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmira::host::StartTranslations();
   CLI::App app(Description(), "velmira-check");
   std::string folder;
   app.add_option("ISSUE_DIR", folder, "folder of the issue")->required();

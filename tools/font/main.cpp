@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/png/png_image.h"
+#include "host/text/translation.h"
 #include "tools/font/font_sheet.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -28,6 +29,7 @@ const char* const kDescription =
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmira::host::StartTranslations();
   CLI::App app(kDescription, "velmira-font");
   std::string out;
   bool polish = false;

@@ -21,6 +21,7 @@
 #include "formats/picture.h"
 #include "formats/transliteration.h"
 #include "host/png/png_image.h"
+#include "host/text/translation.h"
 #include "platform/file_formats.h"
 #include "tools/issue/edition.h"
 #include "tools/lib/sheet_map.h"
@@ -624,6 +625,7 @@ int Edition(const std::string& issue, const std::string& site, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmira::host::StartTranslations();
   CLI::App app(kDescription, "velmira-issue");
   app.require_subcommand(1, 1);
   std::string dir;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/files/stop_signals.h"
+#include "host/text/translation.h"
 
 namespace velmira::tools {
 
@@ -45,8 +46,8 @@ inline bool ParseToolArguments(CLI::App& app, int argc, char** argv, int& status
   } catch (const CLI::CallForAllHelp& e) {
     status = app.exit(e) == 0 ? kToolOk : kToolBadUsage;
   } catch (const CLI::ParseError& e) {
-    std::cerr << app.get_name() << ": " << ToolUsageProblem(app, argc, argv, e)
-              << "\nRun with --help for more information.\n";
+    std::cerr << app.get_name() << ": " << ToolUsageProblem(app, argc, argv, e) << "\n"
+              << host::Tr("Run with --help for more information.") << "\n";
     status = kToolBadUsage;
   }
   return false;

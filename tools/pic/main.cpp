@@ -8,6 +8,7 @@
 #include "formats/issue_check.h"
 #include "formats/picture.h"
 #include "host/png/png_image.h"
+#include "host/text/translation.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -164,6 +165,7 @@ int WriteMaps(const std::string& folder, const std::vector<std::string>& picture
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmira::host::StartTranslations();
   CLI::App app(kDescription, "velmira-pic");
   app.require_subcommand(1, 1);
   std::string in;
