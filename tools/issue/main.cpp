@@ -82,6 +82,15 @@ const char* const kDescription =
     "A source folder is built first (as build SRC does). --web URL adds a link to\n"
     "the issue's live web page to every page.\n"
     "\n"
+    "preview SRC [--poll] [-- VELMIRA_OPTIONS]: builds SRC into a folder of its\n"
+    "own ($TMPDIR, removed at the end) and opens velmira's window on it (with\n"
+    "--follow), then watches SRC: each save rebuilds what changed and the\n"
+    "window starts again at the screen and page it was on, the keys pressed so\n"
+    "far replayed at full speed; a build that fails keeps the last good issue\n"
+    "on screen with its problems over the picture (and on stderr) until a save\n"
+    "that builds. --poll looks every 250 ms instead of asking inotify. Closing\n"
+    "the window ends the preview with velmira's status.\n"
+    "\n"
     "Exit status: 0 built (warnings allowed), 1 errors (each named with its file\n"
     "and line on stderr; nothing is replaced), 64 bad usage.";
 

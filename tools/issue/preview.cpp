@@ -264,6 +264,13 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
   // A stop signal ends velmira and removes the preview's folder.
   host::CatchStopSignals(false);
   std::error_code failure;
+  if (!fs::is_directory(request.source, failure)) {
+    std::cerr << "velmira-issue: " << request.source.string() << ": "
+              << (fs::exists(request.source, failure) ? Tr("is a file, not a folder")
+                                                      : Tr("no such folder"))
+              << "\n";
+    return kToolBadInput;
+  }
   if (!fs::is_directory(request.source / "articles", failure)) {
     std::cerr << "velmira-issue: " << request.source.string() << ": "
               << Tr("no articles/ folder: not the sources of an issue (velmira-issue new makes "
@@ -297,9 +304,9 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
     std::cerr << "velmira-issue: " << error << "\n";
     return kToolBadInput;
   }
-  std::cout << Format(Tr("%s: previewing; each save rebuilds it, closing the window ends"),
-                      request.source.c_str())
-            << std::endl;
+  // The two lines of progress stay in English: scripts wait for them.
+  std::cout << request.source.string() << ": previewing; each save rebuilds it, closing the "
+            << "window ends" << std::endl;
 
   // The first and last change not built yet, when there is one; a new build
   // sent to the window, the change it is for.
@@ -350,8 +357,8 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
       const bool open = reader.Heard(lines);
       for (const std::string& line : lines) {
         if (line != "shown" || !awaitingPicture) continue;
-        std::cout << Format(Tr("%s: rebuilt and shown %d ms after the change"),
-                            request.source.c_str(), Milliseconds(Clock::now() - changeShown))
+        std::cout << request.source.string() << ": rebuilt and shown "
+                  << Milliseconds(Clock::now() - changeShown) << " ms after the change"
                   << std::endl;
         awaitingPicture = false;
       }
