@@ -275,10 +275,10 @@ class WindowFrontEnd : public FrontEnd {
     picture_.Invalidate();
     replaying_ = reading_.Replaying();
     paused_ = false;
-    if (!replaying_) {
-      picture_.ShowChanged();
-      follow_.Say("shown");
-    }
+    if (!replaying_) picture_.ShowChanged();
+    // With nothing to replay, the picture is back once the program first
+    // waits for a key.
+    sayShown_ = !replaying_;
     Take(LockKeysNow(), 0);
   }
   void Refresh() override;
@@ -366,6 +366,7 @@ class WindowFrontEnd : public FrontEnd {
   DroppedIssue dropped_;
   bool goOn_ = false;  // the next start replays the keys so far (a new build)
   FollowChannel follow_;
+  bool sayShown_ = false;                   // the preview hears "shown" at the program's first wait
   std::vector<HostEvent> followWaiting_;    // read while waiting for a host event
   std::vector<std::string> buildProblems_;  // what stopped a preview's last build
 };
@@ -945,6 +946,11 @@ void WindowFrontEnd::KeyboardCheck(bool keyWaiting) {
     SaveReading();
   }
   if (replaying_) return;
+  if (sayShown_ && !keyWaiting && EmptyKeyChecksInARow() >= 2) {
+    sayShown_ = false;
+    picture_.ShowChanged();
+    follow_.Say("shown");
+  }
   TakeCaptureFrames();
   if (!options_.unpaced && answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) {
     picture_.ShowChanged();

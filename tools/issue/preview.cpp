@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -336,7 +337,10 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
         problemsShown = false;
       } else {
         reader.Say("clear");
-        for (const std::string& line : errors) reader.Say("problem " + line);
+        for (std::string line : errors) {
+          std::replace(line.begin(), line.end(), '\n', ' ');  // a message a line
+          reader.Say("problem " + line);
+        }
         problemsShown = true;
       }
       continue;
