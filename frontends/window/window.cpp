@@ -274,11 +274,12 @@ class WindowFrontEnd : public FrontEnd {
     answer_ = EarlyAnswer{};
     picture_.Invalidate();
     replaying_ = reading_.Replaying();
-    paused_ = false;
+    // A build's problems stay over the picture, even after the text screen.
+    ShowOverlay();
     if (!replaying_) picture_.ShowChanged();
-    // With nothing to replay, the picture is back once the program first
-    // waits for a key.
-    sayShown_ = !replaying_;
+    // With nothing to replay, a preview's new build is back once the
+    // program first waits for a key.
+    sayShown_ = !replaying_ && follow_.Fd() >= 0;
     Take(LockKeysNow(), 0);
   }
   void Refresh() override;
@@ -540,6 +541,7 @@ bool WindowFrontEnd::CheckNewBuild(const std::string& folder, DroppedIssue& issu
 void WindowFrontEnd::NewBuild(const std::string& folder) {
   DroppedIssue issue;
   if (!CheckNewBuild(folder, issue)) return;
+  paused_ = false;  // the new build runs at once
   dropped_ = std::move(issue);
   StopRun();  // does not return
 }

@@ -137,7 +137,9 @@ echo "ok: a failed build shows its problem over the last good picture, a good sa
 python3 "$(dirname "$0")/support/close_window.py" "$window"
 end_of_preview
 [ "$preview_status" = 0 ] || fail "closing the window ended the preview with $preview_status"
-echo "ok: closing the window ends the preview with status 0 and removes its folder"
+[ "$(ls -A "$work/src")" = "$(printf 'art\narticles\nissue.ini\nmaps')" ] ||
+  fail "the preview wrote into the sources: $(ls -A "$work/src")"
+echo "ok: closing the window ends the preview with status 0 and removes its folder, SRC untouched"
 
 # Without inotify: a look every 250 ms sees the save.
 start_preview --poll "$work/src" -- --scale 1
