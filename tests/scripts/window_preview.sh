@@ -134,6 +134,11 @@ done
 same mended edited || fail "the problems stayed after a save that builds"
 echo "ok: a failed build shows its problem over the last good picture, a good save clears it"
 
+# issue.ini's words are the issue's too: a new name is in the title at once.
+sed -i 's/^name = .*/name = Velmira #2/' "$work/src/issue.ini"
+title_is "Velmira #2 — OD REDAKCJI, strona 2/3"
+echo "ok: a saved issue.ini renames the issue in the window, at the same page"
+
 python3 "$(dirname "$0")/support/close_window.py" "$window"
 end_of_preview
 [ "$preview_status" = 0 ] || fail "closing the window ended the preview with $preview_status"
@@ -143,13 +148,13 @@ echo "ok: closing the window ends the preview with status 0 and removes its fold
 
 # Without inotify: a look every 250 ms sees the save.
 start_preview --poll "$work/src" -- --scale 1
-title_is "Velmira #1 — MENU GŁÓWNE"
+title_is "Velmira #2 — MENU GŁÓWNE"
 press Return
-title_is "Velmira #1 — ARTYKUŁY"
+title_is "Velmira #2 — ARTYKUŁY"
 sleep 0.3  # the poll's first look is after the start
 printf 'JESZCZE JEDNA LINIA.\n' >>"$article"
 said 1 "rebuilt and shown" out
-title_is "Velmira #1 — ARTYKUŁY"
+title_is "Velmira #2 — ARTYKUŁY"
 kill -INT "$preview_pid"
 end_of_preview
 [ "$preview_status" = 130 ] || fail "SIGINT ended the preview with $preview_status"

@@ -17,10 +17,12 @@
 #include <map>
 #include <utility>
 
+#include "formats/issue_ini.h"
 #include "formats/reading.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
 namespace velmira::tools {
@@ -259,6 +261,14 @@ class Reader {
   std::string partial_;
 };
 
+// What the reader shows of a build: the eleven files, and issue.ini's words.
+std::string BuildDigest(const fs::path& issue) {
+  std::vector<uint8_t> ini;
+  std::string unread;
+  ReadWholeFile((issue / formats::kIssueIniName).string(), ini, unread);
+  return formats::IssueContentDigest(issue.string()) + std::string(ini.begin(), ini.end());
+}
+
 }  // namespace
 
 int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
@@ -299,7 +309,7 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
                         watch.Why().c_str())
               << "\n";
   }
-  std::string digest = formats::IssueContentDigest(issue.string());
+  std::string digest = BuildDigest(issue);
   Reader reader;
   if (!reader.Start(request, issue, error)) {
     std::cerr << "velmira-issue: " << error << "\n";
@@ -325,7 +335,7 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
       changes = false;
       errors.clear();
       if (build(issue, errors)) {
-        const std::string built = formats::IssueContentDigest(issue.string());
+        const std::string built = BuildDigest(issue);
         if (built != digest) {
           digest = built;
           reader.Say("issue " + issue.string());
