@@ -1,10 +1,14 @@
 #include "app/command_line.h"
 
+#include <fcntl.h>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <ostream>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "shell/menu_tables.h"
 
 namespace velmira::app {
@@ -14,6 +18,8 @@ using namespace velmira::screen;
 using namespace velmira::shell;
 using namespace velmira::formats;
 using namespace velmira::window;
+using velmira::host::Format;
+using velmira::host::Tr;
 
 namespace {
 
@@ -40,7 +46,10 @@ window; closing the window ends the program (and saves a capture still
 running). F12 and F11 save in the current folder when started from a
 terminal, else in Velmira in the pictures folder. When the magazine ends, the
 window shows its text screen: Enter reads it again, Esc ends. An issue's
-folder dropped onto the window is read. Vsync is off: it adds input lag and
+folder dropped onto the window is read. With --follow (as velmira-issue
+preview starts the reader) each new build of the issue starts it again where
+the reader was, the keys pressed so far replayed at full speed before the
+picture shows; a build's problems stay over the picture until one works. Vsync is off: it adds input lag and
 judders 70 Hz motion on 60 Hz screens. A click on a menu entry opens it; the
 wheel moves the highlight or turns the page, as a click on a page's left or
 right third does; the right or back button goes back. A gamepad's D-pad or
@@ -156,6 +165,15 @@ std::string CheckHeap(const std::string& text) {
   return Quoted(text) + " is not a number of KiB from 1 to 640";
 }
 
+std::string CheckDescriptor(const std::string& text) {
+  int fd = 0;
+  if (!ParseWholeNumber(text, 0, 1 << 20, fd)) {
+    return Format(Tr("'%s' is not a file descriptor: give a whole number"), text.c_str());
+  }
+  if (fcntl(fd, F_GETFD) < 0) return Format(Tr("file descriptor %d is not open"), fd);
+  return "";
+}
+
 std::string CheckAdapter(const std::string& text) {
   if (text == "vga" || text == "ega") return "";
   return Quoted(text) + " is not an adapter: give vga or ega";
@@ -213,6 +231,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
                "Close the window as the program ends, no text screen");
   app.add_flag("--fresh", commandLine.window.fresh,
                "Start at the beginning, not where the last reading of the issue left off");
+  CLI::Option* follow =
+      app.add_option("--follow", commandLine.window.followFd,
+                     Tr("Follow a preview's new builds on file descriptor FD (velmira-issue "
+                        "preview gives it)"))
+          ->type_name("FD")
+          ->check(CheckDescriptor);
   app.add_flag("--headless", commandLine.headless, "No window (implied by --script)");
   app.add_option("--script", commandLine.scriptFile,
                  "Run the script in FILE (- for standard input)")
@@ -265,6 +289,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   if (!scale.empty()) ParseWholeNumber(scale, 1, kLargestScale, commandLine.window.scale);
   commandLine.machine.adapter = adapter == "ega" ? Adapter::Ega : Adapter::Vga;
   if (!commandLine.scriptFile.empty()) commandLine.headless = true;
+  if (follow->count() > 0 && commandLine.headless) {
+    err << "velmira: --follow: "
+        << Tr("a preview runs in the window, not with --headless or --script")
+        << " (see velmira --help)\n";
+    exitStatus = kExitBadCommandLine;
+    return false;
+  }
   return true;
 }
 

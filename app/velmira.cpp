@@ -139,7 +139,8 @@ bool ReadSettings(CommandLine& commandLine) {
 int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& problems) {
   std::string error;
   WindowOptions& window = commandLine.window;
-  window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
+  // A preview's builds keep no reading: each preview starts at the beginning.
+  if (window.followFd < 0) window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
   window.problems = problems;
   // The magazine writes to the console only as it ends by itself, so after a

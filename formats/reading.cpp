@@ -112,6 +112,17 @@ void Reading::Begin(const std::string& digest, const std::string& text) {
   replay_ = std::move(groups);
 }
 
+void Reading::GoOnFor(const std::string& digest) {
+  std::vector<std::vector<ScanCode>> replay;
+  if (!ended_) {
+    Waiting();
+    replay = std::move(groups_);
+  }
+  *this = Reading{};
+  digest_ = digest;
+  replay_ = std::move(replay);
+}
+
 bool Reading::NextReplayed(uint32_t emptyChecksInARow, std::vector<ScanCode>& keys) {
   if (!Replaying() || emptyChecksInARow < 2) return false;
   keys = replay_[next_++];

@@ -25,6 +25,11 @@ class Reading {
   // from the reading in text when that is of the same issue and did not end.
   void Begin(const std::string& digest, const std::string& text);
 
+  // The issue changed under the reader (a preview's new build): the keys so
+  // far, those since the last wait as a group of their own, are replayed on
+  // the issue whose digest is digest. One that ended starts afresh.
+  void GoOnFor(const std::string& digest);
+
   // The issue's digest, when Begin had none (the files were still arriving).
   bool HasDigest() const { return !digest_.empty(); }
   void SetDigest(const std::string& digest) { digest_ = digest; }

@@ -33,6 +33,10 @@ enum class HostEventKind : uint8_t {
   Pause,             // Pause: emulation stops until it is pressed again
   Redraw,            // resized or exposed
   Drop,              // a file or folder dropped onto the window
+  // A preview's (follow_channel.h).
+  NewBuild,       // the issue rebuilt, in path
+  BuildProblem,   // a line of what stopped the last build, in path
+  ClearProblems,  // the build works again
   Close,
 };
 
@@ -45,7 +49,7 @@ struct HostEvent {
   int x = 0;  // Click
   int y = 0;
   bool forward = false;   // Step, TurnPage
-  std::string path = {};  // Drop
+  std::string path = {};  // Drop, NewBuild, BuildProblem
 };
 
 class HostEventQueue {

@@ -19,6 +19,7 @@
 #include "formats/place_words.h"
 #include "formats/reading.h"
 #include "frontends/window/console_font.h"
+#include "frontends/window/follow_channel.h"
 #include "frontends/window/host_events.h"
 #include "frontends/window/text_screen.h"
 #include "frontends/window/window_capture.h"
@@ -32,6 +33,7 @@
 #include "host/files/output_file.h"
 #include "host/files/stop_signals.h"
 #include "host/gif/display_capture.h"
+#include "host/text/translation.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -238,7 +240,7 @@ void ChooseVideoDrivers() {
 class WindowFrontEnd : public FrontEnd {
  public:
   explicit WindowFrontEnd(const WindowOptions& options)
-      : options_(options), readingFile_(options.readingFile) {
+      : options_(options), readingFile_(options.readingFile), follow_(options.followFd) {
     words_ = options.words;
     words_.name = options.title;
     placeTitle_ = words_.name;
@@ -262,6 +264,7 @@ class WindowFrontEnd : public FrontEnd {
     words_ = issue.settings;
     placeTitle_ = words_.name;
     readingFile_ = issue.readingFile;
+    goOn_ = issue.goOn;
   }
 
   // After the machine's reset: the first picture (after the last reading's
@@ -271,7 +274,12 @@ class WindowFrontEnd : public FrontEnd {
     answer_ = EarlyAnswer{};
     picture_.Invalidate();
     replaying_ = reading_.Replaying();
+    // A build's problems stay over the picture, even after the text screen.
+    ShowOverlay();
     if (!replaying_) picture_.ShowChanged();
+    // With nothing to replay, a preview's new build is back once the
+    // program first waits for a key.
+    sayShown_ = !replaying_ && follow_.Fd() >= 0;
     Take(LockKeysNow(), 0);
   }
   void Refresh() override;
@@ -319,6 +327,9 @@ class WindowFrontEnd : public FrontEnd {
   void PauseUntilPressedAgain();
   HostEvent WaitForHostEvent(bool overDisplay);
   void Dropped(const std::string& path);
+  void ReadFollowChannel(std::vector<HostEvent>& events);
+  bool CheckNewBuild(const std::string& folder, DroppedIssue& issue);
+  void NewBuild(const std::string& folder);
 
   const WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -354,6 +365,11 @@ class WindowFrontEnd : public FrontEnd {
   bool helpShown_ = false;
   bool paused_ = false;
   DroppedIssue dropped_;
+  bool goOn_ = false;  // the next start replays the keys so far (a new build)
+  FollowChannel follow_;
+  bool sayShown_ = false;                   // the preview hears "shown" at the program's first wait
+  std::vector<HostEvent> followWaiting_;    // read while waiting for a host event
+  std::vector<std::string> buildProblems_;  // what stopped a preview's last build
 };
 
 // The messages as one box at the foot of the picture, and the host keys or
@@ -363,6 +379,11 @@ void WindowFrontEnd::ShowOverlay() {
   if (!messages_.empty()) {
     OverlayBox box;
     for (const Message& message : messages_) box.texts.push_back(message.text);
+    boxes.push_back(std::move(box));
+  }
+  if (!buildProblems_.empty()) {
+    OverlayBox box{{Tr("Not rebuilt; the window shows the last build that worked:")}};
+    box.texts.insert(box.texts.end(), buildProblems_.begin(), buildProblems_.end());
     boxes.push_back(std::move(box));
   }
   if (helpShown_) {
@@ -395,6 +416,12 @@ HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
   constexpr int kLookAgainMs = 250;
   HostEvent event;
   for (;;) {
+    ReadFollowChannel(followWaiting_);
+    if (!followWaiting_.empty()) {
+      event = followWaiting_.front();
+      followWaiting_.erase(followWaiting_.begin());
+      return event;
+    }
     SDL_Event sdl;
     bool got = false;
     if (display_ == nullptr) {
@@ -403,10 +430,11 @@ HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
       // On X the wait is on the connection itself: SDL's own wait wakes
       // through a message to the window, which can reach the server after
       // the window is gone (an X error as the program's end closes it).
+      // A preview's messages end the wait too.
       const int fd = HostEventsFd();
       if (fd >= 0) {
-        pollfd input{fd, POLLIN, 0};
-        if (poll(&input, 1, kLookAgainMs) > 0) continue;
+        pollfd inputs[2] = {{fd, POLLIN, 0}, {follow_.Fd(), POLLIN, 0}};
+        if (poll(inputs, follow_.Fd() >= 0 ? 2 : 1, kLookAgainMs) > 0) continue;
       }
     }
     if (!got) {
@@ -465,6 +493,55 @@ void WindowFrontEnd::Dropped(const std::string& path) {
     ShowMessage(error);
     return;
   }
+  dropped_ = std::move(issue);
+  StopRun();  // does not return
+}
+
+// The preview's messages that have arrived, as host events; the preview gone
+// closes the window.
+void WindowFrontEnd::ReadFollowChannel(std::vector<HostEvent>& events) {
+  std::vector<FollowMessage> messages;
+  follow_.Read(messages);
+  for (FollowMessage& message : messages) {
+    switch (message.kind) {
+      case FollowMessage::Kind::Issue:
+        events.push_back(
+            HostEvent{.kind = HostEventKind::NewBuild, .path = std::move(message.text)});
+        break;
+      case FollowMessage::Kind::Problem:
+        events.push_back(
+            HostEvent{.kind = HostEventKind::BuildProblem, .path = std::move(message.text)});
+        break;
+      case FollowMessage::Kind::Clear:
+        events.push_back(HostEvent{HostEventKind::ClearProblems});
+        break;
+      case FollowMessage::Kind::Ended:
+        events.push_back(HostEvent{HostEventKind::Close});
+        break;
+    }
+  }
+}
+
+// A new build as the issue to start again on, the keys so far replayed on
+// it; false when it is none, said over the picture as the build's problem.
+bool WindowFrontEnd::CheckNewBuild(const std::string& folder, DroppedIssue& issue) {
+  std::string error;
+  if (!options_.checkDropped || !options_.checkDropped(folder, issue, error)) {
+    buildProblems_ = {error.empty() ? folder : error};
+    ShowOverlay();
+    return false;
+  }
+  issue.readingFile.clear();  // a preview keeps no reading of its builds
+  issue.goOn = true;
+  buildProblems_.clear();
+  ShowOverlay();
+  return true;
+}
+
+void WindowFrontEnd::NewBuild(const std::string& folder) {
+  DroppedIssue issue;
+  if (!CheckNewBuild(folder, issue)) return;
+  paused_ = false;  // the new build runs at once
   dropped_ = std::move(issue);
   StopRun();  // does not return
 }
@@ -603,7 +680,14 @@ void WindowFrontEnd::PressPointerKeys() {
 void WindowFrontEnd::BeginReading(const std::string& folder) {
   std::vector<uint8_t> bytes;
   std::string unread;
-  if (readingFile_.empty()) return;
+  if (std::exchange(goOn_, false)) {
+    reading_.GoOnFor(IssueContentDigest(folder));
+    return;
+  }
+  if (readingFile_.empty()) {
+    reading_ = Reading{};  // kept in memory only, for a preview's new builds
+    return;
+  }
   if (options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) bytes.clear();
   reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
 }
@@ -644,6 +728,7 @@ void WindowFrontEnd::ReplayReading() {
   pacing_.Start(EmulatedNow(), options_.unpaced);
   picture_.Invalidate();
   picture_.ShowChanged();
+  follow_.Say("shown");
 }
 
 // The title says where the reader is, and while a capture runs, into which
@@ -738,6 +823,17 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
     case HostEventKind::Drop:
       Dropped(event.path);
       return false;
+    case HostEventKind::NewBuild:
+      NewBuild(event.path);
+      return false;
+    case HostEventKind::BuildProblem:
+      buildProblems_.push_back(event.path);
+      ShowOverlay();
+      return false;
+    case HostEventKind::ClearProblems:
+      buildProblems_.clear();
+      ShowOverlay();
+      return false;
     case HostEventKind::Close:
       StopRun();  // does not return
   }
@@ -773,6 +869,12 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
       default:
         if (HostEventOf(sdl, event)) events_.Post(event);
     }
+  }
+  // A preview's messages act at the retrace, as the window's own events do.
+  if (atRetrace && follow_.Fd() >= 0) {
+    std::vector<HostEvent> followed;
+    ReadFollowChannel(followed);
+    for (const HostEvent& message : followed) events_.Post(message);
   }
   bool keyPressed = false;
   auto take = [&](const HostEvent& waiting) {
@@ -846,6 +948,11 @@ void WindowFrontEnd::KeyboardCheck(bool keyWaiting) {
     SaveReading();
   }
   if (replaying_) return;
+  if (sayShown_ && !keyWaiting && EmptyKeyChecksInARow() >= 2) {
+    sayShown_ = false;
+    picture_.ShowChanged();
+    follow_.Say("shown");
+  }
   TakeCaptureFrames();
   if (!options_.unpaced && answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) {
     picture_.ShowChanged();
@@ -1036,6 +1143,20 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
         }
         break;
       }
+      case HostEventKind::NewBuild: {
+        DroppedIssue issue;
+        if (CheckNewBuild(event.path, issue)) {
+          dropped_ = std::move(issue);
+          return true;
+        }
+        break;
+      }
+      case HostEventKind::BuildProblem:
+        buildProblems_.push_back(event.path);
+        break;
+      case HostEventKind::ClearProblems:
+        buildProblems_.clear();
+        break;
       default:
         break;
     }

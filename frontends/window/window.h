@@ -18,6 +18,7 @@ struct DroppedIssue {
   platform::StartParameters start;  // the issue's own words, from its issue.ini
   formats::IssueSettings settings = formats::SampleIssueSettings();  // and as the title speaks them
   std::string readingFile;                                           // where its reading is kept
+  bool goOn = false;  // a preview's new build: the keys so far are replayed on it
 };
 
 struct WindowOptions {
@@ -51,6 +52,9 @@ struct WindowOptions {
   // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
   std::string readingFile;
   bool fresh = false;
+  // --follow FD: a preview's messages come on FD (follow_channel.h); -1: none.
+  // Its new builds start the issue again where the reader was.
+  int followFd = -1;
 };
 
 // Opens the window and runs program in it on a machine reset with config

@@ -73,6 +73,40 @@ TEST(Reading, OneThatEndedIsNotKept) {
   EXPECT_EQ(reading.Text(), "");
 }
 
+// A preview's new build: the keys so far, the unanswered ones too, replay on
+// the new issue and are recorded again as they go in; an ended one does not.
+TEST(Reading, GoesOnOnAChangedIssueWithTheKeysSoFar) {
+  Reading reading;
+  reading.Begin("00000000000000aa", "");
+  reading.KeyPressed(kPcKeyDown);
+  reading.Waiting();
+  reading.KeyPressed(kPcKeyEnter);  // not answered yet
+  reading.GoOnFor("00000000000000bb");
+  EXPECT_TRUE(reading.Replaying());
+  std::vector<ScanCode> keys;
+  ASSERT_TRUE(reading.NextReplayed(2, keys));
+  for (ScanCode key : keys) reading.KeyPressed(key);
+  reading.Waiting();
+  ASSERT_TRUE(reading.NextReplayed(2, keys));
+  EXPECT_EQ(keys, (std::vector<ScanCode>{kPcKeyEnter}));
+  for (ScanCode key : keys) reading.KeyPressed(key);
+  reading.Waiting();
+  EXPECT_FALSE(reading.Replaying());
+  EXPECT_EQ(reading.Text(), "velmira reading 1\nissue 00000000000000bb\ne050\n1c\n");
+  // A second build in a row replays the same keys again.
+  reading.GoOnFor("00000000000000cc");
+  EXPECT_EQ(Replayed(reading), (Groups{{kPcKeyDown}, {kPcKeyEnter}}));
+
+  Reading ended;
+  ended.Begin("00000000000000aa", "");
+  ended.KeyPressed(kPcKeyEnter);
+  ended.Waiting();
+  ended.Ended();
+  ended.GoOnFor("00000000000000bb");
+  EXPECT_FALSE(ended.Replaying());
+  EXPECT_FALSE(ended.HasEnded());
+}
+
 TEST(Reading, TheIssueDigestFollowsTheFilesContentUnderAnyCase) {
   TempFolder folder;
   WriteBytes(folder / "file001.dat", {'P', 'I', 'C'});

@@ -24,6 +24,7 @@
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
 #include "tools/issue/edition.h"
+#include "tools/issue/preview.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -80,6 +81,15 @@ const char* const kDescription =
     "edition.json (the structure). The pictures are velmira's own, run headless.\n"
     "A source folder is built first (as build SRC does). --web URL adds a link to\n"
     "the issue's live web page to every page.\n"
+    "\n"
+    "preview SRC [--poll] [-- VELMIRA_OPTIONS]: builds SRC into a folder of its\n"
+    "own ($TMPDIR, removed at the end) and opens velmira's window on it (with\n"
+    "--follow), then watches SRC: each save rebuilds what changed and the\n"
+    "window starts again at the screen and page it was on, the keys pressed so\n"
+    "far replayed at full speed; a build that fails keeps the last good issue\n"
+    "on screen with its problems over the picture (and on stderr) until a save\n"
+    "that builds. --poll looks every 250 ms instead of asking inotify. Closing\n"
+    "the window ends the preview with velmira's status.\n"
     "\n"
     "Exit status: 0 built (warnings allowed), 1 errors (each named with its file\n"
     "and line on stderr; nothing is replaced), 64 bad usage.";
@@ -269,6 +279,9 @@ BuildRecord ParseBuildRecord(const std::string& text) {
 class IssueBuild {
  public:
   IssueBuild(fs::path source, fs::path out) : source_(std::move(source)), out_(std::move(out)) {}
+
+  // What stopped the build, each naming its file, once Run failed.
+  const std::vector<std::string>& Errors() const { return errors_; }
 
   int Run() {
     if (!Prepare()) return Failed();
@@ -582,6 +595,20 @@ fs::path FolderPath(const std::string& given) {
   return path;
 }
 
+// ---- preview
+
+int Preview(PreviewRequest request, const char* argv0) {
+  request.source = FolderPath(request.source.string());
+  // velmira beside the tool, else the one on PATH.
+  if (!FindVelmira(ProgramFolder(argv0), request.velmira)) request.velmira = "velmira";
+  return RunPreview(request, [&request](const fs::path& out, std::vector<std::string>& errors) {
+    IssueBuild build(request.source, out);
+    const bool built = build.Run() == kToolOk;
+    errors = build.Errors();
+    return built;
+  });
+}
+
 // ---- edition
 
 int Edition(const std::string& issue, const std::string& site, const std::string& web,
@@ -645,11 +672,24 @@ int main(int argc, char** argv) {
   edition->add_option("OUT", site, "the folder of the site (new, empty or an earlier edition)")
       ->required();
   edition->add_option("--web", web, "the address of the issue's live web page")->type_name("URL");
+  PreviewRequest preview;
+  std::string previewSource;
+  CLI::App* previewing =
+      app.add_subcommand("preview", "the reader's window following the sources as they are saved");
+  previewing->add_option("SRC", previewSource, "the source folder")->required();
+  previewing->add_flag("--poll", preview.poll,
+                       "look for changes every 250 ms instead of asking the system (inotify)");
+  previewing->add_option("VELMIRA_OPTIONS", preview.velmiraOptions,
+                         "after --: options for velmira's window, such as --scale 2");
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) {
     return status == kToolBadUsage ? kIssueBadUsage : status;
   }
   if (make->parsed()) return MakeSources(dir, argc > 0 ? argv[0] : nullptr);
+  if (previewing->parsed()) {
+    preview.source = previewSource;
+    return Preview(preview, argc > 0 ? argv[0] : nullptr);
+  }
   if (edition->parsed()) return Edition(issue, site, web, argc > 0 ? argv[0] : nullptr);
   const fs::path sourceFolder = FolderPath(source);
   // Built from inside SRC, the folder is named as plainly as the reader would.
