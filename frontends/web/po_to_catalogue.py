@@ -37,48 +37,40 @@ def unquote(text, where):
     return "".join(out)
 
 
+FIELD = re.compile(r"(msgctxt|msgid|msgid_plural|msgstr(?:\[\d+\])?)\s+(.*)")
+
+
 def read_po(path):
-    """The entries of a po file: dicts of msgid, msgid_plural, msgstr[N], fuzzy."""
+    """The entries of a po file: dicts of their fields (msgid, msgid_plural,
+    msgstr or msgstr[N]) and whether they are fuzzy; obsolete ones left out.
+    An entry ends at a blank line, as msgmerge writes them."""
     entries = []
     entry = {}
     field = None
-
-    def finish():
-        nonlocal entry, field
-        if "msgid" in entry:
-            entries.append(entry)
-        entry = {}
-        field = None
-
     with open(path, encoding="utf-8") as po:
         for number, raw in enumerate(po, 1):
             line = raw.strip()
             where = f"{path}:{number}"
             if not line:
-                finish()
-            elif line.startswith("#~"):
-                continue  # obsolete
-            elif line.startswith("#,"):
                 if "msgid" in entry:
-                    finish()
+                    entries.append(entry)
+                entry, field = {}, None
+            elif line.startswith("#,"):
                 entry["fuzzy"] = "fuzzy" in line[2:].replace(",", " ").split()
             elif line.startswith("#"):
-                if "msgid" in entry and field != "comment":
-                    finish()
+                continue  # comments, references and obsolete entries
             elif line.startswith('"'):
                 if field is None:
                     raise ValueError(f"{where}: a string outside any field")
                 entry[field] += unquote(line, where)
             else:
-                match = re.fullmatch(r"(msgctxt|msgid|msgid_plural|msgstr(?:\[\d+\])?)\s+(.*)", line)
+                match = FIELD.fullmatch(line)
                 if not match:
                     raise ValueError(f"{where}: not a po line: {line}")
                 field = match.group(1)
-                if field in ("msgctxt", "msgid") and "msgstr" in "".join(entry):
-                    finish()
-                    field = match.group(1)
                 entry[field] = unquote(match.group(2), where)
-    finish()
+    if "msgid" in entry:
+        entries.append(entry)
     return entries
 
 
@@ -167,7 +159,9 @@ def main():
             if entry["msgid"] == "" or entry.get("fuzzy") or "msgctxt" in entry:
                 continue
             if "msgid_plural" in entry:
-                forms = [entry[f"msgstr[{i}]"] for i in range(len(entry)) if f"msgstr[{i}]" in entry]
+                forms = []
+                while f"msgstr[{len(forms)}]" in entry:
+                    forms.append(entry[f"msgstr[{len(forms)}]"])
                 if forms and all(forms):
                     messages[entry["msgid"]] = forms
             elif entry.get("msgstr"):
