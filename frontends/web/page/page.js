@@ -245,6 +245,7 @@
   // the next visit too.
   async function SwitchLanguage(language) {
     await FetchCatalogue(language);
+    if (!speech.catalogues.has(language)) return;  // not fetched: the page stays as it is
     speech.language = language;
     try {
       localStorage.setItem(kLanguageKey, language);
@@ -1390,7 +1391,7 @@
     FitCanvas();
     // The program's texts too come from the catalogue: it is in before the program.
     await languages.ready;
-    speech.language = languages.first;
+    if (speech.catalogues.has(languages.first)) speech.language = languages.first;
     ShowPageTexts();
     if (!early) await Poster();
     const downloads = early || StartDownloads();
