@@ -201,10 +201,7 @@
     const label = (element, words) => element.setAttribute('aria-label', words);
     document.querySelector('meta[name="description"]').content =
         Tr('\'Velmira #1\' Luty\'95, a Polish disk magazine of 1995, read in the browser');
-    text('description-text', state.ownIssue ?
-        Tr('A Polish disk magazine of February 1995, its menus, articles and pictures read in ' +
-           'the browser on an emulated PC.') :
-        Tr('An issue of a disk magazine, read in the browser on an emulated PC.'));
+    text('description-text', IssueDescription());
     text('credits', Tr('Articles and pictures by the magazine\'s editors; the reader by the ' +
                        'Velmira project.'));
     label(canvas, Tr('The magazine\'s screen: arrow keys move, Enter or a click on an entry ' +
@@ -239,6 +236,14 @@
     if (state.hintWords && !$('fullscreen-hint').hidden) text('fullscreen-hint', state.hintWords());
     if (state.problemWords) ShowProblems(state.problemWords, state.nothingShown);
     if (state.module && !$('end').hidden) ShowEndText();
+  }
+
+  // The heading's words: of the sample issue, or of any other.
+  function IssueDescription() {
+    return state.ownIssue ?
+        Tr('A Polish disk magazine of February 1995, its menus, articles and pictures read in ' +
+           'the browser on an emulated PC.') :
+        Tr('An issue of a disk magazine, read in the browser on an emulated PC.');
   }
 
   // The reader's switch: the page speaks the other language at once, and
@@ -1022,10 +1027,7 @@
     const own = files === null;
     state.ownIssue = own;
     $('credits').hidden = !own;
-    $('description-text').textContent = own ?
-        Tr('A Polish disk magazine of February 1995, its menus, articles and pictures read in ' +
-           'the browser on an emulated PC.') :
-        Tr('An issue of a disk magazine, read in the browser on an emulated PC.');
+    $('description-text').textContent = IssueDescription();
     $('save-issue').hidden = !own;
     const links = $('issue-file-links');
     links.replaceChildren();
