@@ -839,15 +839,21 @@ const tests = {
       return {id: element.id || element.textContent, left: box.left, top: box.top,
               right: box.right, bottom: box.bottom, width: box.width, height: box.height};
     }));
-    for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390},
-                            {width: 360, height: 640}, {width: 640, height: 360}]) {
+    // In both languages: the Polish words are longer.
+    const sizes = [{width: 390, height: 844}, {width: 844, height: 390},
+                   {width: 360, height: 640}, {width: 640, height: 360}];
+    for (const [language, viewport] of ['en', 'pl'].flatMap((name) =>
+      sizes.map((size) => [name, size]))) {
       const page = await NewPage(browser);
+      await BrowserLanguages(page, [language]);
       await page.setViewport({...viewport, isMobile: true, hasTouch: true});
       await page.goto(server.url);
+      await page.waitForFunction((name) => document.documentElement.lang === name, {}, language);
       for (const textShown of [false, true]) {
         if (textShown) await page.tap('#text-toggle');
         await NextFrames(page);
-        const what = `${viewport.width} x ${viewport.height}, text ${textShown ? 'shown' : 'hidden'}`;
+        const what = `${language}, ${viewport.width} x ${viewport.height}, ` +
+                     `text ${textShown ? 'shown' : 'hidden'}`;
         const boxes = await boxesOf(page);
         for (const box of boxes.filter((item) => textShown || item.id !== 'article')) {
           assert.ok(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= viewport.width &&
