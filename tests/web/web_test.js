@@ -1,8 +1,8 @@
 // The web page in headless Chromium against the native program: the same
 // keys give the same pictures, byte for byte, after each wait for a key, as
 // do clicks, taps, the wheel and a gamepad; and the page's own parts (end
-// screen, ?issue=, touch keys, swipes, a hidden tab) work with no console
-// error or warning.
+// screen, ?issue=, touch keys, swipes, a hidden tab, English and Polish)
+// work with no console error or warning.
 //   node tests/web/web_test.js VELMIRA SITE_DIR
 // VELMIRA is the native program (its --script runs give the expected
 // pictures), SITE_DIR the built page (build/web).
