@@ -6,6 +6,8 @@
 #include <map>
 
 #include "host/files/file_bytes.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/file_formats.h"
 
 namespace velmira::formats {
@@ -38,11 +40,13 @@ std::vector<std::string> FileProblems(const std::string& name, const std::vector
 std::vector<std::string> PictureProblems(uint64_t size, std::string_view start) {
   std::vector<std::string> problems;
   if (size != kPictureFileBytes) {
-    problems.push_back(std::to_string(size) + " bytes; a picture file is " +
-                       std::to_string(kPictureFileBytes) + " bytes");
+    problems.push_back(
+        Format(TrPlural("%llu byte; a picture file is %d bytes",
+                        "%llu bytes; a picture file is %d bytes", static_cast<unsigned long>(size)),
+               static_cast<unsigned long long>(size), kPictureFileBytes));
   }
   if (start.substr(0, kPictureSignatureLength) != kPictureSignature) {
-    problems.push_back("does not begin with \"PIC\"");
+    problems.push_back(Format(Tr("does not begin with \"%s\""), kPictureSignature));
   }
   return problems;
 }
@@ -53,18 +57,19 @@ std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
   for (size_t i = 0; i < records; ++i) {
     const uint8_t length = file[i * kArticleRecordSize];
     if (length > kArticleLineChars) {
-      problems.push_back("line " + std::to_string(i + 1) + ": length byte " +
-                         std::to_string(length) + " is above 50");
+      problems.push_back(
+          Format(Tr("line %zu: length byte %d is above %d"), i + 1, length, kArticleLineChars));
     }
   }
   if (records > kArticleMaxLines) {
-    problems.push_back(std::to_string(records) + " lines; an article holds at most " +
-                       std::to_string(kArticleMaxLines) + " (99 pages)");
+    problems.push_back(
+        Format(Tr("%zu lines; an article holds at most %d (99 pages)"), records, kArticleMaxLines));
   }
   const size_t extra = file.size() % kArticleRecordSize;
   if (extra) {
-    problems.push_back(std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
-                       " after the last whole record");
+    problems.push_back(Format(TrPlural("%zu byte after the last whole record",
+                                       "%zu bytes after the last whole record", extra),
+                              extra));
   }
   return problems;
 }
@@ -94,7 +99,8 @@ IssueCheck CheckIssue(const std::string& folder) {
   }
   const fs::file_status status = fs::status(folder, failure);
   if (!fs::is_directory(status)) {
-    check.problems.push_back(folder + (fs::exists(status) ? ": not a folder" : ": no such folder"));
+    check.problems.push_back(folder + ": " +
+                             (fs::exists(status) ? Tr("not a folder") : Tr("no such folder")));
     return check;
   }
   // Every entry of the folder under its lower-case name.
@@ -105,14 +111,15 @@ IssueCheck CheckIssue(const std::string& folder) {
     entries[LowerCase(name)].push_back(name);
   }
   if (failure) {
-    check.problems.push_back(folder + ": cannot list the folder (" + failure.message() + ")");
+    check.problems.push_back(folder + ": " +
+                             Format(Tr("cannot list the folder (%s)"), failure.message().c_str()));
     return check;
   }
 
   for (const char* wanted : kIssueFileNames) {
     const auto found = entries.find(wanted);
     if (found == entries.end()) {
-      check.problems.push_back((fs::path(folder) / wanted).string() + ": missing");
+      check.problems.push_back((fs::path(folder) / wanted).string() + ": " + Tr("missing"));
       continue;
     }
     ++check.filesFound;
@@ -121,7 +128,8 @@ IssueCheck CheckIssue(const std::string& folder) {
       std::sort(names.begin(), names.end());
       std::string list;
       for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-      check.problems.push_back(folder + ": " + list + " differ only in case; a DOS disk holds one");
+      check.problems.push_back(
+          folder + ": " + Format(Tr("%s differ only in case; a DOS disk holds one"), list.c_str()));
       continue;
     }
     const std::string path = (fs::path(folder) / names.front()).string();
@@ -138,8 +146,9 @@ IssueCheck CheckIssue(const std::string& folder) {
       check.problems.push_back(path + ": " + problems[i]);
     }
     if (problems.size() > kMostProblemsShown) {
-      check.problems.push_back(path + ": " + std::to_string(problems.size() - kMostProblemsShown) +
-                               " more problems");
+      const size_t more = problems.size() - kMostProblemsShown;
+      check.problems.push_back(
+          path + ": " + Format(TrPlural("%zu more problem", "%zu more problems", more), more));
     }
   }
   return check;
@@ -164,9 +173,11 @@ std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
         !IsEmptyArticle(bytes)) {
       continue;
     }
-    warnings.push_back((fs::path(folder) / name).string() + ": warning: an empty article (" +
-                       (bytes.empty() ? "no lines" : "only blank lines") +
-                       "); its pages show nothing");
+    warnings.push_back(
+        (fs::path(folder) / name).string() + ": " +
+        (bytes.empty()
+             ? Tr("warning: an empty article (no lines); its pages show nothing")
+             : Tr("warning: an empty article (only blank lines); its pages show nothing")));
   }
   std::sort(warnings.begin(), warnings.end());
   return warnings;
@@ -185,13 +196,14 @@ std::string IssueFileList() {
     articles += (i == 2 ? "" : " ");
     articles += kIssueFileNames[i];
   }
-  return std::string(kIssueFileNames[0]) + ", " + kIssueFileNames[1] + " and the articles " +
-         articles;
+  return Format(Tr("%s, %s and the articles %s"), kIssueFileNames[0], kIssueFileNames[1],
+                articles.c_str());
 }
 
 std::string NotAnIssueMessage(const std::string& folder) {
-  return "'" + folder + "' is not an issue folder: an issue holds " + IssueFileList() +
-         "; this folder holds none of them";
+  return Format(
+      Tr("'%s' is not an issue folder: an issue holds %s; this folder holds none of them"),
+      folder.c_str(), IssueFileList().c_str());
 }
 
 }  // namespace velmira::formats

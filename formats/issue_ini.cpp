@@ -7,6 +7,8 @@
 #include "formats/article.h"
 #include "formats/issue_check.h"
 #include "host/files/file_bytes.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "host/text/utf8.h"
 #include "platform/file_formats.h"
 
@@ -44,11 +46,11 @@ bool CountCharacters(std::string_view value, size_t& count, std::string& error) 
   for (size_t pos = 0; pos < value.size();) {
     char32_t c = 0;
     if (!ReadUtf8Character(value, pos, c)) {
-      error = "not valid UTF-8";
+      error = Tr("not valid UTF-8");
       return false;
     }
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-      error = "a control character";
+      error = Tr("a control character");
       return false;
     }
     ++count;
@@ -79,24 +81,23 @@ std::string* SettingOf(IssueSettings& settings, Section section, const std::stri
 
 // Why value cannot be key's, or empty when it can.
 std::string ValueProblem(Section section, const std::string& key, std::string_view value) {
-  if (value.empty()) return "no value";
+  if (value.empty()) return Tr("no value");
   size_t characters = 0;
   std::string error;
   if (!CountCharacters(value, characters, error)) return error;
   if (section == Section::Top && key == "farewell" && characters > kFarewellMaxChars) {
-    return std::to_string(characters) + " characters; the farewell is at most " +
-           std::to_string(kFarewellMaxChars);
+    return Format(Tr("%zu characters; the farewell is at most %zu"), characters, kFarewellMaxChars);
   }
   if (section == Section::Top && key == "text" && value != "lines" && value != "flow") {
-    return "'" + std::string(value) + "' is neither lines nor flow";
+    return Format(Tr("'%s' is neither lines nor flow"), std::string(value).c_str());
   }
   if (section == Section::Titles) {
     std::string codes;
     std::vector<std::string> errors;
     if (!TextToLineCodes(value, codes, errors)) return errors.front();
     if (codes.size() > kTitleMaxChars) {
-      return std::to_string(codes.size()) + " characters in the font; a title is at most " +
-             std::to_string(kTitleMaxChars);
+      return Format(Tr("%zu characters in the font; a title is at most %zu"), codes.size(),
+                    kTitleMaxChars);
     }
   }
   return {};
@@ -155,7 +156,7 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
 
     if (line.front() == '[') {
       if (line.back() != ']') {
-        problem("a section is written [name]: the closing ] is missing", false);
+        problem(Tr("a section is written [name]: the closing ] is missing"), false);
         section = Section::Unknown;
         continue;
       }
@@ -164,15 +165,16 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
                 : name == "menus" ? Section::Menus
                                   : Section::Unknown;
       if (section == Section::Unknown) {
-        problem("unknown section [" + std::string(line.substr(1, line.size() - 2)) +
-                    "] (there are [titles] and [menus]); its lines are not read",
+        problem(Format(Tr("unknown section [%s] (there are [titles] and [menus]); its lines are "
+                          "not read"),
+                       std::string(line.substr(1, line.size() - 2)).c_str()),
                 true);
       }
       continue;
     }
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      problem("neither 'key = value' nor [section]", false);
+      problem(Tr("neither 'key = value' nor [section]"), false);
       continue;
     }
     if (section == Section::Unknown) continue;
@@ -182,21 +184,23 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
         section == Section::Top ? key : std::string("[") + SectionName(section) + "] " + key;
     std::string* setting = SettingOf(settings, section, key);
     if (!setting) {
-      problem("unknown key '" + key + "'" +
-                  (section == Section::Top ? " before any section"
-                                           : " in [" + std::string(SectionName(section)) + "]") +
-                  " (known: " + KeysOf(section) + ")",
+      problem(section == Section::Top
+                  ? Format(Tr("unknown key '%s' before any section (known: %s)"), key.c_str(),
+                           KeysOf(section).c_str())
+                  : Format(Tr("unknown key '%s' in [%s] (known: %s)"), key.c_str(),
+                           SectionName(section), KeysOf(section).c_str()),
               true);
       continue;
     }
     const std::string why = ValueProblem(section, key, value);
     if (!why.empty()) {
-      problem(where + ": " + why + "; \"" + *setting + "\" is kept", false);
+      problem(Format(Tr("%s: %s; \"%s\" is kept"), where.c_str(), why.c_str(), setting->c_str()),
+              false);
       continue;
     }
     const std::string id = std::string(SectionName(section)) + "." + key;
     if (std::find(given.begin(), given.end(), id) != given.end()) {
-      problem(where + " given again; this line's value is used", true);
+      problem(Format(Tr("%s given again; this line's value is used"), where.c_str()), true);
     }
     given.push_back(id);
     *setting = std::string(value);
@@ -211,8 +215,7 @@ std::string IssueIniMessage(const std::string& file, const IssueIniProblem& prob
     message += std::to_string(problem.line);
   }
   message += ": ";
-  if (problem.warning) message += "warning: ";
-  message += problem.message;
+  message += problem.warning ? Format(Tr("warning: %s"), problem.message.c_str()) : problem.message;
   return message;
 }
 
@@ -259,8 +262,9 @@ IssueIniRead ReadIssueIni(const std::string& folder) {
   if (names.size() > 1) {
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-    read.errors.push_back(folder + ": " + list +
-                          " differ only in case; a DOS disk holds one (none is read)");
+    read.errors.push_back(
+        folder + ": " +
+        Format(Tr("%s differ only in case; a DOS disk holds one (none is read)"), list.c_str()));
     return read;
   }
   const std::string path = (fs::path(folder) / names.front()).string();

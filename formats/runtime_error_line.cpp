@@ -1,50 +1,55 @@
 #include "formats/runtime_error_line.h"
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
 namespace velmira::formats {
 
 using namespace velmira::platform;
+using namespace velmira::host;
 
 namespace {
 
 constexpr uint16_t kOutOfHeap = 203;
 
+// What was done to the file NAME in FOLDER and why it failed, as a format
+// of the name, the folder and the reason.
 const char* WhatFailed(FileOp op) {
   switch (op) {
     case FileOp::Open:
-      return "cannot open";
+      return Tr("cannot open '%s' in %s: %s");
     case FileOp::Read:
-      return "cannot read";
+      return Tr("cannot read '%s' in %s: %s");
     case FileOp::Size:
-      return "cannot tell the size of";
+      return Tr("cannot tell the size of '%s' in %s: %s");
     case FileOp::Position:
-      return "cannot tell the position in";
+      return Tr("cannot tell the position in '%s' in %s: %s");
     case FileOp::Seek:
-      return "cannot seek in";
+      return Tr("cannot seek in '%s' in %s: %s");
     case FileOp::Close:
-      return "cannot close";
+      return Tr("cannot close '%s' in %s: %s");
   }
-  return "cannot use";
+  return Tr("cannot use '%s' in %s: %s");
 }
 
 std::string Why(DosError error) {
   switch (error) {
     case kDosFileNotFound:
-      return "no such file";
+      return Tr("no such file");
     case kDosPathNotFound:
-      return "no such folder";
+      return Tr("no such folder");
     case kDosTooManyOpenFiles:
-      return "too many open files";
+      return Tr("too many open files");
     case kDosAccessDenied:
-      return "access denied";
+      return Tr("access denied");
     case kDosBadHandle:
-      return "the file is not open";
+      return Tr("the file is not open");
     case kDosReadPastEnd:
-      return "the file ends inside a record";
+      return Tr("the file ends inside a record");
     default:
-      return "DOS error " + std::to_string(error);
+      return Format(Tr("DOS error %d"), static_cast<int>(error));
   }
 }
 
@@ -53,18 +58,19 @@ std::string Why(DosError error) {
 std::string RuntimeErrorLine(const std::string& issueFolder, uint32_t heapBytes) {
   const uint16_t number = RuntimeErrorNumber();
   if (number == 0) return "";
-  const std::string tail = " (runtime error " + std::to_string(number) + ")";
-  if (number == kOutOfHeap) {
-    return "out of memory: the emulated heap of " + std::to_string(heapBytes / 1024) +
-           " KiB is used up; a larger --heap gives more" + tail;
-  }
+  std::string line;
   const FileFailure& failure = LastFileFailure();
-  if (failure.error == number) {
-    std::string line = WhatFailed(failure.op);
-    line += " '" + failure.name + "' in " + issueFolder + ": " + Why(failure.error) + tail;
-    return line;
+  if (number == kOutOfHeap) {
+    line = Format(Tr("out of memory: the emulated heap of %u KiB is used up; a larger --heap gives "
+                     "more"),
+                  static_cast<unsigned>(heapBytes / 1024));
+  } else if (failure.error == number) {
+    line = Format(WhatFailed(failure.op), failure.name.c_str(), issueFolder.c_str(),
+                  Why(failure.error).c_str());
+  } else {
+    line = Tr("the program ended with a runtime error");
   }
-  return "the program ended with a runtime error" + tail;
+  return Format(Tr("%s (runtime error %d)"), line.c_str(), static_cast<int>(number));
 }
 
 }  // namespace velmira::formats

@@ -69,8 +69,208 @@
   const kStickDeadZone = 0.5;
   // Lines of an article on one page of the program's viewer.
   const kLinesPerPage = 20;
+  // The languages the page speaks, English first; the build writes in those
+  // of po/LINGUAS, each with its catalogue in locale/LANG.json.
+  const kLanguages = JSON.parse('@VELMIRA_PAGE_LANGUAGES_JSON@');
+  // Each language's name in itself, for the switch.
+  const kLanguageNames = {en: 'English', pl: 'Polski'};
+  const kLanguageKey = 'velmira-language';
 
   const $ = (id) => document.getElementById(id);
+
+  // ---- the page's language: its own texts and those of the C++ compiled
+  // into it come from one catalogue, po/LANG.po made into locale/LANG.json
+
+  const speech = {
+    language: 'en',
+    catalogues: new Map([['en', null]]),  // language -> its catalogue, once fetched
+    fetching: new Map(),  // language -> the promise of its catalogue
+  };
+
+  // Gettext's Plural-Forms rule, as the build parsed it into a tree.
+  function PluralForm(rule, n) {
+    if (rule === 'n') return n;
+    if (typeof rule === 'number') return rule;
+    const [operator, ...operands] = rule;
+    const at = (i) => PluralForm(operands[i], n);
+    switch (operator) {
+      case '?:': return at(0) ? at(1) : at(2);
+      case '!': return at(0) ? 0 : 1;
+      case '||': return at(0) || at(1) ? 1 : 0;
+      case '&&': return at(0) && at(1) ? 1 : 0;
+      case '==': return at(0) === at(1) ? 1 : 0;
+      case '!=': return at(0) !== at(1) ? 1 : 0;
+      case '<': return at(0) < at(1) ? 1 : 0;
+      case '>': return at(0) > at(1) ? 1 : 0;
+      case '<=': return at(0) <= at(1) ? 1 : 0;
+      case '>=': return at(0) >= at(1) ? 1 : 0;
+      case '+': return at(0) + at(1);
+      case '-': return at(0) - at(1);
+      case '*': return at(0) * at(1);
+      case '/': return at(1) ? Math.trunc(at(0) / at(1)) : 0;
+      case '%': return at(1) ? at(0) % at(1) : 0;
+      default: return 0;
+    }
+  }
+
+  // The text in the page's language (the form for count where plural is
+  // given), or the English one where the catalogue has none.
+  function Translate(english, plural, count) {
+    const catalogue = speech.catalogues.get(speech.language);
+    const found = catalogue ? catalogue.messages[english] : undefined;
+    if (plural === null || plural === undefined) return typeof found === 'string' ? found : english;
+    if (Array.isArray(found)) {
+      const form = found[PluralForm(catalogue.plural, Math.abs(Math.trunc(count)))];
+      if (form) return form;
+    }
+    return count === 1 ? english : plural;
+  }
+
+  function Tr(english) {
+    return Translate(english, null, 1);
+  }
+
+  function TrPlural(singular, plural, count) {
+    return Translate(singular, plural, count);
+  }
+
+  // A text's placeholders filled in order: %s and %d each take the next
+  // value, %% is a percent sign.
+  function Fill(text, ...values) {
+    let next = 0;
+    return text.replace(/%[sd%]/g, (directive) =>
+      directive === '%%' ? '%' : String(values[next++]));
+  }
+
+  // The texts in each language the page has a catalogue of, for words made
+  // once from what is gone by the time the reader switches.
+  function InEveryLanguage(words) {
+    const shown = speech.language;
+    const every = {};
+    try {
+      for (const [language] of speech.catalogues) {
+        speech.language = language;
+        every[language] = words();
+      }
+    } finally {
+      speech.language = shown;
+    }
+    return () => every[speech.language] || every.en;
+  }
+
+  // The language a reader chose here before, else the first of the
+  // browser's languages that the page speaks, else English.
+  function FirstLanguage() {
+    try {
+      const saved = localStorage.getItem(kLanguageKey);
+      if (kLanguages.includes(saved)) return saved;
+    } catch (error) {
+      // No storage: the browser's languages decide.
+    }
+    for (const tag of navigator.languages || [navigator.language || '']) {
+      const language = String(tag).toLowerCase().split('-')[0];
+      if (kLanguages.includes(language)) return language;
+    }
+    return 'en';
+  }
+
+  // Resolves with the language's catalogue fetched (English has none);
+  // without it the page speaks English.
+  function FetchCatalogue(language) {
+    if (!speech.fetching.has(language)) speech.fetching.set(language, FetchOne(language));
+    return speech.fetching.get(language);
+  }
+
+  async function FetchOne(language) {
+    if (speech.catalogues.has(language)) return;
+    try {
+      const response = await fetch(`locale/${language}.json`);
+      if (!response.ok) throw new Error(`HTTP ${response.status}`);
+      speech.catalogues.set(language, await response.json());
+    } catch (error) {
+      console.warn(`locale/${language}.json: ${error.message}; the page speaks English`);
+    }
+  }
+
+  // The page's own texts in its language: those of index.html (kept there in
+  // English for a browser without scripts) and those shown at the time.
+  function ShowPageTexts() {
+    const html = document.documentElement;
+    html.lang = speech.language;
+    const text = (id, words) => { $(id).textContent = words; };
+    const label = (element, words) => element.setAttribute('aria-label', words);
+    document.querySelector('meta[name="description"]').content =
+        Tr('\'Velmira #1\' Luty\'95, a Polish disk magazine of 1995, read in the browser');
+    text('description-text', IssueDescription());
+    text('credits', Tr('Articles and pictures by the magazine\'s editors; the reader by the ' +
+                       'Velmira project.'));
+    label(canvas, Tr('The magazine\'s screen: arrow keys move, Enter or a click on an entry ' +
+                     'opens it, Esc goes back'));
+    text('end-title', Tr('The program has ended'));
+    text('again', Tr('Start again'));
+    if (!state.loadingWords) text('loading', Tr('Loading…'));
+    else text('loading', state.loadingWords());
+    text('start', Tr('Start the magazine'));
+    label($('touch-keys'), Tr('Keys'));
+    const keys = document.querySelectorAll('#touch-keys button');
+    const keyNames = [Tr('Up'), Tr('Down'), Tr('Left'), Tr('Right')];
+    keyNames.forEach((name, i) => label(keys[i], name));
+    label($('controls'), Tr('Page controls'));
+    text('fullscreen', Tr('Fullscreen'));
+    text('screenshot', Tr('Screenshot'));
+    text('from-start', Tr('From the beginning'));
+    text('text-toggle', Tr('Text'));
+    text('speed-label', Tr('Speed'));
+    text('save-issue', Tr('Save issue (.zip)'));
+    text('open-folder', Tr('Open issue folder…'));
+    text('open-files', Tr('Open issue files…'));
+    text('issue-files-label', Tr('The issue\'s files:'));
+    // The switch names the language it goes to, in that language.
+    const other = kLanguages[(kLanguages.indexOf(speech.language) + 1) % kLanguages.length];
+    const button = $('language');
+    button.hidden = kLanguages.length < 2;
+    button.lang = other;
+    button.textContent = other.toUpperCase();
+    button.title = kLanguageNames[other] || other;
+    button.dataset.language = other;
+    if (state.hintWords && !$('fullscreen-hint').hidden) text('fullscreen-hint', state.hintWords());
+    if (state.problemWords) ShowProblems(state.problemWords, state.nothingShown);
+    if (state.module && !$('end').hidden) ShowEndText();
+  }
+
+  // The heading's words: of the sample issue, or of any other.
+  function IssueDescription() {
+    return state.ownIssue ?
+        Tr('A Polish disk magazine of February 1995, its menus, articles and pictures read in ' +
+           'the browser on an emulated PC.') :
+        Tr('An issue of a disk magazine, read in the browser on an emulated PC.');
+  }
+
+  // The reader's switch: the page speaks the other language at once, and
+  // the next visit too.
+  async function SwitchLanguage(language) {
+    await FetchCatalogue(language);
+    if (!speech.catalogues.has(language)) return;  // not fetched: the page stays as it is
+    speech.language = language;
+    try {
+      localStorage.setItem(kLanguageKey, language);
+    } catch (error) {
+      // No storage: for this visit only.
+    }
+    ShowPageTexts();
+    Announce(kLanguageNames[language] || language);
+  }
+
+  function StartLanguages() {
+    const first = FirstLanguage();
+    return {first, ready: FetchCatalogue(first)};
+  }
+
+  // The other languages' catalogues, once the magazine is on its way, so
+  // that the switch changes the page at once.
+  function FetchOtherCatalogues() {
+    for (const language of kLanguages) FetchCatalogue(language);
+  }
   // The page's parts, once the document is there (this script runs as soon
   // as it arrives, to start the downloads).
   let canvas = null;
@@ -100,6 +300,13 @@
     addressProblems: [],  // what is wrong in the page's address, named with the issue's
     pixelRatio: null,  // the media query that tells of a new device pixel ratio
     hintTimer: 0,  // hides the fullscreen hint
+    // What is shown, as functions that give it in the page's language, so
+    // that a switch of language shows it anew.
+    problemWords: null,
+    nothingShown: false,
+    hintWords: null,
+    loadingWords: null,
+    ownIssue: true,  // the page's own sample issue, as its words say
   };
 
   // ---- the canvas
@@ -412,7 +619,7 @@
   function Download(sourceCanvas, name) {
     return new Promise((resolve, reject) => sourceCanvas.toBlob((blob) => {
       if (!blob) {
-        reject(new Error(`${name} could not be made`));
+        reject(new Error(Fill(Tr('%s could not be made'), name)));
         return;
       }
       const link = document.createElement('a');
@@ -427,21 +634,22 @@
   async function SaveScreenshot() {
     const number = NextShotNumber();
     const names = [ShotName(number, ''), ShotName(number, '-4x3')];
-    Announce(`Saving the screenshot as ${names[0]} and ${names[1]}…`);
+    Announce(Fill(Tr('Saving the screenshot as %s and %s…'), names[0], names[1]));
     try {
       await Promise.all([
         Download(canvas, names[0]),
         Download(FourByThreePicture(context.getImageData(0, 0, kWidth, kHeight)), names[1])]);
-      Announce(`Screenshot saved as ${names[0]} and ${names[1]}`);
+      Announce(Fill(Tr('Screenshot saved as %s and %s'), names[0], names[1]));
     } catch (error) {
-      Announce(`Screenshot not saved: ${error.message}`);
+      Announce(Fill(Tr('Screenshot not saved: %s'), error.message));
     }
   }
 
   // ---- text for screen readers and copying
 
-  // The magazine's words (menus, titles, "strona") are Polish, the page's own English.
-  function Announce(text, lang = 'en') {
+  // The magazine's words (menus, titles, "strona" as its viewer shows it)
+  // are Polish, the page's own in the page's language.
+  function Announce(text, lang = speech.language) {
     const announce = $('announce');
     announce.lang = lang;
     announce.textContent = text;
@@ -529,9 +737,13 @@
   // The issue's problems below the controls; where the page shows no
   // magazine at all (nothingShown), what kept it from one is written over
   // the empty screen.
+  // lines: the lines, or a function that gives them in the page's language.
   function ShowProblems(lines, nothingShown = false) {
+    const words = typeof lines === 'function' ? lines : () => lines;
+    state.problemWords = words;
+    state.nothingShown = nothingShown;
     const problems = $('problems');
-    const all = [...state.addressProblems, ...lines];
+    const all = [...state.addressProblems.map((problem) => problem()), ...words()];
     problems.textContent = all.join('\n');
     problems.hidden = all.length === 0;
     problems.classList.toggle('nothing-shown', nothingShown);
@@ -618,20 +830,20 @@
 
   // Why no issue could be read at base (the name shown for it: shownName),
   // in words: not found, refused by the other server, or no network.
+  // Gives a function of the words in the page's language.
   async function FailureWords(failure, shownName) {
     if (failure.answers) {
-      const lines = [`No issue at ${shownName}: the server answered`];
-      for (const answer of failure.answers) {
-        lines.push(`  ${answer.url}: HTTP ${answer.status} ${answer.statusText}`.trimEnd());
-      }
-      lines.push('Is the address right? The folder must hold file001.dat, file002.dat and the ' +
-                 `articles ${kIssueFiles.slice(2).join(' ')}.`);
-      return lines;
+      return () => [
+        Fill(Tr('No issue at %s: the server answered'), shownName),
+        ...failure.answers.map((answer) =>
+          `  ${answer.url}: HTTP ${answer.status} ${answer.statusText}`.trimEnd()),
+        Fill(Tr('Is the address right? The folder must hold file001.dat, file002.dat and the ' +
+                'articles %s.'), kIssueFiles.slice(2).join(' '))];
     }
     const url = new URL(failure.unreachable.url);
     if (!navigator.onLine) {
-      return [`No network: ${url.href} could not be fetched.`,
-              'Reload the page once the network is back.'];
+      return () => [Fill(Tr('No network: %s could not be fetched.'), url.href),
+                    Tr('Reload the page once the network is back.')];
     }
     if (url.origin !== location.origin) {
       // A request that the browser may not read still reaches a server that
@@ -644,13 +856,16 @@
         // Not there, or no network after all.
       }
       if (reached) {
-        return [`The server at ${url.origin} does not let this page read ${shownName} (CORS).`,
-                'Ask its owner to send the header "Access-Control-Allow-Origin: *" (or ' +
-                `"Access-Control-Allow-Origin: ${location.origin}") with the issue's files.`];
+        return () => [
+          Fill(Tr('The server at %s does not let this page read %s (CORS).'), url.origin,
+               shownName),
+          Fill(Tr('Ask its owner to send the header "Access-Control-Allow-Origin: *" (or ' +
+                  '"Access-Control-Allow-Origin: %s") with the issue\'s files.'),
+               location.origin)];
       }
     }
-    return [`No answer from ${url.origin}: ${url.href} could not be fetched.`,
-            'The server may be down or the address wrong, or there is no network.'];
+    return () => [Fill(Tr('No answer from %s: %s could not be fetched.'), url.origin, url.href),
+                  Tr('The server may be down or the address wrong, or there is no network.')];
   }
 
   // Files chosen or dropped: those whose names are the issue's, in any case.
@@ -678,11 +893,16 @@
 
   // The words for an issue the page does not run: it needs both pictures
   // whole; the check's lines about them say what is wrong.
+  // lines gives the check's lines in the page's language; gives a function
+  // of the words in it.
   function NotShownWords(shownName, lines, running) {
-    const goesOn = running ? ' The magazine goes on with the issue it shows.' : '';
-    return [`Not opened: ${shownName} cannot be shown, as an issue needs both its picture ` +
-            `files, file001.dat and file002.dat, whole.${goesOn}`,
-            ...lines.filter((line) => /file00[12]\.dat/i.test(line))];
+    return () => [
+      Fill(running ? Tr('Not opened: %s cannot be shown, as an issue needs both its picture ' +
+                        'files, file001.dat and file002.dat, whole. The magazine goes on with ' +
+                        'the issue it shows.') :
+                     Tr('Not opened: %s cannot be shown, as an issue needs both its picture ' +
+                        'files, file001.dat and file002.dat, whole.'), shownName),
+      ...lines().filter((line) => /file00[12]\.dat/i.test(line))];
   }
 
   // Runs the program on fetched files as soon as the two pictures, which it
@@ -708,7 +928,9 @@
     await Promise.all(put.slice(0, 2));
     if (Check(folder).soundPictures < 2) {
       await Promise.all(put);
-      ShowProblems(NotShownWords(shownName, Check(folder).lines, false), true);
+      // The folder goes: its lines are kept in every language.
+      ShowProblems(NotShownWords(shownName, InEveryLanguage(() => Check(folder).lines), false),
+                   true);
       RemoveFolder(folder);
       return -1;
     }
@@ -785,7 +1007,13 @@
   // Checks the issue and names its problems on the page, and the issue.
   function CheckIssue(folder) {
     const check = Check(folder);
-    ShowProblems(check.lines);
+    // Checked again in another language at a switch.
+    let first = check.lines;
+    ShowProblems(() => {
+      const lines = first || Check(folder).lines;
+      first = null;
+      return lines;
+    });
     document.title = check.name || kPageTitle;
     $('issue-name').textContent = check.name || kPageTitle;
     return check.found;
@@ -797,11 +1025,9 @@
   // files the reader opened, nothing to save.
   function DescribeIssue(files) {
     const own = files === null;
+    state.ownIssue = own;
     $('credits').hidden = !own;
-    if (!own) {
-      $('description').firstChild.textContent =
-          'An issue of a disk magazine, read in the browser on an emulated PC. ';
-    }
+    $('description-text').textContent = IssueDescription();
     $('save-issue').hidden = !own;
     const links = $('issue-file-links');
     links.replaceChildren();
@@ -839,11 +1065,17 @@
   }
 
   function ShowEnd() {
-    $('console').textContent =
-        InReadersWords(state.module.UTF8ToString(state.module._VelmiraEndText()), state.folder);
+    ShowEndText();
     $('end').hidden = false;
     $('again').focus();
-    Announce('The program has ended');
+    Announce(Tr('The program has ended'));
+  }
+
+  // The console's last text and the host's line about a runtime error, in
+  // the page's language at the time.
+  function ShowEndText() {
+    $('console').textContent =
+        InReadersWords(state.module.UTF8ToString(state.module._VelmiraEndText()), state.folder);
   }
 
   async function StopRun() {
@@ -866,34 +1098,46 @@
   async function OpenFiles(chosenFiles) {
     const files = [...chosenFiles];  // the input's list empties when it is reset
     const first = files[0] && files[0].webkitRelativePath;
-    const shownName = first ? first.split('/')[0] : 'the chosen files';
+    const folderName = first ? first.split('/')[0] : '';
     let chosen;
     try {
       chosen = await ReadChosenFiles(files);
     } catch (error) {
-      ShowProblems([`Not opened: ${shownName} cannot be read (${error.message}).`], NothingShown());
+      ShowProblems(() => [folderName ?
+          Fill(Tr('Not opened: %s cannot be read (%s).'), folderName, error.message) :
+          Fill(Tr('Not opened: the chosen files cannot be read (%s).'), error.message)],
+                   NothingShown());
       return;
     }
     if (chosen.length === 0) {
       const names = files.map((file) => file.name);
       const listed = names.length > 4 ? ` (${names.slice(0, 4).join(', ')}, …)` :
                      names.length > 0 ? ` (${names.join(', ')})` : '';
-      const hold = shownName === 'the chosen files' ? 'hold' : 'holds';
-      ShowProblems([`Not opened: ${shownName}${listed} ${hold} none of an issue's files: ` +
-                    `file001.dat, file002.dat and the articles ${kIssueFiles.slice(2).join(' ')}.` +
-                    (state.running ? ' The magazine goes on with the issue it shows.' : '')],
+      const articles = kIssueFiles.slice(2).join(' ');
+      const running = state.running !== null;
+      ShowProblems(() => [
+        (folderName ?
+             Fill(Tr('Not opened: %s%s holds none of an issue\'s files: file001.dat, ' +
+                     'file002.dat and the articles %s.'), folderName, listed, articles) :
+             Fill(Tr('Not opened: the chosen files%s hold none of an issue\'s files: ' +
+                     'file001.dat, file002.dat and the articles %s.'), listed, articles)) +
+        (running ? ` ${Tr('The magazine goes on with the issue it shows.')}` : '')],
                    NothingShown());
       return;
     }
+    // The name the page's messages give the files.
+    const shownName = folderName || Tr('the chosen files');
     const folder = PutIssue(chosen, shownName);
     const check = Check(folder);
     if (check.soundPictures < 2) {
-      ShowProblems(NotShownWords(shownName, check.lines, state.running !== null), NothingShown());
+      ShowProblems(NotShownWords(shownName, InEveryLanguage(() => Check(folder).lines),
+                                 state.running !== null), NothingShown());
       RemoveFolder(folder);
       return;
     }
     DescribeIssue([]);
-    state.readingKey = ReadingKey(shownName);
+    // Kept under the same name in every language.
+    state.readingKey = ReadingKey(folderName || 'the chosen files');
     Restart(folder);
   }
 
@@ -931,8 +1175,10 @@
       }
     }
     const hint = $('fullscreen-hint');
-    hint.textContent = locked ? 'Esc goes to the magazine: hold Esc to leave fullscreen.' :
-        'Esc leaves fullscreen in this browser, as does the Fullscreen button.';
+    state.hintWords = () => (locked ?
+        Tr('Esc goes to the magazine: hold Esc to leave fullscreen.') :
+        Tr('Esc leaves fullscreen in this browser, as does the Fullscreen button.'));
+    hint.textContent = state.hintWords();
     hint.hidden = false;
     Announce(hint.textContent);
     clearTimeout(state.hintTimer);
@@ -959,8 +1205,9 @@
         }
         select.value = option.value;
       } else {
-        state.addressProblems.push(`?speed=${asked} is not a speed: give a factor from ` +
-                                   `${kSlowest} to ${kFastest}. The magazine runs at 1×.`);
+        state.addressProblems.push(() => Fill(
+            Tr('?speed=%s is not a speed: give a factor from %s to %s. The magazine runs at 1×.'),
+            asked, kSlowest, kFastest));
         ShowProblems([]);
       }
     }
@@ -968,7 +1215,7 @@
     select.addEventListener('change', () => {
       state.speed = Number(select.value);
       if (state.module) state.module._VelmiraSetSpeed(state.speed);
-      Announce(`Speed ${select.selectedOptions[0].textContent}`);
+      Announce(Fill(Tr('Speed %s'), select.selectedOptions[0].textContent));
     });
   }
 
@@ -1013,6 +1260,7 @@
       OpenFiles(entries.length > 0 ? entries : plain);
     });
     $('again').addEventListener('click', () => Run(state.folder));
+    $('language').addEventListener('click', () => SwitchLanguage($('language').dataset.language));
     $('menu').addEventListener('click', AfterClick);
     canvas.addEventListener('pointerdown', FocusCanvas);
     document.addEventListener('keydown', KeyDown);
@@ -1092,7 +1340,7 @@
       const element = document.createElement('script');
       element.src = 'velmira.js';
       element.onload = resolve;
-      element.onerror = () => reject(new Error('cannot load velmira.js'));
+      element.onerror = () => reject(new Error(Tr('cannot load velmira.js')));
       document.head.appendChild(element);
     });
     const asked = new URLSearchParams(location.search).get('issue');
@@ -1136,20 +1384,25 @@
     FocusCanvas();
   }
 
-  async function Start(early) {
+  async function Start(early, languages) {
     canvas = $('screen');
     // Read back for screenshots and by scripts; a small canvas costs little on the CPU.
     context = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
     stage = $('stage');
     StartControls();
     FitCanvas();
+    // The program's texts too come from the catalogue: it is in before the program.
+    await languages.ready;
+    if (speech.catalogues.has(languages.first)) speech.language = languages.first;
+    ShowPageTexts();
     if (!early) await Poster();
     const downloads = early || StartDownloads();
+    FetchOtherCatalogues();
     if (!downloads.issue.sample) DescribeIssue([]);
     await downloads.script;
     const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
                   articleClosed: ArticleClosed, placeChanged: PlaceChanged,
-                  readingChanged: ReadingChanged};
+                  readingChanged: ReadingChanged, translate: Translate};
     state.module = await StartVelmiraModule({
       page,
       instantiateWasm(imports, receive) {
@@ -1166,9 +1419,11 @@
     Promise.all([...downloads.issue.files, downloads.issue.ini]).then(StartOffline);
   }
 
+  const languages = StartLanguages();
   const downloads = kAutostart ? StartDownloads() : null;
-  const start = () => Start(downloads).catch((error) => {
-    $('loading').textContent = `The magazine cannot start: ${error.message}`;
+  const start = () => Start(downloads, languages).catch((error) => {
+    state.loadingWords = () => Fill(Tr('The magazine cannot start: %s'), error.message);
+    $('loading').textContent = state.loadingWords();
   });
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();
