@@ -229,14 +229,14 @@ page="$docs/man/pl/man1/velmira.1.gz"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
   fail "man -l pl/velmira.1.gz: status $?"
 [ -z "$warnings" ] || fail "man -l pl/velmira.1.gz: $warnings"
-out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -M "$docs/man" -L pl velmira 2>&1 | head -5)
-case "$out" in *"velmira - czytnik"*) ;; *) fail "man -L pl velmira: $out" ;; esac
+out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 | head -5)
+case "$out" in *"czytnik magazynu"*) ;; *) fail "man -l pl/velmira.1.gz is not Polish: $out" ;; esac
 if [ -z "$root" ]; then
   if [ "$docs" = "$share" ]; then
     out=$(MANWIDTH=80 man velmira 2>&1 | head -5)
     case "$out" in *"velmira - read"*) ;; *) fail "man velmira: $out" ;; esac
-    out=$(MANWIDTH=80 man -L pl velmira 2>&1 | head -5)
-    case "$out" in *"velmira - czytnik"*) ;; *) fail "man -L pl velmira: $out" ;; esac
+    out=$(env -u LC_ALL MANWIDTH=80 man -L pl velmira 2>&1 | head -5)
+    case "$out" in *"czytnik magazynu"*) ;; *) fail "man -L pl velmira: $out" ;; esac
   fi
   # The installed programs find their catalogues (where dpkg keeps /usr/share/locale).
   if [ -e /usr/share/locale/pl/LC_MESSAGES/velmira.mo ]; then
