@@ -97,9 +97,22 @@ cp src/articles/mk2.txt src/articles/mk3.txt
 both 0 "src/articles/mk3.txt: warning: is none of the nine articles" \
   "src/articles/mk3.txt: ostrzeżenie: nie jest żadnym z dziewięciu artykułów" \
   "$issue" build src
-both 0 "src/issue: ok, 11 files made (0 converted, 11 unchanged), issue.ini copied, index.json; 1 warning" \
-  "src/issue: ok, zrobiono 11 plików (zamienione: 0, bez zmian: 11), skopiowano issue.ini, index.json; 1 ostrzeżenie" \
-  "$issue" build src
+# A build again in the same language keeps every file; a warning kept from an
+# earlier build comes back in the language of this one.
+printf 'Trzy kropki\xe2\x80\xa6\n' >>src/articles/mk2.txt
+for language in english polish english; do
+  "$language" "$issue" build src >/dev/null 2>&1 || fail "$language: velmira-issue build src: status $?"
+  output=$("$language" "$issue" build src 2>&1)
+  if [ "$language" = english ]; then
+    want="src/issue: ok, 11 files made (0 converted, 11 unchanged), issue.ini copied, index.json; 2 warnings"
+    note="src/articles/mk2.txt: warning: 1 character the font lacks given as what it has: … as ..."
+  else
+    want="src/issue: ok, zrobiono 11 plików (zamienione: 0, bez zmian: 11), skopiowano issue.ini, index.json; 2 ostrzeżenia"
+    note="src/articles/mk2.txt: ostrzeżenie: 1 znak spoza czcionki zastąpiony tym, co w niej jest: … jako ..."
+  fi
+  grep -qF -- "$want" <<<"$output" || fail "$language: the second build did not say '$want': $output"
+  grep -qF -- "$note" <<<"$output" || fail "$language: the kept warning is not '$note': $output"
+done
 
 # velmira-check: its help in each language; what scripts read stays the same:
 # "DIR: ok" and status 0 for the built issue, status 1 and lines naming the

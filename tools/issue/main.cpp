@@ -242,6 +242,14 @@ std::string ContentKey(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
+// The language the warnings are written in, as its code.
+std::string MessagesLanguage() {
+  // TRANSLATORS: the code of this translation's language (pl for Polish); an
+  // earlier build's warnings are shown again only in the language they were
+  // written in.
+  return Tr("en");
+}
+
 // What an earlier build made: by file name, the content keys of its source
 // and of the file made (a file changed since by hand is made again), and
 // the warnings of making it.
@@ -338,9 +346,11 @@ class IssueBuild {
       ++errorsBy_[product.source];
       return;
     }
-    // Text read another way makes another article.
-    const std::string key =
-        ContentKey(bytes) + (flowText_ && !product.source.starts_with("art/") ? "-flow" : "");
+    // Text read another way makes another article; warnings kept in another
+    // language are made again in this one.
+    const std::string key = ContentKey(bytes) +
+                            (flowText_ && !product.source.starts_with("art/") ? "-flow" : "") +
+                            "-" + MessagesLanguage();
     std::vector<uint8_t> made;
     std::vector<std::string> warnings;
     const auto earlier = earlier_.find(product.name);
