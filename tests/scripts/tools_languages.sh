@@ -85,6 +85,16 @@ both 0 "past-3.png: warning: 3 pixels' indices are past the 2 entries" \
 both 0 "past-5.png: warning: 5 pixels' indices are past the 2 entries" \
   "past-5.png: ostrzeżenie: 5 pikseli ma indeksy poza 2 pozycjami palety; odczytane jako czarne" \
   "$pic" to-pic past-5.png past.dat
+# The rectangles a warning names, by their roles in the language too.
+if command -v convert >/dev/null 2>&1; then
+  "$pic" map maps >/dev/null || fail "velmira-pic map maps: status $?"
+  convert maps/file002-template.png -fill 'rgb(255,0,0)' -draw 'line 120,120 150,120' PNG24:drawn.png
+  both 0 "drawn.png: warning: a drawing runs out of rectangle 20 (game-review entry 1, plain) into \
+rectangle 21 (game-review entry 1, highlighted) across 6 pixels outside them" \
+    "drawn.png: ostrzeżenie: rysunek wychodzi poza prostokąt 20 (pozycja 1 menu recenzji gier, \
+zwykła) i wchodzi w prostokąt 21 (pozycja 1 menu recenzji gier, wyróżniona) przez 6 pikseli poza nimi" \
+    "$pic" to-pic drawn.png file002.dat
+fi
 
 # velmira-issue: a missing source folder; then the sample's sources with a
 # misspelt article, built with its warning, and the summary's counts.

@@ -110,6 +110,31 @@ std::string EntryRole(const std::string& prefix, size_t number, bool highlighted
   return prefix + " entry " + std::to_string(number) + (highlighted ? ", highlighted" : ", plain");
 }
 
+// EntryRole in the reader's language, for the menu whose images' names
+// begin with prefix.
+std::string ShownEntryRole(const std::string& prefix, size_t number, bool highlighted) {
+  const char* format = nullptr;
+  if (prefix == "main") {
+    format = highlighted ? Tr("main entry %zu, highlighted") : Tr("main entry %zu, plain");
+  } else if (prefix == "first section") {
+    format = highlighted ? Tr("first section entry %zu, highlighted")
+                         : Tr("first section entry %zu, plain");
+  } else if (prefix == "second section") {
+    format = highlighted ? Tr("second section entry %zu, highlighted")
+                         : Tr("second section entry %zu, plain");
+  } else {
+    format =
+        highlighted ? Tr("game-review entry %zu, highlighted") : Tr("game-review entry %zu, plain");
+  }
+  return Format(format, number);
+}
+
+std::string ShownCaptionRole(const std::string& prefix) {
+  if (prefix == "first section") return Tr("first section caption");
+  if (prefix == "second section") return Tr("second section caption");
+  return Tr("game-review caption");
+}
+
 std::string PointText(int x, int y) {
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
   // a string literal added to a temporary string.
@@ -290,37 +315,40 @@ std::vector<SheetImage> SheetImages(int sheet) {
            {"title picture",
             "slides up from below in the intro; its rows then wave as the title bar",
             "every screen",
-            {kTitleSlideX, kTitleSlideEndY}});
+            {kTitleSlideX, kTitleSlideEndY},
+            Tr("title picture")});
     AddUse(
         images, SidePicture,
         {"side picture", "slides up to " + PointText(kSideSlideX, kSideSlideEndY) + " in the intro",
-         "every menu", SidePicturePosition});
+         "every menu", SidePicturePosition, Tr("side picture")});
     AddUse(images, EntriesPicture,
            {"entries picture", "the main menu's plain entries 1 to 4 and what lies between them",
-            kMainMenu, EntriesPicturePosition});
+            kMainMenu, EntriesPicturePosition, Tr("entries picture")});
   }
   for (size_t i = 0; i < MainEntries.size(); ++i) {
     const MainEntry& entry = MainEntries[i];
     if (entry.plainImage.page == sheet) {
       AddUse(images, entry.plainImage.rect,
-             {EntryRole("main", i + 1, false), MainPurpose(entry), kMainMenu, entry.position});
+             {EntryRole("main", i + 1, false), MainPurpose(entry), kMainMenu, entry.position,
+              ShownEntryRole("main", i + 1, false)});
     }
     if (sheet == kSecondPicturePage) {
       AddUse(images, entry.highlightImage,
-             {EntryRole("main", i + 1, true), MainPurpose(entry), kMainMenu, entry.position});
+             {EntryRole("main", i + 1, true), MainPurpose(entry), kMainMenu, entry.position,
+              ShownEntryRole("main", i + 1, true)});
     }
   }
   if (sheet == kSecondPicturePage) {
     for (const MenuName& menu : SectionMenus) {
-      AddUse(
-          images, menu.tables->captionImage,
-          {std::string(menu.prefix) + " caption", "", menu.screen, menu.tables->captionPosition});
+      AddUse(images, menu.tables->captionImage,
+             {std::string(menu.prefix) + " caption", "", menu.screen, menu.tables->captionPosition,
+              ShownCaptionRole(menu.prefix)});
       for (size_t i = 0; i < menu.tables->entries.size(); ++i) {
         const SectionEntry& entry = menu.tables->entries[i];
         for (const bool highlighted : {false, true}) {
           AddUse(images, highlighted ? entry.highlightImage : entry.image,
                  {EntryRole(menu.prefix, i + 1, highlighted), SectionPurpose(entry), menu.screen,
-                  entry.position});
+                  entry.position, ShownEntryRole(menu.prefix, i + 1, highlighted)});
         }
       }
     }
@@ -510,7 +538,8 @@ std::vector<size_t> PixelOwners(const std::vector<SheetImage>& images) {
 }
 
 std::string RectangleName(const std::vector<SheetImage>& images, size_t number) {
-  return Format(Tr("rectangle %zu (%s)"), number, images[number - 1].uses.front().role.c_str());
+  return Format(Tr("rectangle %zu (%s)"), number,
+                images[number - 1].uses.front().shownRole.c_str());
 }
 
 // "3 in rectangle 2 (side picture), 1 outside every rectangle", the
