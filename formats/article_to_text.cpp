@@ -2,6 +2,8 @@
 #include "formats/issue_check.h"
 #include "formats/typography.h"
 #include "host/text/code_page_437.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "host/text/utf8.h"
 
 namespace velmira::formats {
@@ -70,8 +72,8 @@ std::string LineText(const uint8_t* codes, size_t length, size_t lineNumber,
     } else if (code == 0) {
       // Code 0 shows the same blank cell as a space, and text has no other way to say it.
       text += ' ';
-      warnings.push_back("line " + std::to_string(lineNumber) + ", column " +
-                         std::to_string(i + 1) + ": code 0 (a blank) written as a space");
+      warnings.push_back(Format(Tr("line %zu, column %zu: code 0 (a blank) written as a space"),
+                                lineNumber, i + 1));
     } else {
       AppendUtf8(text, ShownCharacterOf(code));
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "screen/screen.h"
 
 namespace velmira::formats {
@@ -65,8 +67,7 @@ bool PngToPage(const PngImage& image, std::vector<uint8_t>& pixels, int& changed
                std::string& error) {
   changedPixels = 0;
   if (image.width != kPageWidth || image.height != kPageHeight) {
-    error = "picture is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-            "; a page is 320 x 200";
+    error = Format(Tr("picture is %d x %d; a page is 320 x 200"), image.width, image.height);
     return false;
   }
   if (IsReadByIndex(image)) {

@@ -2,6 +2,8 @@
 
 #include "formats/article.h"
 #include "formats/typography.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "host/text/utf8.h"
 
 namespace velmira::formats {
@@ -13,8 +15,15 @@ namespace {
 
 using Line = std::vector<uint8_t>;
 
-std::string Place(size_t line, size_t column) {
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+// A message about one character: line 0 is a text of one line (a title),
+// named by its column only.
+std::string At(size_t line, size_t column, const std::string& what) {
+  if (line == 0) return Format(Tr("column %zu: %s"), column, what.c_str());
+  return Format(Tr("line %zu, column %zu: %s"), line, column, what.c_str());
+}
+
+std::string StoredAsQuestionMark(const std::string& why) {
+  return Format(Tr("%s; stored as ?"), why.c_str());
 }
 
 std::string CodePointName(char32_t c) {
@@ -24,11 +33,14 @@ std::string CodePointName(char32_t c) {
 }
 
 std::string WhyNotStored(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "control character " + CodePointName(c);
+  const std::string name = CodePointName(c);
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return Format(Tr("control character %s"), name.c_str());
   std::string shown;
   AppendUtf8(shown, c);
-  if (IsCombiningMark(c)) return "combining mark " + CodePointName(c) + " with no letter before it";
-  return "'" + shown + "' (" + CodePointName(c) + ") is not in the font";
+  if (IsCombiningMark(c)) {
+    return Format(Tr("combining mark %s with no letter before it"), name.c_str());
+  }
+  return Format(Tr("'%s' (%s) is not in the font"), shown.c_str(), name.c_str());
 }
 
 // ---- Characters the font lacks, and tabs ----
@@ -61,20 +73,22 @@ std::string ReplacementNote(const Replacements& replaced) {
     total += r.count;
     if (!list.empty()) list += ", ";
     if (IsCombiningMark(r.from) && r.to.empty()) {
-      list += "mark " + CodePointName(r.from) + " left out";
+      list += Format(Tr("mark %s left out"), CodePointName(r.from).c_str());
     } else {
+      std::string from;
       if (r.from < 0x20 || (r.from >= 0x7F && r.from < 0xA0)) {
-        list += CodePointName(r.from);
+        from = CodePointName(r.from);
       } else {
-        AppendUtf8(list, r.from);
+        AppendUtf8(from, r.from);
       }
-      list += " as ";
-      list += r.to;
+      // TRANSLATORS: one replacement of the list, as "… as ...".
+      list += Format(Tr("%s as %s"), from.c_str(), r.to.c_str());
     }
     if (r.count > 1) list += " (" + std::to_string(r.count) + ")";
   }
-  return std::to_string(total) + (total == 1 ? " character" : " characters") +
-         " the font lacks given as what it has: " + list;
+  return Format(TrPlural("%zu character the font lacks given as what it has: %s",
+                         "%zu characters the font lacks given as what it has: %s", total),
+                total, list.c_str());
 }
 
 // What converting one text runs with: the options and where its messages go.
@@ -172,10 +186,10 @@ bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& col
   size_t previousStart = 0;
   const auto unknown = [&](const std::string& why, char32_t c) {
     if (strict) {
-      conversion.errors.push_back(Place(lineNumber, column) + why);
+      conversion.errors.push_back(At(lineNumber, column, why));
       good = false;
     } else {
-      conversion.warnings.push_back(Place(lineNumber, column) + why + "; stored as ?");
+      conversion.warnings.push_back(At(lineNumber, column, StoredAsQuestionMark(why)));
       codes.push_back('?');
       CountReplacement(replaced, c, "?", 1);
     }
@@ -188,10 +202,11 @@ bool AppendSpan(std::string_view span, Mode mode, size_t lineNumber, size_t& col
       if (mode == Mode::AsTyped) return false;
       if (!inBadBytes) {
         if (strict) {
-          conversion.errors.push_back(Place(lineNumber, column) + "not valid UTF-8");
+          conversion.errors.push_back(At(lineNumber, column, Tr("not valid UTF-8")));
           good = false;
         } else {
-          conversion.warnings.push_back(Place(lineNumber, column) + "not valid UTF-8; stored as ?");
+          conversion.warnings.push_back(
+              At(lineNumber, column, StoredAsQuestionMark(Tr("not valid UTF-8"))));
           codes.push_back('?');
         }
       }
@@ -266,9 +281,10 @@ bool LineCodes(std::string_view text, size_t lineNumber, Line& codes, Conversion
       if (AppendSpan(span, Mode::RunningText, lineNumber, column, codes, conversion,
                      conversion.replaced)) {
         conversion.warnings.push_back(
-            Place(lineNumber, openedAt) + "`" + std::string(span) +
-            "` is stored in capitals: the font has no lower-case a c e l n o s x z "
-            "(those codes show Polish capitals)");
+            At(lineNumber, openedAt,
+               Format(Tr("`%s` is stored in capitals: the font has no lower-case a c e l n o s "
+                         "x z (those codes show Polish capitals)"),
+                      std::string(span).c_str())));
       } else {
         good = false;
       }
@@ -340,9 +356,8 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks, 
     constexpr size_t kLeastRoom = 10;
     if (lead + word > limit && (word <= limit || lead + kLeastRoom > limit)) {
       const size_t cut = word > limit ? 0 : rest <= limit ? limit - rest : limit - word;
-      warnings.push_back("line " + std::to_string(lineNumber) + ": an indent of " +
-                         std::to_string(lead) + " columns cut to " + std::to_string(cut) +
-                         " to fit");
+      warnings.push_back(Format(Tr("line %zu: an indent of %zu columns cut to %zu to fit"),
+                                lineNumber, lead, cut));
       lead = cut;
     }
     if (lead + rest <= limit) {
@@ -362,9 +377,10 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks, 
       }
       if (end == 0) end = pos + room;
       if (pos == 0 || IsSpace(text[pos - 1])) {
-        warnings.push_back("line " + std::to_string(lineNumber) + ": the word \"" +
-                           WordText(text, pos, wordEnd) + "\" is longer than 50 characters; " +
-                           "broken across lines");
+        warnings.push_back(
+            Format(Tr("line %zu: the word \"%s\" is longer than 50 characters; broken across "
+                      "lines"),
+                   lineNumber, WordText(text, pos, wordEnd).c_str()));
       }
       emit(lead, end);
       pos = end;
@@ -550,9 +566,12 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
   }
   if (!conversion.replaced.empty()) warnings.push_back(ReplacementNote(conversion.replaced));
   if (lines.size() > kArticleMaxLines) {
-    errors.push_back("the text makes " + std::to_string(lines.size()) +
-                     " lines; an article holds at most " + std::to_string(kArticleMaxLines) +
-                     " (99 pages)");
+    errors.push_back(Format(TrPlural("the text makes %zu line; an article holds at most %d (99 "
+                                     "pages)",
+                                     "the text makes %zu lines; an article holds at most %d (99 "
+                                     "pages)",
+                                     lines.size()),
+                            lines.size(), kArticleMaxLines));
     good = false;
   }
   if (!good) file.clear();
@@ -567,12 +586,9 @@ bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std:
   ArticleTextOptions options;
   options.strict = true;
   Conversion conversion{options, lineErrors, warnings, {}};
-  const bool good = LineCodes(text, 1, line, conversion);
-  // The text is one line: its messages need only the column.
-  const std::string_view place = "line 1, ";
-  for (std::string& error : lineErrors) {
-    errors.push_back(error.starts_with(place) ? error.substr(place.size()) : error);
-  }
+  // The text is one line (line 0): its messages name only the column.
+  const bool good = LineCodes(text, 0, line, conversion);
+  errors.insert(errors.end(), lineErrors.begin(), lineErrors.end());
   codes.assign(line.begin(), line.end());
   return good;
 }

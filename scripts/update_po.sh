@@ -2,7 +2,9 @@
 # Gathers the marked host texts of the host-side sources (C++ and the web page's
 # JavaScript: Tr("...") and TrPlural("...", "...", n)) into po/velmira.pot
 # and brings each po/LANG.po up to it; new or changed texts come out
-# untranslated or fuzzy there until a translator has seen them.
+# untranslated or fuzzy there until a translator has seen them. The manual
+# pages' translations (packaging/man/po/LANG.po) are brought up to the English
+# pages the same way, by po4a.
 #   scripts/update_po.sh            update po/velmira.pot and every po/LANG.po
 #   scripts/update_po.sh --pot OUT  write the template to OUT only
 set -euo pipefail
@@ -22,3 +24,4 @@ sed -i '/^"POT-Creation-Date:/d' "$pot"
 while read -r language; do
   msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$language.po" "$pot"
 done <po/LINGUAS
+(cd packaging/man && po4a --force --no-translations po4a.cfg >/dev/null)

@@ -220,10 +220,30 @@ for tool in velmira velmira-pic velmira-article velmira-check velmira-font velmi
     fail "man -l $tool.1.gz: status $?"
   [ -z "$warnings" ] || fail "man -l $tool.1.gz: $warnings"
 done
+# The Polish page too, and the catalogues of the host texts.
+contents=$(dpkg-deb -c "$deb")
+for path in usr/share/locale/pl/LC_MESSAGES/velmira.mo usr/share/man/pl/man1/velmira.1.gz; do
+  grep -q " \./$path\$" <<<"$contents" || fail "the package has no /$path"
+done
+page="$docs/man/pl/man1/velmira.1.gz"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+  fail "man -l pl/velmira.1.gz: status $?"
+[ -z "$warnings" ] || fail "man -l pl/velmira.1.gz: $warnings"
+out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 | head -5)
+case "$out" in *"czytnik magazynu"*) ;; *) fail "man -l pl/velmira.1.gz is not Polish: $out" ;; esac
 if [ -z "$root" ]; then
   if [ "$docs" = "$share" ]; then
     out=$(MANWIDTH=80 man velmira 2>&1 | head -5)
     case "$out" in *"velmira - read"*) ;; *) fail "man velmira: $out" ;; esac
+    out=$(env -u LC_ALL MANWIDTH=80 man -L pl velmira 2>&1 | head -5)
+    case "$out" in *"czytnik magazynu"*) ;; *) fail "man -L pl velmira: $out" ;; esac
+  fi
+  # The installed programs find their catalogues (where dpkg keeps /usr/share/locale).
+  if [ -e /usr/share/locale/pl/LC_MESSAGES/velmira.mo ]; then
+    out=$(env -u LC_ALL -u LC_MESSAGES LANGUAGE=pl LANG=C.UTF-8 "$bin/velmira-check" --help 2>&1)
+    case "$out" in *"Sprawdza, czy ISSUE_DIR"*) ;; *) fail "velmira-check in Polish: $(head -3 <<<"$out")" ;; esac
+  else
+    echo "note: dpkg here leaves out /usr/share/locale (path-exclude)"
   fi
   # The desktop's own databases, rebuilt by their packages' triggers, open an
   # article file with the reader.

@@ -59,5 +59,5 @@ fi
 # velmira itself says why a folder is no issue in the reader's language.
 said=$(env -u LC_ALL -u LC_MESSAGES LANGUAGE=pl LANG=C.UTF-8 "$bin/app/velmira" "$work" 2>&1)
 # shellcheck disable=SC1111
-grep -qF "„$work” nie jest folderem numeru" <<<"$said" || fail "velmira in Polish: $said"
+grep -qF "„$work” nie jest katalogiem numeru" <<<"$said" || fail "velmira in Polish: $said"
 finish issue_check_languages

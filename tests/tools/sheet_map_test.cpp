@@ -95,6 +95,16 @@ TEST(SheetMap, TableSaysWhatTheMenuTablesDraw) {
   EXPECT_EQ(distinct.size(), rects.size()) << "a rectangle has two rows";
 }
 
+// Warnings name each rectangle by its role in the reader's language; with
+// no catalogue (as here) that is the role the maps give it.
+TEST(SheetMap, WarningsNameEachRoleAsTheMapsDo) {
+  for (const int sheet : {1, 2}) {
+    for (const SheetImage& image : SheetImages(sheet)) {
+      for (const SheetUse& use : image.uses) EXPECT_EQ(use.shownRole, use.role);
+    }
+  }
+}
+
 TEST(SheetMap, TheGuidesMapsAreThoseOfTheProgram) {
   std::ifstream file(std::string(VELMIRA_SOURCE_DIR) + "/docs/maps/picture-map.md");
   ASSERT_TRUE(file) << "docs/maps/picture-map.md is missing";

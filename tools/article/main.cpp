@@ -5,6 +5,7 @@
 
 #include "formats/article.h"
 #include "formats/transliteration.h"
+#include "host/text/format.h"
 #include "host/text/translation.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -18,65 +19,67 @@ namespace {
 
 constexpr size_t kErrorsShown = 20;
 
-const char* const kDescription =
-    "Converts between UTF-8 text and the magazine's article files (mk2.vel ...\n"
-    "now.vel): records of 51 bytes, a length byte 0..50 and 50 characters, one\n"
-    "record a screen line.\n"
-    "\n"
-    "to-vel [--flow] [--strict] IN.txt OUT.vel, one text line after another:\n"
-    "  - Letters are stored as capitals, as the magazine is written: lower-case\n"
-    "    letters become capitals. The Polish letters with diacritics, in either\n"
-    "    case, are stored as a c e l n o s x z, which the font shows as the\n"
-    "    capitals Ą Ć Ę Ł Ń Ó Ś Ź Ż.\n"
-    "  - Other characters are stored through code page 437 (box drawing, accented\n"
-    "    letters, signs, « »). What the font lacks gets a stand-in: „ ” “ ″ as \",\n"
-    "    ‚ ‘ ’ ′ as ', – — ‒ as -, … as ..., no-break and other spaces as a space,\n"
-    "    © ® ™ as (C) (R) (TM), and letters of other alphabets their base letter\n"
-    "    (Škoda as SKODA). Signs get the font's nearest glyph: ⟨ ⟩ as < >, ⎪ as |,\n"
-    "    ◈ as *, other brackets, arrows (⇒ as →) and heavy or rounded box pieces\n"
-    "    (━ as ─). Other scripts are given in Latin letters (Cyrillic and Greek:\n"
-    "    λόγος as LOGOS). A letter followed by combining marks (decomposed text)\n"
-    "    counts as the one letter: e and U+0328 is ę. What is still left (emoji,\n"
-    "    control characters, bytes that are not UTF-8) is stored as ?, with a\n"
-    "    warning naming its line and column; --strict refuses it instead, and\n"
-    "    nothing is written. One note on stderr lists every replacement with its\n"
-    "    count.\n"
-    "  - Text between backquotes shows as typed: `dir /w` keeps its lower-case\n"
-    "    letters, `é` stays é. The font has no lower-case a c e l n o s x z (those\n"
-    "    codes show the Polish capitals), so backquoted text with one of them, or\n"
-    "    with a small Polish letter, is stored in capitals, with a warning:\n"
-    "    `www.velmira.pl` shows WWW.VELMIRA.PL, as it would without backquotes.\n"
-    "    A backquote opens such a span only when another follows on its line with\n"
-    "    no apostrophe between; any other is an ordinary character, so the\n"
-    "    `quote' style stays as written. A doubled backquote `` is one backquote\n"
-    "    character, inside or outside.\n"
-    "  - A tab moves on to the next multiple of 8 columns.\n"
-    "  - A line longer than 50 characters is wrapped at spaces (the spaces at the\n"
-    "    break are dropped). An indent that leaves the first word no room is cut\n"
-    "    to fit, and a word longer than 50 (a URL) is broken after a / - or .\n"
-    "    where it can, else at 50, each with a warning. An empty line is an empty\n"
-    "    line of the article. Each line is stored filled with spaces to 50\n"
-    "    characters (length byte 50), so that it also clears the previous page's\n"
-    "    longer line in the period reader. At most 1980 lines (99 pages).\n"
-    "  - --flow (text = flow in issue.ini): a paragraph, lines ended by an empty\n"
-    "    line, is joined and filled to 50 columns, and a one-letter word (a i o u\n"
-    "    w z) never ends a line, as Polish typesetting has it. Lines that begin\n"
-    "    with a space or tab, lines between two lines of three backticks (those\n"
-    "    two left out), and list items (- * » • 1.) are kept as lines; a list\n"
-    "    item takes the lines indented under its text, with a hanging indent.\n"
-    "  - Line ends LF or CR LF; a byte order mark at the start is skipped.\n"
-    "\n"
-    "to-txt IN.vel OUT.txt: one text line per record, in the form above, without\n"
-    "the blanks at its end, which to-vel turns into the same records again (the\n"
-    "text into the same text). Warnings on stderr: a length byte\n"
-    "above 50 (its 50 characters are given), bytes after the last whole record\n"
-    "(left out), code 0 (a blank, given as a space). The unused characters of a\n"
-    "record are not kept; to-vel fills them with spaces.\n"
-    "\n"
-    "IN - reads standard input (to-vel), OUT - writes standard output (to-txt).\n"
-    "\n"
-    "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
-    "64 bad usage. OUT is replaced only when it has been written whole.";
+const char* Description() {
+  return Tr(
+      "Converts between UTF-8 text and the magazine's article files (mk2.vel ...\n"
+      "now.vel): records of 51 bytes, a length byte 0..50 and 50 characters, one\n"
+      "record a screen line.\n"
+      "\n"
+      "to-vel [--flow] [--strict] IN.txt OUT.vel, one text line after another:\n"
+      "  - Letters are stored as capitals, as the magazine is written: lower-case\n"
+      "    letters become capitals. The Polish letters with diacritics, in either\n"
+      "    case, are stored as a c e l n o s x z, which the font shows as the\n"
+      "    capitals Ą Ć Ę Ł Ń Ó Ś Ź Ż.\n"
+      "  - Other characters are stored through code page 437 (box drawing, accented\n"
+      "    letters, signs, « »). What the font lacks gets a stand-in: „ ” “ ″ as \",\n"
+      "    ‚ ‘ ’ ′ as ', – — ‒ as -, … as ..., no-break and other spaces as a space,\n"
+      "    © ® ™ as (C) (R) (TM), and letters of other alphabets their base letter\n"
+      "    (Škoda as SKODA). Signs get the font's nearest glyph: ⟨ ⟩ as < >, ⎪ as |,\n"
+      "    ◈ as *, other brackets, arrows (⇒ as →) and heavy or rounded box pieces\n"
+      "    (━ as ─). Other scripts are given in Latin letters (Cyrillic and Greek:\n"
+      "    λόγος as LOGOS). A letter followed by combining marks (decomposed text)\n"
+      "    counts as the one letter: e and U+0328 is ę. What is still left (emoji,\n"
+      "    control characters, bytes that are not UTF-8) is stored as ?, with a\n"
+      "    warning naming its line and column; --strict refuses it instead, and\n"
+      "    nothing is written. One note on stderr lists every replacement with its\n"
+      "    count.\n"
+      "  - Text between backquotes shows as typed: `dir /w` keeps its lower-case\n"
+      "    letters, `é` stays é. The font has no lower-case a c e l n o s x z (those\n"
+      "    codes show the Polish capitals), so backquoted text with one of them, or\n"
+      "    with a small Polish letter, is stored in capitals, with a warning:\n"
+      "    `www.velmira.pl` shows WWW.VELMIRA.PL, as it would without backquotes.\n"
+      "    A backquote opens such a span only when another follows on its line with\n"
+      "    no apostrophe between; any other is an ordinary character, so the\n"
+      "    `quote' style stays as written. A doubled backquote `` is one backquote\n"
+      "    character, inside or outside.\n"
+      "  - A tab moves on to the next multiple of 8 columns.\n"
+      "  - A line longer than 50 characters is wrapped at spaces (the spaces at the\n"
+      "    break are dropped). An indent that leaves the first word no room is cut\n"
+      "    to fit, and a word longer than 50 (a URL) is broken after a / - or .\n"
+      "    where it can, else at 50, each with a warning. An empty line is an empty\n"
+      "    line of the article. Each line is stored filled with spaces to 50\n"
+      "    characters (length byte 50), so that it also clears the previous page's\n"
+      "    longer line in the period reader. At most 1980 lines (99 pages).\n"
+      "  - --flow (text = flow in issue.ini): a paragraph, lines ended by an empty\n"
+      "    line, is joined and filled to 50 columns, and a one-letter word (a i o u\n"
+      "    w z) never ends a line, as Polish typesetting has it. Lines that begin\n"
+      "    with a space or tab, lines between two lines of three backticks (those\n"
+      "    two left out), and list items (- * » • 1.) are kept as lines; a list\n"
+      "    item takes the lines indented under its text, with a hanging indent.\n"
+      "  - Line ends LF or CR LF; a byte order mark at the start is skipped.\n"
+      "\n"
+      "to-txt IN.vel OUT.txt: one text line per record, in the form above, without\n"
+      "the blanks at its end, which to-vel turns into the same records again (the\n"
+      "text into the same text). Warnings on stderr: a length byte\n"
+      "above 50 (its 50 characters are given), bytes after the last whole record\n"
+      "(left out), code 0 (a blank, given as a space). The unused characters of a\n"
+      "record are not kept; to-vel fills them with spaces.\n"
+      "\n"
+      "IN - reads standard input (to-vel), OUT - writes standard output (to-txt).\n"
+      "\n"
+      "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
+      "64 bad usage. OUT is replaced only when it has been written whole.");
+}
 
 int ToArticle(const std::string& in, const std::string& out, const ArticleTextOptions& options) {
   std::vector<uint8_t> text;
@@ -84,7 +87,7 @@ int ToArticle(const std::string& in, const std::string& out, const ArticleTextOp
   if (in == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     if (std::cin.bad()) {
-      std::cerr << "velmira-article: cannot read standard input\n";
+      std::cerr << "velmira-article: " << Tr("cannot read standard input") << "\n";
       return kToolBadInput;
     }
   } else if (!ReadWholeFile(in, text, error)) {
@@ -97,16 +100,19 @@ int ToArticle(const std::string& in, const std::string& out, const ArticleTextOp
   const bool good =
       TextToArticle(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), file,
                     errors, warnings, options);
-  const std::string name = in == "-" ? "standard input" : in;
+  const std::string name = in == "-" ? Tr("standard input") : in;
   for (const std::string& warning : warnings) {
-    std::cerr << name << ": warning: " << warning << "\n";
+    std::cerr << Format(Tr("%s: warning: %s"), name.c_str(), warning.c_str()) << "\n";
   }
   if (!good) {
     for (size_t i = 0; i < errors.size() && i < kErrorsShown; ++i) {
       std::cerr << name << ": " << errors[i] << "\n";
     }
     if (errors.size() > kErrorsShown) {
-      std::cerr << name << ": and " << errors.size() - kErrorsShown << " more problems\n";
+      const size_t more = errors.size() - kErrorsShown;
+      std::cerr << Format(TrPlural("%s: and %zu more problem", "%s: and %zu more problems", more),
+                          name.c_str(), more)
+                << "\n";
     }
     return kToolBadInput;
   }
@@ -126,11 +132,13 @@ int ToText(const std::string& in, const std::string& out) {
   }
   std::vector<std::string> warnings;
   const std::string text = ArticleToText(file, warnings);
-  for (const std::string& warning : warnings) std::cerr << in << ": warning: " << warning << "\n";
+  for (const std::string& warning : warnings) {
+    std::cerr << Format(Tr("%s: warning: %s"), in.c_str(), warning.c_str()) << "\n";
+  }
   if (out == "-") {
     std::cout << text << std::flush;
     if (!std::cout) {
-      std::cerr << "velmira-article: cannot write standard output\n";
+      std::cerr << "velmira-article: " << Tr("cannot write standard output") << "\n";
       return kToolBadInput;
     }
     return kToolOk;
@@ -146,22 +154,22 @@ int ToText(const std::string& in, const std::string& out) {
 
 int main(int argc, char** argv) {
   velmira::host::StartTranslations();
-  CLI::App app(kDescription, "velmira-article");
+  CLI::App app(Description(), "velmira-article");
   app.require_subcommand(1, 1);
   std::string in;
   std::string out;
-  CLI::App* toVel = app.add_subcommand("to-vel", "UTF-8 text to article file");
+  CLI::App* toVel = app.add_subcommand("to-vel", Tr("UTF-8 text to article file"));
   ArticleTextOptions options;
   options.transliterate = AsciiTransliterationOf;
   bool flow = false;
-  toVel->add_flag("--flow", flow, "join and fill paragraphs to 50 columns");
+  toVel->add_flag("--flow", flow, Tr("join and fill paragraphs to 50 columns"));
   toVel->add_flag("--strict", options.strict,
-                  "refuse characters with no stand-in instead of storing a ?");
-  toVel->add_option("IN", in, "UTF-8 text (- standard input)")->required();
-  toVel->add_option("OUT", out, "article file to write")->required();
-  CLI::App* toTxt = app.add_subcommand("to-txt", "article file to UTF-8 text");
-  toTxt->add_option("IN", in, "article file")->required();
-  toTxt->add_option("OUT", out, "UTF-8 text to write (- standard output)")->required();
+                  Tr("refuse characters with no stand-in instead of storing a ?"));
+  toVel->add_option("IN", in, Tr("UTF-8 text (- standard input)"))->required();
+  toVel->add_option("OUT", out, Tr("article file to write"))->required();
+  CLI::App* toTxt = app.add_subcommand("to-txt", Tr("article file to UTF-8 text"));
+  toTxt->add_option("IN", in, Tr("article file"))->required();
+  toTxt->add_option("OUT", out, Tr("UTF-8 text to write (- standard output)"))->required();
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
   if (flow) options.mode = ArticleTextMode::Flow;

@@ -15,6 +15,8 @@
 #include "formats/article.h"
 #include "formats/issue_ini.h"
 #include "host/png/png_image.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "shell/menu_tables.h"
 #include "tools/lib/rgb_canvas.h"
 #include "tools/lib/tool_files.h"
@@ -586,7 +588,7 @@ bool DrawContactSheet(const fs::path& folder, const std::vector<Shot>& shots, Rg
     const std::string path = (folder / shots[i].picture).string();
     if (!ReadPng(path, image, error)) return false;
     if (image.width != kScreenWidth || image.height != kScreenHeight) {
-      error = path + ": not a 320 x 200 shot";
+      error = Format(Tr("%s: not a 320 x 200 shot"), path.c_str());
       return false;
     }
     const int left = kSheetGap + static_cast<int>(i % kSheetColumns) * cellWidth;
@@ -623,7 +625,7 @@ bool RunVelmira(const fs::path& velmira, const fs::path& issue, const fs::path& 
   const std::string issuePath = fs::absolute(issue).string();
   const pid_t child = fork();
   if (child < 0) {
-    error = std::string("cannot start velmira (") + std::strerror(errno) + ")";
+    error = Format(Tr("cannot start velmira (%s)"), std::strerror(errno));
     return false;
   }
   if (child == 0) {
@@ -641,16 +643,16 @@ bool RunVelmira(const fs::path& velmira, const fs::path& issue, const fs::path& 
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
-      error = std::string("cannot wait for velmira (") + std::strerror(errno) + ")";
+      error = Format(Tr("cannot wait for velmira (%s)"), std::strerror(errno));
       return false;
     }
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   error = program + " --script: " +
           (WIFEXITED(status) ? WEXITSTATUS(status) == 127
-                                   ? std::string("could not be run")
-                                   : "ended with status " + std::to_string(WEXITSTATUS(status))
-                             : "stopped by signal " + std::to_string(WTERMSIG(status)));
+                                   ? std::string(Tr("could not be run"))
+                                   : Format(Tr("ended with status %d"), WEXITSTATUS(status))
+                             : Format(Tr("stopped by signal %d"), WTERMSIG(status)));
   return false;
 }
 
@@ -660,12 +662,13 @@ bool MayReplace(const fs::path& out, std::string& error) {
   const fs::file_status status = fs::status(out, failure);
   if (!fs::exists(status)) return true;
   if (!fs::is_directory(status)) {
-    error = out.string() + ": is a file, not a folder";
+    error = Format(Tr("%s: is a file, not a folder"), out.c_str());
     return false;
   }
   if (fs::is_empty(out, failure) || fs::is_regular_file(out / kJsonName, failure)) return true;
-  error = out.string() +
-          ": holds files that are no edition; give a new or empty folder, or an earlier edition";
+  error = Format(Tr("%s: holds files that are no edition; give a new or empty folder, or an "
+                    "earlier edition"),
+                 out.c_str());
   return false;
 }
 
@@ -673,7 +676,7 @@ bool MakeNewFolder(const fs::path& out, fs::path& folder, std::string& error) {
   const fs::path parent = out.has_parent_path() ? out.parent_path() : fs::path(".");
   std::string pattern = (parent / ("." + out.filename().string() + ".new-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
-    error = parent.string() + ": cannot make a folder there (" + std::strerror(errno) + ")";
+    error = Format(Tr("%s: cannot make a folder there (%s)"), parent.c_str(), std::strerror(errno));
     return false;
   }
   folder = pattern;
@@ -684,7 +687,8 @@ bool MakeNewFolder(const fs::path& out, fs::path& folder, std::string& error) {
   std::error_code failure;
   fs::create_directory(folder / kPictures, failure);
   if (failure) {
-    error = (folder / kPictures).string() + ": cannot make the folder (" + failure.message() + ")";
+    error = Format(Tr("%s: cannot make the folder (%s)"), (folder / kPictures).c_str(),
+                   failure.message().c_str());
     return false;
   }
   return true;
@@ -708,7 +712,8 @@ bool PutInPlace(const fs::path& folder, const fs::path& out, std::string& error)
       std::rename(old.c_str(), out.c_str());
     }
   }
-  error = out.string() + ": cannot put the new edition in place (" + std::strerror(errno) + ")";
+  error =
+      Format(Tr("%s: cannot put the new edition in place (%s)"), out.c_str(), std::strerror(errno));
   return false;
 }
 
@@ -756,12 +761,15 @@ bool FindVelmira(const fs::path& programFolder, fs::path& velmira) {
 
 bool CheckWebUrl(const std::string& url, std::string& error) {
   if (!url.starts_with("https://") && !url.starts_with("http://")) {
-    error = "--web: '" + url + "' is not a web address starting with https:// or http://";
+    error = "--web: " +
+            Format(Tr("'%s' is not a web address starting with https:// or http://"), url.c_str());
     return false;
   }
   for (const char c : url) {
     if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == 0x7F) {
-      error = "--web: '" + url + "' holds a blank, a quote or an angle bracket; write them as %XX";
+      error = "--web: " + Format(Tr("'%s' holds a blank, a quote or an angle bracket; write them "
+                                    "as %%XX"),
+                                 url.c_str());
       return false;
     }
   }
@@ -774,14 +782,17 @@ int MakeEdition(const EditionRequest& request) {
   size_t pages = 0;
   if (MayReplace(request.out, error) && MakeNewFolder(request.out, folder, error) &&
       WriteEdition(request, folder, pages, error) && PutInPlace(folder, request.out, error)) {
-    std::cout << request.out.string() << ": the edition of " << request.issue.string() << ", "
-              << pages << " pages, " << kContactName << ", " << kJsonName << "\n";
+    std::cout << Format(TrPlural("%s: the edition of %s, %zu page, %s, %s",
+                                 "%s: the edition of %s, %zu pages, %s, %s", pages),
+                        request.out.c_str(), request.issue.c_str(), pages, kContactName, kJsonName)
+              << "\n";
     return kToolOk;
   }
   std::error_code failure;
   if (!folder.empty()) fs::remove_all(folder, failure);
   std::cerr << "velmira-issue: " << error << "\n";
-  std::cerr << "velmira-issue: no edition made; " << request.out.string() << " is left as it was\n";
+  std::cerr << "velmira-issue: "
+            << Format(Tr("no edition made; %s is left as it was"), request.out.c_str()) << "\n";
   return kToolBadInput;
 }
 

@@ -21,6 +21,7 @@
 #include "formats/picture.h"
 #include "formats/transliteration.h"
 #include "host/png/png_image.h"
+#include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
 #include "tools/issue/edition.h"
@@ -46,56 +47,54 @@ constexpr int kIssueBadUsage = 64;
 constexpr const char* kBuildRecordName = ".velmira-issue-build";
 constexpr const char* kIndexName = "index.json";
 
-const char* const kDescription =
-    "Makes the sources of an issue and builds them into an issue folder.\n"
-    "\n"
-    "new DIR: a source folder, made from the sample issue that comes with the\n"
-    "program (DIR must be new or empty):\n"
-    "  art/file001.png, art/file002.png  the two pictures, indexed PNG in the\n"
-    "      default palette (velmira-pic to-png);\n"
-    "  articles/mk2.txt ... articles/now.txt  the nine articles as UTF-8 text\n"
-    "      (velmira-article to-txt);\n"
-    "  issue.ini  the sample issue's name, farewell, article titles and menu\n"
-    "      names, to edit;\n"
-    "  maps/  the maps of both pictures, their blank templates and\n"
-    "      picture-map.md (velmira-pic map).\n"
-    "\n"
-    "build SRC [OUT]: builds the sources of SRC into the issue folder OUT\n"
-    "(default SRC/issue): the pictures and articles into file001.dat,\n"
-    "file002.dat and the nine .vel files, converting only what changed since the\n"
-    "last build (by content); issue.ini copied; index.json, the issue's file\n"
-    "names for the web page. Then checks the folder as velmira-check does and\n"
-    "prints one summary: the files made, the warnings by file. The build is made\n"
-    "in a new folder beside OUT that then takes OUT's place, so a failed build\n"
-    "leaves an earlier OUT as it was. OUT must be new, empty or an earlier build.\n"
-    "The articles are read as velmira-article to-vel reads them; with text = flow\n"
-    "in issue.ini, as to-vel --flow (paragraphs joined and filled). The pictures\n"
-    "are checked as velmira-pic to-pic checks them (transparent pixels, pixels\n"
-    "outside every rectangle, drawings that run from one rectangle into another).\n"
-    "\n"
-    "edition ISSUE_DIR OUT [--web URL]: the issue as a static web site in OUT\n"
-    "(new, empty or an earlier edition), which works from the disk and from any\n"
-    "web server: index.html (the main menu's picture with its entries as links,\n"
-    "the title wave, a list of everything), a page per section menu and per\n"
-    "article (each page's picture and its text), contact.png (every screen) and\n"
-    "edition.json (the structure). The pictures are velmira's own, run headless.\n"
-    "A source folder is built first (as build SRC does). --web URL adds a link to\n"
-    "the issue's live web page to every page.\n"
-    "\n"
-    "preview SRC [--poll] [-- VELMIRA_OPTIONS]: builds SRC into a folder of its\n"
-    "own ($TMPDIR, removed at the end) and opens velmira's window on it (with\n"
-    "--follow), then watches SRC: each save rebuilds what changed and the\n"
-    "window starts again at the screen and page it was on, the keys pressed so\n"
-    "far replayed at full speed; a build that fails keeps the last good issue\n"
-    "on screen with its problems over the picture (and on stderr) until a save\n"
-    "that builds. --poll looks every 250 ms instead of asking inotify. Closing\n"
-    "the window ends the preview with velmira's status.\n"
-    "\n"
-    "Exit status: 0 built (warnings allowed), 1 errors (each named with its file\n"
-    "and line on stderr; nothing is replaced), 64 bad usage.";
-
-std::string Plural(size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+const char* Description() {
+  return Tr(
+      "Makes the sources of an issue and builds them into an issue folder.\n"
+      "\n"
+      "new DIR: a source folder, made from the sample issue that comes with the\n"
+      "program (DIR must be new or empty):\n"
+      "  art/file001.png, art/file002.png  the two pictures, indexed PNG in the\n"
+      "      default palette (velmira-pic to-png);\n"
+      "  articles/mk2.txt ... articles/now.txt  the nine articles as UTF-8 text\n"
+      "      (velmira-article to-txt);\n"
+      "  issue.ini  the sample issue's name, farewell, article titles and menu\n"
+      "      names, to edit;\n"
+      "  maps/  the maps of both pictures, their blank templates and\n"
+      "      picture-map.md (velmira-pic map).\n"
+      "\n"
+      "build SRC [OUT]: builds the sources of SRC into the issue folder OUT\n"
+      "(default SRC/issue): the pictures and articles into file001.dat,\n"
+      "file002.dat and the nine .vel files, converting only what changed since the\n"
+      "last build (by content); issue.ini copied; index.json, the issue's file\n"
+      "names for the web page. Then checks the folder as velmira-check does and\n"
+      "prints one summary: the files made, the warnings by file. The build is made\n"
+      "in a new folder beside OUT that then takes OUT's place, so a failed build\n"
+      "leaves an earlier OUT as it was. OUT must be new, empty or an earlier build.\n"
+      "The articles are read as velmira-article to-vel reads them; with text = flow\n"
+      "in issue.ini, as to-vel --flow (paragraphs joined and filled). The pictures\n"
+      "are checked as velmira-pic to-pic checks them (transparent pixels, pixels\n"
+      "outside every rectangle, drawings that run from one rectangle into another).\n"
+      "\n"
+      "edition ISSUE_DIR OUT [--web URL]: the issue as a static web site in OUT\n"
+      "(new, empty or an earlier edition), which works from the disk and from any\n"
+      "web server: index.html (the main menu's picture with its entries as links,\n"
+      "the title wave, a list of everything), a page per section menu and per\n"
+      "article (each page's picture and its text), contact.png (every screen) and\n"
+      "edition.json (the structure). The pictures are velmira's own, run headless.\n"
+      "A source folder is built first (as build SRC does). --web URL adds a link to\n"
+      "the issue's live web page to every page.\n"
+      "\n"
+      "preview SRC [--poll] [-- VELMIRA_OPTIONS]: builds SRC into a folder of its\n"
+      "own ($TMPDIR, removed at the end) and opens velmira's window on it (with\n"
+      "--follow), then watches SRC: each save rebuilds what changed and the\n"
+      "window starts again at the screen and page it was on, the keys pressed so\n"
+      "far replayed at full speed; a build that fails keeps the last good issue\n"
+      "on screen with its problems over the picture (and on stderr) until a save\n"
+      "that builds. --poll looks every 250 ms instead of asking inotify. Closing\n"
+      "the window ends the preview with velmira's status.\n"
+      "\n"
+      "Exit status: 0 built (warnings allowed), 1 errors (each named with its file\n"
+      "and line on stderr; nothing is replaced), 64 bad usage.");
 }
 
 std::string AsText(const std::vector<uint8_t>& bytes) {
@@ -150,11 +149,11 @@ bool IsEmptyOrMissing(const fs::path& folder, std::string& error) {
   const fs::file_status status = fs::status(folder, failure);
   if (!fs::exists(status)) return true;
   if (!fs::is_directory(status)) {
-    error = folder.string() + ": is a file, not a folder";
+    error = Format(Tr("%s: is a file, not a folder"), folder.c_str());
     return false;
   }
   if (!fs::is_empty(folder, failure)) {
-    error = folder.string() + ": already holds files; give a new or empty folder";
+    error = Format(Tr("%s: already holds files; give a new or empty folder"), folder.c_str());
     return false;
   }
   return true;
@@ -170,15 +169,19 @@ int MakeSources(const std::string& dir, const char* argv0) {
   }
   fs::path sample;
   if (!FindSampleIssue(ProgramFolder(argv0), sample)) {
-    std::cerr << "velmira-issue: no sample issue found next to the program (the build tree's "
-                 "issue/ or share/velmira/issue)\n";
+    std::cerr << "velmira-issue: "
+              << Tr("no sample issue found next to the program (the build tree's issue/ or "
+                    "share/velmira/issue)")
+              << "\n";
     return kToolBadInput;
   }
   std::error_code failure;
   for (const char* sub : {"art", "articles"}) fs::create_directories(fs::path(dir) / sub, failure);
   if (failure) {
-    std::cerr << "velmira-issue: " << dir << ": cannot make the folder (" << failure.message()
-              << ")\n";
+    std::cerr << "velmira-issue: "
+              << Format(Tr("%s: cannot make the folder (%s)"), dir.c_str(),
+                        failure.message().c_str())
+              << "\n";
     return kToolBadInput;
   }
   const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
@@ -208,8 +211,9 @@ int MakeSources(const std::string& dir, const char* argv0) {
     } else {
       std::vector<std::string> warnings;
       const std::string text = ArticleToText(file, warnings);
-      for (const std::string& warning : warnings)
-        std::cerr << from << ": warning: " << warning << "\n";
+      for (const std::string& warning : warnings) {
+        std::cerr << Format(Tr("%s: warning: %s"), from.c_str(), warning.c_str()) << "\n";
+      }
       good = WriteWholeFile(to, AsBytes(text), error) && good;
     }
     if (!good && !error.empty()) std::cerr << error << "\n";
@@ -223,8 +227,10 @@ int MakeSources(const std::string& dir, const char* argv0) {
     if (!error.empty()) std::cerr << error << "\n";
     return kToolBadInput;
   }
-  std::cout << dir << ": the sample issue's sources: art/ (2 pictures), articles/ (9 texts), "
-            << kIssueIniName << ", maps/; build them with: velmira-issue build " << dir << "\n";
+  std::cout << Format(Tr("%s: the sample issue's sources: art/ (2 pictures), articles/ (9 texts), "
+                         "%s, maps/; build them with: velmira-issue build %s"),
+                      dir.c_str(), kIssueIniName, dir.c_str())
+            << "\n";
   return kToolOk;
 }
 
@@ -244,6 +250,14 @@ std::string ContentKey(const std::vector<uint8_t>& bytes) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
+}
+
+// The language the warnings are written in, as its code.
+std::string MessagesLanguage() {
+  // TRANSLATORS: the code of this translation's language (pl for Polish); an
+  // earlier build's warnings are shown again only in the language they were
+  // written in.
+  return Tr("en");
 }
 
 // What an earlier build made: by file name, the content keys of its source
@@ -302,13 +316,13 @@ class IssueBuild {
     std::error_code failure;
     if (!fs::is_directory(source_, failure)) {
       Error(source_.string(),
-            fs::exists(source_, failure) ? "is a file, not a folder" : "no such folder");
+            fs::exists(source_, failure) ? Tr("is a file, not a folder") : Tr("no such folder"));
       return false;
     }
     const fs::file_status status = fs::status(out_, failure);
     if (fs::exists(status)) {
       if (!fs::is_directory(status)) {
-        Error(out_.string(), "is a file, not a folder");
+        Error(out_.string(), Tr("is a file, not a folder"));
         return false;
       }
       std::vector<uint8_t> text;
@@ -317,16 +331,15 @@ class IssueBuild {
         earlier_ = ParseBuildRecord(AsText(text));
       } else if (!fs::is_empty(out_, failure)) {
         Error(out_.string(),
-              "holds files that velmira-issue build did not make; give a new or empty folder, "
-              "or the folder of an earlier build");
+              Tr("holds files that velmira-issue build did not make; give a new or empty folder, "
+                 "or the folder of an earlier build"));
         return false;
       }
     }
     const fs::path parent = out_.has_parent_path() ? out_.parent_path() : fs::path(".");
     std::string pattern = (parent / ("." + out_.filename().string() + ".new-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
-      Error(parent.string(),
-            std::string("cannot make a folder there (") + std::strerror(errno) + ")");
+      Error(parent.string(), Format(Tr("cannot make a folder there (%s)"), std::strerror(errno)));
       return false;
     }
     building_ = pattern;
@@ -346,9 +359,11 @@ class IssueBuild {
       ++errorsBy_[product.source];
       return;
     }
-    // Text read another way makes another article.
-    const std::string key =
-        ContentKey(bytes) + (flowText_ && !product.source.starts_with("art/") ? "-flow" : "");
+    // Text read another way makes another article; warnings kept in another
+    // language are made again in this one.
+    const std::string key = ContentKey(bytes) +
+                            (flowText_ && !product.source.starts_with("art/") ? "-flow" : "") +
+                            "-" + MessagesLanguage();
     std::vector<uint8_t> made;
     std::vector<std::string> warnings;
     const auto earlier = earlier_.find(product.name);
@@ -390,8 +405,12 @@ class IssueBuild {
       } else {
         made = PageToPictureFile(pixels);
         if (changed) {
-          warnings.push_back(Plural(static_cast<size_t>(changed), "pixel", "pixels") +
-                             " not in the default palette given the nearest colour");
+          warnings.push_back(Format(TrPlural("%d pixel not in the default palette given the "
+                                             "nearest colour",
+                                             "%d pixels not in the default palette given the "
+                                             "nearest colour",
+                                             static_cast<unsigned long>(changed)),
+                                    changed));
         }
         for (std::string& warning :
              SheetPictureWarnings(SheetOfFileName(product.name), image, pixels)) {
@@ -452,7 +471,7 @@ class IssueBuild {
                                    stem) != std::end(IssueArticleNames);
       if (fs::path(name).extension() == ".txt" && !(known && stem + ".txt" == name)) {
         Warning("articles/" + name,
-                "is none of the nine articles (mk2 fif tim mnt lis zab dow odr now); left out");
+                Tr("is none of the nine articles (mk2 fif tim mnt lis zab dow odr now); left out"));
       }
     }
   }
@@ -511,7 +530,7 @@ class IssueBuild {
       }
     }
     Error(out_.string(),
-          std::string("cannot put the new build in place (") + std::strerror(errno) + ")");
+          Format(Tr("cannot put the new build in place (%s)"), std::strerror(errno)));
     return false;
   }
 
@@ -525,18 +544,27 @@ class IssueBuild {
     if (!building_.empty()) fs::remove_all(building_, failure);
     for (const std::string& warning : warnings_) std::cerr << warning << "\n";
     for (const std::string& error : errors_) std::cerr << error << "\n";
-    std::cerr << "velmira-issue: " << source_.string()
-              << " not built: " << Plural(errors_.size(), "error", "errors") << By(errorsBy_)
-              << "; " << out_.string() << " is left as it was\n";
+    std::cerr << "velmira-issue: "
+              << Format(
+                     TrPlural("%s not built: %zu error%s; %s is left as it was",
+                              "%s not built: %zu errors%s; %s is left as it was", errors_.size()),
+                     source_.c_str(), errors_.size(), By(errorsBy_).c_str(), out_.c_str())
+              << "\n";
     return kToolBadInput;
   }
 
   void Summary() const {
     for (const std::string& warning : warnings_) std::cerr << warning << "\n";
-    std::cout << out_.string() << ": ok, " << Plural(converted_ + unchanged_, "file", "files")
-              << " made (" << converted_ << " converted, " << unchanged_ << " unchanged)"
-              << (iniCopied_ ? ", issue.ini copied" : "") << ", index.json; "
-              << Plural(warnings_.size(), "warning", "warnings") << By(warningsBy_) << "\n";
+    // "OUT: ok" stays the same in every language, as velmira-check's does.
+    const size_t made = converted_ + unchanged_;
+    std::cout << out_.string() << ": ok, "
+              << Format(TrPlural("%zu file made (%zu converted, %zu unchanged)",
+                                 "%zu files made (%zu converted, %zu unchanged)", made),
+                        made, converted_, unchanged_)
+              << (iniCopied_ ? Tr(", issue.ini copied") : "") << ", index.json; "
+              << Format(TrPlural("%zu warning%s", "%zu warnings%s", warnings_.size()),
+                        warnings_.size(), By(warningsBy_).c_str())
+              << "\n";
   }
 
   // " (articles/mk2.txt 2, issue.ini 1)", or nothing.
@@ -567,7 +595,7 @@ class IssueBuild {
   }
 
   void Warning(const std::string& file, const std::string& message) {
-    warnings_.push_back(SourcePath(file) + ": warning: " + message);
+    warnings_.push_back(Format(Tr("%s: warning: %s"), SourcePath(file).c_str(), message.c_str()));
     ++warningsBy_[file];
   }
 
@@ -620,14 +648,17 @@ int Edition(const std::string& issue, const std::string& site, const std::string
     return kIssueBadUsage;
   }
   if (!FindVelmira(ProgramFolder(argv0), request.velmira)) {
-    std::cerr << "velmira-issue: no velmira found next to the program (in its folder, or the "
-                 "build tree's app/); the edition's pictures are velmira's own\n";
+    std::cerr << "velmira-issue: "
+              << Tr("no velmira found next to the program (in its folder, or the build tree's "
+                    "app/); the edition's pictures are velmira's own")
+              << "\n";
     return kToolBadInput;
   }
   std::error_code failure;
   if (!fs::is_directory(request.issue, failure)) {
     std::cerr << "velmira-issue: " << request.issue.string() << ": "
-              << (fs::exists(request.issue, failure) ? "is a file, not a folder" : "no such folder")
+              << (fs::exists(request.issue, failure) ? Tr("is a file, not a folder")
+                                                     : Tr("no such folder"))
               << "\n";
     return kToolBadInput;
   }
@@ -642,8 +673,10 @@ int Edition(const std::string& issue, const std::string& site, const std::string
   const std::vector<std::string> problems = CheckIssue(request.issue.string()).problems;
   if (!problems.empty()) {
     for (const std::string& problem : problems) std::cerr << problem << "\n";
-    std::cerr << "velmira-issue: " << request.issue.string()
-              << " is not an issue velmira can show whole; no edition made\n";
+    std::cerr << "velmira-issue: "
+              << Format(Tr("%s is not an issue velmira can show whole; no edition made"),
+                        request.issue.c_str())
+              << "\n";
     return kToolBadInput;
   }
   return MakeEdition(request);
@@ -653,34 +686,36 @@ int Edition(const std::string& issue, const std::string& site, const std::string
 
 int main(int argc, char** argv) {
   velmira::host::StartTranslations();
-  CLI::App app(kDescription, "velmira-issue");
+  CLI::App app(Description(), "velmira-issue");
   app.require_subcommand(1, 1);
   std::string dir;
   std::string source;
   std::string out;
-  CLI::App* make = app.add_subcommand("new", "a source folder from the sample issue");
-  make->add_option("DIR", dir, "the source folder to make (new or empty)")->required();
-  CLI::App* build = app.add_subcommand("build", "the sources built into a checked issue folder");
-  build->add_option("SRC", source, "the source folder")->required();
-  build->add_option("OUT", out, "the issue folder to make or replace (default SRC/issue)");
+  CLI::App* make = app.add_subcommand("new", Tr("a source folder from the sample issue"));
+  make->add_option("DIR", dir, Tr("the source folder to make (new or empty)"))->required();
+  CLI::App* build =
+      app.add_subcommand("build", Tr("the sources built into a checked issue folder"));
+  build->add_option("SRC", source, Tr("the source folder"))->required();
+  build->add_option("OUT", out, Tr("the issue folder to make or replace (default SRC/issue)"));
   std::string issue;
   std::string site;
   std::string web;
-  CLI::App* edition = app.add_subcommand("edition", "the issue as a static web site");
-  edition->add_option("ISSUE_DIR", issue, "an issue folder, or a source folder to build first")
+  CLI::App* edition = app.add_subcommand("edition", Tr("the issue as a static web site"));
+  edition->add_option("ISSUE_DIR", issue, Tr("an issue folder, or a source folder to build first"))
       ->required();
-  edition->add_option("OUT", site, "the folder of the site (new, empty or an earlier edition)")
+  edition->add_option("OUT", site, Tr("the folder of the site (new, empty or an earlier edition)"))
       ->required();
-  edition->add_option("--web", web, "the address of the issue's live web page")->type_name("URL");
+  edition->add_option("--web", web, Tr("the address of the issue's live web page"))
+      ->type_name("URL");
   PreviewRequest preview;
   std::string previewSource;
-  CLI::App* previewing =
-      app.add_subcommand("preview", "the reader's window following the sources as they are saved");
-  previewing->add_option("SRC", previewSource, "the source folder")->required();
+  CLI::App* previewing = app.add_subcommand(
+      "preview", Tr("the reader's window following the sources as they are saved"));
+  previewing->add_option("SRC", previewSource, Tr("the source folder"))->required();
   previewing->add_flag("--poll", preview.poll,
-                       "look for changes every 250 ms instead of asking the system (inotify)");
+                       Tr("look for changes every 250 ms instead of asking the system (inotify)"));
   previewing->add_option("VELMIRA_OPTIONS", preview.velmiraOptions,
-                         "after --: options for velmira's window, such as --scale 2");
+                         Tr("after --: options for velmira's window, such as --scale 2"));
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) {
     return status == kToolBadUsage ? kIssueBadUsage : status;

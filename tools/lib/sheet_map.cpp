@@ -8,6 +8,8 @@
 
 #include "formats/article.h"
 #include "formats/picture.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "host/text/utf8.h"
 #include "screen/screen.h"
 #include "shell/menu_tables.h"
@@ -106,6 +108,31 @@ void AddUse(std::vector<SheetImage>& images, const Rect& rect, SheetUse use) {
 
 std::string EntryRole(const std::string& prefix, size_t number, bool highlighted) {
   return prefix + " entry " + std::to_string(number) + (highlighted ? ", highlighted" : ", plain");
+}
+
+// EntryRole in the reader's language, for the menu whose images' names
+// begin with prefix.
+std::string ShownEntryRole(const std::string& prefix, size_t number, bool highlighted) {
+  const char* format = nullptr;
+  if (prefix == "main") {
+    format = highlighted ? Tr("main entry %zu, highlighted") : Tr("main entry %zu, plain");
+  } else if (prefix == "first section") {
+    format = highlighted ? Tr("first section entry %zu, highlighted")
+                         : Tr("first section entry %zu, plain");
+  } else if (prefix == "second section") {
+    format = highlighted ? Tr("second section entry %zu, highlighted")
+                         : Tr("second section entry %zu, plain");
+  } else {
+    format =
+        highlighted ? Tr("game-review entry %zu, highlighted") : Tr("game-review entry %zu, plain");
+  }
+  return Format(format, number);
+}
+
+std::string ShownCaptionRole(const std::string& prefix) {
+  if (prefix == "first section") return Tr("first section caption");
+  if (prefix == "second section") return Tr("second section caption");
+  return Tr("game-review caption");
 }
 
 std::string PointText(int x, int y) {
@@ -288,37 +315,40 @@ std::vector<SheetImage> SheetImages(int sheet) {
            {"title picture",
             "slides up from below in the intro; its rows then wave as the title bar",
             "every screen",
-            {kTitleSlideX, kTitleSlideEndY}});
+            {kTitleSlideX, kTitleSlideEndY},
+            Tr("title picture")});
     AddUse(
         images, SidePicture,
         {"side picture", "slides up to " + PointText(kSideSlideX, kSideSlideEndY) + " in the intro",
-         "every menu", SidePicturePosition});
+         "every menu", SidePicturePosition, Tr("side picture")});
     AddUse(images, EntriesPicture,
            {"entries picture", "the main menu's plain entries 1 to 4 and what lies between them",
-            kMainMenu, EntriesPicturePosition});
+            kMainMenu, EntriesPicturePosition, Tr("entries picture")});
   }
   for (size_t i = 0; i < MainEntries.size(); ++i) {
     const MainEntry& entry = MainEntries[i];
     if (entry.plainImage.page == sheet) {
       AddUse(images, entry.plainImage.rect,
-             {EntryRole("main", i + 1, false), MainPurpose(entry), kMainMenu, entry.position});
+             {EntryRole("main", i + 1, false), MainPurpose(entry), kMainMenu, entry.position,
+              ShownEntryRole("main", i + 1, false)});
     }
     if (sheet == kSecondPicturePage) {
       AddUse(images, entry.highlightImage,
-             {EntryRole("main", i + 1, true), MainPurpose(entry), kMainMenu, entry.position});
+             {EntryRole("main", i + 1, true), MainPurpose(entry), kMainMenu, entry.position,
+              ShownEntryRole("main", i + 1, true)});
     }
   }
   if (sheet == kSecondPicturePage) {
     for (const MenuName& menu : SectionMenus) {
-      AddUse(
-          images, menu.tables->captionImage,
-          {std::string(menu.prefix) + " caption", "", menu.screen, menu.tables->captionPosition});
+      AddUse(images, menu.tables->captionImage,
+             {std::string(menu.prefix) + " caption", "", menu.screen, menu.tables->captionPosition,
+              ShownCaptionRole(menu.prefix)});
       for (size_t i = 0; i < menu.tables->entries.size(); ++i) {
         const SectionEntry& entry = menu.tables->entries[i];
         for (const bool highlighted : {false, true}) {
           AddUse(images, highlighted ? entry.highlightImage : entry.image,
                  {EntryRole(menu.prefix, i + 1, highlighted), SectionPurpose(entry), menu.screen,
-                  entry.position});
+                  entry.position, ShownEntryRole(menu.prefix, i + 1, highlighted)});
         }
       }
     }
@@ -466,7 +496,8 @@ bool WriteSheetMaps(const std::string& folder, const std::vector<std::vector<uin
   std::error_code failure;
   std::filesystem::create_directories(folder, failure);
   if (failure) {
-    error = folder + ": cannot make the folder (" + failure.message() + ")";
+    error =
+        Format(Tr("%s: cannot make the folder (%s)"), folder.c_str(), failure.message().c_str());
     return false;
   }
   const std::array<uint8_t, 768> palette = DefaultPaletteRgb();
@@ -507,11 +538,8 @@ std::vector<size_t> PixelOwners(const std::vector<SheetImage>& images) {
 }
 
 std::string RectangleName(const std::vector<SheetImage>& images, size_t number) {
-  return "rectangle " + std::to_string(number) + " (" + images[number - 1].uses.front().role + ")";
-}
-
-std::string Pixels(size_t count) {
-  return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+  return Format(Tr("rectangle %zu (%s)"), number,
+                images[number - 1].uses.front().shownRole.c_str());
 }
 
 // "3 in rectangle 2 (side picture), 1 outside every rectangle", the
@@ -528,11 +556,12 @@ std::string CountsByRectangle(const std::vector<SheetImage>& images,
       others += count;
       continue;
     }
-    text += (text.empty() ? "" : ", ") + std::to_string(count) + " " +
-            (number == 0 ? "outside every rectangle" : "in " + RectangleName(images, number));
+    text += (text.empty() ? "" : ", ") +
+            (number == 0 ? Format(Tr("%zu outside every rectangle"), count)
+                         : Format(Tr("%zu in %s"), count, RectangleName(images, number).c_str()));
     ++shown;
   }
-  if (others) text += ", " + std::to_string(others) + " elsewhere";
+  if (others) text += ", " + Format(Tr("%zu elsewhere"), others);
   return text;
 }
 
@@ -572,10 +601,13 @@ std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
         if (clearColour < 0) clearColour = pixels[i];
       }
     }
-    std::string became = "drawn over black";
-    if (clear) became += ", the fully transparent ones as colour " + std::to_string(clearColour);
-    warnings.push_back(Pixels(transparent) + " transparent (" + std::to_string(clear) +
-                       " fully), " + became + where(counts));
+    const std::string became =
+        clear ? Format(Tr("drawn over black, the fully transparent ones as colour %d"), clearColour)
+              : std::string(Tr("drawn over black"));
+    warnings.push_back(Format(TrPlural("%zu pixel transparent (%zu fully), %s",
+                                       "%zu pixels transparent (%zu fully), %s", transparent),
+                              transparent, clear, became.c_str()) +
+                       where(counts));
   }
 
   if (image.indexed && image.indices.size() == kPagePixels) {
@@ -590,11 +622,14 @@ std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
       if (became < 0) became = pixels[i];
     }
     if (past) {
-      warnings.push_back(std::to_string(past) +
-                         (past == 1 ? " pixel's index is" : " pixels' indices are") + " past the " +
-                         std::to_string(entries) +
-                         " entries of the palette; read as black, colour " +
-                         std::to_string(became) + where(counts));
+      warnings.push_back(
+          Format(TrPlural("%zu pixel's index is past the %zu entries of the palette; read as "
+                          "black, colour %d",
+                          "%zu pixels' indices are past the %zu entries of the palette; read as "
+                          "black, colour %d",
+                          past),
+                 past, entries, became) +
+          where(counts));
     }
   }
   if (images.empty()) return warnings;
@@ -614,9 +649,14 @@ std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
     }
   }
   if (outside) {
-    warnings.push_back(Pixels(outside) + " outside every rectangle differ from the background " +
-                       "colour " + std::to_string(kBackgroundColour) + ", within " + RectText(box) +
-                       "; the magazine never shows them");
+    warnings.push_back(Format(TrPlural("%zu pixel outside every rectangle differs from the "
+                                       "background colour %d, within %s; the magazine never "
+                                       "shows it",
+                                       "%zu pixels outside every rectangle differ from the "
+                                       "background colour %d, within %s; the magazine never "
+                                       "shows them",
+                                       outside),
+                              outside, static_cast<int>(kBackgroundColour), RectText(box).c_str()));
   }
 
   // A drawing that runs out of one rectangle, over the blank between them,
@@ -653,9 +693,13 @@ std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
     }
   }
   for (const auto& [pair, count] : bridges) {
-    warnings.push_back("a drawing runs out of " + RectangleName(images, pair.first) + " into " +
-                       RectangleName(images, pair.second) + " across " + Pixels(count) +
-                       " outside them");
+    warnings.push_back(Format(TrPlural("a drawing runs out of %s into %s across %zu pixel "
+                                       "outside them",
+                                       "a drawing runs out of %s into %s across %zu pixels "
+                                       "outside them",
+                                       count),
+                              RectangleName(images, pair.first).c_str(),
+                              RectangleName(images, pair.second).c_str(), count));
   }
   return warnings;
 }

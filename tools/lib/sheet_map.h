@@ -14,12 +14,14 @@
 namespace velmira::tools {
 
 // One place an image is put: its role there ("main entry 3, highlighted"),
-// what the entry does, and the screen and position.
+// what the entry does, and the screen and position. The maps are in English
+// (the font draws them); warnings name the role in the reader's language.
 struct SheetUse {
   std::string role;
   std::string purpose;  // may be empty
   std::string screen;
   shell::Point at;
+  std::string shownRole;
 };
 
 // One rectangle of a sheet; images with the same rectangle are one, with

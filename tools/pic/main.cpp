@@ -8,6 +8,7 @@
 #include "formats/issue_check.h"
 #include "formats/picture.h"
 #include "host/png/png_image.h"
+#include "host/text/format.h"
 #include "host/text/translation.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
@@ -22,44 +23,46 @@ using namespace velmira::tools;
 
 namespace {
 
-const char* const kDescription =
-    "Converts between PNG images and the magazine's picture files (file001.dat,\n"
-    "file002.dat): 64003 bytes, \"PIC\" and the four planes of one 320 x 200 page.\n"
-    "\n"
-    "to-pic IN.png OUT.dat: the PNG must be 320 x 200. Its colours are mapped to the\n"
-    "default palette: exactly where it uses the palette's colours, else to the\n"
-    "nearest (squared RGB distance), with the count of pixels so changed on stderr.\n"
-    "Several entries share a colour (0, 16 and 248-255 are all black); a colour is\n"
-    "given its lowest entry. An indexed PNG whose palette is the default palette\n"
-    "(each entry it has equal to the default one) is read by index, so it can\n"
-    "choose any entry. Warnings on stderr, naming the rectangles (numbered as on\n"
-    "the maps; the sheet known by OUT's or IN's name, file001... or file002...) and\n"
-    "the pixel counts: transparent pixels (drawn over black), indices past an\n"
-    "indexed PNG's palette, pixels outside every rectangle that differ from the\n"
-    "background colour 177 (the magazine never shows them), and a drawing that\n"
-    "runs out of one rectangle into another.\n"
-    "\n"
-    "to-png IN.dat OUT.png: writes the page as an indexed PNG whose palette is the\n"
-    "default palette, so to-pic reads it back by index, byte for byte.\n"
-    "\n"
-    "map OUT_DIR [FILE001 [FILE002]]: maps of the two pictures, from the program's\n"
-    "own tables, into the folder OUT_DIR (made if missing):\n"
-    "  file001-map.png, file002-map.png  the picture twice enlarged, every\n"
-    "      rectangle the magazine cuts from it framed and numbered, and beside it\n"
-    "      the table: each rectangle, its size, what it is and where it goes on\n"
-    "      which screen;\n"
-    "  file001-template.png, file002-template.png  blank templates to paint\n"
-    "      over: the background colour (177) with every rectangle framed on its\n"
-    "      own edge pixels (white; yellow for one inside another) and numbered\n"
-    "      in its top left corner, indexed with the default palette so that\n"
-    "      to-pic reads them back;\n"
-    "  picture-map.md  the tables of both pictures in Markdown (how one image\n"
-    "      lies inside another), then where images overlap on a screen.\n"
-    "FILE001 and FILE002 are the pictures to draw the maps over, as picture\n"
-    "files or PNG images; without them the maps show the background colour.\n"
-    "\n"
-    "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
-    "64 bad usage. OUT is replaced only when it has been written whole.";
+const char* Description() {
+  return Tr(
+      "Converts between PNG images and the magazine's picture files (file001.dat,\n"
+      "file002.dat): 64003 bytes, \"PIC\" and the four planes of one 320 x 200 page.\n"
+      "\n"
+      "to-pic IN.png OUT.dat: the PNG must be 320 x 200. Its colours are mapped to the\n"
+      "default palette: exactly where it uses the palette's colours, else to the\n"
+      "nearest (squared RGB distance), with the count of pixels so changed on stderr.\n"
+      "Several entries share a colour (0, 16 and 248-255 are all black); a colour is\n"
+      "given its lowest entry. An indexed PNG whose palette is the default palette\n"
+      "(each entry it has equal to the default one) is read by index, so it can\n"
+      "choose any entry. Warnings on stderr, naming the rectangles (numbered as on\n"
+      "the maps; the sheet known by OUT's or IN's name, file001... or file002...) and\n"
+      "the pixel counts: transparent pixels (drawn over black), indices past an\n"
+      "indexed PNG's palette, pixels outside every rectangle that differ from the\n"
+      "background colour 177 (the magazine never shows them), and a drawing that\n"
+      "runs out of one rectangle into another.\n"
+      "\n"
+      "to-png IN.dat OUT.png: writes the page as an indexed PNG whose palette is the\n"
+      "default palette, so to-pic reads it back by index, byte for byte.\n"
+      "\n"
+      "map OUT_DIR [FILE001 [FILE002]]: maps of the two pictures, from the program's\n"
+      "own tables, into the folder OUT_DIR (made if missing):\n"
+      "  file001-map.png, file002-map.png  the picture twice enlarged, every\n"
+      "      rectangle the magazine cuts from it framed and numbered, and beside it\n"
+      "      the table: each rectangle, its size, what it is and where it goes on\n"
+      "      which screen;\n"
+      "  file001-template.png, file002-template.png  blank templates to paint\n"
+      "      over: the background colour (177) with every rectangle framed on its\n"
+      "      own edge pixels (white; yellow for one inside another) and numbered\n"
+      "      in its top left corner, indexed with the default palette so that\n"
+      "      to-pic reads them back;\n"
+      "  picture-map.md  the tables of both pictures in Markdown (how one image\n"
+      "      lies inside another), then where images overlap on a screen.\n"
+      "FILE001 and FILE002 are the pictures to draw the maps over, as picture\n"
+      "files or PNG images; without them the maps show the background colour.\n"
+      "\n"
+      "Exit status: 0 done, 1 bad input or a file that cannot be read or written,\n"
+      "64 bad usage. OUT is replaced only when it has been written whole.");
+}
 
 // The page of a 320 x 200 PNG, with the count of pixels given the nearest
 // colour; false with a message naming the file.
@@ -81,9 +84,14 @@ bool ReadPngPage(const std::string& path, std::vector<uint8_t>& pixels, int& cha
 // picture); to-pic gives it among those, by rectangle.
 void WarnOfPastPalette(const std::string& path, const PngImage& image) {
   if (image.pastPalette == 0) return;
-  std::cerr << path << ": warning: " << image.pastPalette << " pixel"
-            << (image.pastPalette == 1 ? "'s index is" : "s' indices are") << " past the "
-            << image.palette.size() / 3 << " entries of the palette; read as black\n";
+  const size_t past = static_cast<size_t>(image.pastPalette);
+  std::cerr << Format(TrPlural("%s: warning: %zu pixel's index is past the %zu entries of the "
+                               "palette; read as black",
+                               "%s: warning: %zu pixels' indices are past the %zu entries of the "
+                               "palette; read as black",
+                               past),
+                      path.c_str(), past, image.palette.size() / 3)
+            << "\n";
 }
 
 // The page of a picture file; false with messages naming the file.
@@ -114,13 +122,18 @@ int ToPicture(const std::string& in, const std::string& out) {
     return kToolBadInput;
   }
   if (changed) {
-    std::cerr << in << ": " << changed << (changed == 1 ? " pixel" : " pixels")
-              << " not in the default palette given the nearest colour\n";
+    std::cerr << Format(TrPlural("%s: %d pixel not in the default palette given the nearest "
+                                 "colour",
+                                 "%s: %d pixels not in the default palette given the nearest "
+                                 "colour",
+                                 static_cast<unsigned long>(changed)),
+                        in.c_str(), changed)
+              << "\n";
   }
   // The sheet is known by OUT's name, else by IN's.
   const int sheet = SheetOfFileName(out) ? SheetOfFileName(out) : SheetOfFileName(in);
   for (const std::string& warning : SheetPictureWarnings(sheet, image, pixels)) {
-    std::cerr << in << ": warning: " << warning << "\n";
+    std::cerr << Format(Tr("%s: warning: %s"), in.c_str(), warning.c_str()) << "\n";
   }
   return kToolOk;
 }
@@ -166,20 +179,20 @@ int WriteMaps(const std::string& folder, const std::vector<std::string>& picture
 
 int main(int argc, char** argv) {
   velmira::host::StartTranslations();
-  CLI::App app(kDescription, "velmira-pic");
+  CLI::App app(Description(), "velmira-pic");
   app.require_subcommand(1, 1);
   std::string in;
   std::string out;
-  CLI::App* toPic = app.add_subcommand("to-pic", "PNG image to picture file");
-  toPic->add_option("IN", in, "320 x 200 PNG image")->required();
-  toPic->add_option("OUT", out, "picture file to write")->required();
-  CLI::App* toPng = app.add_subcommand("to-png", "picture file to PNG image");
-  toPng->add_option("IN", in, "picture file")->required();
-  toPng->add_option("OUT", out, "PNG image to write")->required();
-  CLI::App* map = app.add_subcommand("map", "maps and blank templates of the two pictures");
+  CLI::App* toPic = app.add_subcommand("to-pic", Tr("PNG image to picture file"));
+  toPic->add_option("IN", in, Tr("320 x 200 PNG image"))->required();
+  toPic->add_option("OUT", out, Tr("picture file to write"))->required();
+  CLI::App* toPng = app.add_subcommand("to-png", Tr("picture file to PNG image"));
+  toPng->add_option("IN", in, Tr("picture file"))->required();
+  toPng->add_option("OUT", out, Tr("PNG image to write"))->required();
+  CLI::App* map = app.add_subcommand("map", Tr("maps and blank templates of the two pictures"));
   std::vector<std::string> pictures;
-  map->add_option("OUT_DIR", out, "folder to write the maps into")->required();
-  map->add_option("FILE001 FILE002", pictures, "the pictures, as picture files or PNG images")
+  map->add_option("OUT_DIR", out, Tr("folder to write the maps into"))->required();
+  map->add_option("FILE001 FILE002", pictures, Tr("the pictures, as picture files or PNG images"))
       ->expected(0, 2);
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
