@@ -1,5 +1,6 @@
 #include "host/command_line/command_line_texts.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -65,13 +66,25 @@ std::string NameBefore(std::string_view message, std::string_view marker) {
 }
 
 std::string Extras(std::string_view message) {
-  std::string words = After(message, "not expected: ");
-  if (words.empty()) words = std::string(message);
-  unsigned long count = 1;
-  for (const char c : words) count += c == ' ' ? 1 : 0;
-  if (count == 1 && words.starts_with("-")) return Format(Tr("unknown option '%s'"), words.c_str());
+  std::string_view listed = message;
+  if (const size_t at = message.find("not expected: "); at != std::string_view::npos) {
+    listed = message.substr(at + 14);
+  }
+  // CLI11 lists them last first.
+  std::vector<std::string_view> words;
+  for (size_t start = 0; start <= listed.size();) {
+    const size_t end = std::min(listed.find(' ', start), listed.size());
+    words.push_back(listed.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string given;
+  for (auto word = words.rbegin(); word != words.rend(); ++word) {
+    given += (given.empty() ? "" : " ") + std::string(*word);
+  }
+  const unsigned long count = words.size();
+  if (count == 1 && given.starts_with("-")) return Format(Tr("unknown option '%s'"), given.c_str());
   return Format(TrPlural("%lu unexpected argument: %s", "%lu unexpected arguments: %s", count),
-                count, words.c_str());
+                count, given.c_str());
 }
 
 std::string Mismatch(std::string_view message) {
