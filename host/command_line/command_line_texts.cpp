@@ -25,6 +25,10 @@ class TranslatedFormatter : public CLI::Formatter {
     label("Env", Tr("Env"));
     label("Needs", Tr("Needs"));
     label("Excludes", Tr("Excludes"));
+    // CLI11's own names of values, where an option gives none.
+    label("TEXT", Tr("TEXT"));
+    label("INT", Tr("INT"));
+    label("FLOAT", Tr("FLOAT"));
   }
 
   std::string make_group(std::string group, bool isPositional,
