@@ -19,7 +19,6 @@ using namespace velmira::formats;
 using namespace velmira::window;
 using velmira::host::Format;
 using velmira::host::Tr;
-using velmira::host::TrPlural;
 
 namespace {
 
