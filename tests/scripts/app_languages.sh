@@ -55,6 +55,8 @@ while read -r language environment; do
 
   declare -A want
   if [ "$language" = pl ]; then
+    # Polish quotes values „so”.
+    # shellcheck disable=SC1111
     want=(
       [colour]="velmira: nieznana opcja „--colour” (zob. velmira --help)"
       [scale]="velmira: --scale: „0” nie jest liczbą całkowitą od 1 do 16 (zob. velmira --help)"
