@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "host/command_line/command_line_texts.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "shell/menu_tables.h"
@@ -28,76 +29,74 @@ constexpr double kFastestSpeed = 100.0;
 constexpr int kLargestScale = 16;
 constexpr int kLargestHeapKib = 640;
 
-constexpr const char* kDescription =
-    "Reads an issue of the disk magazine 'Velmira' on an emulated VGA PC, in a window\n"
-    "or headless under a script.";
-
-constexpr const char* kFooter = R"(
-Without ISSUE_DIR the sample issue that comes with the program is read; one of
-an issue's files (odr.vel, say) reads the folder that holds it.
---headless without --script runs until the magazine first waits for a key and
-ends there with status 0, as the script "idle" would.
-
-In the window: arrows, Enter, Esc and every character key reach the magazine;
-F1 shows the window's own keys, Pause stops and goes on, Alt+Enter toggles
-fullscreen, F12 saves a screenshot (velmira-0001.png and a 4:3 copy), F11
-starts and stops an animated GIF capture (velmira-0001.gif), each said in the
-window; closing the window ends the program (and saves a capture still
-running). F12 and F11 save in the current folder when started from a
-terminal, else in Velmira in the pictures folder. When the magazine ends, the
-window shows its text screen: Enter reads it again, Esc ends. An issue's
-folder dropped onto the window is read. With --follow (as velmira-issue
-preview starts the reader) each new build of the issue starts it again where
-the reader was, the keys pressed so far replayed at full speed before the
-picture shows; a build's problems stay over the picture until one works. Vsync is off: it adds input lag and
-judders 70 Hz motion on 60 Hz screens. A click on a menu entry opens it; the
-wheel moves the highlight or turns the page, as a click on a page's left or
-right third does; the right or back button goes back. A gamepad's D-pad or
-stick moves, A opens, B goes back, the shoulders turn pages, Start toggles
-fullscreen.
-
-The window's settings are kept in ~/.config/velmira/velmira.conf (in
-$XDG_CONFIG_HOME when set), "key = value" a line: scale (1-16 or auto),
-fullscreen, square-pixels, record-4x3 (yes or no), speed, capture-folder. The
-command line wins; headless runs never read the file.
-
-Scripts drive a headless run in emulated time, one step a line (# starts a
-comment):
-  wait TIME     let the program run for TIME: 250ms, 2s, 1.5s, 10min (at most)
-  idle          run until the program waits for a key
-  key NAME...   put keystrokes in: up down left right enter esc ctrl+LETTER,
-                or one character: H m 'M' ' ' '#'
-  type TEXT     put the characters of TEXT in (printable ASCII)
-  shot FILE     write the display as a 320 x 200 RGB PNG
-  vram FILE     write video memory: four planes of 65536 bytes, plane 0 first
-  record FILE.gif [4x3]
-                start a GIF capture, a frame every 20 ms (4x3: 640 x 480)
-  record stop   save it; one still running when the run ends is saved then
-  quit          end the run, as closing the window does
-
-A script in a file is checked whole before the run (16 MiB at most); one from
-a pipe or standard input runs each step as its line arrives, emulated time
-standing still while the next line is awaited, and a malformed line ends the
-run there, after the steps before it. A line holds 4096 bytes at most, a file
-name no NUL byte. SIGTERM, SIGINT or SIGHUP ends a run as its end does (a
-capture running is saved), with status 128 + the signal's number.
-
-The keys of one key step, and of key steps with no idle or wait between them,
-arrive together, and the magazine acts on the last one only, as it did for a
-fast typist: "key down enter" is Enter alone. Give each key that is to act its
-own idle:
-  idle
-  key down
-  idle
-  key enter
-  idle
-  shot humor.png
-
-Exit status: the program's own when it ends by itself (0 after the exit entry,
-the runtime error number after a fatal error, with its console text on
-standard output); 0 when quit, the end of the script or closing the window
-ends the run; 1 when the run fails; 64 for a bad option, folder or settings
-file named with --config, and for a malformed script or line.)";
+// The help's paragraphs, each a text of its own for translators.
+std::string Footer() {
+  std::string footer;
+  for (const char* paragraph :
+       {Tr("Without ISSUE_DIR the sample issue that comes with the program is read; one of\n"
+           "an issue's files (odr.vel, say) reads the folder that holds it.\n"
+           "--headless without --script runs until the magazine first waits for a key and\n"
+           "ends there with status 0, as the script \"idle\" would.\n"),
+        Tr("In the window: arrows, Enter, Esc and every character key reach the magazine;\n"
+           "F1 shows the window's own keys, Pause stops and goes on, Alt+Enter toggles\n"
+           "fullscreen, F12 saves a screenshot (velmira-0001.png and a 4:3 copy), F11\n"
+           "starts and stops an animated GIF capture (velmira-0001.gif), each said in the\n"
+           "window; closing the window ends the program (and saves a capture still\n"
+           "running). F12 and F11 save in the current folder when started from a terminal,\n"
+           "else in Velmira in the pictures folder. When the magazine ends, the window\n"
+           "shows its text screen: Enter reads it again, Esc ends. An issue's folder\n"
+           "dropped onto the window is read. With --follow (as velmira-issue preview starts\n"
+           "the reader) each new build of the issue starts it again where the reader was,\n"
+           "the keys pressed so far replayed at full speed before the picture shows; a\n"
+           "build's problems stay over the picture until one works. Vsync is off: it adds\n"
+           "input lag and judders 70 Hz motion on 60 Hz screens. A click on a menu entry\n"
+           "opens it; the wheel moves the highlight or turns the page, as a click on a\n"
+           "page's left or right third does; the right or back button goes back. A\n"
+           "gamepad's D-pad or stick moves, A opens, B goes back, the shoulders turn pages,\n"
+           "Start toggles fullscreen.\n"),
+        Tr("The window's settings are kept in ~/.config/velmira/velmira.conf (in\n"
+           "$XDG_CONFIG_HOME when set), \"key = value\" a line: scale (1-16 or auto),\n"
+           "fullscreen, square-pixels, record-4x3 (yes or no), speed, capture-folder. The\n"
+           "command line wins; headless runs never read the file.\n"),
+        Tr("Scripts drive a headless run in emulated time, one step a line (# starts a\n"
+           "comment):\n"
+           "  wait TIME     let the program run for TIME: 250ms, 2s, 1.5s, 10min (at most)\n"
+           "  idle          run until the program waits for a key\n"
+           "  key NAME...   put keystrokes in: up down left right enter esc ctrl+LETTER,\n"
+           "                or one character: H m 'M' ' ' '#'\n"
+           "  type TEXT     put the characters of TEXT in (printable ASCII)\n"
+           "  shot FILE     write the display as a 320 x 200 RGB PNG\n"
+           "  vram FILE     write video memory: four planes of 65536 bytes, plane 0 first\n"
+           "  record FILE.gif [4x3]\n"
+           "                start a GIF capture, a frame every 20 ms (4x3: 640 x 480)\n"
+           "  record stop   save it; one still running when the run ends is saved then\n"
+           "  quit          end the run, as closing the window does\n"),
+        Tr("A script in a file is checked whole before the run (16 MiB at most); one from\n"
+           "a pipe or standard input runs each step as its line arrives, emulated time\n"
+           "standing still while the next line is awaited, and a malformed line ends the\n"
+           "run there, after the steps before it. A line holds 4096 bytes at most, a file\n"
+           "name no NUL byte. SIGTERM, SIGINT or SIGHUP ends a run as its end does (a\n"
+           "capture running is saved), with status 128 + the signal's number.\n"),
+        Tr("The keys of one key step, and of key steps with no idle or wait between them,\n"
+           "arrive together, and the magazine acts on the last one only, as it did for a\n"
+           "fast typist: \"key down enter\" is Enter alone. Give each key that is to act its\n"
+           "own idle:\n"
+           "  idle\n"
+           "  key down\n"
+           "  idle\n"
+           "  key enter\n"
+           "  idle\n"
+           "  shot humor.png\n"),
+        Tr("Exit status: the program's own when it ends by itself (0 after the exit entry,\n"
+           "the runtime error number after a fatal error, with its console text on\n"
+           "standard output); 0 when quit, the end of the script or closing the window\n"
+           "ends the run; 1 when the run fails; 64 for a bad option, folder or settings\n"
+           "file named with --config, and for a malformed script or line.")}) {
+    footer += "\n";
+    footer += paragraph;
+  }
+  return footer;
+}
 
 uint32_t BlockBytes(const Rect& rect) {
   return static_cast<uint32_t>((rect.x2 - rect.x1 + 1) * (rect.y2 - rect.y1 + 1)) + 4;
@@ -142,27 +141,23 @@ bool ParseScale(const std::string& text, int& scale) {
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  return "'" + text + "'";
-}
-
 std::string CheckSpeed(const std::string& text) {
   double factor = 0;
   bool unpaced = false;
   if (ParseSpeed(text, factor, unpaced)) return "";
-  return Quoted(text) + " is not a speed: give a factor from 0.01 to 100, or max";
+  return Format(Tr("'%s' is not a speed: give a factor from 0.01 to 100, or max"), text.c_str());
 }
 
 std::string CheckScale(const std::string& text) {
   int scale = 0;
   if (ParseWholeNumber(text, 1, kLargestScale, scale)) return "";
-  return Quoted(text) + " is not a whole number from 1 to 16";
+  return Format(Tr("'%s' is not a whole number from 1 to 16"), text.c_str());
 }
 
 std::string CheckHeap(const std::string& text) {
   int kib = 0;
   if (ParseWholeNumber(text, 1, kLargestHeapKib, kib)) return "";
-  return Quoted(text) + " is not a number of KiB from 1 to 640";
+  return Format(Tr("'%s' is not a number of KiB from 1 to 640"), text.c_str());
 }
 
 std::string CheckDescriptor(const std::string& text) {
@@ -176,7 +171,7 @@ std::string CheckDescriptor(const std::string& text) {
 
 std::string CheckAdapter(const std::string& text) {
   if (text == "vga" || text == "ega") return "";
-  return Quoted(text) + " is not an adapter: give vga or ega";
+  return Format(Tr("'%s' is not an adapter: give vga or ega"), text.c_str());
 }
 
 }  // namespace
@@ -189,62 +184,67 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   std::string heap = std::to_string(kDefaultHeapBytes / 1024);
   std::string adapter = "vga";
 
-  CLI::App app(kDescription, "velmira");
-  app.footer(kFooter);
+  CLI::App app(Tr("Reads an issue of the disk magazine 'Velmira' on an emulated VGA PC, in a "
+                  "window\nor headless under a script."),
+               "velmira");
+  app.footer(Footer());
   // An option given twice counts as its last value, as in most commands.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.set_version_flag("--version", "velmira " VELMIRA_VERSION, "Show the version and exit");
+  app.set_version_flag("--version", "velmira " VELMIRA_VERSION, Tr("Show the version and exit"));
   app.add_option("--speed", speed,
-                 "Emulated machine speed, a factor of the standard machine, or max")
+                 Tr("Emulated machine speed, a factor of the standard machine, or max"))
       ->type_name("X")
       ->default_str("1")
       ->check(CheckSpeed);
   CLI::Option* speedOption = app.get_option("--speed");
   CLI::Option* fullscreen = app.add_flag("--fullscreen,!--no-fullscreen",
-                                         commandLine.window.fullscreen, "Start in fullscreen");
+                                         commandLine.window.fullscreen, Tr("Start in fullscreen"));
   CLI::Option* scaleOption =
       app.add_option("--scale", scale,
-                     "Window size: N x 320 wide (default: fits in 90% of the screen)")
+                     // xgettext:no-c-format
+                     Tr("Window size: N x 320 wide (default: fits in 90% of the screen)"))
           ->type_name("N")
           ->check(CheckScale);
   CLI::Option* squarePixels =
       app.add_flag("--square-pixels,!--no-square-pixels", commandLine.window.squarePixels,
-                   "Show 320 x 200 with square pixels instead of 4:3");
+                   Tr("Show 320 x 200 with square pixels instead of 4:3"));
   CLI::Option* fourByThreeCapture =
       app.add_flag("--record-4x3,!--no-record-4x3", commandLine.window.fourByThreeCapture,
-                   "Captures (F11) in 4:3, 640 x 480, instead of 320 x 200");
+                   Tr("Captures (F11) in 4:3, 640 x 480, instead of 320 x 200"));
   CLI::Option* captureFolder = app.add_option("--capture-folder", commandLine.window.captureFolder,
-                                              "Where F12 and F11 save (default: see below)")
+                                              Tr("Where F12 and F11 save (default: see below)"))
                                    ->type_name("DIR");
   app.add_option("--config", commandLine.configFile,
-                 "The window's settings file (default: see below)")
+                 Tr("The window's settings file (default: see below)"))
       ->type_name("FILE");
-  app.add_option("--heap", heap, "Free heap of the emulated machine")
+  app.add_option("--heap", heap, Tr("Free heap of the emulated machine"))
       ->type_name("KIB")
       ->default_str(heap)
       ->check(CheckHeap);
-  app.add_option("--adapter", adapter, "The display adapter the BIOS reports (ega: no VGA found)")
+  app.add_option("--adapter", adapter,
+                 Tr("The display adapter the BIOS reports (ega: no VGA found)"))
       ->type_name("vga|ega")
       ->default_str("vga")
       ->check(CheckAdapter);
   app.add_flag("--exit-at-once", commandLine.window.exitAtOnce,
-               "Close the window as the program ends, no text screen");
+               Tr("Close the window as the program ends, no text screen"));
   app.add_flag("--fresh", commandLine.window.fresh,
-               "Start at the beginning, not where the last reading of the issue left off");
+               Tr("Start at the beginning, not where the last reading of the issue left off"));
   CLI::Option* follow =
       app.add_option("--follow", commandLine.window.followFd,
                      Tr("Follow a preview's new builds on file descriptor FD (velmira-issue "
                         "preview gives it)"))
           ->type_name("FD")
           ->check(CheckDescriptor);
-  app.add_flag("--headless", commandLine.headless, "No window (implied by --script)");
+  app.add_flag("--headless", commandLine.headless, Tr("No window (implied by --script)"));
   app.add_option("--script", commandLine.scriptFile,
-                 "Run the script in FILE (- for standard input)")
+                 Tr("Run the script in FILE (- for standard input)"))
       ->type_name("FILE");
   app.add_option("ISSUE_DIR", commandLine.issueFolder,
-                 "The folder with file001.dat, file002.dat and the nine .vel files")
+                 Tr("The folder with file001.dat, file002.dat and the nine .vel files"))
       ->type_name("");
 
+  host::TranslateHelp(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -255,15 +255,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
     out << version.what() << "\n";
     exitStatus = 0;
     return false;
-  } catch (const CLI::ArgumentMismatch& error) {
-    // CLI11 says "--scale: 1 required N missing"; the option's name comes first.
-    std::string message = error.what();
-    err << "velmira: " << message.substr(0, message.find(':'))
-        << " needs a value (see velmira --help)\n";
-    exitStatus = kExitBadCommandLine;
-    return false;
   } catch (const CLI::ParseError& error) {
-    err << "velmira: " << error.what() << " (see velmira --help)\n";
+    err << "velmira: "
+        << Format(Tr("%s (see velmira --help)"), host::DescribeParseError(error).c_str()) << "\n";
     exitStatus = kExitBadCommandLine;
     return false;
   }
@@ -273,8 +267,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   commandLine.machine.heapBytes = static_cast<uint32_t>(kib) * 1024;
   if (commandLine.machine.heapBytes < HeapShowingEveryImage()) {
     const std::string warning =
-        "warning: --heap " + std::to_string(kib) + " is too small to show every picture; " +
-        std::to_string(HeapShowingEveryImage() / 1024) + " is the smallest that shows them all";
+        Format(Tr("warning: --heap %d is too small to show every picture; %u is the smallest "
+                  "that shows them all"),
+               kib, HeapShowingEveryImage() / 1024);
     err << "velmira: " << warning << "\n";
     commandLine.warnings.push_back(warning);
   }

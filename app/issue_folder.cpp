@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "formats/issue_check.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/file_formats.h"
 
 namespace velmira::app {
@@ -67,7 +69,7 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
   std::error_code status;
   fs::file_status kind = fs::status(given, status);
   if (!fs::exists(kind)) {
-    error = "ISSUE_DIR '" + given + "' does not exist";
+    error = host::Format(host::Tr("ISSUE_DIR '%s' does not exist"), given.c_str());
     return false;
   }
   if (fs::is_directory(kind)) {
@@ -78,9 +80,9 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
   const std::string name = LowerCase(file.filename().string());
   if (std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), name) ==
       std::end(kIssueFileNames)) {
-    error = "ISSUE_DIR '" + given +
-            "' is not a folder, nor one of an issue's files (file001.dat, file002.dat, the nine "
-            ".vel files)";
+    error = host::Format(host::Tr("ISSUE_DIR '%s' is not a folder, nor one of an issue's files "
+                                  "(file001.dat, file002.dat, the nine .vel files)"),
+                         given.c_str());
     return false;
   }
   folder = file.has_parent_path() ? file.parent_path().string() : ".";

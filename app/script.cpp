@@ -1,6 +1,8 @@
 #include "app/script.h"
 
 #include "app/key_names.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 
 namespace velmira::app {
 
@@ -109,23 +111,23 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
   if (name == "wait") {
     step.kind = StepKind::Wait;
     if (!ParseTime(TakeWord(rest), step.duration) || !rest.empty()) {
-      error = "'wait' needs a time like 250ms, 2s, 1.5s or 10min";
+      error = host::Tr("'wait' needs a time like 250ms, 2s, 1.5s or 10min");
       return false;
     }
     if (step.duration > kLongestWait) {
-      error = "'wait' may last 10 minutes at most";
+      error = host::Tr("'wait' may last 10 minutes at most");
       return false;
     }
   } else if (name == "idle" || name == "quit") {
     step.kind = name == "idle" ? StepKind::Idle : StepKind::Quit;
     if (!rest.empty()) {
-      error = Quoted(name) + " takes nothing after it";
+      error = host::Format(host::Tr("'%s' takes nothing after it"), std::string(name).c_str());
       return false;
     }
   } else if (name == "key") {
     step.kind = StepKind::Key;
     if (rest.empty()) {
-      error = "'key' needs key names like up, down, left, right, enter, esc, H or 'M'";
+      error = host::Tr("'key' needs key names like up, down, left, right, enter, esc, H or 'M'");
       return false;
     }
     while (!rest.empty()) {
@@ -136,27 +138,28 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
         rest = Trimmed(rest.substr(1));
       }
       if (!PressNamedKey(keyName, step.keys)) {
-        error = "unknown key " + Quoted(keyName);
+        error = host::Format(host::Tr("unknown key %s"), Quoted(keyName).c_str());
         return false;
       }
     }
   } else if (name == "type") {
     step.kind = StepKind::Type;
     if (rest.empty()) {
-      error = "'type' needs the text to type";
+      error = host::Tr("'type' needs the text to type");
       return false;
     }
     for (size_t i = 0; i < rest.size(); ++i) {
       if (!TypeCharacter(rest[i], step.keys)) {
-        error = "'type' can type printable ASCII characters only, not the one at column " +
-                std::to_string(rest.data() + i - lineStart + 1);
+        error = host::Format(
+            host::Tr("'type' can type printable ASCII characters only, not the one at column %td"),
+            rest.data() + i - lineStart + 1);
         return false;
       }
     }
   } else if (name == "shot" || name == "vram") {
     step.kind = name == "shot" ? StepKind::Shot : StepKind::Vram;
     if (rest.empty()) {
-      error = Quoted(name) + " needs a file name";
+      error = host::Format(host::Tr("'%s' needs a file name"), std::string(name).c_str());
       return false;
     }
     step.file = std::string(rest);
@@ -172,12 +175,13 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
       file = Trimmed(file.substr(0, file.size() - 3));
     }
     if (!EndsWithGif(file)) {
-      error = "'record' needs a file name ending in .gif (then 4x3 for a 4:3 capture), or stop";
+      error = host::Tr(
+          "'record' needs a file name ending in .gif (then 4x3 for a 4:3 capture), or stop");
       return false;
     }
     step.file = std::string(file);
   } else {
-    error = "unknown step " + Quoted(name);
+    error = host::Format(host::Tr("unknown step %s"), Quoted(name).c_str());
     return false;
   }
   return true;
@@ -191,7 +195,7 @@ bool ScriptLineParser::Parse(std::string_view line, bool& isStep, ScriptStep& st
   isStep = false;
   if (line.size() > kLongestScriptLine) {
     error = {lineNumber_,
-             "the line is longer than " + std::to_string(kLongestScriptLine) + " bytes"};
+             host::Format(host::Tr("the line is longer than %zu bytes"), kLongestScriptLine)};
     return false;
   }
   std::string_view content = Trimmed(WithoutComment(line));
@@ -202,15 +206,16 @@ bool ScriptLineParser::Parse(std::string_view line, bool& isStep, ScriptStep& st
   bool parsed = ParseStep(content, line.data(), step, what);
   // One capture at a time, and a stop needs one to end.
   if (parsed && step.kind == StepKind::Record && recordingSince_ > 0) {
-    what = "a capture is already running (from line " + std::to_string(recordingSince_) +
-           "); 'record stop' ends it";
+    what =
+        host::Format(host::Tr("a capture is already running (from line %d); 'record stop' ends it"),
+                     recordingSince_);
     parsed = false;
   } else if (parsed && step.kind == StepKind::RecordStop && recordingSince_ == 0) {
-    what = "'record stop' with no capture running";
+    what = host::Tr("'record stop' with no capture running");
     parsed = false;
   } else if (parsed && step.file.find('\0') != std::string::npos) {
     // The system would see the name only up to the NUL: another file.
-    what = "the file name holds a NUL byte";
+    what = host::Tr("the file name holds a NUL byte");
     parsed = false;
   }
   if (!parsed) {

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "host/files/stop_signals.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 
 namespace velmira::app {
 
@@ -39,7 +41,7 @@ bool ScriptFile::Open(const std::string& file, std::string& error) {
     return false;
   }
   if (S_ISDIR(info.st_mode)) {
-    error = "is a folder, not a file";
+    error = host::Tr("is a folder, not a file");
     return false;
   }
   streamed_ = !S_ISREG(info.st_mode);
@@ -49,7 +51,8 @@ bool ScriptFile::Open(const std::string& file, std::string& error) {
 
 bool ScriptFile::Read(Script& script, ScriptError& error) {
   if (size_ > kLargestScriptFile) {
-    error = {0, std::to_string(size_) + " bytes; a script file may hold 16 MiB at most"};
+    error = {0, host::Format(host::Tr("%llu bytes; a script file may hold 16 MiB at most"),
+                             static_cast<unsigned long long>(size_))};
     return false;
   }
   std::string text;
@@ -58,14 +61,14 @@ bool ScriptFile::Read(Script& script, ScriptError& error) {
     const ssize_t got = read(fd_, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR && StopSignal() == 0) continue;
     if (got < 0) {
-      error = {0, std::string("cannot read: ") + std::strerror(errno)};
+      error = {0, host::Format(host::Tr("cannot read: %s"), std::strerror(errno))};
       return false;
     }
     if (got == 0) break;
     text.append(chunk, static_cast<size_t>(got));
     // A file that grows as it is read.
     if (text.size() > kLargestScriptFile) {
-      error = {0, "more than 16 MiB; a script file may hold 16 MiB at most"};
+      error = {0, host::Tr("more than 16 MiB; a script file may hold 16 MiB at most")};
       return false;
     }
   }
@@ -96,7 +99,8 @@ bool ScriptFile::NextLine(std::string& line, ScriptError& error) {
     if (got < 0 && errno == EINTR && StopSignal() == 0) continue;
     if (got < 0 && errno == EINTR) return false;
     if (got < 0) {
-      error = {parser_.LineNumber() + 1, std::string("cannot read: ") + std::strerror(errno)};
+      error = {parser_.LineNumber() + 1,
+               host::Format(host::Tr("cannot read: %s"), std::strerror(errno))};
       return false;
     }
     if (got == 0) ended_ = true;

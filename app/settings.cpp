@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
+
 namespace velmira::app {
 
 using namespace velmira::platform;
@@ -51,18 +54,20 @@ std::string ApplySetting(const std::string& key, const std::string& value,
                          CommandLine& commandLine) {
   WindowOptions& window = commandLine.window;
   const GivenOptions& given = commandLine.given;
-  const std::string quoted = "'" + value + "'";
   if (key == "scale") {
     int scale = 0;
     if (value != "auto" && !ParseScale(value, scale)) {
-      return "scale " + quoted + " is not a whole number from 1 to 16, or auto";
+      return host::Format(host::Tr("scale '%s' is not a whole number from 1 to 16, or auto"),
+                          value.c_str());
     }
     if (!given.scale) window.scale = scale;
     return "";
   }
   if (key == "fullscreen" || key == "square-pixels" || key == "record-4x3") {
     bool on = false;
-    if (!ParseYesNo(value, on)) return key + " " + quoted + " is not yes or no";
+    if (!ParseYesNo(value, on)) {
+      return host::Format(host::Tr("%s '%s' is not yes or no"), key.c_str(), value.c_str());
+    }
     if (key == "fullscreen" && !given.fullscreen) window.fullscreen = on;
     if (key == "square-pixels" && !given.squarePixels) window.squarePixels = on;
     if (key == "record-4x3" && !given.fourByThreeCapture) window.fourByThreeCapture = on;
@@ -72,7 +77,8 @@ std::string ApplySetting(const std::string& key, const std::string& value,
     double factor = 1;
     bool unpaced = false;
     if (!ParseSpeed(value, factor, unpaced)) {
-      return "speed " + quoted + " is not a factor from 0.01 to 100, or max";
+      return host::Format(host::Tr("speed '%s' is not a factor from 0.01 to 100, or max"),
+                          value.c_str());
     }
     if (!given.speed) {
       commandLine.machine.speed = factor;
@@ -81,13 +87,13 @@ std::string ApplySetting(const std::string& key, const std::string& value,
     return "";
   }
   if (key == "capture-folder") {
-    if (value.empty()) return "capture-folder is empty: give a folder";
+    if (value.empty()) return host::Tr("capture-folder is empty: give a folder");
     if (!given.captureFolder) window.captureFolder = WithHome(value);
     return "";
   }
-  return "'" + key +
-         "' is not a setting (scale, fullscreen, square-pixels, record-4x3, speed, "
-         "capture-folder)";
+  return host::Format(host::Tr("'%s' is not a setting (scale, fullscreen, square-pixels, "
+                               "record-4x3, speed, capture-folder)"),
+                      key.c_str());
 }
 
 // The config folder of the XDG rule: $XDG_CONFIG_HOME when absolute, else
@@ -153,12 +159,14 @@ void ApplySettings(const std::string& text, const std::string& name, CommandLine
     const std::string at = name + ":" + std::to_string(number) + ": ";
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
-      warnings.push_back(at + "not 'key = value'; the line is left out");
+      warnings.push_back(at + host::Tr("not 'key = value'; the line is left out"));
       continue;
     }
     const std::string problem = ApplySetting(Trimmed(line.substr(0, equals)),
                                              Trimmed(line.substr(equals + 1)), commandLine);
-    if (!problem.empty()) warnings.push_back(at + problem + "; the default is used");
+    if (!problem.empty()) {
+      warnings.push_back(at + host::Format(host::Tr("%s; the default is used"), problem.c_str()));
+    }
   }
 }
 

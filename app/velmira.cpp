@@ -22,6 +22,8 @@
 #include "frontends/window/window.h"
 #include "host/files/file_bytes.h"
 #include "host/files/stop_signals.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "shell/magazine.h"
@@ -114,8 +116,9 @@ bool ReadSettings(CommandLine& commandLine) {
       std::string error;
       std::vector<uint8_t> bytes;
       if (!ReadFileBytes(path, bytes, error)) {
-        std::cerr << "velmira: " << (named ? "--config: " : "settings: ") << "cannot read '" << path
-                  << "': " << error << "\n";
+        std::cerr << "velmira: " << (named ? "--config: " : "settings: ")
+                  << host::Format(host::Tr("cannot read '%s': %s"), path.c_str(), error.c_str())
+                  << "\n";
         if (named) return false;
       }
       text.assign(bytes.begin(), bytes.end());
@@ -171,8 +174,11 @@ int RunVelmira(int argc, const char* const* argv) {
   if (commandLine.issueFolder.empty()) {
     if (!FindSampleIssue(ProgramFolder(argc > 0 ? argv[0] : nullptr),
                          commandLine.machine.issueFolder)) {
-      std::cerr << "velmira: no sample issue found next to the program; give the folder of an "
-                   "issue: velmira ISSUE_DIR\n";
+      std::cerr << "velmira: "
+                << host::Tr(
+                       "no sample issue found next to the program; give the folder of an "
+                       "issue: velmira ISSUE_DIR")
+                << "\n";
       return kExitBadCommandLine;
     }
   } else if (!IssueFolderFor(commandLine.issueFolder, commandLine.machine.issueFolder, error)) {
@@ -205,8 +211,11 @@ int RunVelmira(int argc, const char* const* argv) {
   const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
   ScriptFile file;
   if (!file.Open(commandLine.scriptFile, error)) {
-    std::cerr << "velmira: --script: cannot read "
-              << (fromStandardInput ? "standard input" : "'" + scriptName + "'") << ": " << error
+    std::cerr << "velmira: --script: "
+              << (fromStandardInput
+                      ? host::Format(host::Tr("cannot read standard input: %s"), error.c_str())
+                      : host::Format(host::Tr("cannot read '%s': %s"), scriptName.c_str(),
+                                     error.c_str()))
               << "\n";
     return kExitBadCommandLine;
   }

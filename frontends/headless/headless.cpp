@@ -7,6 +7,7 @@
 #include "host/files/stop_signals.h"
 #include "host/gif/display_capture.h"
 #include "host/png/png_image.h"
+#include "host/text/translation.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -39,9 +40,9 @@ bool WriteVram(const std::string& path, std::string& error) {
 
 std::string StepTooLongMessage(const ScriptStep& step) {
   if (step.kind == StepKind::Idle) {
-    return "the program did not wait for a key within 10 minutes of emulated time";
+    return host::Tr("the program did not wait for a key within 10 minutes of emulated time");
   }
-  return "'wait' ran for more than 10 minutes of emulated time";
+  return host::Tr("'wait' ran for more than 10 minutes of emulated time");
 }
 
 }  // namespace

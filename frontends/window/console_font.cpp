@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "host/text/utf8.h"
 
 namespace velmira::window {
@@ -31,7 +33,7 @@ bool ConsoleFont::Load(const std::string& path, std::string& error) {
   // gzread reads a file that is not compressed as it stands.
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
+    error = host::Format(host::Tr("cannot read '%s': %s"), path.c_str(), std::strerror(errno));
     return false;
   }
   std::vector<uint8_t> bytes;
@@ -43,11 +45,13 @@ bool ConsoleFont::Load(const std::string& path, std::string& error) {
   const char* reason = gzerror(file, &status);
   gzclose(file);
   if (got < 0) {
-    error = "cannot read '" + path + "': " + (status == Z_ERRNO ? std::strerror(errno) : reason);
+    error = host::Format(host::Tr("cannot read '%s': %s"), path.c_str(),
+                         status == Z_ERRNO ? std::strerror(errno) : reason);
     return false;
   }
   if (!Parse(bytes, error)) {
-    error = "'" + path + "' " + error;
+    // TRANSLATORS: the font file, then what is wrong with it ("is not a PC Screen Font").
+    error = host::Format(host::Tr("'%s' %s"), path.c_str(), error.c_str());
     return false;
   }
   return true;
@@ -75,7 +79,7 @@ bool ConsoleFont::Parse(const std::vector<uint8_t>& bytes, std::string& error) {
     const uint32_t width = Little32(data + 28);
     if (count == 0 || count > 65536 || height == 0 || height > 64 || width == 0 || width > 64 ||
         charSize != height * ((width + 7) / 8) || headerSize < 32 || headerSize > size) {
-      error = "is not a font this program reads (PSF 2 header out of range)";
+      error = host::Tr("is not a font this program reads (PSF 2 header out of range)");
       return false;
     }
     width_ = static_cast<int>(width);
@@ -85,7 +89,7 @@ bool ConsoleFont::Parse(const std::vector<uint8_t>& bytes, std::string& error) {
     utf8Table = true;
     glyphsAt = headerSize;
   } else {
-    error = "is not a PC Screen Font (PSF 1 or 2)";
+    error = host::Tr("is not a PC Screen Font (PSF 1 or 2)");
     return false;
   }
   rowBytes_ = (width_ + 7) / 8;
@@ -93,7 +97,7 @@ bool ConsoleFont::Parse(const std::vector<uint8_t>& bytes, std::string& error) {
   const size_t glyphsSize = static_cast<size_t>(glyphCount_) * glyphBytes_;
   if (height_ == 0 || size - glyphsAt < glyphsSize) {
     glyphCount_ = 0;
-    error = "is cut short: its glyphs are missing";
+    error = host::Tr("is cut short: its glyphs are missing");
     return false;
   }
   glyphs_.assign(data + glyphsAt, data + glyphsAt + glyphsSize);
@@ -169,10 +173,12 @@ const ConsoleFont& WindowFont() {
     const std::string path = asked != nullptr && *asked != '\0' ? asked : kConsoleFontPath;
     std::string error;
     if (!loaded.Load(path, error)) {
-      std::fprintf(stderr,
-                   "velmira: warning: the window's font %s (package console-setup-linux); its "
-                   "messages and text screens are not shown\n",
-                   error.c_str());
+      std::fprintf(stderr, "velmira: %s\n",
+                   host::Format(host::Tr("warning: the window's font %s (package "
+                                         "console-setup-linux); its messages and text screens "
+                                         "are not shown"),
+                                error.c_str())
+                       .c_str());
     }
     return loaded;
   }();

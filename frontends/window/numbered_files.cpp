@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
+
 namespace velmira::window {
 
 std::string NumberedName(int number, const char* suffix) {
@@ -35,7 +38,8 @@ bool MakeFolder(const std::string& folder, std::string& error) {
   if (std::filesystem::is_directory(folder, failure)) return true;
   std::filesystem::create_directories(folder, failure);
   if (failure) {
-    error = "cannot make the folder " + folder + ": " + failure.message();
+    error = host::Format(host::Tr("cannot make the folder %s: %s"), folder.c_str(),
+                         failure.message().c_str());
     return false;
   }
   return true;
@@ -45,7 +49,7 @@ std::string ShownFolder(const std::string& folder) {
   if (!folder.empty()) return folder;
   std::error_code failure;
   const std::string current = std::filesystem::current_path(failure).string();
-  return failure ? "the current folder" : current;
+  return failure ? host::Tr("the current folder") : current;
 }
 
 }  // namespace velmira::window

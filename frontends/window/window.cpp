@@ -33,6 +33,7 @@
 #include "host/files/output_file.h"
 #include "host/files/stop_signals.h"
 #include "host/gif/display_capture.h"
+#include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -54,27 +55,33 @@ namespace {
 constexpr Uint32 kPointerRestMs = 2000;
 // How long a message stays over the picture.
 constexpr auto kMessageTime = std::chrono::seconds(5);
-constexpr const char* kFullscreenMessage = "fullscreen: Alt+Enter goes back to a window";
 // DOS's text screen, and the window's own line under it.
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
+const char* FullscreenMessage() {
+  return Tr("fullscreen: Alt+Enter goes back to a window");
+}
+
 // The host keys, as F1 shows them.
-const char* const kHostKeys[] = {
-    "The window's own keys; the magazine never sees them:",
-    "",
-    "F1         these keys (F1 or Esc hides them)",
-    "F11        start or save an animated GIF capture",
-    "F12        save a screenshot",
-    "Pause      stop the magazine; Pause again goes on",
-    "Alt+Enter  fullscreen or a window",
-    "Drop an issue's folder onto the window to read it",
-    "Closing the window ends the program",
-};
+std::vector<std::string> HostKeys() {
+  return {
+      Tr("The window's own keys; the magazine never sees them:"),
+      "",
+      Tr("F1         these keys (F1 or Esc hides them)"),
+      Tr("F11        start or save an animated GIF capture"),
+      Tr("F12        save a screenshot"),
+      Tr("Pause      stop the magazine; Pause again goes on"),
+      Tr("Alt+Enter  fullscreen or a window"),
+      Tr("Drop an issue's folder onto the window to read it"),
+      Tr("Closing the window ends the program"),
+  };
+}
+
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
-  return std::string(what) + " (SDL: " + SDL_GetError() +
-         "); run without a window with --script FILE or --headless";
+  return Format(Tr("%s (SDL: %s); run without a window with --script FILE or --headless"), what,
+                SDL_GetError());
 }
 
 bool IsEnter(SDL_Scancode key) {
@@ -387,10 +394,9 @@ void WindowFrontEnd::ShowOverlay() {
     boxes.push_back(std::move(box));
   }
   if (helpShown_) {
-    boxes.push_back(
-        OverlayBox{std::vector<std::string>(std::begin(kHostKeys), std::end(kHostKeys)), true});
+    boxes.push_back(OverlayBox{HostKeys(), true});
   } else if (paused_) {
-    boxes.push_back(OverlayBox{{"Paused: press Pause to go on"}, true});
+    boxes.push_back(OverlayBox{{Tr("Paused: press Pause to go on")}, true});
   }
   picture_.SetOverlay(std::move(boxes));
 }
@@ -485,7 +491,7 @@ void WindowFrontEnd::Dropped(const std::string& path) {
   DroppedIssue issue;
   std::string error;
   if (!options_.checkDropped) {
-    ShowMessage("not read: " + path + " (drops are not taken here)");
+    ShowMessage(Format(Tr("not read: %s (drops are not taken here)"), path.c_str()));
     return;
   }
   if (!options_.checkDropped(path, issue, error)) {
@@ -599,10 +605,10 @@ void WindowFrontEnd::SetFullscreen(bool fullscreen) {
   // The picture is placed again for the size SDL reports now.
   picture_.Invalidate();
   if (fullscreen) {
-    ShowMessage(kFullscreenMessage);
+    ShowMessage(FullscreenMessage());
   } else {
     std::erase_if(messages_,
-                  [](const Message& message) { return message.text == kFullscreenMessage; });
+                  [](const Message& message) { return message.text == FullscreenMessage(); });
     ShowOverlay();
   }
 }
@@ -736,7 +742,9 @@ void WindowFrontEnd::ReplayReading() {
 void WindowFrontEnd::ShowTitle() {
   titleShowsCapture_ = capture_.Running();
   const std::string title =
-      titleShowsCapture_ ? placeTitle_ + " (capturing " + capture_.Path() + ")" : placeTitle_;
+      titleShowsCapture_
+          ? Format(Tr("%s (capturing %s)"), placeTitle_.c_str(), capture_.Path().c_str())
+          : placeTitle_;
   if (title == titleShown_) return;
   titleShown_ = title;
   // Xlib converts the UTF-8 title for the window manager by the C library's
@@ -969,14 +977,14 @@ int WindowFrontEnd::DisplayRefreshRate() const {
 bool WindowFrontEnd::Open(std::string& error) {
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = WindowError("no display available");
+    error = WindowError(Tr("no display available"));
     return false;
   }
   sdlStarted_ = true;
   // Without gamepad support (no joystick devices to read) the window runs on.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_GetNumVideoDisplays() < 1) {
-    error = WindowError("no display available");
+    error = WindowError(Tr("no display available"));
     return false;
   }
   // On X11 SDL would otherwise back the window surface with an OpenGL texture,
@@ -993,10 +1001,9 @@ bool WindowFrontEnd::Open(std::string& error) {
   // A window larger than the screen would stand partly off it.
   const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
   if (scale > largest) {
-    const std::string warning = "warning: --scale " + std::to_string(scale) +
-                                " does not fit the screen (" + std::to_string(usable.w) + " x " +
-                                std::to_string(usable.h) + "); using " + std::to_string(largest) +
-                                ", the largest that fits";
+    const std::string warning = Format(Tr("warning: --scale %d does not fit the screen (%d x %d); "
+                                          "using %d, the largest that fits"),
+                                       scale, usable.w, usable.h, largest);
     std::fprintf(stderr, "velmira: %s\n", warning.c_str());
     ShowMessage(warning);
     scale = largest;
@@ -1008,7 +1015,7 @@ bool WindowFrontEnd::Open(std::string& error) {
   window_ = SDL_CreateWindow(words_.name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              PictureWidth(scale), PictureHeight(scale, squarePixels), flags);
   if (window_ == nullptr) {
-    error = WindowError("cannot open a window");
+    error = WindowError(Tr("cannot open a window"));
     return false;
   }
   SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
@@ -1059,7 +1066,8 @@ bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
   TextScreen screen(kTextColumns, kTextRows);
   int row = 0;
   screen.Put(0, row++,
-             "This issue is damaged; the magazine reads it as the period program would:", kWhite);
+             Tr("This issue is damaged; the magazine reads it as the period program would:"),
+             kWhite);
   ++row;
   for (const std::string& problem : problems) {
     for (const std::string& line : WrapText(problem, kTextColumns - 2)) {
@@ -1070,7 +1078,7 @@ bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
       if (row < kTextRows) screen.Put(2, row++, line, kGrey);
     }
   }
-  const TextScreen shown = WithHostLine(screen, "Press any key to start the magazine");
+  const TextScreen shown = WithHostLine(screen, Tr("Press any key to start the magazine"));
   events_ = HostEventQueue{};
   picture_.ShowText(shown);
   for (;;) {
@@ -1099,7 +1107,7 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
   TextScreen screen(kTextColumns, kTextRows);
   screen.WriteConsole(ConsoleOutput());
   const std::string line =
-      "Enter: read the magazine again   Esc: end (status " + std::to_string(exitStatus) + ")";
+      Format(Tr("Enter: read the magazine again   Esc: end (status %d)"), exitStatus);
   const TextScreen shown = WithHostLine(screen, line);
   ShowTitle();
   helpShown_ = false;

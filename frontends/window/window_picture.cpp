@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "host/display/changed_rows.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/vga.h"
 
 namespace velmira::window {
@@ -162,7 +164,7 @@ bool WindowPicture::Start(SDL_Window* window, bool squarePixels, std::string& er
   squarePixels_ = squarePixels;
   surface_ = nullptr;
   if (!TakeSurface()) {
-    error = std::string("cannot draw in the window (SDL: ") + SDL_GetError() + ")";
+    error = host::Format(host::Tr("cannot draw in the window (SDL: %s)"), SDL_GetError());
     return false;
   }
   return true;

@@ -7,6 +7,8 @@
 
 #include "frontends/window/numbered_files.h"
 #include "host/png/png_image.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/vga.h"
 
 namespace velmira::window {
@@ -44,10 +46,11 @@ std::string SaveScreenshot(const std::string& folder) {
   std::string error;
   const int number = MakeFolder(folder, error) ? FirstFreeNumber(folder, {".png", "-4x3.png"}) : 0;
   if (!error.empty()) {
-    message = "screenshot not saved: " + error;
+    message = Format(Tr("screenshot not saved: %s"), error.c_str());
   } else if (number == 0) {
-    message = "screenshot not saved: " + NumberedName(1, ".png") + " to " +
-              NumberedName(kMostNumberedFiles, ".png") + " are all taken";
+    message =
+        Format(Tr("screenshot not saved: %s to %s are all taken"), NumberedName(1, ".png").c_str(),
+               NumberedName(kMostNumberedFiles, ".png").c_str());
   } else {
     std::vector<uint8_t> rgb(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
     RenderDisplayRgb(rgb.data());
@@ -56,11 +59,11 @@ std::string SaveScreenshot(const std::string& folder) {
     if (!WritePngRgb(InFolder(folder, name), kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
         !WritePngRgb(InFolder(folder, fourByThreeName), kFourByThreeWidth, kFourByThreeHeight,
                      FourByThreePicture(rgb).data(), error)) {
-      message = "screenshot not saved: " + error;
+      message = Format(Tr("screenshot not saved: %s"), error.c_str());
     } else {
       // Where they are, since the folder is seldom in view.
-      message =
-          "screenshot saved as " + name + " and " + fourByThreeName + " in " + ShownFolder(folder);
+      message = Format(Tr("screenshot saved as %s and %s in %s"), name.c_str(),
+                       fourByThreeName.c_str(), ShownFolder(folder).c_str());
     }
   }
   std::fprintf(stderr, "velmira: %s\n", message.c_str());

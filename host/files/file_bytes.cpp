@@ -7,15 +7,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
+
 namespace velmira::host {
 
 namespace {
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "folder";
-  if (S_ISFIFO(mode)) return "pipe";
-  if (S_ISSOCK(mode)) return "socket";
-  return "device";
+const char* NotAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return Tr("is a folder, not a file");
+  if (S_ISFIFO(mode)) return Tr("is a pipe, not a file");
+  if (S_ISSOCK(mode)) return Tr("is a socket, not a file");
+  return Tr("is a device, not a file");
 }
 
 }  // namespace
@@ -27,17 +30,17 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
                    FileKinds kinds) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = std::string("cannot open (") + std::strerror(errno) + ")";
+    error = Format(Tr("cannot open (%s)"), std::strerror(errno));
     return false;
   }
   struct stat info {};
   if (fstat(fd, &info) != 0) {
-    error = std::string("cannot open (") + std::strerror(errno) + ")";
+    error = Format(Tr("cannot open (%s)"), std::strerror(errno));
     close(fd);
     return false;
   }
   if (S_ISDIR(info.st_mode) || (!S_ISREG(info.st_mode) && kinds == FileKinds::RegularOnly)) {
-    error = std::string("is a ") + KindOf(info.st_mode) + ", not a file";
+    error = NotAFile(info.st_mode);
     close(fd);
     return false;
   }
@@ -50,7 +53,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = std::string("cannot read (") + std::strerror(errno) + ")";
+      error = Format(Tr("cannot read (%s)"), std::strerror(errno));
       close(fd);
       return false;
     }

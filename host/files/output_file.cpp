@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "host/files/stop_signals.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 
 namespace velmira::host {
 
@@ -38,7 +40,7 @@ void ForgetTemporary(const std::string& temp) {
 }
 
 std::string Failure(const std::string& name, const std::string& why) {
-  return "cannot write " + name + ": " + why;
+  return Format(Tr("cannot write %s: %s"), name.c_str(), why.c_str());
 }
 
 std::string Reason(int code) {
@@ -73,9 +75,8 @@ bool FollowLinks(const std::string& path, std::string& name, std::string& error)
       struct stat folder;
       if (stat(FolderOf(name).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
           (folder.st_mode & S_IWOTH)) {
-        error = Failure(path,
-                        "a link to a file that does not exist, in a folder anyone may "
-                        "write to; not followed");
+        error = Failure(path, Tr("a link to a file that does not exist, in a folder anyone may "
+                                 "write to; not followed"));
         return false;
       }
     }
@@ -133,14 +134,14 @@ bool OpenBeside(const std::string& name, const struct stat* old, OutputFile& out
     out.ownsFd = true;
     return true;
   }
-  error = Failure(name, "no free name for a new file beside it");
+  error = Failure(name, Tr("no free name for a new file beside it"));
   return false;
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "pipe";
-  if (S_ISSOCK(mode)) return "socket";
-  return "device";
+const char* CannotBeOpened(mode_t mode) {
+  if (S_ISFIFO(mode)) return Tr("a pipe that cannot be opened");
+  if (S_ISSOCK(mode)) return Tr("a socket that cannot be opened");
+  return Tr("a device that cannot be opened");
 }
 
 }  // namespace
@@ -148,12 +149,12 @@ const char* KindOf(mode_t mode) {
 bool OpenOutput(const std::string& path, OutputFile& out, std::string& error) {
   out = OutputFile{};
   if (path.empty()) {
-    error = "cannot write: the file name is empty";
+    error = Tr("cannot write: the file name is empty");
     return false;
   }
   if (IsStandardOutput(path)) {
     out.fd = STDOUT_FILENO;
-    out.name = "standard output";
+    out.name = Tr("standard output");
     return true;
   }
   std::string name;
@@ -167,7 +168,7 @@ bool OpenOutput(const std::string& path, OutputFile& out, std::string& error) {
     return OpenBeside(name, nullptr, out, error);
   }
   if (S_ISDIR(info.st_mode)) {
-    error = Failure(name, "is a folder, not a file");
+    error = Failure(name, Tr("is a folder, not a file"));
     return false;
   }
   if (S_ISREG(info.st_mode)) return OpenBeside(name, &info, out, error);
@@ -176,9 +177,9 @@ bool OpenOutput(const std::string& path, OutputFile& out, std::string& error) {
   if (fd < 0) {
     const int why = errno;
     if (why == ENXIO && S_ISFIFO(info.st_mode)) {
-      error = Failure(name, "no reader on the pipe");
+      error = Failure(name, Tr("no reader on the pipe"));
     } else if (why == ENXIO) {
-      error = Failure(name, std::string("a ") + KindOf(info.st_mode) + " that cannot be opened");
+      error = Failure(name, CannotBeOpened(info.st_mode));
     } else {
       error = Failure(name, Reason(why));
     }
@@ -198,7 +199,7 @@ bool WriteOutput(OutputFile& out, const void* bytes, size_t count, std::string& 
     const ssize_t wrote = write(out.fd, next, count);
     if (wrote < 0 && errno == EINTR && StopSignal() == 0) continue;
     if (wrote < 0) {
-      error = Failure(out.name, errno == EINTR ? "interrupted by a signal" : Reason(errno));
+      error = Failure(out.name, errno == EINTR ? Tr("interrupted by a signal") : Reason(errno));
       return false;
     }
     if (wrote == 0) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/gif/gif_file.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/vga.h"
 
 namespace velmira::host {
@@ -73,7 +75,7 @@ void DisplayCapture::Clear() {
 
 bool DisplayCapture::Start(const std::string& path, bool fourByThree, std::string& error) {
   if (running_) {
-    error = "a capture into " + file_.out.name + " is already running";
+    error = Format(Tr("a capture into %s is already running"), file_.out.name.c_str());
     return false;
   }
   GifPicture first = DisplayPicture(fourByThree);
@@ -107,7 +109,7 @@ bool DisplayCapture::TakeDueFrames(std::string& error) {
 
 bool DisplayCapture::Stop(std::string& error) {
   if (!running_) {
-    error = "no capture is running";
+    error = Tr("no capture is running");
     return false;
   }
   if (!TakeDueFrames(error)) return false;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
+
 namespace velmira::host {
 
 namespace {
@@ -115,8 +118,9 @@ void CloseWriter(GifFile& gif) {
 }
 
 bool Fail(GifFile& gif, std::string& error) {
-  error =
-      gif.writeError.empty() ? "cannot write " + gif.out.name + ": out of memory" : gif.writeError;
+  error = gif.writeError.empty()
+              ? Format(Tr("cannot write %s: out of memory"), gif.out.name.c_str())
+              : gif.writeError;
   AbandonGif(gif);
   return false;
 }

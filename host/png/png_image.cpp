@@ -12,6 +12,8 @@
 
 #include "host/files/output_file.h"
 #include "host/files/owned_file.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 
 namespace velmira::host {
 
@@ -23,8 +25,7 @@ constexpr uint64_t kMostPixels = 4096 * 4096;
 
 bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, std::string& error) {
   if (uint64_t{width} * height <= kMostPixels) return true;
-  error = path + ": " + std::to_string(width) + " x " + std::to_string(height) +
-          " pixels is too large a picture";
+  error = path + ": " + Format(Tr("%u x %u pixels is too large a picture"), width, height);
   return false;
 }
 
@@ -43,7 +44,7 @@ bool EncodePng(png_image& image, const uint8_t* pixels, int stride, const uint8_
     encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, palette);
     bytes.resize(size);
   }
-  if (!encoded) error = std::string("cannot make a PNG (") + image.message + ")";
+  if (!encoded) error = Format(Tr("cannot make a PNG (%s)"), image.message);
   png_image_free(&image);
   return encoded;
 }
@@ -94,20 +95,21 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat kind {};
     if (fd < 0 || fstat(fd, &kind) != 0) {
-      error = path + ": cannot open (" + std::strerror(errno) + ")";
+      error = path + ": " + Format(Tr("cannot open (%s)"), std::strerror(errno));
       if (fd >= 0) close(fd);
       return false;
     }
     if (!S_ISREG(kind.st_mode)) {
-      error = path + (S_ISDIR(kind.st_mode)    ? ": is a folder, not a file"
-                      : S_ISFIFO(kind.st_mode) ? ": is a pipe, not a file"
-                                               : ": is a device, not a file");
+      error = path + ": " +
+              (S_ISDIR(kind.st_mode)    ? Tr("is a folder, not a file")
+               : S_ISFIFO(kind.st_mode) ? Tr("is a pipe, not a file")
+                                        : Tr("is a device, not a file"));
       close(fd);
       return false;
     }
     OwnedFile file(fdopen(fd, "rb"));
     if (!file) {
-      error = path + ": cannot open (" + std::strerror(errno) + ")";
+      error = path + ": " + Format(Tr("cannot open (%s)"), std::strerror(errno));
       close(fd);
       return false;
     }
@@ -116,7 +118,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
       png_destroy_read_struct(&png, &info, nullptr);
-      error = path + ": out of memory reading PNG";
+      error = path + ": " + Tr("out of memory reading PNG");
       return false;
     }
     // The row that the rows of a file that is not indexed are read into.
@@ -126,8 +128,9 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     volatile bool atEnd = false;
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_read_struct(&png, &info, nullptr);
-      error = atEnd ? path + ": truncated PNG file (it ends before its IEND chunk)"
-                    : path + ": not a readable PNG file";
+      error = path + ": " +
+              (atEnd ? Tr("truncated PNG file (it ends before its IEND chunk)")
+                     : Tr("not a readable PNG file"));
       return false;
     }
     png_init_io(png, file.get());
@@ -172,7 +175,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = path + ": not a readable PNG file (" + image.message + ")";
+    error = path + ": " + Format(Tr("not a readable PNG file (%s)"), image.message);
     png_image_free(&image);
     return false;
   }
@@ -187,7 +190,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   out.rgb.resize(PNG_IMAGE_SIZE(image));
   png_color black{0, 0, 0};
   if (!png_image_finish_read(&image, &black, out.rgb.data(), 0, nullptr)) {
-    error = path + ": damaged PNG file (" + image.message + ")";
+    error = path + ": " + Format(Tr("damaged PNG file (%s)"), image.message);
     png_image_free(&image);
     return false;
   }
@@ -210,7 +213,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     }
   }
   if (out.indexed && out.indices.size() != static_cast<size_t>(out.width) * out.height) {
-    error = path + ": damaged PNG file";
+    error = path + ": " + Tr("damaged PNG file");
     return false;
   }
   const size_t entries = out.palette.size() / 3;

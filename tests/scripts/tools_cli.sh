@@ -34,7 +34,7 @@ expect 64 "velmira-pic: unknown subcommand 'topic'; the subcommands are to-pic, 
 expect 64 "velmira-article: unknown subcommand 'to-gif'; the subcommands are to-vel, to-txt" \
   "$article" to-gif a b
 expect 64 "velmira-pic: unknown option '--png'" "$pic" --png a b
-expect 64 "velmira-check: The following argument was not expected: b" "$check" a b
+expect 64 "velmira-check: 1 unexpected argument: b" "$check" a b
 expect 64 "ISSUE_DIR" "$check"
 
 # Pictures: a page of distinct colours out to PNG and back, byte for byte,

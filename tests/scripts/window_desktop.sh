@@ -230,4 +230,24 @@ wait_velmira
 [ "$velmira_status" -eq 0 ] || fail "--exit-at-once gave status $velmira_status"
 cmp -s "$work/out" "$work/one-farewell" || fail "--exit-at-once wrote $(od -c "$work/out")"
 echo "ok: --exit-at-once closes the window as the program ends, with its status and console text"
+# In Polish F12 says so in Polish, drawn in the console font as an
+# independent rendering of the words draws them.
+box_says() {
+  local columns=$(($(printf '%s' "$1" | wc -m) + 2))
+  python3 "$text_screen" "$font" "$work/box.ppm" "$columns" 1 <<<"0 1 255,255,255 $1"
+  import -window "$window" "$work/window.png"
+  # The lowest box stands a character's width above the bottom-left corner.
+  convert "$work/window.png" -crop "$((columns * 8))x16+8+456" +repage \
+    -fill black -opaque "rgb(0,0,170)" "$work/box-shown.png"
+  same_pictures "$work/box-shown.png" "$work/box.ppm"
+}
+LANGUAGE=pl LC_ALL=C.UTF-8 start_velmira --scale 2 --capture-folder shots "$issue"
+wait_for window_shows "$work/menu.png" 640x480+0+0 || fail "the window in Polish never showed the menu"
+xdotool key F12
+saved="zrzut ekranu zapisany jako velmira-0001.png i velmira-0001-4x3.png w shots"
+wait_for grep -qxF "velmira: $saved" "$work/err" || fail "F12 in Polish said: $(cat "$work/err")"
+wait_for box_says "$saved" || fail "the window does not show: $saved"
+kill -TERM "$velmira_pid"
+wait_velmira
+echo "ok: in Polish F12 says so in Polish in the window and on standard error"
 echo "PASS"

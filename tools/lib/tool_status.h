@@ -5,7 +5,9 @@
 #include <iostream>
 #include <string>
 
+#include "host/command_line/command_line_texts.h"
 #include "host/files/stop_signals.h"
+#include "host/text/format.h"
 #include "host/text/translation.h"
 
 namespace velmira::tools {
@@ -20,23 +22,28 @@ constexpr int kToolBadUsage = 64;
 inline std::string ToolUsageProblem(CLI::App& app, int argc, char** argv,
                                     const CLI::ParseError& error) {
   const std::vector<CLI::App*> subcommands = app.get_subcommands([](CLI::App*) { return true; });
-  if (subcommands.empty() || !app.get_subcommands().empty()) return error.what();
+  if (subcommands.empty() || !app.get_subcommands().empty()) return host::DescribeParseError(error);
   std::string known;
   for (const CLI::App* subcommand : subcommands) {
     known += (known.empty() ? "" : ", ") + subcommand->get_name();
   }
-  if (argc < 2) return "a subcommand is required: " + known;
+  if (argc < 2) return host::Format(host::Tr("a subcommand is required: %s"), known.c_str());
   // Nothing was parsed, so the first word is where it went wrong.
   const std::string word = argv[1];
-  if (word.starts_with("-")) return "unknown option '" + word + "'; the subcommands are " + known;
-  return "unknown subcommand '" + word + "'; the subcommands are " + known;
+  if (word.starts_with("-")) {
+    return host::Format(host::Tr("unknown option '%s'; the subcommands are %s"), word.c_str(),
+                        known.c_str());
+  }
+  return host::Format(host::Tr("unknown subcommand '%s'; the subcommands are %s"), word.c_str(),
+                      known.c_str());
 }
 
 // Parses the command line; false when the tool is to stop at once with
 // status: 0 after --help, kToolBadUsage otherwise, its message on stderr as
-// "TOOL: what is wrong". From here on a stop signal removes the new files
-// of outputs being written.
+// "TOOL: what is wrong". Help and messages are in the reader's language.
+// From here on a stop signal removes the new files of outputs being written.
 inline bool ParseToolArguments(CLI::App& app, int argc, char** argv, int& status) {
+  host::TranslateHelp(app);
   host::CatchStopSignals(true);
   try {
     app.parse(argc, argv);
