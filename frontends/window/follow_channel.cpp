@@ -2,9 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace velmira::window {
 
@@ -16,21 +13,10 @@ FollowChannel::FollowChannel(int fd) : fd_(fd) {
 
 void FollowChannel::Read(std::vector<FollowMessage>& messages) {
   if (fd_ < 0 || ended_) return;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd_, buffer, sizeof buffer);
-    if (got > 0) {
-      partial_.append(buffer, static_cast<size_t>(got));
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    ended_ = true;  // the end of the stream, or an error: the preview is gone
-    break;
-  }
-  size_t start = 0;
-  for (size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = partial_.substr(start, end - start);
+  std::vector<std::string> lines;
+  // The end of the stream, or an error: the preview is gone.
+  if (!reader_.Read(fd_, lines)) ended_ = true;
+  for (const std::string& line : lines) {
     if (line.starts_with("issue ") && line.size() > 6) {
       messages.push_back({FollowMessage::Kind::Issue, line.substr(6)});
     } else if (line.starts_with("problem ")) {
@@ -39,7 +25,6 @@ void FollowChannel::Read(std::vector<FollowMessage>& messages) {
       messages.push_back({FollowMessage::Kind::Clear, {}});
     }
   }
-  partial_.erase(0, start);
   if (ended_) messages.push_back({FollowMessage::Kind::Ended, {}});
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/files/line_reader.h"
+
 namespace velmira::window {
 
 struct FollowMessage {
@@ -37,7 +39,7 @@ class FollowChannel {
  private:
   int fd_ = -1;
   bool ended_ = false;
-  std::string partial_;
+  host::LineReader reader_;
 };
 
 }  // namespace velmira::window

@@ -19,7 +19,7 @@ wait_for_line() {
 }
 
 # The title matches the regular expression $1 (it also says where the reader is).
-title_is() {
+title_matches() {
   for _ in $(seq 50); do
     [[ "$(xdotool getwindowname "$window")" =~ $1 ]] && return 0
     sleep 0.1
@@ -44,11 +44,11 @@ terminate_velmira() {
 start_velmira --scale 1 "$issue"
 xdotool key F11
 wait_for_line "velmira: capture started into velmira-0001.gif in $captures (F11 again saves it)"
-title_is "^Velmira #1( — [^(]*)? \\(capturing ${captures//./\\.}/velmira-0001\\.gif\\)\$"
+title_matches "^Velmira #1( — [^(]*)? \\(capturing ${captures//./\\.}/velmira-0001\\.gif\\)\$"
 sleep 1
 xdotool key F11
 wait_for_line "velmira: capture saved as velmira-0001.gif in $captures"
-title_is '^Velmira #1( — [^(]*)?$'
+title_matches '^Velmira #1( — [^(]*)?$'
 is_capture velmira-0001.gif "320 200"
 ls "$captures" | grep -v '^velmira-0001.gif$' && fail "a temporary file was left"
 echo "ok: F11 starts a capture into velmira-0001.gif, shown in the title, and F11 saves it"

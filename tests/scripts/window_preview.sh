@@ -44,21 +44,6 @@ end_of_preview() {
   [ -z "$(ls "$TMPDIR")" ] || fail "the preview's folder was left: $(ls "$TMPDIR")"
 }
 
-title_is() {
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
-}
-
-press() {
-  for key in "$@"; do
-    xdotool key --window "$window" "$key"
-    sleep 0.25
-  done
-}
-
 # Waits for the Nth line of the preview's output that holds TEXT.
 said() {
   for _ in $(seq 100); do

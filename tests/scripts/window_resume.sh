@@ -11,21 +11,6 @@ mkdir "$work/issue"
 cp "${VELMIRA_BINARY_DIR:-}/issue/"*.{dat,vel} "$work/issue/"
 keep_reading=1
 
-title_is() {
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
-}
-
-press() {
-  for key in "$@"; do
-    xdotool key --window "$window" "$key"
-    sleep 0.25
-  done
-}
-
 # A stop signal ends the run as closing the window does; the reading is kept
 # at each of the program's waits.
 close_window() {

@@ -8,14 +8,6 @@ issue="${VELMIRA_BINARY_DIR:-}/issue"
 start_virtual_display
 
 # Waits until the title is $1.
-title_is() {
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
-}
-
 start_velmira --scale 1 "$issue"
 # Each step: the key, then the title it leads to.
 steps=(

@@ -19,6 +19,7 @@
 
 #include "formats/issue_ini.h"
 #include "formats/reading.h"
+#include "host/files/line_reader.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -225,24 +226,7 @@ class Reader {
   }
 
   // The lines velmira said; false once it has closed its end (it ended).
-  bool Heard(std::vector<std::string>& lines) {
-    char buffer[1024];
-    for (;;) {
-      const ssize_t got = read(fd_, buffer, sizeof buffer);
-      if (got > 0) {
-        partial_.append(buffer, static_cast<size_t>(got));
-        continue;
-      }
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      return false;
-    }
-    for (size_t end; (end = partial_.find('\n')) != std::string::npos;) {
-      lines.push_back(partial_.substr(0, end));
-      partial_.erase(0, end + 1);
-    }
-    return true;
-  }
+  bool Heard(std::vector<std::string>& lines) { return reader_.Read(fd_, lines); }
 
   // velmira's exit status as a shell gives it.
   int Wait() {
@@ -258,7 +242,7 @@ class Reader {
  private:
   pid_t pid_ = -1;
   int fd_ = -1;
-  std::string partial_;
+  host::LineReader reader_;
 };
 
 // What the reader shows of a build: the eleven files, and issue.ini's words.

@@ -16,6 +16,8 @@
 #                           each start is fresh, with no last reading kept in
 #                           XDG_STATE_HOME=work/state, unless keep_reading=1
 #   wait_velmira            waits for it to end; its status in velmira_status
+#   title_is TITLE          waits for the window's title to be TITLE
+#   press KEY...            presses each key in the window
 window_session() {
   velmira="${VELMIRA_BINARY_DIR:-}/app/velmira"
   if [ ! -x "$velmira" ]; then
@@ -87,4 +89,21 @@ wait_velmira() {
   velmira_status=0
   wait "$velmira_pid" || velmira_status=$?
   velmira_pid=""
+}
+
+# Waits up to 10 s for the window's title to be exactly TITLE.
+title_is() {
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the title is '$(xdotool getwindowname "$window")', not '$1'"
+}
+
+# Presses each KEY (xdotool's names) in the window, a quarter second apart.
+press() {
+  for key in "$@"; do
+    xdotool key --window "$window" "$key"
+    sleep 0.25
+  done
 }
