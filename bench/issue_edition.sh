@@ -7,27 +7,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
 runs=${2:-10}
-tool="$build/tools/issue/velmira-issue"
-[ -x "$tool" ] || { echo "no $tool: build first (cmake --build --preset release)" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# One core, as the targets are set for; velmira runs on the same one.
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
-
-nanos() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo $((end - start))
-}
+# velmira runs on the same core as the tool.
+source "$top/bench/tool_bench_session.sh"
 
 for ((i = 0; i < runs; i++)); do
   rm -rf "$work/site"
   nanos "${pin[@]}" "$tool" edition "$build/issue" "$work/site"
-done | sort -n | awk '{ t[NR] = $1 / 1e6 }
-  END { printf "edition of the sample: best %.0f ms, median %.0f ms\n", t[1], t[int((NR + 1) / 2)] }'
+done | summary | sed 's/^/edition of the sample: /'
 bytes=$(find "$work/site" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
 files=$(find "$work/site" -type f | wc -l)
 gif=$(stat -c %s "$work/site/pictures/wave.gif")
