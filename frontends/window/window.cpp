@@ -333,6 +333,9 @@ class WindowFrontEnd : public FrontEnd {
   void ShowOverlay();
   void PauseUntilPressedAgain();
   HostEvent WaitForHostEvent(bool overDisplay);
+  // The next host event while a text screen is shown, the screen kept
+  // through fullscreen toggles and redraws.
+  HostEvent WaitOnTextScreen(const TextScreen& shown);
   void Dropped(const std::string& path);
   void ReadFollowChannel(std::vector<HostEvent>& events);
   bool CheckNewBuild(const std::string& folder, DroppedIssue& issue);
@@ -1082,23 +1085,21 @@ bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
   events_ = HostEventQueue{};
   picture_.ShowText(shown);
   for (;;) {
+    const HostEvent event = WaitOnTextScreen(shown);
+    if (event.kind == HostEventKind::Close) return false;
+    if (event.kind == HostEventKind::Key && event.down) return true;
+  }
+}
+
+HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
+  for (;;) {
     HostEvent event = WaitForHostEvent(false);
-    switch (event.kind) {
-      case HostEventKind::Close:
-        return false;
-      case HostEventKind::Key:
-        if (event.down) return true;
-        break;
-      case HostEventKind::ToggleFullscreen:
-        SetFullscreen(!fullscreen_);
-        picture_.ShowText(shown);
-        break;
-      case HostEventKind::Redraw:
-        picture_.ShowText(shown);
-        break;
-      default:
-        break;
+    if (event.kind == HostEventKind::ToggleFullscreen) {
+      SetFullscreen(!fullscreen_);
+    } else if (event.kind != HostEventKind::Redraw) {
+      return event;
     }
+    picture_.ShowText(shown);
   }
 }
 
@@ -1125,7 +1126,7 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
   }
   picture_.ShowText(shown);
   for (;;) {
-    HostEvent event = WaitForHostEvent(false);
+    const HostEvent event = WaitOnTextScreen(shown);
     switch (event.kind) {
       case HostEventKind::Close:
         return false;
@@ -1134,13 +1135,6 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
         if (event.down && (event.key == kPcKeyEnter || event.key == (kExtendedKey | 0x1C))) {
           return true;
         }
-        break;
-      case HostEventKind::ToggleFullscreen:
-        SetFullscreen(!fullscreen_);
-        picture_.ShowText(shown);
-        break;
-      case HostEventKind::Redraw:
-        picture_.ShowText(shown);
         break;
       case HostEventKind::Drop: {
         DroppedIssue issue;
