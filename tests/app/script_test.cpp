@@ -54,7 +54,7 @@ TEST(ParseScript, ReadsEachStepWithItsLine) {
       "vram planes.bin\n"
       "record the menu.gif\n"
       "record stop\n"
-      "record wide.GIF   4x3 # in 4:3\n"
+      "record big.GIF   4x3 # in 4:3\n"
       "quit\n");
   ASSERT_EQ(script.steps.size(), 10u);
   const StepKind kinds[] = {
@@ -71,7 +71,7 @@ TEST(ParseScript, ReadsEachStepWithItsLine) {
   EXPECT_EQ(script.steps[5].file, "planes.bin");
   EXPECT_EQ(script.steps[6].file, "the menu.gif");
   EXPECT_FALSE(script.steps[6].fourByThree);
-  EXPECT_EQ(script.steps[8].file, "wide.GIF");
+  EXPECT_EQ(script.steps[8].file, "big.GIF");
   EXPECT_TRUE(script.steps[8].fourByThree);
 }
 

@@ -99,7 +99,7 @@ TEST_F(DisplayCaptureTest, FramesShowTheDisplayAtEachFramePeriodAndLastAsLongAsT
   for (const bool fourByThree : {false, true}) {
     SCOPED_TRACE(fourByThree ? "4:3" : "320 x 200");
     looks.clear();
-    const std::string path = folder / (fourByThree ? "wide.gif" : "capture.gif");
+    const std::string path = folder / (fourByThree ? "four_by_three.gif" : "capture.gif");
     captureStarted = EmulatedNow();
     std::string error;
     ASSERT_TRUE(capture.Start(path, fourByThree, error)) << error;
