@@ -53,9 +53,9 @@ done <"$src/po/LINGUAS"
 python3 - "$convert" "$src/po/LINGUAS" "$work" <<'PY' || fail "the rules' trees"
 import gettext, importlib.util, json, re, subprocess, sys
 sys.dont_write_bytecode = True  # nothing written beside the sources
-spec = importlib.util.spec_from_file_location("converter", sys.argv[1])
-converter = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(converter)
+found = importlib.util.spec_from_file_location("converter", sys.argv[1])
+converter = importlib.util.module_from_spec(found)
+found.loader.exec_module(converter)
 rules = {
     "ru": "(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2)",
     "ar": "n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5",
