@@ -12,6 +12,7 @@
 #include "frontends/web/web_text.h"
 #include "platform/clock.h"
 #include "shell/magazine.h"
+#include "shell/place_report.h"
 
 using namespace velmira::platform;
 using namespace velmira::shell;
@@ -36,6 +37,7 @@ extern "C" {
 // exit status when the program ends, or -1 when the page stopped it.
 EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading) {
   page.BeginReading(reading);
+  page.SetMap(MagazineMap());
   MachineConfig config;
   config.issueFolder = folder;
   config.speed = speed;

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,7 @@ std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place) {
 
 void WebPage::PlaceChanged(const ProgramPlace& place) {
   pointer_.PlaceChanged(place);
+  reading_.PlaceChanged(place);
   if (place.kind == PlaceKind::End && !replaying_) {
     reading_.Ended();
     SaveReading();
@@ -250,7 +252,6 @@ void WebPage::ReplayReading() {
     for (ScanCode key : keys) {
       ReportKey(key, true, EmulatedNow());
       ReportKey(key, false, EmulatedNow());
-      reading_.KeyPressed(key);
     }
     return;
   }
@@ -280,7 +281,10 @@ void WebPage::Start() {
   canvas_.Invalidate();
   RebasePacing(EmulatedNow());
   // With a reading to go on from, every file is in, so the digest is taken now.
-  reading_.Begin(readingText_.empty() ? std::string() : IssueContentDigest(folder_), readingText_);
+  const std::string damaged =
+      reading_.Begin(readingText_.empty() ? std::string() : IssueContentDigest(folder_),
+                     readingText_, formats::PlaceMap(map_, folder_));
+  if (!damaged.empty()) std::fprintf(stderr, "velmira: %s\n", damaged.c_str());
   readingText_.clear();
   replaying_ = reading_.Replaying();
 }
@@ -300,7 +304,6 @@ void WebPage::Key(uint16_t scanCode, bool pressed) {
   ReportKey(scanCode, pressed, EmulatedNow());
   if (pressed) {
     answer_.KeyPressed(EmulatedNow());
-    reading_.KeyPressed(scanCode);
   }
 }
 

@@ -27,6 +27,9 @@ class WebPage : public platform::FrontEnd {
   // as the page kept it; "" starts at the beginning. The page is told the
   // reading at each of the program's waits (its readingChanged).
   void BeginReading(const std::string& text) { readingText_ = text; }
+  // Before Run: the program's menus (shell's MagazineMap), for the way back
+  // to where the reading was.
+  void SetMap(const platform::ProgramMap& map) { map_ = map; }
   // Before Run: the issue's words (issue.ini), for where the reader is.
   void SetIssueSettings(const formats::IssueSettings& settings) { words_ = settings; }
 
@@ -82,6 +85,7 @@ class WebPage : public platform::FrontEnd {
   CanvasPicture canvas_;
   formats::IssueSettings words_ = formats::SampleIssueSettings();
   formats::Reading reading_;
+  platform::ProgramMap map_;
   std::string readingText_;
   std::string folder_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,7 +249,10 @@ void ChooseVideoDrivers() {
 class WindowFrontEnd : public FrontEnd {
  public:
   explicit WindowFrontEnd(const WindowOptions& options)
-      : options_(options), readingFile_(options.readingFile), follow_(options.followFd) {
+      : options_(options),
+        readingFile_(options.readingFile),
+        at_(options.at),
+        follow_(options.followFd) {
     words_ = options.words;
     words_.name = options.title;
     placeTitle_ = words_.name;
@@ -375,7 +380,8 @@ class WindowFrontEnd : public FrontEnd {
   bool helpShown_ = false;
   bool paused_ = false;
   DroppedIssue dropped_;
-  bool goOn_ = false;  // the next start replays the keys so far (a new build)
+  bool goOn_ = false;        // the next start goes back to where the reader is (a new build)
+  std::optional<Place> at_;  // --at, until the first start
   FollowChannel follow_;
   bool sayShown_ = false;                   // the preview hears "shown" at the program's first wait
   std::vector<HostEvent> followWaiting_;    // read while waiting for a host event
@@ -682,23 +688,29 @@ void WindowFrontEnd::PressPointerKeys() {
   const KeyTime time = pacing_.KeyboardClock(now);
   ReportKey(key, true, time);
   ReportKey(key, false, time);
-  reading_.KeyPressed(key);
   answer_.KeyPressed(now);
 }
 
 void WindowFrontEnd::BeginReading(const std::string& folder) {
   std::vector<uint8_t> bytes;
   std::string unread;
+  const PlaceMap places(options_.map, folder);
   if (std::exchange(goOn_, false)) {
-    reading_.GoOnFor(IssueContentDigest(folder));
+    reading_.GoOnFor(IssueContentDigest(folder), places);
     return;
   }
-  if (readingFile_.empty()) {
-    reading_ = Reading{};  // kept in memory only, for a preview's new builds
-    return;
+  // Kept in memory only without a file, for a preview's new builds.
+  if (readingFile_.empty() || options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) {
+    bytes.clear();
   }
-  if (options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) bytes.clear();
-  reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
+  const std::string damaged =
+      reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()), places);
+  if (!damaged.empty()) {
+    std::cerr << "velmira: " << readingFile_ << ": " << damaged << "\n";
+    ShowMessage(damaged);
+  }
+  // --at, on the first start only.
+  if (std::optional<Place> at = std::exchange(at_, std::nullopt)) reading_.GoTo(*at, places);
 }
 
 // The reading as it stands, written whole; one that ended is removed. A
@@ -726,7 +738,6 @@ void WindowFrontEnd::ReplayReading() {
     for (ScanCode key : keys) {
       ReportKey(key, true, time);
       ReportKey(key, false, time);
-      reading_.KeyPressed(key);
     }
     return;
   }
@@ -760,6 +771,7 @@ void WindowFrontEnd::ShowTitle() {
 
 void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
   pointer_.PlaceChanged(place);
+  reading_.PlaceChanged(place);
   if (place.kind == PlaceKind::End && !replaying_) {
     reading_.Ended();
     SaveReading();
@@ -790,7 +802,6 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       ReportKey(event.key, event.down, keyboardTime);
       if (event.down) {
         answer_.KeyPressed(EmulatedNow());
-        reading_.KeyPressed(event.key);
       }
       return event.down;
     case HostEventKind::KeysLost:
