@@ -20,6 +20,7 @@
 
 #include "formats/place_words.h"
 #include "formats/reading.h"
+#include "frontends/window/alt_hold.h"
 #include "frontends/window/console_font.h"
 #include "frontends/window/follow_channel.h"
 #include "frontends/window/host_events.h"
@@ -111,6 +112,8 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
       // The window's own keys do not reach the machine.
       if (IsEnter(key) && (sdl.key.keysym.mod & KMOD_ALT)) {
         event = HostEvent{HostEventKind::ToggleFullscreen};
+      } else if (key == SDL_SCANCODE_F4 && (sdl.key.keysym.mod & KMOD_ALT)) {
+        return false;  // the window manager's: it closes the window
       } else if (key == SDL_SCANCODE_F12) {
         event = HostEvent{HostEventKind::Screenshot};
       } else if (key == SDL_SCANCODE_F11) {
@@ -382,6 +385,7 @@ class WindowFrontEnd : public FrontEnd {
   DroppedIssue dropped_;
   bool goOn_ = false;        // the next start goes back to where the reader is (a new build)
   std::optional<Place> at_;  // --at, until the first start
+  AltHold altHold_;
   FollowChannel follow_;
   bool sayShown_ = false;                   // the preview hears "shown" at the program's first wait
   std::vector<HostEvent> followWaiting_;    // read while waiting for a host event
@@ -790,7 +794,7 @@ void WindowFrontEnd::TakeCaptureFrames() {
 // Acts on one host event; true when a key went down on the emulated keyboard.
 bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
   switch (event.kind) {
-    case HostEventKind::Key:
+    case HostEventKind::Key: {
       if (helpShown_ && event.key == kPcKeyEscape) {
         // Esc hides the host keys and does not reach the program.
         if (event.down) {
@@ -799,12 +803,16 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
         }
         return false;
       }
-      ReportKey(event.key, event.down, keyboardTime);
-      if (event.down) {
-        answer_.KeyPressed(EmulatedNow());
+      bool pressed = false;
+      for (const KeyMove& move : altHold_.Pass(event.key, event.down)) {
+        ReportKey(move.key, move.down, keyboardTime);
+        pressed = pressed || move.down;
       }
-      return event.down;
+      if (pressed) answer_.KeyPressed(EmulatedNow());
+      return pressed;
+    }
     case HostEventKind::KeysLost:
+      altHold_.Lost();
       ReleaseAllKeys();
       return false;
     case HostEventKind::LockKeys:
