@@ -217,7 +217,8 @@ bool Reading::Waiting() {
 }
 
 std::string Reading::Text() const {
-  if (ended_) return {};
+  // At the start there is nowhere to go back to.
+  if (ended_ || where_ == Place{}) return {};
   return std::string(kReadingHeader) + "\n" + kIssueWord + digest_ + "\n" + kPlaceWord +
          PlaceMap::Text(where_) + (where_.mainRedrawn ? kRedrawnWord : "") + "\n";
 }

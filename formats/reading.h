@@ -3,7 +3,7 @@
 // with the issue's content digest, a few lines whatever the reading's
 // length. A start goes there by the shortest way, its keys put in one at
 // each of the program's waits, at full speed and before any picture shows.
-// A reading that reached the program's end is not kept. An issue changed
+// A reading that reached the program's end, or is at the start, is not kept. An issue changed
 // since opens at the nearest place it has (an article that shrank at its
 // last page). A kept history of keys, as older versions kept it, is
 // replayed once and then kept as its place.
@@ -62,7 +62,8 @@ class Reading {
 
   const Place& Where() const { return where_; }
 
-  // The reading as kept: its issue and place; "" once it has ended.
+  // The reading as kept: its issue and place; "" once it has ended, and at
+  // the start (the main menu after the intro, its first entry highlighted).
   std::string Text() const;
 
  private:

@@ -71,8 +71,9 @@ TEST(Reading, KeepsThePlaceAndGoesBackByTheShortestWay) {
   EXPECT_EQ(first.Begin(kDigest, "", places), "");
   EXPECT_FALSE(first.Replaying());
   first.PlaceChanged(MenuReport(MenuId::Main, 1));
-  EXPECT_TRUE(first.Waiting()) << "the first wait is worth keeping";
+  EXPECT_TRUE(first.Waiting()) << "the first wait is worth saving";
   EXPECT_FALSE(first.Waiting()) << "nothing changed since";
+  EXPECT_EQ(first.Text(), "") << "at the start nothing is kept";
   for (int round = 0; round < 50; ++round) {  // a long reading keeps no more
     first.PlaceChanged(MenuReport(MenuId::Main, 3));
     first.PlaceChanged(ArticleReport("odr.vel", 1));
@@ -156,7 +157,7 @@ TEST(Reading, AnOldHistoryIsReplayedOnceAndADamagedFileStartsAfresh) {
     Reading reading;
     EXPECT_NE(reading.Begin(kDigest, text, places), "") << text;
     EXPECT_FALSE(reading.Replaying()) << text;
-    EXPECT_EQ(reading.Text(), "velmira place 1\nissue 00000000000000aa\nat main/1\n") << text;
+    EXPECT_EQ(reading.Text(), "") << text << ": at the start nothing is kept";
   }
 }
 
@@ -182,8 +183,7 @@ TEST(Reading, GoesOnOnAChangedIssueAtTheSamePlace) {
   reading.GoOnFor("00000000000000bb", after.Places());
   Place last{PlaceKind::Article, MenuId::Main, 1, false, "dow.vel", 2};
   EXPECT_EQ(Replayed(reading), OneAWait(after.Places().WayTo(last)));
-  EXPECT_EQ(reading.Text(), "velmira place 1\nissue 00000000000000bb\nat main/1\n")
-      << "until the program reports where it is";
+  EXPECT_EQ(reading.Text(), "") << "at the start until the program reports where it is";
   reading.PlaceChanged(ArticleReport("dow.vel", 2));
   // A second build in a row goes to the same place again.
   reading.GoOnFor("00000000000000cc", after.Places());
