@@ -131,7 +131,14 @@ void WebPage::PlaceChanged(const ProgramPlace& place) {
     reading_.Ended();
     SaveReading();
   }
-  ReportPlace(PlaceJson(words_, place).c_str());
+  // While the way back goes in, the page hears only where it ends: each
+  // report would have it redraw its text for a screen no one sees.
+  const std::string json = PlaceJson(words_, place);
+  if (replaying_) {
+    heldPlace_ = json;
+  } else {
+    ReportPlace(json.c_str());
+  }
 }
 
 void WebPage::RebasePacing(EmulatedTime now) {
@@ -229,19 +236,24 @@ void WebPage::KeyboardCheck(bool keyWaiting) {
 // host's side so the program's time does not move.
 void WebPage::FileOpened(int handle, const char* path) {
   if (!IsArticle(path)) return;
+  articleHandle_ = handle;
+  articlePath_ = path;
+  if (!replaying_) ShowOpenArticle();
+}
+
+void WebPage::ShowOpenArticle() {
   // A file that cannot be read shows as an empty article; the program
   // itself says what is wrong with it.
   std::vector<uint8_t> bytes;
   std::string unread;
-  if (!ReadFileBytes(path, bytes, unread)) bytes.clear();
-  articleHandle_ = handle;
+  if (!ReadFileBytes(articlePath_, bytes, unread)) bytes.clear();
   ShowArticleText(ArticleTextUtf8(bytes).c_str());
 }
 
 void WebPage::FileClosed(int handle) {
   if (handle != articleHandle_) return;
   articleHandle_ = -1;
-  HideArticleText();
+  if (!replaying_) HideArticleText();
 }
 
 // While the last reading's keys go in: each group once the program waits;
@@ -259,6 +271,9 @@ void WebPage::ReplayReading() {
   replaying_ = false;
   reading_.Waiting();
   SaveReading();
+  if (!heldPlace_.empty()) ReportPlace(heldPlace_.c_str());
+  heldPlace_.clear();
+  if (articleHandle_ >= 0) ShowOpenArticle();
   canvas_.PresentChangedRows();
   pictureShown_ = true;
   RebasePacing(EmulatedNow());

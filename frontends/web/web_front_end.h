@@ -66,6 +66,8 @@ class WebPage : public platform::FrontEnd {
   void FileClosed(int handle) override;
 
   void ReplayReading();
+  // The text of the article open, for the page.
+  void ShowOpenArticle();
   void SaveReading();
   void RebasePacing(platform::EmulatedTime now);
   void Yield();
@@ -77,7 +79,9 @@ class WebPage : public platform::FrontEnd {
   double lastYield_ = 0;
   bool stopWanted_ = false;
   bool holdWanted_ = false;
-  int articleHandle_ = -1;     // the open article file, whose text the page shows
+  int articleHandle_ = -1;  // the open article file, whose text the page shows
+  std::string articlePath_;
+  std::string heldPlace_;      // where the program is, told the page once a replay ends
   bool pictureShown_ = false;  // a picture that is not black has been shown
   long keyChecks_ = 0;
   host::EarlyAnswer answer_;

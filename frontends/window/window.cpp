@@ -749,6 +749,7 @@ void WindowFrontEnd::ReplayReading() {
   replaying_ = false;
   reading_.Waiting();
   SaveReading();
+  ShowTitle();
   pacing_.Start(EmulatedNow(), options_.unpaced);
   picture_.Invalidate();
   picture_.ShowChanged();
@@ -781,7 +782,8 @@ void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
     SaveReading();
   }
   placeTitle_ = PlaceTitle(words_, place);
-  ShowTitle();
+  // Set once the way back is in: each title costs a trip to the X server.
+  if (!replaying_) ShowTitle();
 }
 
 // From the hooks, before anything else there: the display as the program
