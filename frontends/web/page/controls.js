@@ -63,7 +63,9 @@ export function ShowPageTexts() {
   button.textContent = other.toUpperCase();
   button.title = kLanguageNames[other] || other;
   button.dataset.language = other;
-  if (controls.hintWords && !$('fullscreen-hint').hidden) text('fullscreen-hint', controls.hintWords());
+  if (controls.hintWords && !$('fullscreen-hint').hidden) {
+    text('fullscreen-hint', controls.hintWords());
+  }
   ShowProblemsAgain();
   if (state.module && !$('end').hidden) ShowEndText();
 }

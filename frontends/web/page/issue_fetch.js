@@ -30,7 +30,7 @@ async function Fetched(url) {
 // name is asked for once. Gives one promise a file, in the order of
 // kIssueFiles, and one for issue.ini, each of {name, bytes} or null; and
 // failure, a promise of what kept the whole folder from being read, or null.
-function FetchIssue(base) {
+export function FetchIssue(base) {
   const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
   const names = (async () => {
     const index = await fetchFile('index.json');

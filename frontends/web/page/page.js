@@ -10,6 +10,7 @@
 
 import {ShowPageTexts, StartControls} from './controls.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
+import {FetchIssue} from './issue_fetch.js';
 import {FetchOtherCatalogues, Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
 import {ArticleClosed, ArticleOpened, PlaceChanged} from './mirror.js';
 import {DescribeIssue, RunFetchedIssue} from './open_issue.js';
