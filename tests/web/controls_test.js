@@ -9,9 +9,9 @@ const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const {ReadPngRgb, PictureDifference} = require('./browser.js');
-const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, ExpectPicture,
-       PressAndCompare, KeyboardPress, NextFrames, ExpectNoProblems, NextWait, HeardMenu,
-       RunTests} = require('./page_harness.js');
+const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
+       ExpectPicture, PressAndCompare, KeyboardPress, NextFrames, ExpectNoProblems, NextWait,
+       HeardMenu, RunTests} = require('./page_harness.js');
 
 const tests = {
   async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {

@@ -269,8 +269,8 @@ function RunTests(tests) {
   });
 }
 
-module.exports = {velmira, site, sampleIssue, work, sleep, kIssueFiles, kKeys, NativeRun, MakeIssue,
-                  NewPage, BrowserLanguages, OpenPage, ExpectPicture, PressAndCompare, KeyboardPress,
-                  AskAndCompare, PagePoint, PressKeys, NextFrames, ExpectNoProblems, EndText, AsShown,
-                  NextWait, HeardMenu, SeriousViolations, ExpectPictureBelowTitle, kMainEntries,
-                  RunTests};
+module.exports = {velmira, site, sampleIssue, work, sleep, kIssueFiles, kKeys, NativeRun,
+                  MakeIssue, NewPage, BrowserLanguages, OpenPage, ExpectPicture, PressAndCompare,
+                  KeyboardPress, AskAndCompare, PagePoint, PressKeys, NextFrames, ExpectNoProblems,
+                  EndText, AsShown, NextWait, HeardMenu, SeriousViolations,
+                  ExpectPictureBelowTitle, kMainEntries, RunTests};

@@ -58,8 +58,7 @@ const tests = {
     }
   },
 
-  async 'the page\'s modules as they are, loaded under its policy, run the magazine as the joined page.js'(
-      browser) {
+  async 'the page\'s modules as they are, under its policy, run the magazine as page.js does'(browser) {
     // The site with the page's source modules in place of the build's one
     // page.js, and index.html loading them as modules; the values the build
     // writes in are those of the joined page.js. Nothing precompressed of
@@ -76,7 +75,8 @@ const tests = {
     for (const name of fs.readdirSync(copy)) {
       if (/^(page\.js|index\.html)\.(gz|br)$/.test(name)) fs.rmSync(path.join(copy, name));
     }
-    const modules = fs.readdirSync(sources).filter((name) => name.endsWith('.js') && name !== 'sw.js');
+    const modules = fs.readdirSync(sources)
+        .filter((name) => name.endsWith('.js') && name !== 'sw.js');
     for (const name of modules) {
       fs.copyFileSync(path.join(sources, name), path.join(copy, name));
     }

@@ -84,6 +84,7 @@ function AfterClick() {
   FocusCanvas();
 }
 
+// Screenshots, named as the window's F12 names them.
 function ShotName(number, suffix) {
   return `velmira-${String(number).padStart(4, '0')}${suffix}.png`;
 }

@@ -155,6 +155,9 @@ function StartSwipes() {
   });
 }
 
+// Pointing: the program reports its menus to the front end, which turns a
+// click or tap on an entry into the keys that lead there.
+
 // Asks of the pointer count only while the program runs with its issue in.
 export function Ask(call) {
   if (!state.running || state.waitingKeys) return;

@@ -7,6 +7,7 @@ import {Announce, ArticleClosed} from './mirror.js';
 import {kPageTitle, $, state} from './page_state.js';
 import {ShowProblems} from './problems.js';
 
+// The last reading, kept per issue so that the next visit goes on from it.
 export function ReadingKey(shownName) {
   return `velmira-reading:${shownName}`;
 }
