@@ -23,10 +23,12 @@
 #include "frontends/window/text_screen.h"
 #include "frontends/window/window_capture.h"
 #include "frontends/window/window_events.h"
+#include "frontends/window/window_fullscreen.h"
 #include "frontends/window/window_pacing.h"
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screens.h"
 #include "frontends/window/window_screenshot.h"
+#include "frontends/window/x_connection.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
 #include "host/files/file_bytes.h"
@@ -38,10 +40,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-
-// Last: Xlib's header defines names such as None and Status as macros.
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
 
 namespace velmira::window {
 
@@ -150,7 +148,6 @@ class WindowFrontEnd : public FrontEnd {
 
  private:
   void Close();
-  bool WindowManagerRunning() const;
   void SetFullscreen(bool fullscreen);
   void PressPointerKeys();
   void ShowTitle();
@@ -159,7 +156,6 @@ class WindowFrontEnd : public FrontEnd {
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
   bool PumpEvents(KeyTime keyboardTime, bool atRetrace);
-  int HostEventsFd() const;
   void WaitForRealTimeOrKey(EmulatedTime now);
   int DisplayRefreshRate() const;
   void ShowMessage(const std::string& text);
@@ -177,12 +173,7 @@ class WindowFrontEnd : public FrontEnd {
   const WindowOptions options_;
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
-  bool fullscreen_ = false;
-  // The size to go back to when fullscreen ends.
-  int windowedWidth_ = 0;
-  int windowedHeight_ = 0;
-  int windowedX_ = SDL_WINDOWPOS_CENTERED;
-  int windowedY_ = SDL_WINDOWPOS_CENTERED;
+  WindowFullscreen fullscreen_;
   bool titleShowsCapture_ = false;
   IssueSettings words_;
   std::string readingFile_;  // where the reading of the issue running is kept
@@ -190,7 +181,7 @@ class WindowFrontEnd : public FrontEnd {
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
   std::string placeTitle_;  // the issue's name and where the reader is
   std::string titleShown_;
-  Display* display_ = nullptr;  // the X connection, or null on another video driver
+  XConnection x_;  // the X connection, when SDL runs on X
   Pacing pacing_;
   WindowPicture picture_;
   HostEventQueue events_;
@@ -226,14 +217,14 @@ HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
     if (follow_.Next(event)) return event;
     SDL_Event sdl;
     bool got = false;
-    if (display_ == nullptr) {
+    if (!x_.OnX()) {
       got = SDL_WaitEventTimeout(&sdl, kLookAgainMs) != 0;
     } else if (!(got = SDL_PollEvent(&sdl) != 0)) {
       // On X the wait is on the connection itself: SDL's own wait wakes
       // through a message to the window, which can reach the server after
       // the window is gone (an X error as the program's end closes it).
       // A preview's messages end the wait too.
-      const int fd = HostEventsFd();
+      const int fd = x_.EventsFd();
       if (fd >= 0) {
         pollfd inputs[2] = {{fd, POLLIN, 0}, {follow_.Fd(), POLLIN, 0}};
         if (poll(inputs, follow_.Fd() >= 0 ? 2 : 1, kLookAgainMs) > 0) continue;
@@ -323,53 +314,8 @@ void WindowFrontEnd::NewBuild(const std::string& folder) {
   StopRun();  // does not return
 }
 
-// Is a window manager there to answer a fullscreen request? On X, one
-// names its window on the root window; off X, SDL's fullscreen is the
-// system's own.
-bool WindowFrontEnd::WindowManagerRunning() const {
-  if (display_ == nullptr) return true;
-  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == 0) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
-                                     XA_WINDOW, &type, &format, &items, &after, &data);
-  if (data != nullptr) XFree(data);
-  return got == Success && items == 1;
-}
-
 void WindowFrontEnd::SetFullscreen(bool fullscreen) {
-  if (fullscreen) {
-    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
-  }
-  if (!WindowManagerRunning()) {
-    // Nothing answers SDL's request without a window manager: SDL would draw
-    // for the screen's size in a window that keeps its own. The window itself
-    // covers the screen instead, without a frame.
-    SDL_Rect bounds{0, 0, windowedWidth_, windowedHeight_};
-    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
-    SDL_SetWindowBordered(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
-    if (fullscreen) {
-      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-      SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    } else {
-      SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
-    }
-    SDL_RaiseWindow(window_);
-  } else {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-      return;
-    }
-    // Nothing may answer the size change as the window comes back; setting
-    // the size again settles it.
-    if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-  }
-  fullscreen_ = fullscreen;
+  if (!fullscreen_.Set(window_, x_, fullscreen)) return;
   input_.FullscreenChanged(fullscreen);
   // The picture is placed again for the size SDL reports now.
   picture_.Invalidate();
@@ -508,7 +454,7 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       SetLockKeys(event.capsLock, event.numLock);
       return false;
     case HostEventKind::ToggleFullscreen:
-      SetFullscreen(!fullscreen_);
+      SetFullscreen(!fullscreen_.On());
       return false;
     case HostEventKind::Screenshot:
       ShowMessage(SaveScreenshot(options_.captureFolder));
@@ -580,21 +526,13 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   return keyPressed;
 }
 
-// The X connection's socket, which has something to read when an event comes;
-// -1 when the events that Xlib has read already wait in its queue, or off X.
-int WindowFrontEnd::HostEventsFd() const {
-  if (display_ == nullptr || QLength(display_) > 0) return -1;
-  return ConnectionNumber(display_);
-}
-
 // Sleeps until real time reaches emulated time now, taking host events as
 // they come; a key press for the machine ends the sleep.
 void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
-  if (display_ != nullptr && QLength(display_) > 0 &&
-      PumpEvents(pacing_.KeyboardClock(now), true)) {
+  if (x_.EventsQueued() && PumpEvents(pacing_.KeyboardClock(now), true)) {
     return;
   }
-  while (pacing_.WaitForRealTimeOrInput(now, HostEventsFd())) {
+  while (pacing_.WaitForRealTimeOrInput(now, x_.EventsFd())) {
     if (PumpEvents(pacing_.KeyboardClock(now), true)) return;
   }
 }
@@ -702,16 +640,11 @@ bool WindowFrontEnd::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
-  windowedWidth_ = PictureWidth(scale);
-  windowedHeight_ = PictureHeight(scale, squarePixels);
+  fullscreen_.Opened(PictureWidth(scale), PictureHeight(scale, squarePixels));
   input_.PointerStarts(options_.fullscreen);
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
-  SDL_SysWMinfo system;
-  SDL_VERSION(&system.version);
-  if (SDL_GetWindowWMInfo(window_, &system) && system.subsystem == SDL_SYSWM_X11) {
-    display_ = system.info.x11.display;
-  }
+  x_.Open(window_);
   if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
   pacing_.SetDisplayRate(DisplayRefreshRate());
@@ -722,7 +655,7 @@ void WindowFrontEnd::Close() {
   input_.CloseGamepads();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  display_ = nullptr;
+  x_.Close();
   if (sdlStarted_) SDL_Quit();
   sdlStarted_ = false;
 }
@@ -743,7 +676,7 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
   for (;;) {
     HostEvent event = WaitForHostEvent(false);
     if (event.kind == HostEventKind::ToggleFullscreen) {
-      SetFullscreen(!fullscreen_);
+      SetFullscreen(!fullscreen_.On());
     } else if (event.kind != HostEventKind::Redraw) {
       return event;
     }
@@ -763,7 +696,7 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (!fullscreen_ &&
+  if (!fullscreen_.On() &&
       (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
     SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
                       std::max(height, WindowPicture::TextHeight(shown)));
