@@ -53,14 +53,17 @@ TextScreen ProblemsScreen(const std::vector<std::string>& problems) {
              Tr("This issue is damaged; the magazine reads it as the period program would:"),
              kWhite);
   ++row;
+  std::vector<std::string> lines;
   for (const std::string& problem : problems) {
-    for (const std::string& line : WrapText(problem, kTextColumns - 2)) {
-      if (row == kTextRows - 1 && &problem != &problems.back()) {
-        screen.Put(0, row, "...", kGrey);
-        break;
-      }
-      if (row < kTextRows) screen.Put(2, row++, line, kGrey);
+    for (std::string& line : WrapText(problem, kTextColumns - 2)) lines.push_back(std::move(line));
+  }
+  // The last row says when more did not fit, and nothing is written over it.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (row == kTextRows - 1 && i + 1 < lines.size()) {
+      screen.Put(0, row, "...", kGrey);
+      break;
     }
+    screen.Put(2, row++, lines[i], kGrey);
   }
   return WithHostLine(screen, Tr("Press any key to start the magazine"));
 }

@@ -18,13 +18,14 @@ std::string RowText(const TextScreen& screen, int row) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// The problems fill the screen under its heading, a long one wrapped.
+// The problems fill the screen under its heading, a long one wrapped; when
+// more come than fit, the last row says so, unless the last one fits there.
 TEST(WindowScreensTest, ProblemsFillTheScreenAndSayWhenMoreDidNotFit) {
   struct Case {
     int problems;
     std::string lastRow;
   };
-  const Case cases[] = {{23, "  problem 23"}};
+  const Case cases[] = {{23, "  problem 23"}, {24, "..."}, {40, "..."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problems);
     std::vector<std::string> problems;
@@ -42,6 +43,12 @@ TEST(WindowScreensTest, ProblemsFillTheScreenAndSayWhenMoreDidNotFit) {
   const TextScreen wrapped = ProblemsScreen({std::string(100, 'x')});
   EXPECT_EQ(RowText(wrapped, 2), "  " + std::string(kTextColumns - 2, 'x'));
   EXPECT_EQ(RowText(wrapped, 3), "  " + std::string(100 - (kTextColumns - 2), 'x'));
+
+  // One last problem of more lines than the rows left: its first line on the
+  // last row would hide the rest.
+  std::vector<std::string> problems(22, "short");
+  problems.push_back(std::string(100, 'y'));
+  EXPECT_EQ(RowText(ProblemsScreen(problems), kTextRows - 1), "...");
 }
 
 TEST(WindowScreensTest, GoodbyeShowsTheConsoleAndTheStatus) {
