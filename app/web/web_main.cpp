@@ -7,6 +7,7 @@
 
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
+#include "formats/place.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/web/web_front_end.h"
 #include "frontends/web/web_text.h"
@@ -33,10 +34,13 @@ extern "C" {
 
 // Runs the magazine on the issue in folder at speed (a factor of the
 // standard machine, as velmira's --speed), going on from the reading the page
-// kept ("" for none: from the beginning); resolves (through Asyncify) to the
+// kept ("" for none: from the beginning), or at the place at (?at=, "" for
+// none); resolves (through Asyncify) to the
 // exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading) {
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading,
+                                    const char* at) {
   page.BeginReading(reading);
+  page.GoTo(at);
   page.SetMap(MagazineMap());
   MachineConfig config;
   config.issueFolder = folder;
@@ -68,6 +72,19 @@ EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
   for (const std::string& warning : ini.warnings) pageText += "velmira: " + warning + "\n";
   issueName = ini.found ? ini.settings.name : "";
   return check.filesFound;
+}
+
+// Whether the issue in folder has the place at (?at=, as velmira's --at
+// reads it); when not, VelmiraIssueText gives the line that says so and
+// names every place there is.
+EMSCRIPTEN_KEEPALIVE int VelmiraHasPlace(const char* folder, const char* at) {
+  const PlaceMap places(MagazineMap(), folder);
+  Place place;
+  std::string error;
+  pageText.clear();
+  if (places.Parse(at, place, error)) return 1;
+  pageText = "velmira: ?at=: " + error + "\n";
+  return 0;
 }
 
 // The name the issue's issue.ini gives, after VelmiraCheckIssue; empty

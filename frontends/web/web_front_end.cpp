@@ -93,9 +93,13 @@ void AppendJsonString(std::string& json, std::string_view text) {
 
 // The place as the page reads it: the title, and the menu's name with its
 // entries (their names and centres) or the article's title and page.
-std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place) {
+// at: the place in the words of ?at= ("odr:2"), "" at the end.
+std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place,
+                      const std::string& at) {
   std::string json = "{\"title\":";
   AppendJsonString(json, PlaceTitle(words, place));
+  json += ",\"at\":";
+  AppendJsonString(json, at);
   json += ",\"name\":";
   AppendJsonString(json, words.name);
   if (place.kind == PlaceKind::Menu) {
@@ -133,7 +137,8 @@ void WebPage::PlaceChanged(const ProgramPlace& place) {
   }
   // While the way back goes in, the page hears only where it ends: each
   // report would have it redraw its text for a screen no one sees.
-  const std::string json = PlaceJson(words_, place);
+  const std::string json = PlaceJson(
+      words_, place, place.kind == PlaceKind::End ? "" : PlaceMap::Text(reading_.Where()));
   if (replaying_) {
     heldPlace_ = json;
   } else {
@@ -301,6 +306,13 @@ void WebPage::Start() {
                      readingText_, formats::PlaceMap(map_, folder_));
   if (!damaged.empty()) std::fprintf(stderr, "velmira: %s\n", damaged.c_str());
   readingText_.clear();
+  if (!at_.empty()) {
+    const PlaceMap places(map_, folder_);
+    Place place;
+    std::string error;
+    if (places.Parse(at_, place, error)) reading_.GoTo(place, places);
+    at_.clear();
+  }
   replaying_ = reading_.Replaying();
 }
 

@@ -30,6 +30,10 @@ class WebPage : public platform::FrontEnd {
   // Before Run: the program's menus (shell's MagazineMap), for the way back
   // to where the reading was.
   void SetMap(const platform::ProgramMap& map) { map_ = map; }
+  // Before Run: a place to go to (?at=, in PlaceMap's words) instead of
+  // where the reading was; "" for none. One the issue lacks is ignored
+  // (the page checks it first).
+  void GoTo(const std::string& at) { at_ = at; }
   // Before Run: the issue's words (issue.ini), for where the reader is.
   void SetIssueSettings(const formats::IssueSettings& settings) { words_ = settings; }
 
@@ -91,6 +95,7 @@ class WebPage : public platform::FrontEnd {
   formats::Reading reading_;
   platform::ProgramMap map_;
   std::string readingText_;
+  std::string at_;
   std::string folder_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
 };

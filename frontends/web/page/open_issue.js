@@ -2,6 +2,7 @@
 // reader chose or dropped, put into the program's file system and run once
 // its pictures are sound.
 
+import {AskedPlace} from './address.js';
 import {kIssueFiles} from './build_values.js';
 import {Key} from './input.js';
 import {FailureWords, ReadChosenFiles} from './issue_fetch.js';
@@ -86,8 +87,9 @@ export async function RunFetchedIssue(issue, shownName) {
   if (!issue.sample) {
     Promise.all(put).then((files) => DescribeIssue([...files, ini].filter((file) => file)));
   }
-  // Going on from a reading needs every article that it may open.
-  if (KeptReading(state.readingKey)) {
+  // Going on from a reading, or to the place the address asks for, needs
+  // every article that the way may open.
+  if (KeptReading(state.readingKey) || AskedPlace()) {
     await Promise.all(put);
     return Run(folder);
   }
