@@ -176,7 +176,7 @@ async function Resume(browser, url, count) {
     for (let i = 0; i < count; ++i) {
       await page.evaluate((k, t) => (t ? localStorage.setItem(k, t) : localStorage.removeItem(k)),
                           key, text);
-      await page.reload();
+      await page.goto(url);  // not a reload: the address names the place now
       const {picture, run} = await firstPicture();
       times.push(picture);
       running.push(picture - run);
@@ -197,7 +197,7 @@ async function Resume(browser, url, count) {
   const digest = kept.split('\n')[1];
   const history = ['velmira reading 1', digest, ...keys, ''].join('\n');
   await page.evaluate((k, t) => localStorage.setItem(k, t), key, history);
-  await page.reload();
+  await page.goto(url);
   const migrated = (await firstPicture()).picture;
   await page.waitForFunction((k) => localStorage.getItem(k).startsWith('velmira place'), {}, key);
   const afterLong = await page.evaluate((k) => localStorage.getItem(k), key);
@@ -234,13 +234,13 @@ async function Resume(browser, url, count) {
                 `${Median(slow).toFixed(0)} ms, min ${Math.min(...slow).toFixed(0)}, ` +
                 `max ${Math.max(...slow).toFixed(0)}`);
 
-    const resume = await Resume(browser, server.url, Math.min(loads, 5));
+    const resume = await Resume(browser, server.url, loads);
     const verdict = ({picture}) => (picture <= resume.fresh.picture + 5
                                         ? 'ok, no later than a fresh start'
                                         : 'LATER THAN A FRESH START');
     const figure = (start) => `${start.picture.toFixed(0)} ms (${start.run.toFixed(0)} of them ` +
                               `from the program's start)`;
-    console.log(`first picture after a reload, files cached, median of ${Math.min(loads, 5)}: ` +
+    console.log(`first picture after a reload, files cached, median of ${loads}: ` +
                 `fresh ${figure(resume.fresh)}; resume at TIM 2 page 4 after a 10-second reading ` +
                 `${figure(resume.resumed)}, ${verdict(resume.resumed)}; after a 10-hour one ` +
                 `${figure(resume.resumedLong)}, ${verdict(resume.resumedLong)}`);

@@ -150,6 +150,17 @@ bool IsDigest(std::string_view text) {
 
 }  // namespace
 
+bool KeptPlaceOf(const std::string& text, const PlaceMap& places, Place& place) {
+  Lines lines(text);
+  std::string_view header;
+  std::string_view issue;
+  std::string_view line;
+  return lines.Next(header) && header == kReadingHeader && lines.Next(issue) &&
+         issue.starts_with(kIssueWord) &&
+         IsDigest(issue.substr(std::char_traits<char>::length(kIssueWord))) && lines.Next(line) &&
+         ReadPlaceLine(line, places, place) && !lines.Next(line);
+}
+
 std::string Reading::Begin(const std::string& digest, const std::string& text,
                            const PlaceMap& places) {
   *this = Reading{};
@@ -162,14 +173,11 @@ std::string Reading::Begin(const std::string& digest, const std::string& text,
   const bool read = lines.Next(issue) && issue.starts_with(kIssueWord) &&
                     IsDigest(issue.substr(std::char_traits<char>::length(kIssueWord)));
   const bool sameIssue = read && issue.substr(std::char_traits<char>::length(kIssueWord)) == digest;
-  if (read && header == kReadingHeader) {
-    std::string_view line;
-    Place place;
-    if (lines.Next(line) && ReadPlaceLine(line, places, place) && !lines.Next(line)) {
-      Replay(places.WayTo(places.Nearest(place)));
-      return {};
-    }
-  } else if (read && header == kHistoryHeader) {
+  if (Place place; KeptPlaceOf(text, places, place)) {
+    Replay(places.WayTo(places.Nearest(place)));
+    return {};
+  }
+  if (read && header == kHistoryHeader) {
     // Keys of the issue as it was are no way on another.
     std::vector<std::vector<ScanCode>> groups;
     if (ReadKeyGroups(lines, groups)) {

@@ -78,6 +78,11 @@ class Reading {
   bool ended_ = false;
 };
 
+// The place a kept reading goes back to, without going there; false for
+// an older kept history (its keys may lead anywhere) and for text that is no
+// reading of ours.
+bool KeptPlaceOf(const std::string& text, const PlaceMap& places, Place& place);
+
 // Where the window keeps the reading of the issue in folder: a file in
 // $XDG_STATE_HOME/velmira (~/.local/state/velmira), named by the folder's
 // path; "" when neither is set.

@@ -8,6 +8,7 @@
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
 #include "formats/place.h"
+#include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/web/web_front_end.h"
 #include "frontends/web/web_text.h"
@@ -72,6 +73,23 @@ EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
   for (const std::string& warning : ini.warnings) pageText += "velmira: " + warning + "\n";
   issueName = ini.found ? ini.settings.name : "";
   return check.filesFound;
+}
+
+// What a start that goes back to a place needs before it runs, besides the
+// pictures: the article file the way there opens ("" for none), or "*" for
+// every file when it goes on from an older kept history, whose keys may open
+// any. reading is the kept one, at the address's place ("" for none).
+EMSCRIPTEN_KEEPALIVE const char* VelmiraFirstNeeds(const char* reading, const char* at) {
+  static std::string needs;
+  const PlaceMap places(MagazineMap(), "");  // the names, without the issue's pages
+  Place place;
+  const std::string kept = reading;
+  if (*at != 0 ? places.Read(at, place) : KeptPlaceOf(kept, places, place)) {
+    needs = place.kind == PlaceKind::Article ? place.file : "";
+  } else {
+    needs = *at == 0 && !kept.empty() ? "*" : "";
+  }
+  return needs.c_str();
 }
 
 // Whether the issue in folder has the place at (?at=, as velmira's --at

@@ -34,7 +34,7 @@ export function ReadingChanged(text) {
 
 // Calls the program's function with text in its memory. (ccall would wait
 // for a sleeping program to wake, and the issue is checked while it runs.)
-function WithText(text, call) {
+export function WithText(text, call) {
   const module = state.module;
   const size = module.lengthBytesUTF8(text) + 1;
   const address = module._malloc(size);
@@ -68,8 +68,11 @@ function CheckIssue(folder) {
     first = null;
     return lines;
   });
-  document.title = check.name || kPageTitle;
-  $('issue-name').textContent = check.name || kPageTitle;
+  // Once the program has said where it is, its words name the issue and the place.
+  if (!state.place) {
+    document.title = check.name || kPageTitle;
+    $('issue-name').textContent = check.name || kPageTitle;
+  }
   return check.found;
 }
 
@@ -101,14 +104,14 @@ export async function Run(folder, filesIn = null, fresh = false, at = '') {
   $('end').hidden = true;
   // Named before the issue's own problems, which the check shows after it.
   let place = at || TakeAskedPlace();
-  if (place && (filesIn || !HasPlace(folder, place))) place = '';
+  if (place && !HasPlace(folder, place)) place = '';
   if (filesIn) filesIn.then(() => CheckIssue(folder));
   else if (CheckIssue(folder) === 0) return -1;
   ForgetLockKeys();
   state.place = null;
   FocusCanvas();
   performance.mark('velmira-run');
-  const reading = fresh || filesIn || !state.readingKey ? '' : KeptReading(state.readingKey);
+  const reading = fresh || !state.readingKey ? '' : KeptReading(state.readingKey);
   RunStarts();
   const run = state.module.ccall('VelmiraRun', 'number', ['string', 'number', 'string', 'string'],
                                  [folder, state.speed, reading, place], {async: true});
