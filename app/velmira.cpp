@@ -211,6 +211,8 @@ int RunVelmira(int argc, const char* const* argv) {
   const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
   ScriptFile file;
   if (!file.Open(commandLine.scriptFile, error)) {
+    // A stop signal while a pipe by name waits for its writer.
+    if (StopSignal() != 0) return StoppedStatus();
     std::cerr << "velmira: --script: "
               << (fromStandardInput
                       ? host::Format(host::Tr("cannot read standard input: %s"), error.c_str())

@@ -199,6 +199,25 @@ exec 3>&-
 [ "$status" -eq 143 ] || fail "SIGTERM while a line is awaited: status $status ($(cat "$work/err"))"
 [ "$(head -c 6 "$work/term.gif" 2>/dev/null)" = GIF89a ] || fail "SIGTERM did not save the capture"
 ls "$work"/*.tmp >/dev/null 2>&1 && fail "SIGTERM left $(ls "$work"/*.tmp)"
+# So does SIGTERM while the script's pipe still waits for its writer.
+mkfifo "$work/unwritten.fifo"
+"$velmira" --script "$work/unwritten.fifo" "$issue" >/dev/null 2>"$work/err" &
+pid=$!
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 143 ] || fail "SIGTERM before the script's writer came: status $status ($(cat "$work/err"))"
+# A reader of the output that quits fails that step in words; the capture
+# running is finished and kept, nothing temporary left.
+printf 'idle\nrecord %s\nwait 1s\nvram -\nwait 1s\n' "$work/pipe.gif" >"$work/pipe.script"
+"$velmira" --script "$work/pipe.script" "$issue" 2>"$work/err" | head -c 10 >/dev/null
+status=${PIPESTATUS[0]}
+err=$(cat "$work/err")
+expect "vram into a pipe whose reader quits" 1 \
+  "$work/pipe.script:4: cannot write standard output: Broken pipe"
+[ "$(head -c 6 "$work/pipe.gif" 2>/dev/null)" = GIF89a ] || fail "a broken pipe lost the capture"
+ls "$work"/*.tmp >/dev/null 2>&1 && fail "a broken pipe left $(ls "$work"/*.tmp)"
 echo earlier >"$work/big.vram"
 printf 'idle\nvram %s\n' "$work/big.vram" >"$work/big.script"
 err=$(ulimit -f 16 && "$velmira" --script "$work/big.script" "$issue" 2>&1 >/dev/null)
