@@ -280,6 +280,21 @@ velmira: cannot open 'odr.vel' in $issue: no such file (runtime error 2)"
 report=$'^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r$'
 [[ "$out" =~ $report ]] || fail "missing article wrote $(od -c "$work/out" | head -3)"
 
+# Issue files of any size are checked without being held whole: a picture
+# and an article cut to 3 GB are named, under a memory limit far below that.
+make_issue "$work/huge"
+truncate -s 3G "$work/huge/file002.dat" "$work/huge/odr.vel"
+huge_problems="$work/huge/file002.dat: 3221225472 bytes; a picture file is 64003 bytes
+$work/huge/odr.vel: 63161283 lines; an article holds at most 1980 (99 pages)
+$work/huge/odr.vel: 39 bytes after the last whole record"
+err=$(ulimit -v 1000000 && "$velmira" --headless "$work/huge" 2>&1 >/dev/null)
+status=$?
+expect "issue files of 3 GB" 0 "$(sed 's/^/velmira: /' <<<"$huge_problems")"
+err=$(ulimit -v 1000000 && "$VELMIRA_BINARY_DIR/tools/check/velmira-check" "$work/huge" 2>&1)
+status=$?
+expect "velmira-check of issue files of 3 GB" 1 "$huge_problems"
+rm -r "$work/huge"
+
 # Without ISSUE_DIR: the sample issue next to the program, build or install tree.
 mkdir -p "$work/tree/bin" "$work/tree/share/velmira/issue"
 cp "$velmira" "$work/tree/bin/velmira"

@@ -354,7 +354,8 @@ class IssueBuild {
     const std::string sourcePath = SourcePath(product.source);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(sourcePath, bytes, error)) {
+    // A source is a file the author wrote: a device or pipe in its place is refused.
+    if (!ReadWholeFile(sourcePath, bytes, error, FileKinds::RegularOnly)) {
       errors_.push_back(error);  // it names the file
       ++errorsBy_[product.source];
       return;
@@ -434,7 +435,7 @@ class IssueBuild {
     if (!fs::exists(path, failure)) return;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(path.string(), bytes, error)) {
+    if (!ReadWholeFile(path.string(), bytes, error, FileKinds::RegularOnly)) {
       errors_.push_back(error);
       ++errorsBy_[kIssueIniName];
       return;
