@@ -19,6 +19,7 @@
 #include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
+#include "frontends/window/console_font.h"
 #include "frontends/window/window.h"
 #include "host/files/file_bytes.h"
 #include "host/files/stop_signals.h"
@@ -26,6 +27,7 @@
 #include "host/text/translation.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "screen/screen.h"
 #include "shell/magazine.h"
 
 namespace velmira::app {
@@ -150,6 +152,8 @@ int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& proble
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
   window.checkDropped = CheckDropped;
+  // Without the console font the window writes in the magazine's own.
+  SetFallbackGlyphs(screen::Font);
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
   if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {
