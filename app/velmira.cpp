@@ -25,6 +25,7 @@
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
@@ -102,7 +103,10 @@ bool CheckDropped(const std::string& dropped, DroppedIssue& issue, std::string& 
   if (ini.found) issue.start = StartParametersOf(ini.settings);
   issue.settings = ini.settings;
   issue.readingFile = ReadingFileFor(issue.folder);
-  for (const std::string& problem : issue.problems) std::cerr << "velmira: " << problem << "\n";
+  // A dropped name is anyone's: what it holds must not reach the terminal as control characters.
+  for (const std::string& problem : issue.problems) {
+    std::cerr << "velmira: " << WithControlsShown(problem) << "\n";
+  }
   return true;
 }
 
