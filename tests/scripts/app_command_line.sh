@@ -287,10 +287,14 @@ truncate -s 3G "$work/huge/file002.dat" "$work/huge/odr.vel"
 huge_problems="$work/huge/file002.dat: 3221225472 bytes; a picture file is 64003 bytes
 $work/huge/odr.vel: 63161283 lines; an article holds at most 1980 (99 pages)
 $work/huge/odr.vel: 39 bytes after the last whole record"
-err=$(ulimit -v 1000000 && "$velmira" --headless "$work/huge" 2>&1 >/dev/null)
+# (AddressSanitizer reserves more address space than that limit, and refuses
+# an allocation of gigabytes by itself.)
+memory_limit="ulimit -v 1000000"
+ldd "$velmira" | grep -q libasan && memory_limit=true
+err=$($memory_limit && "$velmira" --headless "$work/huge" 2>&1 >/dev/null)
 status=$?
 expect "issue files of 3 GB" 0 "$(sed 's/^/velmira: /' <<<"$huge_problems")"
-err=$(ulimit -v 1000000 && "$VELMIRA_BINARY_DIR/tools/check/velmira-check" "$work/huge" 2>&1)
+err=$($memory_limit && "$VELMIRA_BINARY_DIR/tools/check/velmira-check" "$work/huge" 2>&1)
 status=$?
 expect "velmira-check of issue files of 3 GB" 1 "$huge_problems"
 rm -r "$work/huge"
