@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < problems.size(); ++i) {
     const IssueIniProblem& problem = problems[i];
     if (problem.line == 0) {
-      FUZZ_CHECK(i == 20 && problem.message.ends_with("more problems"),
+      FUZZ_CHECK(i == 20 && (problem.message.ends_with("more problem") ||
+                             problem.message.ends_with("more problems")),
                  "problem %zu of no line: %s", i, problem.message.c_str());
       continue;
     }
