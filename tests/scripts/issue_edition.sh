@@ -119,6 +119,22 @@ expect "--web" 0
 for page in web/*.html; do
   grep -q 'href="https://example.org/velmira/?issue=2"' "$page" || fail "${page#web/} has no --web link"
 done
+# An archive's own template set restyles the pages; one that asks for a
+# field no page has is refused by template and field, before any work.
+cp -r "$VELMIRA_SOURCE_DIR/tools/issue/edition-templates" style
+echo 'body { background: #fff; }' >style/edition.css
+sed -i 's|<h2>Spis treści</h2>|<h2>Zawartość numeru</h2>|' style/index.html
+run edition "$bin/issue" styled --templates style
+expect "edition with --templates" 0
+[ "$(cat styled/edition.css)" = 'body { background: #fff; }' ] || fail "--templates: the style sheet is not the set's"
+grep -q '<h2>Zawartość numeru</h2>' styled/index.html || fail "--templates: the index is not the set's"
+cmp -s site/first.html styled/first.html || fail "--templates: a page the set left alone differs"
+sed -i 's|{{title}}|{{tytul}}|' style/article.html
+run edition "$bin/issue" styled2 --templates style
+expect "--templates with an unknown field" 1
+case "$err" in *"style/article.html: no field 'tytul'"*) ;; *) fail "an unknown field said: $err" ;; esac
+[ ! -e styled2 ] || fail "a template's fault made a folder"
+
 run edition "$bin/issue" bad --web 'example.org'
 expect "--web without a scheme" 64
 [ ! -e bad ] || fail "a bad --web made a folder"

@@ -94,7 +94,7 @@ class Renderer {
     text = page.render(fields);
     const std::string path = (templates_.folder / name).string();
     if (!page.is_valid()) {
-      error_ = Format(Tr("%s: %s"), path.c_str(), page.error_message().c_str());
+      error_ = path + ": " + page.error_message();
       return false;
     }
     if (!fields.Unknown().empty()) {
@@ -307,6 +307,12 @@ bool ReadEditionTemplates(const fs::path& folder, EditionTemplates& templates, s
   for (const char* name : kTemplateNames) {
     if (!ReadWholeFile((folder / name).string(), bytes, error)) return false;
     templates.texts[name] = std::string(bytes.begin(), bytes.end());
+    // A template that does not parse is refused whether or not a page uses it.
+    const mustache::mustache parsed(templates.texts[name]);
+    if (!parsed.is_valid()) {
+      error = (folder / name).string() + ": " + parsed.error_message();
+      return false;
+    }
   }
   return true;
 }
