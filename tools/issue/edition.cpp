@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <iostream>
+#include <set>
+#include <sstream>
 
 #include "formats/issue_ini.h"
 #include "host/files/replaced_folder.h"
@@ -13,6 +15,7 @@
 #include "tools/issue/edition_pages.h"
 #include "tools/issue/edition_sheet.h"
 #include "tools/issue/edition_walk.h"
+#include "tools/issue/output_folder.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
@@ -66,20 +69,45 @@ bool RunVelmira(const fs::path& velmira, const fs::path& issue, const fs::path& 
   return false;
 }
 
-// OUT may be replaced when it is missing, empty or an earlier edition.
-bool MayReplace(const fs::path& out, std::string& error) {
+// What an edition wrote, kept in its folder: the first line names it, each
+// further line a file.
+constexpr const char* kRecordName = ".velmira-issue-edition";
+constexpr const char* kRecordHeading = "velmira-issue edition";
+
+// OUT may be replaced when it is missing, empty or an earlier edition with
+// nothing in it that the edition did not write.
+bool MayReplace(const EditionRequest& request, OutputFolder& out, std::string& error) {
+  if (!CheckOutputFolder(request.out, {request.issue}, Tr("the issue"), out, error)) return false;
   std::error_code failure;
-  const fs::file_status status = fs::status(out, failure);
-  if (!fs::exists(status)) return true;
-  if (!fs::is_directory(status)) {
-    error = Format(Tr("%s: is a file, not a folder"), out.c_str());
+  if (!out.exists || fs::is_empty(out.target, failure)) return true;
+  std::vector<uint8_t> bytes;
+  std::string unread;
+  std::set<std::string> made;
+  if (ReadWholeFile((out.target / kRecordName).string(), bytes, unread)) {
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    if (std::getline(lines, line) && line == kRecordHeading) {
+      made.insert(kRecordName);
+      while (std::getline(lines, line)) made.insert(line);
+    }
+  }
+  if (made.empty()) {
+    error = Format(Tr("%s: holds files that are no edition; give a new or empty folder, or an "
+                      "earlier edition"),
+                   request.out.c_str());
     return false;
   }
-  if (fs::is_empty(out, failure) || fs::is_regular_file(out / kEditionJson, failure)) return true;
-  error = Format(Tr("%s: holds files that are no edition; give a new or empty folder, or an "
-                    "earlier edition"),
-                 out.c_str());
+  const std::vector<std::string> others = FilesNotMade(out.target, made);
+  if (others.empty()) return true;
+  error = NotMadeError(out, others);
   return false;
+}
+
+// The record of everything in the new folder, all of it written by the edition.
+bool WriteRecord(const fs::path& folder, std::string& error) {
+  std::string record = std::string(kRecordHeading) + "\n";
+  for (const std::string& name : FilesNotMade(folder, {})) record += name + "\n";
+  return WriteWholeFile((folder / kRecordName).string(), AsBytes(record), error);
 }
 
 bool MakeNewFolder(const fs::path& out, fs::path& folder, std::string& error) {
@@ -132,7 +160,7 @@ bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t&
     if (file.name != kEditionStyle) ++pageCount;
   }
   return WriteWholeFile((folder / kEditionJson).string(), AsBytes(EditionJson(edition)), error) &&
-         WriteContactSheet(folder, edition, error);
+         WriteContactSheet(folder, edition, error) && WriteRecord(folder, error);
 }
 
 }  // namespace
@@ -170,8 +198,9 @@ int MakeEdition(const EditionRequest& request) {
   std::string error;
   fs::path folder;
   size_t pages = 0;
-  if (MayReplace(request.out, error) && MakeNewFolder(request.out, folder, error) &&
-      WriteEdition(request, folder, pages, error) && PutInPlace(folder, request.out, error)) {
+  OutputFolder out;
+  if (MayReplace(request, out, error) && MakeNewFolder(out.target, folder, error) &&
+      WriteEdition(request, folder, pages, error) && PutInPlace(folder, out.target, error)) {
     std::cout << Format(TrPlural("%s: the edition of %s, %zu page, %s, %s",
                                  "%s: the edition of %s, %zu pages, %s, %s", pages),
                         request.out.c_str(), request.issue.c_str(), pages, kEditionContactSheet,

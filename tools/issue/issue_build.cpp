@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "formats/article.h"
@@ -15,6 +16,7 @@
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
+#include "tools/issue/output_folder.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -127,17 +129,28 @@ bool IssueBuild::Prepare() {
           fs::exists(source_, failure) ? Tr("is a file, not a folder") : Tr("no such folder"));
     return false;
   }
-  const fs::file_status status = fs::status(out_, failure);
-  if (fs::exists(status)) {
-    if (!fs::is_directory(status)) {
-      Error(out_.string(), Tr("is a file, not a folder"));
-      return false;
-    }
+  OutputFolder out;
+  std::string error;
+  if (!CheckOutputFolder(out_, {source_}, Tr("the sources"), out, error)) {
+    errors_.push_back(error);
+    ++errorsBy_[out_.string()];
+    return false;
+  }
+  target_ = out.target;
+  if (out.exists) {
     std::vector<uint8_t> text;
-    std::string error;
-    if (ReadWholeFile((out_ / kBuildRecordName).string(), text, error)) {
+    if (ReadWholeFile((target_ / kBuildRecordName).string(), text, error)) {
       earlier_ = ParseBuildRecord(AsText(text));
-    } else if (!fs::is_empty(out_, failure)) {
+      // What a build writes; anything else there is the user's.
+      std::set<std::string> made = {kIssueIniName, kIndexName, kBuildRecordName};
+      for (const char* name : kIssueFileNames) made.insert(name);
+      const std::vector<std::string> others = FilesNotMade(target_, made);
+      if (!others.empty()) {
+        errors_.push_back(NotMadeError(out, others));
+        ++errorsBy_[out_.string()];
+        return false;
+      }
+    } else if (!fs::is_empty(target_, failure)) {
       Error(out_.string(),
             Tr("holds files that velmira-issue build did not make; give a new or empty folder, "
                "or the folder of an earlier build"));
@@ -145,8 +158,8 @@ bool IssueBuild::Prepare() {
     }
   }
   std::string why;
-  if (!MakeFolderBeside(out_, building_, why)) {
-    const fs::path parent = out_.has_parent_path() ? out_.parent_path() : fs::path(".");
+  if (!MakeFolderBeside(target_, building_, why)) {
+    const fs::path parent = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     Error(parent.string(), Format(Tr("cannot make a folder there (%s)"), why.c_str()));
     return false;
   }
@@ -315,7 +328,7 @@ void IssueBuild::Write(const std::string& name, const std::vector<uint8_t>& byte
 // The new folder takes OUT's place; the earlier build goes.
 bool IssueBuild::Swap() {
   std::string why;
-  if (PutFolderInPlace(building_, out_, why)) {
+  if (PutFolderInPlace(building_, target_, why)) {
     building_.clear();
     return true;
   }

@@ -81,6 +81,7 @@ class IssueBuild {
 
   std::filesystem::path source_;
   std::filesystem::path out_;
+  std::filesystem::path target_;  // out_ with its links followed
   std::filesystem::path building_;
   BuildRecord earlier_;
   std::string record_;

@@ -11,6 +11,7 @@
 #include "formats/issue_ini.h"
 #include "formats/picture.h"
 #include "formats/transliteration.h"
+#include "host/files/stop_signals.h"
 #include "host/png/png_image.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -18,6 +19,7 @@
 #include "tools/issue/edition.h"
 #include "tools/issue/edition_pages.h"
 #include "tools/issue/issue_build.h"
+#include "tools/issue/output_folder.h"
 #include "tools/issue/preview.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
@@ -254,6 +256,12 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
               << "\n";
     return kToolBadInput;
   }
+  // Refused before a source folder is built, as the edition would refuse it.
+  OutputFolder out;
+  if (!CheckOutputFolder(request.out, {request.issue}, Tr("the issue"), out, error)) {
+    std::cerr << "velmira-issue: " << error << "\n";
+    return kToolBadInput;
+  }
   // A source folder (pictures as PNG, articles as text) is built first.
   if (!fs::exists(request.issue / kIssueFileNames[0], failure) &&
       fs::is_directory(request.issue / "articles", failure)) {
@@ -317,6 +325,9 @@ int main(int argc, char** argv) {
   if (!ParseToolArguments(app, argc, argv, status)) {
     return status == kToolBadUsage ? kIssueBadUsage : status;
   }
+  // A stop signal removes the new files and folders, and ends velmira when
+  // it shoots an edition; the preview catches its own.
+  if (!previewing->parsed()) velmira::host::CatchStopSignals(true);
   if (make->parsed()) return MakeSources(dir, argc > 0 ? argv[0] : nullptr);
   if (previewing->parsed()) {
     preview.source = previewSource;

@@ -284,6 +284,8 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
   SourceWatch watch(request.source, request.poll);
   std::vector<std::string> errors;
   if (!build(issue, errors)) {
+    // A stop signal that came while the build waited on a source ends it.
+    if (host::StopSignal() != 0) return 128 + host::StopSignal();
     std::cerr << "velmira-issue: " << Tr("the preview starts once the sources build") << "\n";
     return kToolBadInput;
   }
