@@ -128,14 +128,20 @@ stop_while_waiting HUP 1
 
 "$tool" edition "$bin/issue" shots >/dev/null 2>&1 &
 pid=$!
-for _ in $(seq 200); do [ -n "$(ls -A . | grep '^\.shots\.new-')" ] && break; sleep 0.01; done
+velmira_pid=""
+for _ in $(seq 200); do
+  velmira_pid=$(pgrep -P "$pid" || true)
+  [ -n "$velmira_pid" ] && break
+  sleep 0.01
+done
+[ -n "$velmira_pid" ] || fail "the edition started no velmira"
 kill -TERM "$pid"
 wait "$pid"
 got=$?
 [ "$got" -eq 143 ] || fail "edition stopped by SIGTERM: status $got"
 sleep 0.2
 [ -z "$(new_folders)" ] || fail "edition stopped by SIGTERM left $(new_folders)"
-pgrep -f "script .edition-script" >/dev/null && fail "velmira outlived the stopped edition"
+[ -n "$velmira_pid" ] && kill -0 "$velmira_pid" 2>/dev/null && fail "velmira outlived the stopped edition"
 
 # A preview whose first build waits on the pipe ends on the first signal and
 # removes its folder.
