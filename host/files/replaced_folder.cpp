@@ -46,6 +46,10 @@ void ForgetFolder(const std::string& folder) {
 // are removed, never followed; depth bounds the stack a deep tree takes.
 void RemoveTreeAt(int at, const char* name, int depth) {
   if (unlinkat(at, name, 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
+#ifdef __EMSCRIPTEN__
+  // The web page writes no folders whole.
+  depth = 0;
+#endif
   if (depth == 0) {
     unlinkat(at, name, AT_REMOVEDIR);
     return;
@@ -61,7 +65,11 @@ void RemoveTreeAt(int at, const char* name, int depth) {
   };
   alignas(8) char buffer[2048];
   for (;;) {
+#ifdef __EMSCRIPTEN__
+    const long got = 0;
+#else
     const long got = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+#endif
     if (got <= 0) break;
     for (long offset = 0; offset < got;) {
       const auto* entry = reinterpret_cast<const Entry*>(buffer + offset);
@@ -72,6 +80,18 @@ void RemoveTreeAt(int at, const char* name, int depth) {
   }
   close(folder);
   unlinkat(at, name, AT_REMOVEDIR);
+}
+
+// Swaps two names in one step; ENOSYS where the system cannot.
+bool ExchangeNames(const fs::path& one, const fs::path& other) {
+#ifdef RENAME_EXCHANGE
+  return renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  (void)one;
+  (void)other;
+  errno = ENOSYS;
+  return false;
+#endif
 }
 
 }  // namespace
@@ -113,7 +133,7 @@ bool PutFolderInPlace(const fs::path& made, const fs::path& folder, std::string&
   bool done = false;
   if (!fs::exists(fs::symlink_status(folder, failure))) {
     done = std::rename(made.c_str(), folder.c_str()) == 0;
-  } else if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
+  } else if (ExchangeNames(made, folder)) {
     // The earlier folder now has the new one's name, and goes with it.
     fs::remove_all(made, failure);
     done = true;

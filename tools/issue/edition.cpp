@@ -208,7 +208,6 @@ int MakeEdition(const EditionRequest& request) {
               << "\n";
     return kToolOk;
   }
-  std::error_code failure;
   if (!folder.empty()) AbandonFolder(folder);
   std::cerr << "velmira-issue: " << error << "\n";
   std::cerr << "velmira-issue: "
