@@ -100,6 +100,9 @@ TEST(EditionPages, ASetThatCannotBeRenderedIsRefusedByName) {
   } cases[] = {
       {"article.html", "<h1>{{titel}}</h1>", ": no field 'titel'"},
       {"layout.html", "{{#nav}}{{webUrl}}{{/nav}}{{{body}}}", ": no field 'webUrl'"},
+      // Caught though no page of this edition renders the tag.
+      {"layout.html", "{{#web}}{{{ adres }}}{{/web}}{{{body}}}", ": no field 'adres'"},
+      {"article.html", "{{^several}}{{! a comment }}{{& nazwa}}{{/several}}", ": no field 'nazwa'"},
       {"contents.html", "{{> header}}", ": no field '> header'"},
       {"menu.html", "{{#name}}", ": Unclosed section"},
       {"screen.html", nullptr, ": cannot open"},

@@ -21,9 +21,53 @@ namespace mustache = kainjow::mustache;
 namespace {
 
 constexpr const char* kTemplatesIni = "templates.ini";
-constexpr const char* kTemplateNames[] = {"layout.html",  "index.html",  "menu.html",
-                                          "article.html", "screen.html", "contents.html",
-                                          "edition.css"};
+// Each template and the fields its page has, at any depth of its sections
+// (mustache looks a field up in every section around it).
+struct TemplateFields {
+  const char* name;
+  std::set<std::string> fields;
+};
+const TemplateFields kTemplates[] = {
+    {"layout.html",
+     {"title", "style", "icon", "nav", "hasTrail", "trail", "page", "name", "first", "current",
+      "web", "url", "body"}},
+    {"index.html",
+     {"name", "screen", "wave", "contents", "leave", "farewell", "contactSheet", "structure"}},
+    {"menu.html", {"name", "id", "screen", "entries", "title", "leadsTo"}},
+    {"article.html",
+     {"title", "file", "count", "several", "pages", "number", "picture", "text", "previous", "next",
+      "menuPage", "menuName"}},
+    {"screen.html",
+     {"name", "picture", "entries", "title", "leadsTo", "left", "top", "width", "height"}},
+    {"contents.html", {"items", "title", "page", "sub", "several", "pages", "number"}},
+    {"edition.css", {}},
+};
+
+// Text without the blanks around it.
+std::string Trimmed(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// The first field that text's tags name and fields lacks, as its tag names
+// it ("> name" for a partial); "" when there is none. Comments are skipped.
+std::string UnknownField(const std::string& text, const std::set<std::string>& fields) {
+  for (size_t at = text.find("{{"); at != std::string::npos; at = text.find("{{", at)) {
+    const bool triple = text.compare(at, 3, "{{{") == 0;
+    const size_t open = triple ? 3 : 2;
+    const size_t end = text.find(triple ? "}}}" : "}}", at);
+    if (end == std::string::npos) return "";  // the parser names the unclosed tag
+    const std::string tag = Trimmed(text.substr(at + open, end - at - open));
+    at = end + open;
+    if (tag.empty() || tag[0] == '!') continue;
+    if (tag[0] == '>') return "> " + Trimmed(tag.substr(1));
+    const std::string name =
+        std::string("#^/&").find(tag[0]) != std::string::npos ? Trimmed(tag.substr(1)) : tag;
+    if (name != "." && !fields.contains(name)) return name;
+  }
+  return "";
+}
 
 // Text as HTML writes it where it stands in text or in a quoted attribute.
 // An apostrophe stays as it is: no attribute is quoted with it.
@@ -59,6 +103,12 @@ std::string Percent(int part, int whole) {
   while (value.back() == '0') value.pop_back();
   if (value.back() == '.') value.pop_back();
   return value + "%";
+}
+
+std::string NoFieldError(const std::string& path, const std::string& field) {
+  return Format(Tr("%s: no field '%s' in this template's page; see the tool's own templates for "
+                   "the fields each page has"),
+                path.c_str(), field.c_str());
 }
 
 // The fields a template asks for, looked up as mustache does; each one its
@@ -98,9 +148,7 @@ class Renderer {
       return false;
     }
     if (!fields.Unknown().empty()) {
-      error_ = Format(Tr("%s: no field '%s' in this template's page; see the tool's own templates "
-                         "for the fields each page has"),
-                      path.c_str(), fields.Unknown().c_str());
+      error_ = NoFieldError(path, fields.Unknown());
       return false;
     }
     return true;
@@ -304,13 +352,20 @@ bool ReadEditionTemplates(const fs::path& folder, EditionTemplates& templates, s
                          ini.c_str(), format.c_str(), kEditionTemplateFormat);
     return false;
   }
-  for (const char* name : kTemplateNames) {
-    if (!ReadWholeFile((folder / name).string(), bytes, error)) return false;
-    templates.texts[name] = std::string(bytes.begin(), bytes.end());
-    // A template that does not parse is refused whether or not a page uses it.
-    const mustache::mustache parsed(templates.texts[name]);
+  // A template that does not parse, or names a field its page does not
+  // have, is refused whether or not a page of this issue renders that tag.
+  for (const auto& [name, fields] : kTemplates) {
+    const std::string path = (folder / name).string();
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    const std::string& text = templates.texts[name] = std::string(bytes.begin(), bytes.end());
+    const mustache::mustache parsed(text);
     if (!parsed.is_valid()) {
-      error = (folder / name).string() + ": " + parsed.error_message();
+      error = path + ": " + parsed.error_message();
+      return false;
+    }
+    const std::string unknown = UnknownField(text, fields);
+    if (!unknown.empty()) {
+      error = NoFieldError(path, unknown);
       return false;
     }
   }
