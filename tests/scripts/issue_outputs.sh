@@ -64,6 +64,10 @@ mkdir fake2 && touch fake2/index.json fake2/mk2.vel
 run build src fake2
 expect "a build over a folder with an issue's file names" 1
 [ -f fake2/index.json ] || fail "a folder that is no build was replaced"
+mkdir fake3 && touch fake3/.velmira-issue-build fake3/mk2.vel
+run build src fake3
+expect "a build over a folder with an empty record" 1
+[ -f fake3/mk2.vel ] && [ ! -s fake3/mk2.vel ] || fail "a folder with an empty record was replaced"
 
 # The edition's output holding its issue.
 cp -r "$bin/issue" site/issue-copy

@@ -139,8 +139,9 @@ bool IssueBuild::Prepare() {
   target_ = out.target;
   if (out.exists) {
     std::vector<uint8_t> text;
-    if (ReadWholeFile((target_ / kBuildRecordName).string(), text, error)) {
-      earlier_ = ParseBuildRecord(AsText(text));
+    // An earlier build is known by its record of the files it made.
+    if (ReadWholeFile((target_ / kBuildRecordName).string(), text, error) &&
+        !(earlier_ = ParseBuildRecord(AsText(text))).empty()) {
       // What a build writes; anything else there is the user's.
       std::set<std::string> made = {kIssueIniName, kIndexName, kBuildRecordName};
       for (const char* name : kIssueFileNames) made.insert(name);
