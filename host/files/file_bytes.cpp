@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 
@@ -35,7 +36,11 @@ int OpenToRead(const std::string& path, FileKinds kinds, struct stat& info, std:
     close(fd);
     return -1;
   }
-  if (S_ISDIR(info.st_mode) || (!S_ISREG(info.st_mode) && kinds == FileKinds::RegularOnly)) {
+  const bool refused = S_ISREG(info.st_mode)    ? false
+                       : S_ISDIR(info.st_mode)  ? true
+                       : S_ISFIFO(info.st_mode) ? kinds == FileKinds::RegularOnly
+                                                : kinds != FileKinds::AnyReadable;
+  if (refused) {
     error = NotAFile(info.st_mode);
     close(fd);
     return -1;
@@ -50,7 +55,8 @@ bool ReadUpTo(int fd, size_t most, std::vector<uint8_t>& bytes, std::string& err
   uint8_t chunk[65536];
   while (bytes.size() < most) {
     const ssize_t got = read(fd, chunk, std::min(sizeof chunk, most - bytes.size()));
-    if (got < 0 && errno == EINTR) continue;
+    // A stop signal ends a read that waits on a pipe's writer.
+    if (got < 0 && errno == EINTR && StopSignal() == 0) continue;
     if (got < 0) {
       error = Format(Tr("cannot read (%s)"), std::strerror(errno));
       return false;

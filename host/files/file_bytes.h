@@ -8,9 +8,11 @@
 
 namespace velmira::host {
 
-// What may be read: an issue's files are regular files only; a tool's input
-// may also be a pipe or device given on purpose (/dev/stdin).
-enum class FileKinds : uint8_t { RegularOnly, AnyReadable };
+// What may be read: an issue's files are regular files only; an author's
+// sources files or pipes a writer feeds, never a device (a name linked to
+// /dev/zero); a tool's input may also be a device given on purpose
+// (/dev/stdin).
+enum class FileKinds : uint8_t { RegularOnly, FilesAndPipes, AnyReadable };
 
 // The most read of one file unless a reader gives its own bound: far more
 // than an issue's files, an author's sources or a setting need, and far

@@ -192,8 +192,9 @@ expect 1 "nothing-here: no such folder" "$check" nothing-here
 rm issue/now.vel && mkfifo issue/now.vel
 expect 1 "issue/now.vel: is a pipe, not a file" timeout 10 "$check" issue
 
-# Sources are read with a bound: velmira-issue build takes regular files
-# only, and no tool holds more than 16 MiB of one (/dev/zero has no end).
+# Sources are read with a bound: velmira-issue build takes no device (a file
+# or a pipe fed on purpose), and no tool holds more than 16 MiB of one
+# (/dev/zero has no end).
 ln -s /dev/zero endless.txt
 head -c 17825792 /dev/zero | tr '\0' 'a' >large.txt
 expect 1 "endless.txt: more than 16 MiB; at most 16 MiB are read" "$article" to-vel endless.txt o.vel
