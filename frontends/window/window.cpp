@@ -278,7 +278,8 @@ void WindowFrontEnd::Dropped(const std::string& path) {
   IssueToRun issue;
   std::string error;
   if (!options_.checkIssue) {
-    ShowMessage(Format(Tr("not read: %s (drops are not taken here)"), path.c_str()));
+    ShowMessage(
+        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str()));
     return;
   }
   if (!options_.checkIssue(path, issue, error)) {
