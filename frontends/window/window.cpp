@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +38,7 @@
 #include "host/gif/display_capture.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -285,10 +285,13 @@ void WindowFrontEnd::Dropped(const std::string& path) {
   IssueToRun issue;
   std::string error;
   if (!options_.checkIssue) {
-    ShowMessage(Format(Tr("not read: %s (drops are not taken here)"), path.c_str()));
+    ShowMessage(
+        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str()));
     return;
   }
   if (!options_.checkIssue(path, issue, error)) {
+    // The name is anyone's: its control characters must not reach the terminal.
+    error = WithControlsShown(error);
     std::fprintf(stderr, "velmira: %s\n", error.c_str());
     ShowMessage(error);
     return;
@@ -347,21 +350,22 @@ void WindowFrontEnd::PressPointerKeys() {
 }
 
 void WindowFrontEnd::BeginReading(const std::string& folder) {
-  std::vector<uint8_t> bytes;
-  std::string unread;
   const PlaceMap places(options_.map, folder);
   if (std::exchange(goOn_, false)) {
     reading_.GoOnFor(IssueContentDigest(folder), places);
     return;
   }
   // Kept in memory only without a file, for a preview's new builds.
-  if (readingFile_.empty() || options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) {
-    bytes.clear();
+  std::string warning;
+  const std::string text =
+      options_.fresh || readingFile_.empty() ? "" : ReadKeptReading(readingFile_, warning);
+  if (!warning.empty()) {
+    std::fprintf(stderr, "velmira: %s\n", warning.c_str());
+    ShowMessage(warning);
   }
-  const std::string damaged =
-      reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()), places);
+  const std::string damaged = reading_.Begin(IssueContentDigest(folder), text, places);
   if (!damaged.empty()) {
-    std::cerr << "velmira: " << readingFile_ << ": " << damaged << "\n";
+    std::fprintf(stderr, "velmira: %s: %s\n", readingFile_.c_str(), damaged.c_str());
     ShowMessage(damaged);
   }
   // --at, on the first start only.
@@ -663,6 +667,10 @@ bool WindowFrontEnd::Open(std::string& error) {
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   x_.Open(window_);
+  x_.EndRunOnLoss([this] {
+    window::SaveRunningCapture(capture_);
+    SaveReading();
+  });
   if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
   pacing_.SetDisplayRate(DisplayRefreshRate());
