@@ -1,12 +1,10 @@
-// How long a start takes to its first picture, headless and unpaced, as the
-// window and the web page run it before they show anything: a fresh start
-// (to the main menu's first wait), a resume at the deepest page of the issue
-// (the place whose way has the most keys) after a 10-second and after a
-// generated 10-hour reading, and --at to the same page. A resume goes by
-// the way to the kept place, so it must not depend on the reading's length.
-// Also: the size of the kept file for both readings (target under 1 KB), and
-// the one replay an old kept history of 10 hours costs as it becomes its
-// place.
+// How long a start takes to the program's first wait at its place, headless
+// and unpaced, as the window and the web page run a resume before they show
+// anything: a fresh start (to the main menu's first wait), a resume at the deepest page of the
+// issue (the place whose way has the most keys) after a 10-second and after a generated 10-hour
+// reading, and --at to the same page. A resume goes by the way to the kept place, so it must not
+// depend on the reading's length. Also: the size of the kept file for both readings (target under 1
+// KB), and the one replay an old kept history of 10 hours costs as it becomes its place.
 //   reading_replay ISSUE_DIR [RUNS]
 #include <algorithm>
 #include <chrono>
@@ -190,7 +188,9 @@ int main(int argc, char** argv) {
   std::printf("kept file after 10 s: %zu bytes, after 10 h: %zu bytes (target under 1024)%s\n",
               shortText.size(), longText.size(),
               shortText == longText ? ", the same" : ", DIFFERENT");
-  std::printf("to the first picture, median of %d runs (headless, unpaced):\n", runs);
+  // A resume shows its first picture there; a fresh start's comes before its intro.
+  std::printf("to the program's first wait at the place, median of %d runs (headless, unpaced):\n",
+              runs);
   std::printf("  fresh start              %6.2f ms\n", fresh.Median());
   std::printf("  resume after 10 s        %6.2f ms\n", resumeShort.Median());
   std::printf("  resume after 10 h        %6.2f ms\n", resumeLong.Median());
