@@ -317,6 +317,7 @@ class WindowFrontEnd : public FrontEnd {
   void HideIdlePointer();
   void PressPointerKeys();
   void OpenGamepad(int device);
+  void UpdateGamepads();
   void CloseGamepad(SDL_JoystickID id);
   void StickMoved(const SDL_ControllerAxisEvent& axis);
   void ShowTitle();
@@ -366,6 +367,7 @@ class WindowFrontEnd : public FrontEnd {
   Uint32 pointerMovedAt_ = 0;  // SDL ticks
   bool pointerShown_ = true;
   std::vector<SDL_GameController*> gamepads_;
+  Uint32 padsLookedAt_ = 0;  // SDL ticks
   // Where the left stick points, as arrow keys held: -1, 0 or 1 on each axis.
   int stickX_ = 0;
   int stickY_ = 0;
@@ -433,6 +435,7 @@ HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
     }
     SDL_Event sdl;
     bool got = false;
+    UpdateGamepads();
     if (display_ == nullptr) {
       got = SDL_WaitEventTimeout(&sdl, kLookAgainMs) != 0;
     } else if (!(got = SDL_PollEvent(&sdl) != 0)) {
@@ -644,6 +647,17 @@ void WindowFrontEnd::OpenGamepad(int device) {
     }
   }
   gamepads_.push_back(pad);
+}
+
+// SDL would look for pads at every event pump, two socket polls a frame at
+// rest: pads open are read at every pump, new ones looked for a few times
+// a second.
+void WindowFrontEnd::UpdateGamepads() {
+  constexpr Uint32 kLookForPadsMs = 250;
+  const Uint32 now = SDL_GetTicks();
+  if (gamepads_.empty() && now - padsLookedAt_ < kLookForPadsMs) return;
+  padsLookedAt_ = now;
+  SDL_GameControllerUpdate();
 }
 
 // A pad pulled out while a button was held sends no release: every key lets go.
@@ -859,6 +873,7 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   if (StopSignal() != 0) StopRun();  // does not return
   SDL_Event sdl;
   HostEvent event;
+  UpdateGamepads();
   while (SDL_PollEvent(&sdl)) {
     switch (sdl.type) {
       case SDL_MOUSEMOTION:
@@ -881,6 +896,7 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
         if (HostEventOf(sdl, event)) events_.Post(event);
     }
   }
+  pacing_.EventsRead();
   // A preview's messages act at the retrace, as the window's own events do.
   if (atRetrace && follow_.Fd() >= 0) {
     std::vector<HostEvent> followed;
@@ -985,6 +1001,7 @@ bool WindowFrontEnd::Open(std::string& error) {
   }
   sdlStarted_ = true;
   // Without gamepad support (no joystick devices to read) the window runs on.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // UpdateGamepads reads them
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_GetNumVideoDisplays() < 1) {
     error = WindowError(Tr("no display available"));

@@ -66,10 +66,11 @@ class WindowPicture {
   void Place(int width, int height);
   bool TakeSurface();
   int FirstWindowRow(int displayRow) const;
+  int FirstWindowColumn(int displayColumn) const;
   template <int copies>
-  void ScaleRowBy(const uint8_t* in, uint32_t* line) const;
-  void ScaleRow(const uint8_t* in, uint32_t* line, int width, const int* columns) const;
-  void DrawDisplayRows(int first, int last);
+  void ScaleRowBy(const uint8_t* in, uint32_t* line, int left, int right) const;
+  void ScaleRow(const uint8_t* in, uint32_t* line, int from, int to, int left, int right) const;
+  void DrawDisplayRows(int first, int last, int left, int right);
   void MapTextColours(uint32_t* colours) const;
   void DrawOverlay(SDL_Rect& band);
   void LayOutOverlay();

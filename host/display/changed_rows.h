@@ -38,4 +38,28 @@ inline bool FindChangedRows(const uint8_t* indices, const uint8_t* shown, const 
   return true;
 }
 
+// The columns [left, right] that hold every difference between indices and
+// shown in rows [first, last], which FindChangedRows found to differ.
+inline void FindChangedColumns(const uint8_t* indices, const uint8_t* shown, int first, int last,
+                               int& left, int& right) {
+  constexpr int kWidth = platform::kDisplayWidth;
+  left = kWidth - 1;
+  right = 0;
+  for (int row = first; row <= last; ++row) {
+    const uint8_t* now = indices + row * kWidth;
+    const uint8_t* was = shown + row * kWidth;
+    int x = 0;
+    // Only columns outside [left, right] so far can widen it.
+    while (x < left && now[x] == was[x]) ++x;
+    left = x;
+    x = kWidth - 1;
+    while (x > right && now[x] == was[x]) --x;
+    right = x;
+  }
+  if (left > right) {  // no difference after all
+    left = 0;
+    right = kWidth - 1;
+  }
+}
+
 }  // namespace velmira::host
