@@ -623,8 +623,9 @@ bool WindowFrontEnd::Open(std::string& error) {
   SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, squarePixels)};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = options_.scale > 0 ? options_.scale : FittingScale(usable, squarePixels);
-  // A window larger than the screen would stand partly off it.
-  const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
+  // One rule for the default and for a scale asked for: a window that leaves
+  // no room for its frame would stand partly off the screen.
+  const int largest = FittingScale(usable, squarePixels);
   if (scale > largest) {
     const std::string warning = Format(Tr("warning: --scale %d does not fit the screen (%d x %d); "
                                           "using %d, the largest that fits"),

@@ -19,7 +19,9 @@ int PictureWidth(int n);
 int PictureHeight(int n, bool squarePixels);
 // The largest scale unit whose picture is at most width x height (at least 1).
 int LargestScaleWithin(int width, int height, bool squarePixels);
-// The largest scale unit whose picture fits comfortably in usable (at least 1).
+// The largest scale unit whose picture fits comfortably in usable, room left
+// for the window's frame (at least 1): the default, and the most a scale
+// asked for gets.
 int FittingScale(const SDL_Rect& usable, bool squarePixels);
 
 // A box of text the window draws over the picture: at its foot (messages)
