@@ -150,6 +150,9 @@ int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& proble
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
+  window.endInWords = [](const MachineConfig& config) {
+    return RuntimeErrorLine(config.issueFolder, config.heapBytes);
+  };
   window.checkIssue = CheckIssueToRun;
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
   if (StopSignal() != 0) return StoppedStatus();

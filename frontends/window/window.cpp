@@ -140,7 +140,7 @@ class WindowFrontEnd : public FrontEnd {
   bool ShowProblems(const std::vector<std::string>& problems);
   // After the program ended by itself: its text screen with the window's line
   // under it, until Enter (true: run it again) or Esc or closing (false).
-  bool Goodbye(int exitStatus);
+  bool Goodbye(int exitStatus, const std::string& inWords);
   // The issue a drop or a preview's new build asked for, taken once; empty
   // when there was none.
   IssueToRun TakeNextIssue() { return std::exchange(next_, IssueToRun{}); }
@@ -689,9 +689,9 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
   }
 }
 
-bool WindowFrontEnd::Goodbye(int exitStatus) {
+bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   if (!WindowFont().Loaded()) return false;
-  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus);
+  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus, inWords);
   ShowTitle();
   overlay_.helpShown = false;
   overlay_.ClearMessages();
@@ -774,7 +774,8 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
     } else {
       status = outcome.exitStatus;
       if (options.programEnded) options.programEnded(machine);
-      if (options.exitAtOnce || !window->Goodbye(status)) break;
+      const std::string inWords = options.endInWords ? options.endInWords(machine) : "";
+      if (options.exitAtOnce || !window->Goodbye(status, inWords)) break;
       next = window->TakeNextIssue();
     }
     // Again: on the issue dropped or rebuilt, or on the same one.

@@ -42,6 +42,10 @@ struct WindowOptions {
   // ran on, before the text screen: the console text goes to standard output
   // there.
   std::function<void(const platform::MachineConfig&)> programEnded;
+  // What the program's end means in words, shown on the text screen under
+  // its own text (a runtime error's explanation, which a menu launch shows
+  // nowhere else); empty: nothing is added.
+  std::function<std::string(const platform::MachineConfig&)> endInWords;
   // Checks what was dropped onto the window, or a preview's new build: true
   // with the issue, or false with the reason it is not one. Empty: drops and
   // builds are refused.

@@ -68,9 +68,10 @@ TextScreen ProblemsScreen(const std::vector<std::string>& problems) {
   return WithHostLine(screen, Tr("Press any key to start the magazine"));
 }
 
-TextScreen GoodbyeScreen(std::string_view console, int exitStatus) {
+TextScreen GoodbyeScreen(std::string_view console, int exitStatus, std::string_view inWords) {
   TextScreen screen(kTextColumns, kTextRows);
   screen.WriteConsole(console);
+  if (!inWords.empty()) screen.WriteLines(inWords, kYellow);
   const std::string line =
       Format(Tr("Enter: read the magazine again   Esc: end (status %d)"), exitStatus);
   return WithHostLine(screen, line);

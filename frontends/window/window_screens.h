@@ -21,9 +21,10 @@ constexpr int kTextRows = 25;
 
 // The problems, each wrapped, with the line that starts the magazine.
 TextScreen ProblemsScreen(const std::vector<std::string>& problems);
-// The console as the program left it, with the line that runs it again or
-// ends the window.
-TextScreen GoodbyeScreen(std::string_view console, int exitStatus);
+// The console as the program left it, what its end means in words (a runtime
+// error's explanation; may be empty) under it, and the line that runs it
+// again or ends the window.
+TextScreen GoodbyeScreen(std::string_view console, int exitStatus, std::string_view inWords);
 
 // The boxes over the picture and what they show.
 class WindowOverlay {
