@@ -208,11 +208,14 @@ void WindowFrontEnd::EndOldMessages() {
 }
 
 // A host event, waiting for one; the program stands still meanwhile. Over
-// the display (paused), old messages go as their time ends.
+// the display (paused), old messages go as their time ends. A stop signal
+// (SIGTERM, ...) is a close, so that every screen that waits ends on the
+// first one.
 HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
   constexpr int kLookAgainMs = 250;
   HostEvent event;
   for (;;) {
+    if (StopSignal() != 0) return HostEvent{HostEventKind::Close};
     if (follow_.Next(event)) return event;
     SDL_Event sdl;
     bool got = false;
