@@ -96,6 +96,7 @@ bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& er
     return false;
   }
   issue.problems = check.problems;
+  issue.outlook = check.outlook;
   const IssueIniRead ini = ReadIssueIni(issue.folder);
   issue.problems.insert(issue.problems.end(), ini.errors.begin(), ini.errors.end());
   if (ini.found) issue.start = StartParametersOf(ini.settings);
@@ -140,13 +141,14 @@ bool ReadSettings(CommandLine& commandLine) {
 }
 
 // The window opens the issue where its last reading left off; headless runs never do.
-int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& problems) {
+int RunWindowed(CommandLine& commandLine, const IssueCheck& check) {
   std::string error;
   WindowOptions& window = commandLine.window;
   // A preview's builds keep no reading: each preview starts at the beginning.
   if (window.followFd < 0) window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
-  window.problems = problems;
+  window.problems = check.problems;
+  window.outlook = check.outlook;
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
@@ -207,7 +209,7 @@ int RunVelmira(int argc, const char* const* argv) {
   commandLine.window.title = ini.settings.name;
   commandLine.window.words = ini.settings;
 
-  if (!commandLine.headless) return RunWindowed(commandLine, check.problems);
+  if (!commandLine.headless) return RunWindowed(commandLine, check);
   if (commandLine.scriptFile.empty()) {
     return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
   }

@@ -137,7 +137,8 @@ class WindowFrontEnd : public FrontEnd {
 
   // Shows problems on the text screen until a key is pressed; false when the
   // window was closed meanwhile.
-  bool ShowProblems(const std::vector<std::string>& problems);
+  bool ShowProblems(const std::vector<std::string>& problems,
+                    const std::vector<std::string>& outlook);
   // After the program ended by itself: its text screen with the window's line
   // under it, until Enter (true: run it again) or Esc or closing (false).
   bool Goodbye(int exitStatus, const std::string& inWords);
@@ -668,9 +669,10 @@ void WindowFrontEnd::Close() {
   sdlStarted_ = false;
 }
 
-bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
+bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems,
+                                  const std::vector<std::string>& outlook) {
   if (problems.empty() || !WindowFont().Loaded()) return true;
-  const TextScreen shown = ProblemsScreen(problems);
+  const TextScreen shown = ProblemsScreen(problems, outlook);
   events_ = HostEventQueue{};
   picture_.ShowText(shown);
   for (;;) {
@@ -760,9 +762,10 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   if (!window->Open(error)) return 1;
   MachineConfig machine = config;
   std::vector<std::string> problems = options.problems;
+  std::vector<std::string> outlook = options.outlook;
   int status = 0;
   for (;;) {
-    if (!window->ShowProblems(problems)) break;
+    if (!window->ShowProblems(problems, outlook)) break;
     window->BeginReading(machine.issueFolder);
     ProgramStatus outcome = RunProgram(program, machine, *window);
     // A capture is of one run; the program's console text goes out as it
@@ -783,11 +786,13 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
     }
     // Again: on the issue dropped or rebuilt, or on the same one.
     problems.clear();
+    outlook.clear();
     if (!next.folder.empty()) {
       machine.issueFolder = next.folder;
       machine.start = next.start;
       window->NextIssueRuns(next);
       problems = next.problems;
+      outlook = next.outlook;
     }
   }
   return status;

@@ -51,6 +51,18 @@ TEST(WindowScreensTest, ProblemsFillTheScreenAndSayWhenMoreDidNotFit) {
   EXPECT_EQ(RowText(ProblemsScreen(problems), kTextRows - 1), "...");
 }
 
+// What the reader will see comes first, in yellow and wrapped, then the
+// problems under it.
+TEST(WindowScreensTest, ProblemsUnderWhatTheReaderWillSee) {
+  const TextScreen screen = ProblemsScreen({"x.vel: missing"}, {std::string(90, 'o'), "black"});
+  EXPECT_EQ(RowText(screen, 2), std::string(kTextColumns, 'o'));
+  EXPECT_EQ(RowText(screen, 3), std::string(10, 'o'));
+  EXPECT_EQ(RowText(screen, 4), "black");
+  EXPECT_EQ(screen.At(0, 4).colour, kYellow);
+  EXPECT_EQ(RowText(screen, 5), "");
+  EXPECT_EQ(RowText(screen, 6), "  x.vel: missing");
+}
+
 TEST(WindowScreensTest, GoodbyeShowsTheConsoleAndTheStatus) {
   const TextScreen screen = GoodbyeScreen("\r\n\r\nBye\r\n", 3, "");
   ASSERT_EQ(screen.Rows(), kTextRows + 1);

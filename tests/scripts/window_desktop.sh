@@ -190,7 +190,8 @@ chmod -R u+w "$work/damaged"
 rm "$work/damaged/odr.vel"
 start_velmira --scale 2 "$work/damaged"
 problems="0 0 255,255,255 This issue is damaged; the magazine reads it as the period program would:
-2 2 $grey $work/damaged/odr.vel: missing"
+2 0 255,255,85 1 article is missing: opening it ends the magazine with runtime error 2.
+4 2 $grey $work/damaged/odr.vel: missing"
 wait_for window_shows_text "$problems" || fail "the problems are not shown before the magazine"
 echo "ok: a damaged issue's problems are shown before the magazine"
 xdotool key space
