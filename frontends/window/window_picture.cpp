@@ -203,7 +203,7 @@ void WindowPicture::ShowChanged() {
   for (int y = 0; y < kDisplayHeight; ++y) {
     if (rowsWritten_[y]) RenderDisplayRow(y, indices_ + y * kDisplayWidth);
   }
-  bool everyRow = ReadDacChanged(dac_, shownDac_) || wholeWindow_;
+  bool everyRow = ReadDacChanged(dac_, shownDac_, dacSeen_) || wholeWindow_;
   int first = 0;
   int last = kDisplayHeight - 1;
   int left = 0;

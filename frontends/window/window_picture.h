@@ -95,6 +95,7 @@ class WindowPicture {
   platform::DisplayWatch watch_;   // what of video memory indices_ holds
   bool rowsWritten_[platform::kDisplayHeight] = {};
   uint8_t dac_[256 * 3] = {};
+  uint32_t dacSeen_ = 0;        // the DAC's count of changes when dac_ was read
   uint32_t pixelOf_[256] = {};  // each colour as a pixel of canvas_
   std::vector<OverlayBox> overlay_;
   std::vector<TextScreen> boxes_;  // as drawn, one for each of overlay_
