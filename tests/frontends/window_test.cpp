@@ -403,7 +403,7 @@ void DropProgram() {
     drops.secondRunBlack = !WindowShowsSomething();
     EndProgram(7);
   }
-  PostDrop("/not/an/issue");
+  PostDrop("/not/an/\x1b[2Jissue");
   for (int i = 0; i < 3; ++i) WaitForRetrace();
   drops.refusalShown = WindowShowsSomething();
   drops.afterRefusedDrop = true;
@@ -432,13 +432,20 @@ TEST(WindowTest, ADroppedIssueStartsTheProgramAgainAndAnythingElseLeavesItRunnin
   options.programEnded = [&](const MachineConfig& config) {
     folders.push_back(config.issueFolder);
   };
+  testing::internal::CaptureStderr();
   const int status = RunInWindow(DropProgram, MachineConfig{}, options, error);
+  const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(status, 7);
+  // The name as it was dropped, an escape sequence in it shown, not sent.
+  EXPECT_NE(said.find("velmira: '/not/an/\\x1b[2Jissue' is not an issue folder\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos);
   EXPECT_EQ(drops.runs, 2);
   EXPECT_TRUE(drops.afterRefusedDrop) << "the refused drop stopped the run";
   EXPECT_FALSE(drops.ranOnAfterIssue) << "the issue's drop did not stop the run";
-  EXPECT_EQ(drops.checked, (std::vector<std::string>{"/not/an/issue", "/an/issue"}));
+  EXPECT_EQ(drops.checked, (std::vector<std::string>{"/not/an/\x1b[2Jissue", "/an/issue"}));
   EXPECT_TRUE(drops.refusalShown) << "the refused drop's reason is not shown";
   EXPECT_TRUE(drops.secondRunBlack) << "the refused drop's reason stays over the issue dropped";
   EXPECT_EQ(folders, (std::vector<std::string>{"/an/issue"})) << "the second run reads the drop";
