@@ -9,6 +9,11 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/packages.sh"
+# Said first: the package step changes the machine it runs on.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "test.sh: run as root, the Debian package step installs velmira on this machine" \
+    "with apt-get and purges it after its checks (as another user it unpacks the package instead)" >&2
+fi
 velmira_install_packages "${VELMIRA_BUILD_PACKAGES[@]}" "${VELMIRA_TEST_PACKAGES[@]}" \
   "${VELMIRA_WEB_PACKAGES[@]}" "${VELMIRA_WEB_TEST_PACKAGES[@]}" || exit 1
 velmira_need_npm || exit 1
@@ -25,10 +30,6 @@ failures=()
 logs="$top/build/test-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-if [ "$(id -u)" -eq 0 ]; then
-  echo "test.sh: run as root, the Debian package step installs velmira on this machine" \
-    "with apt-get and purges it after its checks (as another user it unpacks the package instead)" >&2
-fi
 echo "test.sh: each step's output is kept in build/test-logs/" >&2
 
 # The time since start, as "1 min 05 s" or "42 s".
