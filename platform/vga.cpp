@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/clock.h"
 #include "platform/testing.h"
 
@@ -490,6 +494,33 @@ uint32_t RowCounter(const DisplayLayout& layout, int y) {
   return (layout.start + static_cast<uint32_t>(y) * layout.rowStride) & (kPlaneSize - 1);
 }
 
+// The four plane runs of a row as its pixels: clock c's bytes of planes 0 to 3
+// are pixels 4c to 4c + 3. The window reads every written row of every frame
+// this way, so sixteen clocks go at a time where the processor allows.
+void InterleavePlanes(const uint8_t* const runs[4], uint8_t* row) {
+#if defined(__SSE2__)
+  static_assert(kCharacterClocks % 16 == 0);
+  for (int c = 0; c < kCharacterClocks; c += 16) {
+    auto load = [&](int plane) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(runs[plane] + c));
+    };
+    const __m128i low01 = _mm_unpacklo_epi8(load(0), load(1));  // clocks c to c + 7
+    const __m128i high01 = _mm_unpackhi_epi8(load(0), load(1));
+    const __m128i low23 = _mm_unpacklo_epi8(load(2), load(3));
+    const __m128i high23 = _mm_unpackhi_epi8(load(2), load(3));
+    auto* out = reinterpret_cast<__m128i*>(row + c * 4);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(low01, low23));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low01, low23));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high01, high23));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high01, high23));
+  }
+#else
+  for (int c = 0; c < kCharacterClocks; ++c) {
+    for (int plane = 0; plane < 4; ++plane) row[c * 4 + plane] = runs[plane][c];
+  }
+#endif
+}
+
 void RenderRow(const DisplayLayout& layout, int y, uint8_t* row) {
   if (!layout.graphics) {
     std::memset(row, 0, kDisplayWidth);
@@ -501,12 +532,7 @@ void RenderRow(const DisplayLayout& layout, int y, uint8_t* row) {
   if (layout.scale == 1 && counter + kCharacterClocks <= kPlaneSize) {
     const uint8_t* runs[4] = {vga.planes[0] + counter, vga.planes[1] + counter,
                               vga.planes[2] + counter, vga.planes[3] + counter};
-    for (int c = 0; c < kCharacterClocks; ++c) {
-      row[c * 4] = runs[0][c];
-      row[c * 4 + 1] = runs[1][c];
-      row[c * 4 + 2] = runs[2][c];
-      row[c * 4 + 3] = runs[3][c];
-    }
+    InterleavePlanes(runs, row);
     return;
   }
   for (int c = 0; c < kCharacterClocks; ++c) {

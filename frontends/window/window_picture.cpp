@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/display/changed_rows.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -90,7 +94,33 @@ int WindowPicture::FirstWindowColumn(int displayColumn) const {
 // picture a whole number of times 320 wide; line is the whole row.
 template <int copies>
 void WindowPicture::ScaleRowBy(const uint8_t* in, uint32_t* line, int left, int right) const {
-  for (int x = left; x <= right; ++x) {
+  int x = left;
+#if defined(__SSE2__)
+  // Four display pixels at a time, spread into copies stores of four window
+  // pixels: most of the time goes on writing the window's rows.
+  if constexpr (copies >= 2 && copies <= 4) {
+    for (; x + 3 <= right; x += 4) {
+      const __m128i four = _mm_setr_epi32(
+          static_cast<int>(pixelOf_[in[x]]), static_cast<int>(pixelOf_[in[x + 1]]),
+          static_cast<int>(pixelOf_[in[x + 2]]), static_cast<int>(pixelOf_[in[x + 3]]));
+      auto* out = reinterpret_cast<__m128i*>(line + x * copies);
+      if constexpr (copies == 2) {
+        _mm_storeu_si128(out, _mm_unpacklo_epi32(four, four));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(four, four));
+      } else if constexpr (copies == 3) {
+        _mm_storeu_si128(out, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+      } else {
+        _mm_storeu_si128(out, _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 0, 0, 0)));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 1, 1, 1)));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 2, 2)));
+        _mm_storeu_si128(out + 3, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 3)));
+      }
+    }
+  }
+#endif
+  for (; x <= right; ++x) {
     uint32_t pixel = pixelOf_[in[x]];
     for (int i = 0; i < copies; ++i) line[x * copies + i] = pixel;
   }
