@@ -152,29 +152,41 @@ void WindowPicture::ScaleRow(const uint8_t* in, uint32_t* line, int from, int to
   for (int x = from; x < to; ++x) line[x] = pixels[columns[x]];
 }
 
-// Display rows [first, last], columns [left, right], into the canvas.
-void WindowPicture::DrawDisplayRows(int first, int last, int left, int right) {
-  SDL_Surface* canvas = canvas_;
-  const SDL_Rect& place = place_;
+// Display columns [left, right] of display row into the canvas: scaled into
+// the first window row that shows it, copied into the others.
+void WindowPicture::DrawRun(int row, int left, int right) {
   const int from = FirstWindowColumn(left);
   const int to = FirstWindowColumn(right + 1);
-  const size_t rowBytes = static_cast<size_t>(to - from) * 4;
-  int previousRow = -1;
-  const uint8_t* scaled = nullptr;  // the window row that shows previousRow
-  for (int y = FirstWindowRow(first); y < FirstWindowRow(last + 1); ++y) {
-    int row = SourceOf(y, kDisplayHeight, place.h);
-    uint8_t* out =
-        static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch + place.x * 4;
-    if (row != previousRow) {
-      // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
-      ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(out), from, to, left,
-               right);
-      previousRow = row;
-      scaled = out;
-    } else {
-      // The rows that show the same display row copy the one just drawn.
-      std::memcpy(out + from * 4, scaled + from * 4, rowBytes);
+  const int top = FirstWindowRow(row);
+  const int bottom = FirstWindowRow(row + 1);
+  if (from >= to || top >= bottom) return;  // a picture under 320 x 200 leaves some out
+  SDL_Surface* canvas = canvas_;
+  uint8_t* scaled =
+      static_cast<uint8_t*>(canvas->pixels) + (place_.y + top) * canvas->pitch + place_.x * 4;
+  // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
+  ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(scaled), from, to, left,
+           right);
+  const size_t bytes = static_cast<size_t>(to - from) * 4;
+  for (int y = top + 1; y < bottom; ++y) {
+    std::memcpy(scaled + (y - top) * canvas->pitch + from * 4, scaled + from * 4, bytes);
+  }
+}
+
+// Display rows [first, last], columns [left, right], into the canvas. Unless
+// everyPixel, each row only from its own first to its own last column that
+// differs from what was shown, and not at all when none does: the canvas
+// still holds the rest as drawn, and writing the window's memory is what
+// costs most.
+void WindowPicture::DrawDisplayRows(int first, int last, int left, int right, bool everyPixel) {
+  for (int row = first; row <= last; ++row) {
+    int rowLeft = left;
+    int rowRight = right;
+    if (!everyPixel) {
+      const int at = row * kDisplayWidth;
+      if (std::memcmp(indices_ + at, shown_ + at, kDisplayWidth) == 0) continue;
+      FindChangedColumns(indices_, shown_, row, row, rowLeft, rowRight);
     }
+    DrawRun(row, rowLeft, rowRight);
   }
 }
 
@@ -255,7 +267,7 @@ void WindowPicture::ShowChanged() {
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (wholeWindow_) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
-  DrawDisplayRows(first, last, left, right);
+  DrawDisplayRows(first, last, left, right, everyRow);
   const SDL_Rect& place = place_;
   SDL_Rect band{place.x + FirstWindowColumn(left), place.y + FirstWindowRow(first),
                 FirstWindowColumn(right + 1) - FirstWindowColumn(left),

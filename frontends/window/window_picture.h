@@ -72,7 +72,8 @@ class WindowPicture {
   template <int copies>
   void ScaleRowBy(const uint8_t* in, uint32_t* line, int left, int right) const;
   void ScaleRow(const uint8_t* in, uint32_t* line, int from, int to, int left, int right) const;
-  void DrawDisplayRows(int first, int last, int left, int right);
+  void DrawRun(int row, int left, int right);
+  void DrawDisplayRows(int first, int last, int left, int right, bool everyPixel);
   void MapTextColours(uint32_t* colours) const;
   void DrawOverlay(SDL_Rect& band);
   void LayOutOverlay();
