@@ -51,9 +51,11 @@ std::map<std::string, std::string> Render(const Edition& edition, const fs::path
   EditionTemplates templates;
   std::map<std::string, std::string> pages;
   if (!ReadEditionTemplates(folder, templates, error)) return pages;
-  std::vector<EditionFile> files;
-  if (!RenderEditionPages(edition, templates, web, files, error)) return pages;
-  for (const EditionFile& file : files) pages[file.name] = file.text;
+  const EditionFileSink put = [&pages](const EditionFile& file, std::string&) {
+    pages[file.name] = file.text;
+    return true;
+  };
+  if (!RenderEditionPages(edition, templates, web, put, error)) pages.clear();
   return pages;
 }
 
@@ -90,6 +92,24 @@ TEST(EditionPages, TheToolsOwnTemplatesRenderEveryPageEscaped) {
   ASSERT_EQ(error, "");
   EXPECT_FALSE(Holds(pages["index.html"], "<nav")) << pages["index.html"];
   EXPECT_TRUE(Holds(pages["index.html"], "</head>\n<body>\n<main>\n"));
+}
+
+// Each page goes out as soon as it is rendered; one that cannot be put
+// ends the rendering with the sink's error.
+TEST(EditionPages, EachPageIsPutAsItIsRenderedAndAFailedPutEndsThem) {
+  EditionTemplates templates;
+  std::string error;
+  ASSERT_TRUE(ReadEditionTemplates(kOwnTemplates, templates, error)) << error;
+  std::vector<std::string> put;
+  const EditionFileSink failSecond = [&put](const EditionFile& file, std::string& failure) {
+    put.push_back(file.name);
+    if (put.size() < 2) return true;
+    failure = "cannot write " + file.name;
+    return false;
+  };
+  EXPECT_FALSE(RenderEditionPages(SmallEdition(), templates, "", failSecond, error));
+  EXPECT_EQ(put, std::vector<std::string>({"index.html", "mk2.html"}));
+  EXPECT_EQ(error, "cannot write mk2.html");
 }
 
 TEST(EditionPages, ASetThatCannotBeRenderedIsRefusedByName) {

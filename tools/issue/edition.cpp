@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "formats/issue_ini.h"
+#include "host/files/output_file.h"
 #include "host/files/replaced_folder.h"
 #include "host/process/child_process.h"
 #include "host/text/format.h"
@@ -134,6 +135,18 @@ bool PutInPlace(const fs::path& folder, const fs::path& out, std::string& error)
   return false;
 }
 
+// edition.json, written an article at a time.
+bool WriteJson(const fs::path& folder, const Edition& edition, std::string& error) {
+  OutputFile out;
+  if (!OpenOutput((folder / kEditionJson).string(), out, error)) return false;
+  const EditionTextSink put = [&out](const std::string& part, std::string& failure) {
+    return WriteOutput(out, part.data(), part.size(), failure);
+  };
+  if (PutEditionJson(edition, put, error)) return FinishOutput(out, error);
+  AbandonOutput(out);
+  return false;
+}
+
 bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t& pageCount,
                   std::string& error) {
   EditionTemplates templates;
@@ -146,21 +159,21 @@ bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t&
   if (!WalkEdition(ReadIssueIni(request.issue.string()).settings, read, edition, error)) {
     return false;
   }
-  // The pages are rendered before velmira runs: a template's fault shows at once.
-  std::vector<EditionFile> files;
-  if (!RenderEditionPages(edition, templates, request.webUrl, files, error)) return false;
-  if (!WriteWholeFile((folder / kScriptName).string(), AsBytes(edition.script), error) ||
+  // Each page is written as soon as it is rendered, and all of them before
+  // velmira runs: a template's fault shows at once.
+  const EditionFileSink put = [&folder, &pageCount](const EditionFile& file, std::string& failure) {
+    if (file.name != kEditionStyle) ++pageCount;
+    return WriteWholeFile((folder / file.name).string(), AsBytes(file.text), failure);
+  };
+  if (!RenderEditionPages(edition, templates, request.webUrl, put, error) ||
+      !WriteWholeFile((folder / kScriptName).string(), AsBytes(edition.script), error) ||
       !RunVelmira(request.velmira, request.issue, folder, error)) {
     return false;
   }
   std::error_code failure;
   fs::remove(folder / kScriptName, failure);
-  for (const EditionFile& file : files) {
-    if (!WriteWholeFile((folder / file.name).string(), AsBytes(file.text), error)) return false;
-    if (file.name != kEditionStyle) ++pageCount;
-  }
-  return WriteWholeFile((folder / kEditionJson).string(), AsBytes(EditionJson(edition)), error) &&
-         WriteContactSheet(folder, edition, error) && WriteRecord(folder, error);
+  return WriteJson(folder, edition, error) && WriteContactSheet(folder, edition, error) &&
+         WriteRecord(folder, error);
 }
 
 }  // namespace
