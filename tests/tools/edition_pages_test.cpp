@@ -159,4 +159,30 @@ TEST(EditionJson, TheStructureWhateverItsTextsHold) {
   EXPECT_EQ(json["articles"][0]["pages"][1]["number"], 2);
 }
 
+// Written an article at a time, edition.json is the same text as the whole
+// structure dumped at once, with no articles, one or several.
+TEST(EditionJson, ItsPartsMakeTheWholeDump) {
+  Edition none = SmallEdition();
+  none.articles.clear();
+  Edition two = SmallEdition();
+  two.articles.push_back(two.articles.front());
+  two.articles.back().stem = "fif";
+  two.articles.back().pages[1].text = "\"cudzys\xc5\x82\xc3\xb3w\" \\ \t\n";
+  for (const Edition& edition : {none, SmallEdition(), two}) {
+    std::vector<std::string> parts;
+    std::string error;
+    ASSERT_TRUE(PutEditionJson(
+        edition,
+        [&parts](const std::string& part, std::string&) {
+          parts.push_back(part);
+          return true;
+        },
+        error));
+    EXPECT_EQ(parts.size(), edition.articles.size() + 1);
+    const std::string json = EditionJson(edition);
+    EXPECT_EQ(nlohmann::ordered_json::parse(json).dump(2) + "\n", json);
+    EXPECT_EQ(nlohmann::json::parse(json)["articles"].size(), edition.articles.size());
+  }
+}
+
 }  // namespace
