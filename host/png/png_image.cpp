@@ -35,15 +35,19 @@ void QuietError(png_structp png, png_const_charp) {
 }
 void QuietWarning(png_structp, png_const_charp) {}
 
+// Encoded once, into room for the largest PNG the picture can make; only
+// should that bound fall short is it encoded again, into the size libpng
+// then gives. (Asking for the size first would encode every picture twice.)
 bool EncodePng(png_image& image, const uint8_t* pixels, int stride, const uint8_t* palette,
                std::vector<uint8_t>& bytes, std::string& error) {
-  png_alloc_size_t size = 0;
-  bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, palette);
-  if (encoded) {
+  bytes.resize(PNG_IMAGE_PNG_SIZE_MAX(image));
+  png_alloc_size_t size = bytes.size();
+  bool encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, palette);
+  if (!encoded && size > bytes.size()) {
     bytes.resize(size);
     encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, palette);
-    bytes.resize(size);
   }
+  bytes.resize(encoded ? size : 0);
   if (!encoded) error = Format(Tr("cannot make a PNG (%s)"), image.message);
   png_image_free(&image);
   return encoded;
