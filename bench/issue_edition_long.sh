@@ -4,8 +4,8 @@
 # system's message catalogues, the best and the median of RUNS runs (default
 # 3) in ms an article page, and the peak memory of the tool and of its
 # velmira for issues of 10 pages an article, PAGES, and 99 (the most an
-# article holds). Targets: about the same peak at every length, and no more
-# time a page than before.
+# article holds). Targets: about the same peak at every length, and under
+# 10.5 ms a page.
 #   bench/issue_edition_long.sh [BUILD_DIR] [PAGES] [RUNS]   (BUILD_DIR default build/release)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
