@@ -15,8 +15,7 @@
 #include "app/script_file.h"
 #include "app/settings.h"
 #include "formats/issue_check.h"
-#include "formats/issue_ini.h"
-#include "formats/reading.h"
+#include "formats/opened_issue.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
 #include "frontends/window/window.h"
@@ -89,18 +88,18 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
 // A file or folder dropped onto the window: read when it is an issue.
 bool CheckDropped(const std::string& dropped, DroppedIssue& issue, std::string& error) {
   if (!IssueFolderFor(dropped, issue.folder, error)) return false;
-  const IssueCheck check = CheckIssue(issue.folder);
-  if (check.filesFound == 0) {
+  const OpenedIssue opened = OpenIssue(issue.folder);
+  if (!opened.IsIssue()) {
     error = NotAnIssueMessage(issue.folder);
     return false;
   }
-  issue.problems = check.problems;
-  const IssueIniRead ini = ReadIssueIni(issue.folder);
-  issue.problems.insert(issue.problems.end(), ini.errors.begin(), ini.errors.end());
-  if (ini.found) issue.start = StartParametersOf(ini.settings);
-  issue.settings = ini.settings;
-  issue.readingFile = ReadingFileFor(issue.folder);
-  for (const std::string& problem : issue.problems) std::cerr << "velmira: " << problem << "\n";
+  // Shown before it runs: what is wrong, not issue.ini's warnings.
+  issue.problems = opened.check.problems;
+  issue.problems.insert(issue.problems.end(), opened.ini.errors.begin(), opened.ini.errors.end());
+  issue.start = opened.start;
+  issue.words = opened.ini.words;
+  issue.readingFile = opened.readingFile;
+  for (const std::string& message : opened.Messages()) std::cerr << "velmira: " << message << "\n";
   return true;
 }
 
@@ -139,13 +138,13 @@ bool ReadSettings(CommandLine& commandLine) {
 }
 
 // The window opens the issue where its last reading left off; headless runs never do.
-int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& problems) {
+int RunWindowed(CommandLine& commandLine, const OpenedIssue& issue) {
   std::string error;
   WindowOptions& window = commandLine.window;
   // A preview's builds keep no reading: each preview starts at the beginning.
-  if (window.followFd < 0) window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
+  if (window.followFd < 0) window.readingFile = issue.readingFile;
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
-  window.problems = problems;
+  window.problems = issue.check.problems;
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
@@ -185,25 +184,14 @@ int RunVelmira(int argc, const char* const* argv) {
     std::cerr << "velmira: " << error << "\n";
     return kExitBadCommandLine;
   }
-  // A folder with none of the files is no issue at all; one with some of them
-  // runs as the period program would, after the problems are named.
-  const IssueCheck check = CheckIssue(commandLine.machine.issueFolder);
-  if (check.filesFound == 0) {
-    std::cerr << "velmira: " << NotAnIssueMessage(commandLine.machine.issueFolder) << "\n";
-    return kExitBadCommandLine;
-  }
-  for (const std::string& problem : check.problems) std::cerr << "velmira: " << problem << "\n";
-  // The issue's own words, where it gives them; a bad line keeps the
-  // sample's value for its key. Without issue.ini the magazine starts as
-  // published.
-  const IssueIniRead ini = ReadIssueIni(commandLine.machine.issueFolder);
-  for (const std::string& error : ini.errors) std::cerr << "velmira: " << error << "\n";
-  for (const std::string& warning : ini.warnings) std::cerr << "velmira: " << warning << "\n";
-  if (ini.found) commandLine.machine.start = StartParametersOf(ini.settings);
-  commandLine.window.title = ini.settings.name;
-  commandLine.window.words = ini.settings;
+  const OpenedIssue issue = OpenIssue(commandLine.machine.issueFolder);
+  for (const std::string& message : issue.Messages()) std::cerr << "velmira: " << message << "\n";
+  if (!issue.IsIssue()) return kExitBadCommandLine;
+  commandLine.machine.start = issue.start;
+  commandLine.window.title = issue.ini.words.name;
+  commandLine.window.words = issue.ini.words;
 
-  if (!commandLine.headless) return RunWindowed(commandLine, check.problems);
+  if (!commandLine.headless) return RunWindowed(commandLine, issue);
   if (commandLine.scriptFile.empty()) {
     return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
   }

@@ -28,7 +28,7 @@ class WebPage : public platform::FrontEnd {
   // reading at each of the program's waits (its readingChanged).
   void BeginReading(const std::string& text) { readingText_ = text; }
   // Before Run: the issue's words (issue.ini), for where the reader is.
-  void SetIssueSettings(const formats::IssueSettings& settings) { words_ = settings; }
+  void SetIssueWords(const formats::IssueWords& words) { words_ = words; }
 
   // Ends the running program at its next retrace, as closing the window does.
   void Stop() { stopWanted_ = true; }
@@ -80,7 +80,7 @@ class WebPage : public platform::FrontEnd {
   host::EarlyAnswer answer_;
   host::PointerKeys pointer_;
   CanvasPicture canvas_;
-  formats::IssueSettings words_ = formats::SampleIssueSettings();
+  formats::IssueWords words_ = formats::SampleIssueWords();
   formats::Reading reading_;
   std::string readingText_;
   std::string folder_;

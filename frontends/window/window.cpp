@@ -268,7 +268,7 @@ class WindowFrontEnd : public FrontEnd {
   void BeginReading(const std::string& folder);
   // A dropped issue: its words and where its reading is kept.
   void DroppedIssueRuns(const DroppedIssue& issue) {
-    words_ = issue.settings;
+    words_ = issue.words;
     placeTitle_ = words_.name;
     readingFile_ = issue.readingFile;
     goOn_ = issue.goOn;
@@ -351,7 +351,7 @@ class WindowFrontEnd : public FrontEnd {
   int windowedX_ = SDL_WINDOWPOS_CENTERED;
   int windowedY_ = SDL_WINDOWPOS_CENTERED;
   bool titleShowsCapture_ = false;
-  IssueSettings words_;
+  IssueWords words_;
   std::string readingFile_;  // where the reading of the issue running is kept
   Reading reading_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced

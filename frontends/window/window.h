@@ -16,8 +16,8 @@ struct DroppedIssue {
   std::string folder;
   std::vector<std::string> problems;
   platform::StartParameters start;  // the issue's own words, from its issue.ini
-  formats::IssueSettings settings = formats::SampleIssueSettings();  // and as the title speaks them
-  std::string readingFile;                                           // where its reading is kept
+  formats::IssueWords words = formats::SampleIssueWords();  // and as the title speaks them
+  std::string readingFile;                                  // where its reading is kept
   bool goOn = false;  // a preview's new build: the keys so far are replayed on it
 };
 
@@ -47,7 +47,7 @@ struct WindowOptions {
       checkDropped;
   // The issue's words (issue.ini) for where the reader is in the title, after
   // title: the menus' names and the leave entry's.
-  formats::IssueSettings words = formats::SampleIssueSettings();
+  formats::IssueWords words = formats::SampleIssueWords();
   // Where the last reading of the issue is kept (formats/reading.h); empty:
   // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
   std::string readingFile;

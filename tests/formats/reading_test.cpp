@@ -141,7 +141,7 @@ TEST(Reading, KeptUnderXdgStateHomeByTheFoldersPath) {
 }
 
 TEST(PlaceWords, TitlesNameTheIssueThenTheMenuOrTheArticleAndPage) {
-  IssueSettings words = SampleIssueSettings();
+  IssueWords words = SampleIssueWords();
   ProgramPlace menu;
   menu.kind = PlaceKind::Menu;
   menu.menu = MenuId::GameReview;

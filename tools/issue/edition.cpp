@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "formats/article.h"
+#include "formats/issue_check.h"
 #include "formats/issue_ini.h"
 #include "host/png/png_image.h"
 #include "host/text/format.h"
@@ -78,7 +79,7 @@ struct EditionArticle {
 };
 
 struct Edition {
-  IssueSettings settings;
+  IssueWords words;
   std::vector<EditionMenu> menus;        // in the order the walk reaches them
   std::vector<EditionArticle> articles;  // in the order of IssueArticleNames
   std::string script;                    // for velmira --script
@@ -86,20 +87,6 @@ struct Edition {
 
 std::vector<uint8_t> AsBytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The issue's file of that name, under any case, as velmira finds it.
-fs::path IssueFile(const fs::path& folder, const std::string& name) {
-  std::error_code failure;
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    if (lower(it->path().filename().string()) == name) return it->path();
-  }
-  return folder / name;
 }
 
 std::string StemOf(const char* fileName) {
@@ -116,7 +103,7 @@ size_t ArticleIndex(const std::string& stem) {
 // and one page for none.
 int PageCount(size_t records) {
   const auto lines = static_cast<int16_t>(records & 0xFFFF);
-  return static_cast<int16_t>((lines - 1) / 20 + 1);
+  return static_cast<int16_t>((lines - 1) / kArticlePageLines + 1);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -139,7 +126,7 @@ class EditionWalk {
 
   bool Run(std::string& error) {
     Step("idle");
-    EditionMenu main{"main", edition_.settings.name, "index.html", Picture("main"), "", {}};
+    EditionMenu main{"main", edition_.words.name, "index.html", Picture("main"), "", {}};
     Step("shot " + main.picture);
     Step("record " + std::string(kPictures) + "/wave.gif");
     Step("wait " + std::string(kWaveTime));
@@ -155,7 +142,7 @@ class EditionWalk {
           "", entry.position.x, entry.position.y, image.x2 - image.x1 + 1, image.y2 - image.y1 + 1,
           ""};
       if (entry.kind == MainEntryKind::Exit) {
-        link.title = edition_.settings.leaveEntry;
+        link.title = edition_.words.leaveEntry;
         link.leadsTo = "index.html#koniec";
         entries.push_back(link);
         continue;
@@ -167,7 +154,7 @@ class EditionWalk {
         link.leadsTo = StemOf(entry.article.fileName) + ".html";
       } else {
         const bool first = entry.kind == MainEntryKind::FirstSectionMenu;
-        link.title = first ? edition_.settings.firstMenu : edition_.settings.secondMenu;
+        link.title = first ? edition_.words.firstMenu : edition_.words.secondMenu;
         link.leadsTo = Section(first ? FirstSectionMenuTables : SecondSectionMenuTables,
                                first ? "first" : "second", link.title, main.page, error);
       }
@@ -226,12 +213,12 @@ class EditionWalk {
           link.leadsTo = StemOf(entry.article.fileName) + ".html";
           break;
         case SectionEntryKind::GameReviewMenu:
-          link.title = edition_.settings.reviewMenu;
+          link.title = edition_.words.reviewMenu;
           link.leadsTo = Section(ReviewMenuTables, "review", link.title, menu.page, error);
           break;
         case SectionEntryKind::LeaveToMainScreen:
         case SectionEntryKind::Leave:
-          link.title = edition_.settings.leaveEntry;
+          link.title = edition_.words.leaveEntry;
           link.leadsTo = leavesTo;
           break;
       }
@@ -248,19 +235,20 @@ class EditionWalk {
     article.file = ref.fileName;
     article.stem = StemOf(ref.fileName);
     const size_t index = ArticleIndex(article.stem);
-    article.title = index < kIssueArticleCount ? edition_.settings.titles[index] : ref.title;
+    article.title = index < kIssueArticleCount ? edition_.words.titles[index] : ref.title;
     article.menuPage = menuPage;
     article.menuName = menuName;
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(IssueFile(issue_, ref.fileName).string(), file, error)) return article.title;
+    if (!ReadWholeFile(IssueFilePath(issue_.string(), ref.fileName).string(), file, error))
+      return article.title;
     std::vector<std::string> warnings;
     const std::vector<std::string> lines = Lines(ArticleToText(file, warnings));
     const int pages = PageCount(file.size() / kArticleRecordSize);
     for (int page = 1; page <= pages; ++page) {
       if (page > 1) Key("right");
       EditionPage shown{page, Picture(article.stem + "-" + std::to_string(page)), ""};
-      for (size_t line = static_cast<size_t>(page - 1) * 20;
-           line < lines.size() && line < static_cast<size_t>(page) * 20; ++line) {
+      for (size_t line = static_cast<size_t>(page - 1) * kArticlePageLines;
+           line < lines.size() && line < static_cast<size_t>(page) * kArticlePageLines; ++line) {
         shown.text += lines[line] + "\n";
       }
       Step("shot " + shown.picture);
@@ -358,24 +346,24 @@ class PageWriter {
 
   std::string Index() const {
     const EditionMenu& main = edition_.menus.front();
-    std::string body = "<main>\n<h1>" + Html(edition_.settings.name) + "</h1>\n";
+    std::string body = "<main>\n<h1>" + Html(edition_.words.name) + "</h1>\n";
     body += Screen(main);
     body += "<h2>Fala tytułu</h2>\n<img class=\"wave\" src=\"" + std::string(kPictures) +
-            "/wave.gif\" width=\"320\" height=\"200\" alt=\"" + Html(edition_.settings.name) +
+            "/wave.gif\" width=\"320\" height=\"200\" alt=\"" + Html(edition_.words.name) +
             ": menu główne z falującym tytułem\">\n";
     body += "<h2>Spis treści</h2>\n" + Contents(main);
-    body += "<h2 id=\"koniec\">" + Html(edition_.settings.leaveEntry) + "</h2>\n<p>" +
-            Html(edition_.settings.farewell) + "</p>\n";
+    body += "<h2 id=\"koniec\">" + Html(edition_.words.leaveEntry) + "</h2>\n<p>" +
+            Html(edition_.words.farewell) + "</p>\n";
     body += "<h2>Dla archiwów</h2>\n<ul>\n<li><a href=\"" + std::string(kContactName) +
             "\">Wszystkie ekrany na jednym obrazie</a></li>\n<li><a href=\"" +
             std::string(kJsonName) + "\">Budowa numeru (JSON)</a></li>\n</ul>\n</main>\n";
-    return Document(edition_.settings.name, "", body);
+    return Document(edition_.words.name, "", body);
   }
 
   std::string Menu(const EditionMenu& menu) const {
     std::string body = "<main>\n<h1>" + Html(menu.name) + "</h1>\n" + Screen(menu);
     body += "<h2>Pozycje</h2>\n" + EntryList(menu) + "</main>\n";
-    return Document(menu.name + " – " + edition_.settings.name, Trail(menu.page, true), body);
+    return Document(menu.name + " – " + edition_.words.name, Trail(menu.page, true), body);
   }
 
   std::string Article(const EditionArticle& article) const {
@@ -408,7 +396,7 @@ class PageWriter {
               "</a></p>\n</section>\n";
     }
     body += "</main>\n";
-    return Document(article.title + " – " + edition_.settings.name, Trail(article.menuPage, false),
+    return Document(article.title + " – " + edition_.words.name, Trail(article.menuPage, false),
                     body);
   }
 
@@ -522,8 +510,8 @@ class PageWriter {
 };
 
 std::string EditionJson(const Edition& edition) {
-  std::string json = "{\n  \"name\": " + Json(edition.settings.name) +
-                     ",\n  \"farewell\": " + Json(edition.settings.farewell) + ",\n  \"menus\": [";
+  std::string json = "{\n  \"name\": " + Json(edition.words.name) +
+                     ",\n  \"farewell\": " + Json(edition.words.farewell) + ",\n  \"menus\": [";
   for (size_t m = 0; m < edition.menus.size(); ++m) {
     const EditionMenu& menu = edition.menus[m];
     json += std::string(m ? "," : "") + "\n    {\"id\": " + Json(menu.id) +
@@ -720,8 +708,7 @@ bool PutInPlace(const fs::path& folder, const fs::path& out, std::string& error)
 bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t& pageCount,
                   std::string& error) {
   Edition edition;
-  IssueIniRead ini = ReadIssueIni(request.issue.string());
-  edition.settings = ini.settings;
+  edition.words = request.words;
   if (!EditionWalk(edition, request.issue).Run(error)) return false;
   if (!WriteWholeFile((folder / kScriptName).string(), AsBytes(edition.script), error) ||
       !RunVelmira(request.velmira, request.issue, folder, error)) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/issue_ini.h"
+
 namespace velmira::tools {
 
 struct EditionRequest {
@@ -15,6 +17,8 @@ struct EditionRequest {
   std::filesystem::path out;    // new, empty or an earlier edition
   std::filesystem::path velmira;
   std::string webUrl;  // may be empty
+  // The issue's words, as velmira opens it (formats/opened_issue.h).
+  formats::IssueWords words = formats::SampleIssueWords();
 };
 
 // velmira beside the tool: installed in the same folder, or in the build

@@ -18,6 +18,7 @@
 #include "formats/article.h"
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
+#include "formats/opened_issue.h"
 #include "formats/picture.h"
 #include "formats/transliteration.h"
 #include "host/png/png_image.h"
@@ -221,7 +222,7 @@ int MakeSources(const std::string& dir, const char* argv0) {
   }
   good = good &&
          WriteWholeFile((fs::path(dir) / kIssueIniName).string(),
-                        AsBytes(IssueIniText(SampleIssueSettings())), error) &&
+                        AsBytes(IssueIniText(SampleIssueWords())), error) &&
          WriteSheetMaps((fs::path(dir) / "maps").string(), pages, error);
   if (!good) {
     if (!error.empty()) std::cerr << error << "\n";
@@ -670,7 +671,8 @@ int Edition(const std::string& issue, const std::string& site, const std::string
     if (built_status != kToolOk) return built_status;
     request.issue = built;
   }
-  const std::vector<std::string> problems = CheckIssue(request.issue.string()).problems;
+  const OpenedIssue opened = OpenIssue(request.issue.string());
+  const std::vector<std::string>& problems = opened.check.problems;
   if (!problems.empty()) {
     for (const std::string& problem : problems) std::cerr << problem << "\n";
     std::cerr << "velmira-issue: "
@@ -679,6 +681,7 @@ int Edition(const std::string& issue, const std::string& site, const std::string
               << "\n";
     return kToolBadInput;
   }
+  request.words = opened.ini.words;
   return MakeEdition(request);
 }
 
