@@ -165,8 +165,7 @@ std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
   std::error_code failure;
   for (const auto& [lower, names] : IssueFolderEntries(folder, failure)) {
     if (!lower.ends_with(".vel") ||
-        std::find_if(std::begin(kIssueFileNames), std::end(kIssueFileNames),
-                     [&](const char* wanted) { return lower == wanted; }) ==
+        std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), lower) ==
             std::end(kIssueFileNames)) {
       continue;
     }

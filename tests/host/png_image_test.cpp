@@ -18,16 +18,22 @@ std::vector<uint8_t> Pixels(size_t channels) {
   return pixels;
 }
 
-TEST(PngImage, RgbAndIndexedImagesReadBackAsWritten) {
+// The RGB pixels of Pixels(3) as a PNG file's bytes.
+std::vector<uint8_t> RgbPng() {
   const std::vector<uint8_t> rgb = Pixels(3);
   std::vector<uint8_t> bytes;
   std::string error;
-  ASSERT_TRUE(EncodePngRgb(kWidth, kHeight, rgb.data(), bytes, error)) << error;
+  EXPECT_TRUE(EncodePngRgb(kWidth, kHeight, rgb.data(), bytes, error)) << error;
+  return bytes;
+}
+
+TEST(PngImage, RgbAndIndexedImagesReadBackAsWritten) {
+  std::string error;
   PngImage image;
-  ASSERT_TRUE(DecodePng(bytes, image, error)) << error;
+  ASSERT_TRUE(DecodePng(RgbPng(), image, error)) << error;
   EXPECT_EQ(image.width, kWidth);
   EXPECT_EQ(image.height, kHeight);
-  EXPECT_EQ(image.rgb, rgb);
+  EXPECT_EQ(image.rgb, Pixels(3));
   EXPECT_FALSE(image.indexed);
   EXPECT_TRUE(image.alpha.empty());
 
@@ -77,10 +83,8 @@ TEST(PngImage, TransparencyIsKeptApartOverBlack) {
 }
 
 TEST(PngImage, WhatCannotBeReadIsNamedWithItsFile) {
-  const std::vector<uint8_t> rgb = Pixels(3);
-  std::vector<uint8_t> whole;
+  const std::vector<uint8_t> whole = RgbPng();
   std::string error;
-  ASSERT_TRUE(EncodePngRgb(kWidth, kHeight, rgb.data(), whole, error)) << error;
   TempFolder folder;
   // Without its IEND chunk (the last 12 bytes), and cut in its pixels.
   WriteBytes(folder / "no-end.png", std::vector<uint8_t>(whole.begin(), whole.end() - 12));
