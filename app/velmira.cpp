@@ -188,7 +188,6 @@ int RunVelmira(int argc, const char* const* argv) {
   for (const std::string& message : issue.Messages()) std::cerr << "velmira: " << message << "\n";
   if (!issue.IsIssue()) return kExitBadCommandLine;
   commandLine.machine.start = issue.start;
-  commandLine.window.title = issue.ini.words.name;
   commandLine.window.words = issue.ini.words;
 
   if (!commandLine.headless) return RunWindowed(commandLine, issue);

@@ -249,7 +249,6 @@ class WindowFrontEnd : public FrontEnd {
   explicit WindowFrontEnd(const WindowOptions& options)
       : options_(options), readingFile_(options.readingFile), follow_(options.followFd) {
     words_ = options.words;
-    words_.name = options.title;
     placeTitle_ = words_.name;
     // The run starts at emulated time 0; counting real time from before the
     // window opens lets the program catch up the time that took at once.

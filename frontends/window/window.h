@@ -27,7 +27,6 @@ struct WindowOptions {
   bool squarePixels = false;
   bool unpaced = false;             // --speed max: run as fast as the host goes
   bool fourByThreeCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
-  std::string title;                // the window's title: the issue's name
   // Where F12 and F11 save; empty: the current folder.
   std::string captureFolder;
   // --exit-at-once: the program's end closes the window at once, with no
@@ -45,8 +44,8 @@ struct WindowOptions {
   // with the reason it is not one. Empty: drops are refused.
   std::function<bool(const std::string& dropped, DroppedIssue& issue, std::string& error)>
       checkDropped;
-  // The issue's words (issue.ini) for where the reader is in the title, after
-  // title: the menus' names and the leave entry's.
+  // The issue's words (issue.ini): its name is the window's title, followed
+  // by where the reader is, in the menus' names and the leave entry's.
   formats::IssueWords words = formats::SampleIssueWords();
   // Where the last reading of the issue is kept (formats/reading.h); empty:
   // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
