@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
