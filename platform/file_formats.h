@@ -35,7 +35,7 @@ struct ArticleRecord {
 };
 static_assert(sizeof(ArticleRecord) == kArticleRecordSize);
 // The viewer shows an article 20 lines a page and numbers its pages with two
-// digits: 99 pages.
+// digits: 99 pages. The web page's build reads the number from this line.
 constexpr int16_t kArticlePageLines = 20;
 constexpr int kArticleMaxLines = 99 * kArticlePageLines;
 static_assert(kArticleMaxLines == 1980);
