@@ -16,7 +16,8 @@ struct EditionRequest {
   std::filesystem::path issue;  // a checked issue folder
   std::filesystem::path out;    // new, empty or an earlier edition
   std::filesystem::path velmira;
-  std::string webUrl;  // may be empty
+  std::string webUrl;               // may be empty
+  std::filesystem::path templates;  // the template set (edition_pages.h)
   // The issue's words, as velmira opens it (formats/opened_issue.h).
   formats::IssueWords words = formats::SampleIssueWords();
 };
