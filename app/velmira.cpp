@@ -18,13 +18,16 @@
 #include "formats/opened_issue.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
+#include "frontends/window/console_font.h"
 #include "frontends/window/window.h"
 #include "host/files/file_bytes.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "screen/screen.h"
 #include "shell/magazine.h"
 
 namespace velmira::app {
@@ -100,7 +103,10 @@ bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& er
   issue.start = opened.start;
   issue.words = opened.ini.words;
   issue.readingFile = opened.readingFile;
-  for (const std::string& message : opened.Messages()) std::cerr << "velmira: " << message << "\n";
+  // A dropped name is anyone's: what it holds must not reach the terminal as control characters.
+  for (const std::string& message : opened.Messages()) {
+    std::cerr << "velmira: " << WithControlsShown(message) << "\n";
+  }
   return true;
 }
 
@@ -150,6 +156,8 @@ int RunWindowed(CommandLine& commandLine, const OpenedIssue& issue) {
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
   window.checkIssue = CheckIssueToRun;
+  // Without the console font the window writes in the magazine's own.
+  SetFallbackGlyphs(screen::Font);
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
   if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {
@@ -199,6 +207,8 @@ int RunVelmira(int argc, const char* const* argv) {
   const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
   ScriptFile file;
   if (!file.Open(commandLine.scriptFile, error)) {
+    // A stop signal while a pipe by name waits for its writer.
+    if (StopSignal() != 0) return StoppedStatus();
     std::cerr << "velmira: --script: "
               << (fromStandardInput
                       ? host::Format(host::Tr("cannot read standard input: %s"), error.c_str())

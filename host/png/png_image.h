@@ -42,8 +42,8 @@ bool WritePngIndexed(const std::string& path, int width, int height, const uint8
 // end before their IEND chunk included.
 bool DecodePng(const std::vector<uint8_t>& bytes, PngImage& image, std::string& error);
 
-// The same for the PNG file at path, a regular file only, read once; the
-// message names the file.
+// The same for the PNG file at path, a regular file only, read once
+// (host/files/file_bytes.h); the message names the file.
 bool ReadPng(const std::string& path, PngImage& image, std::string& error);
 
 }  // namespace velmira::host
