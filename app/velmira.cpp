@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "formats/issue_check.h"
 #include "formats/opened_issue.h"
+#include "formats/place.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
 #include "frontends/window/console_font.h"
@@ -29,6 +30,7 @@
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "shell/magazine.h"
+#include "shell/place_report.h"
 
 namespace velmira::app {
 
@@ -61,12 +63,19 @@ void WriteConsoleOutput(const MachineConfig& config) {
   if (!line.empty()) std::cerr << "velmira: " << line << "\n";
 }
 
-// --headless without a script: start, reach the first wait for a key, end.
-Script FirstWaitForKeyScript() {
+// --headless without a script: start, reach the first wait for a key (at
+// the place --at names, with one), end.
+Script FirstWaitForKeyScript(const std::vector<ScanCode>* way) {
   Script script;
-  ScriptStep idle;
-  idle.kind = StepKind::Idle;
-  script.steps.push_back(idle);
+  ScriptStep step;
+  step.kind = way != nullptr ? StepKind::At : StepKind::Idle;
+  if (way != nullptr) {
+    for (ScanCode key : *way) {
+      step.keys.push_back({key, true});
+      step.keys.push_back({key, false});
+    }
+  }
+  script.steps.push_back(step);
   return script;
 }
 
@@ -91,7 +100,7 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
 // A file or folder dropped onto the window, or a preview's new build: read
 // when it is an issue.
 bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& error) {
-  if (!IssueFolderFor(path, issue.folder, error)) return false;
+  if (!IssueFolderFor(path, issue.folder, error, PathFrom::Drop)) return false;
   const OpenedIssue opened = OpenIssue(issue.folder);
   if (!opened.IsIssue()) {
     error = NotAnIssueMessage(issue.folder);
@@ -99,6 +108,7 @@ bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& er
   }
   // Shown before it runs: what is wrong, not issue.ini's warnings.
   issue.problems = opened.check.problems;
+  issue.outlook = opened.check.outlook;
   issue.problems.insert(issue.problems.end(), opened.ini.errors.begin(), opened.ini.errors.end());
   issue.start = opened.start;
   issue.words = opened.ini.words;
@@ -152,9 +162,13 @@ int RunWindowed(CommandLine& commandLine, const OpenedIssue& issue) {
   if (window.followFd < 0) window.readingFile = issue.readingFile;
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
   window.problems = issue.check.problems;
+  window.outlook = issue.check.outlook;
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
+  window.endInWords = [](const MachineConfig& config) {
+    return RuntimeErrorLine(config.issueFolder, config.heapBytes);
+  };
   window.checkIssue = CheckIssueToRun;
   // Without the console font the window writes in the magazine's own.
   SetFallbackGlyphs(screen::Font);
@@ -198,14 +212,28 @@ int RunVelmira(int argc, const char* const* argv) {
   if (!issue.IsIssue()) return kExitBadCommandLine;
   commandLine.machine.start = issue.start;
   commandLine.window.words = issue.ini.words;
+  commandLine.window.map = MagazineMap();
+  const PlaceMap places(commandLine.window.map, commandLine.machine.issueFolder);
+  if (!commandLine.at.empty()) {
+    Place place;
+    if (!places.Parse(commandLine.at, place, error)) {
+      std::cerr << "velmira: --at: " << error << "\n";
+      return kExitBadCommandLine;
+    }
+    commandLine.window.at = place;
+  }
+  std::vector<ScanCode> way;
+  if (commandLine.window.at) way = places.WayTo(*commandLine.window.at);
+  const bool at = commandLine.window.at.has_value();
 
   if (!commandLine.headless) return RunWindowed(commandLine, issue);
   if (commandLine.scriptFile.empty()) {
-    return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
+    return RunScripted(commandLine.machine, FirstWaitForKeyScript(at ? &way : nullptr), "velmira");
   }
   const bool fromStandardInput = commandLine.scriptFile == "-";
   const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
   ScriptFile file;
+  file.KnowPlaces(&places, at);
   if (!file.Open(commandLine.scriptFile, error)) {
     // A stop signal while a pipe by name waits for its writer.
     if (StopSignal() != 0) return StoppedStatus();
@@ -217,7 +245,9 @@ int RunVelmira(int argc, const char* const* argv) {
               << "\n";
     return kExitBadCommandLine;
   }
+  // --at goes before the script's steps.
   Script script;
+  if (at) script.steps = FirstWaitForKeyScript(&way).steps;
   if (file.Streamed()) {
     // Each step runs as its line arrives.
     script.more = [&file](ScriptStep& step, ScriptError& failure) {
@@ -226,13 +256,15 @@ int RunVelmira(int argc, const char* const* argv) {
     return RunScripted(commandLine.machine, script, scriptName);
   }
   ScriptError scriptError;
-  if (!file.Read(script, scriptError)) {
+  Script read;
+  if (!file.Read(read, scriptError)) {
     if (StopSignal() != 0) return StoppedStatus();
     if (scriptError.line == 0)
       scriptError.message = "--script '" + scriptName + "': " + scriptError.message;
     std::cerr << AtScriptLine(scriptName, scriptError) << "\n";
     return kExitBadScript;
   }
+  script.steps.insert(script.steps.end(), read.steps.begin(), read.steps.end());
   return RunScripted(commandLine.machine, script, scriptName);
 }
 

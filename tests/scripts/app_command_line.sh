@@ -57,7 +57,32 @@ for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" 
   [ -z "$out" ] || fail "$options: wrote '$out'"
 done
 
-# Below the heap that shows every picture: one warning, then the run as asked.
+# --at: a place the issue has runs there (headless, ending there), one it
+# lacks is a usage error naming every place there is.
+run --headless --at odr "$issue"
+expect "--at odr" 0 ""
+printf 'shot %s\n' "$work/at.png" >"$work/at.txt"
+run --at zab:1 --script "$work/at.txt" "$issue"
+expect "--at before a script" 0 ""
+[ -s "$work/at.png" ] || fail "--at before a script: the script's shot was not taken"
+printf 'at main\n' >"$work/at.txt"
+run --at zab:1 --script "$work/at.txt" "$issue"
+expect "--at and a script's at" 64 "$work/at.txt:1: 'at' goes only as the script's first step, before any other"
+for place in odr:2 main/6 nowhere; do
+  run --headless --at "$place" "$issue"
+  expect "--at $place" 64
+  case "$err" in "velmira: --at: no place '$place' in this issue; there are main/1-5,"*"odr:1-1,"*) ;;
+    *) fail "--at $place: message '$err'" ;; esac
+done
+
+# Below the heap that shows every picture: one warning, then the run as asked;
+# below the heap the magazine needs to start, its runtime error 203 at once.
+run --heap 15 --headless "$issue"
+[ "$status" -eq 203 ] || fail "--heap 15: status $status, want 203 ($err)"
+case "$out" in "Runtime error 203 at "*) ;; *) fail "--heap 15 printed '$out'" ;; esac
+run --heap 16 --headless "$issue"
+expect "--heap 16" 0 \
+  "velmira: warning: --heap 16 is too small to show every picture; 32 is the smallest that shows them all"
 run --heap 31 --headless "$issue"
 expect "--heap 31" 0 \
   "velmira: warning: --heap 31 is too small to show every picture; 32 is the smallest that shows them all"
