@@ -26,11 +26,11 @@ const fs::path kOwnTemplates = fs::path(VELMIRA_SOURCE_DIR) / "tools/issue/editi
 // escaping.
 Edition SmallEdition() {
   Edition edition;
-  edition.settings = SampleIssueSettings();
-  edition.settings.name = "A & B <\"C\"> 'D'";
-  edition.settings.farewell = "koniec\x01";
+  edition.words = SampleIssueWords();
+  edition.words.name = "A & B <\"C\"> 'D'";
+  edition.words.farewell = "koniec\x01";
   edition.menus.push_back({"main",
-                           edition.settings.name,
+                           edition.words.name,
                            "index.html",
                            "pictures/main.png",
                            "",
@@ -41,7 +41,7 @@ Edition SmallEdition() {
        "mk2",
        "MK <II>",
        "index.html",
-       edition.settings.name,
+       edition.words.name,
        {{1, "pictures/mk2-1.png", "a < b\n"}, {2, "pictures/mk2-2.png", ""}}});
   return edition;
 }
@@ -148,7 +148,7 @@ TEST(EditionPages, ASetThatCannotBeRenderedIsRefusedByName) {
 TEST(EditionJson, TheStructureWhateverItsTextsHold) {
   const Edition edition = SmallEdition();
   const nlohmann::json json = nlohmann::json::parse(EditionJson(edition));
-  EXPECT_EQ(json["name"], edition.settings.name);
+  EXPECT_EQ(json["name"], edition.words.name);
   EXPECT_EQ(json["farewell"], "koniec\x01");
   ASSERT_EQ(json["menus"].size(), 1u);
   EXPECT_EQ(json["menus"][0]["entries"][0]["rect"], nlohmann::json::array({40, 81, 73, 16}));

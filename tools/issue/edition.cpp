@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <iostream>
 #include <set>
 #include <sstream>
 
-#include "formats/issue_ini.h"
+#include "formats/issue_check.h"
 #include "host/files/output_file.h"
 #include "host/files/replaced_folder.h"
 #include "host/process/child_process.h"
@@ -33,20 +32,6 @@ constexpr const char* kScriptName = ".edition-script";
 
 std::vector<uint8_t> AsBytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The issue's file of that name, under any case, as velmira finds it.
-fs::path IssueFile(const fs::path& folder, const std::string& name) {
-  std::error_code failure;
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    if (lower(it->path().filename().string()) == name) return it->path();
-  }
-  return folder / name;
 }
 
 // Runs velmira on the script in folder (its shots land there); false with
@@ -154,9 +139,9 @@ bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t&
   Edition edition;
   const ArticleBytes read = [&request](const std::string& name, std::vector<uint8_t>& bytes,
                                        std::string& failure) {
-    return ReadWholeFile(IssueFile(request.issue, name).string(), bytes, failure);
+    return ReadWholeFile(IssueFilePath(request.issue.string(), name).string(), bytes, failure);
   };
-  if (!WalkEdition(ReadIssueIni(request.issue.string()).settings, read, edition, error)) {
+  if (!WalkEdition(request.words, read, edition, error)) {
     return false;
   }
   // Each page is written as soon as it is rendered, and all of them before

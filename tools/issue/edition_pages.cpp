@@ -173,15 +173,15 @@ class Renderer {
     const EditionMenu& main = edition_.menus.front();
     std::string screen, contents;
     if (!Screen(main, screen) || !Contents(main, contents)) return false;
-    mustache::object data{{"name", edition_.settings.name},
+    mustache::object data{{"name", edition_.words.name},
                           {"screen", screen},
                           {"wave", std::string(kEditionPictures) + "/wave.gif"},
                           {"contents", contents},
-                          {"leave", edition_.settings.leaveEntry},
-                          {"farewell", edition_.settings.farewell},
+                          {"leave", edition_.words.leaveEntry},
+                          {"farewell", edition_.words.farewell},
                           {"contactSheet", kEditionContactSheet},
                           {"structure", kEditionJson}};
-    return Page("index.html", data, edition_.settings.name, "", html);
+    return Page("index.html", data, edition_.words.name, "", html);
   }
 
   bool Menu(const EditionMenu& menu, std::string& html) {
@@ -193,8 +193,7 @@ class Renderer {
     }
     mustache::object data{
         {"name", menu.name}, {"id", menu.id}, {"screen", screen}, {"entries", entries}};
-    return Page("menu.html", data, menu.name + " – " + edition_.settings.name, menu.page, html,
-                true);
+    return Page("menu.html", data, menu.name + " – " + edition_.words.name, menu.page, html, true);
   }
 
   bool Article(const EditionArticle& article, std::string& html) {
@@ -220,8 +219,8 @@ class Renderer {
         {"title", article.title},      {"file", article.file}, {"count", std::to_string(count)},
         {"several", count > 1},        {"pages", pages},       {"menuPage", article.menuPage},
         {"menuName", article.menuName}};
-    return Page("article.html", data, article.title + " – " + edition_.settings.name,
-                article.menuPage, html);
+    return Page("article.html", data, article.title + " – " + edition_.words.name, article.menuPage,
+                html);
   }
 
  private:
@@ -465,8 +464,8 @@ std::string Nested(const std::string& text, int levels) {
 
 bool PutEditionJson(const Edition& edition, const EditionTextSink& put, std::string& error) {
   // The whole dump's head, the articles' array cut off: "{ ... "menus": [...]".
-  ordered_json head = {{"name", edition.settings.name},
-                       {"farewell", edition.settings.farewell},
+  ordered_json head = {{"name", edition.words.name},
+                       {"farewell", edition.words.farewell},
                        {"menus", MenusJson(edition)},
                        {"articles", ordered_json::array()}};
   std::string text = Dumped(head);
