@@ -38,6 +38,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/start_parameters.h"
 
 // Last: Xlib's header defines names such as None and Status as macros.
 #include <SDL_syswm.h>
@@ -1106,7 +1107,7 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
 bool WindowFrontEnd::Goodbye(int exitStatus) {
   if (!WindowFont().Loaded()) return false;
   TextScreen screen(kTextColumns, kTextRows);
-  screen.WriteConsole(ConsoleOutput());
+  screen.WriteConsole(ConsoleOutput(), ProgramStartParameters().farewell);
   const std::string line =
       Format(Tr("Enter: read the magazine again   Esc: end (status %d)"), exitStatus);
   const TextScreen shown = WithHostLine(screen, line);

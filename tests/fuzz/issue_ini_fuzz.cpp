@@ -1,7 +1,8 @@
-// The issue.ini parser on any text: every problem names a line of the text,
-// every setting it keeps can be used (titles fit the font and the header, the
-// farewell one line, the text read as lines or flow), and the text it writes
-// for them reads back the same.
+// The issue.ini parser on any text: every problem names a line of the text
+// (or the file, for the encoding it was read in), every setting it keeps can
+// be used (titles fit the font and the header, the farewell one line, the
+// text read as lines or flow), and the text it writes for them reads back
+// the same.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "formats/article.h"
 #include "formats/issue_ini.h"
+#include "formats/typography.h"
+#include "host/text/text_encoding.h"
 #include "host/text/utf8.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -29,8 +32,19 @@ size_t Characters(std::string_view text) {
   return count;
 }
 
+size_t Columns(std::string_view text) {
+  size_t count = 0;
+  char32_t c = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    if (ReadUtf8Character(text, pos, c) && !IsCombiningMark(c)) ++count;
+  }
+  return count;
+}
+
 bool SameSettings(const IssueSettings& a, const IssueSettings& b) {
-  return a.name == b.name && a.farewell == b.farewell && a.text == b.text && a.titles == b.titles &&
+  return a.name == b.name && a.date == b.date && a.farewell == b.farewell && a.text == b.text &&
+         a.encoding == b.encoding && a.articleTexts == b.articleTexts &&
+         a.articleEncodings == b.articleEncodings && a.titles == b.titles &&
          a.firstMenu == b.firstMenu && a.secondMenu == b.secondMenu &&
          a.reviewMenu == b.reviewMenu && a.leaveEntry == b.leaveEntry;
 }
@@ -43,13 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<IssueIniProblem> problems;
   const IssueSettings settings = ParseIssueIni(text, problems);
   for (const IssueIniProblem& problem : problems) {
-    FUZZ_CHECK(problem.line >= 1 && problem.line <= lines, "problem on line %zu of %zu",
-               problem.line, lines);
+    FUZZ_CHECK((problem.line >= 1 || problem.warning) && problem.line <= lines,
+               "problem on line %zu of %zu", problem.line, lines);
     FUZZ_CHECK(!problem.message.empty(), "problem on line %zu says nothing", problem.line);
   }
-  FUZZ_CHECK(Characters(settings.farewell) <= kFarewellMaxChars, "farewell too long");
-  FUZZ_CHECK(settings.text == "lines" || settings.text == "flow", "text = %s",
-             settings.text.c_str());
+  FUZZ_CHECK(Columns(settings.farewell) <= kFarewellMaxChars, "farewell too long");
+  for (size_t i = 0; i < kIssueArticleCount; ++i) {
+    const std::string& text = ArticleTextOf(settings, i);
+    FUZZ_CHECK(text == "lines" || text == "flow", "text = %s", text.c_str());
+    TextEncoding encoding = TextEncoding::Utf8;
+    const std::string& named = ArticleEncodingOf(settings, i);
+    FUZZ_CHECK(named.empty() || TextEncodingNamed(named, encoding), "encoding = %s", named.c_str());
+  }
   for (const std::string& title : settings.titles) {
     std::string codes;
     std::vector<std::string> errors;

@@ -114,6 +114,7 @@ cp -a src/issue before
 # A character with no stand-in is a warned ?, not an error; an article too
 # long for the viewer is one.
 head -c 2000 /dev/zero | tr '\0' '\n' >>src/articles/fif.txt
+iniLines=$(wc -l <src/issue.ini)
 printf 'title = X\n[titles]\nodr =\n' >>src/issue.ini
 run build src
 expect "bad article" 1
@@ -121,7 +122,7 @@ expect "bad article" 1
   fail "failed build's summary: $err"
 grep -qF "src/articles/fif.txt: the text makes 2073 lines; an article holds at most 1980" stderr ||
   fail "the bad line is not named: $err"
-grep -qF "src/issue.ini:32: [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
+grep -qF "src/issue.ini:$((iniLines + 3)): [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
 grep -qF "warning: unknown key 'title'" stderr || fail "issue.ini's unknown key: $err"
 diff -r before src/issue >/dev/null || fail "a failed build changed the earlier one"
 ls -a src | grep -q 'new-' && fail "a failed build left its folder: $(ls -a src)"

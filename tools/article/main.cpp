@@ -6,6 +6,7 @@
 #include "formats/article.h"
 #include "formats/transliteration.h"
 #include "host/text/format.h"
+#include "host/text/text_encoding.h"
 #include "host/text/translation.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -25,7 +26,8 @@ const char* Description() {
       "now.vel): records of 51 bytes, a length byte 0..50 and 50 characters, one\n"
       "record a screen line.\n"
       "\n"
-      "to-vel [--flow] [--strict] IN.txt OUT.vel, one text line after another:\n"
+      "to-vel [--flow] [--strict] [--encoding NAME] IN.txt OUT.vel, one text line\n"
+      "after another:\n"
       "  - Letters are stored as capitals, as the magazine is written: lower-case\n"
       "    letters become capitals. The Polish letters with diacritics, in either\n"
       "    case, are stored as a c e l n o s x z, which the font shows as the\n"
@@ -66,7 +68,12 @@ const char* Description() {
       "    with a space or tab, lines between two lines of three backticks (those\n"
       "    two left out), and list items (- * » • 1.) are kept as lines; a list\n"
       "    item takes the lines indented under its text, with a hanging indent.\n"
-      "  - Line ends LF or CR LF; a byte order mark at the start is skipped.\n"
+      "  - Line ends LF or CR LF. The text may be saved in UTF-8, in UTF-16 or\n"
+      "    UTF-32 with a byte order mark, or in Windows-1250, ISO-8859-2, CP852 or\n"
+      "    Mazovia: a byte order mark decides, UTF-8 is read as UTF-8, and other\n"
+      "    text in the code page whose Polish letters fit best; a note says what a\n"
+      "    file not in UTF-8 was read as. --encoding NAME (encoding in issue.ini)\n"
+      "    names it instead.\n"
       "\n"
       "to-txt IN.vel OUT.txt: one text line per record, in the form above, without\n"
       "the blanks at its end, which to-vel turns into the same records again (the\n"
@@ -81,7 +88,8 @@ const char* Description() {
       "64 bad usage. OUT is replaced only when it has been written whole.");
 }
 
-int ToArticle(const std::string& in, const std::string& out, const ArticleTextOptions& options) {
+int ToArticle(const std::string& in, const std::string& out, const ArticleTextOptions& options,
+              const std::string& encoding) {
   std::vector<uint8_t> text;
   std::string error;
   if (in == "-") {
@@ -97,9 +105,11 @@ int ToArticle(const std::string& in, const std::string& out, const ArticleTextOp
   std::vector<uint8_t> file;
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
-  const bool good =
-      TextToArticle(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), file,
-                    errors, warnings, options);
+  std::string note;
+  const std::string utf8 = TextOfFile(
+      std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), encoding, note);
+  if (!note.empty()) warnings.push_back(note);
+  const bool good = TextToArticle(utf8, file, errors, warnings, options);
   const std::string name = in == "-" ? Tr("standard input") : in;
   for (const std::string& warning : warnings) {
     std::cerr << Format(Tr("%s: warning: %s"), name.c_str(), warning.c_str()) << "\n";
@@ -163,6 +173,17 @@ int main(int argc, char** argv) {
   options.transliterate = AsciiTransliterationOf;
   bool flow = false;
   toVel->add_flag("--flow", flow, Tr("join and fill paragraphs to 50 columns"));
+  std::string encoding;
+  toVel
+      ->add_option("--encoding", encoding,
+                   Tr("the encoding IN is saved in (utf-8, utf-16, utf-32, windows-1250, "
+                      "iso-8859-2, cp852, mazovia); left out, it is found"))
+      ->check([](const std::string& value) {
+        TextEncoding named = TextEncoding::Utf8;
+        return TextEncodingNamed(value, named) ? std::string()
+                                               : Format(Tr("unknown encoding '%s' (known: %s)"),
+                                                        value.c_str(), TextEncodingNames());
+      });
   toVel->add_flag("--strict", options.strict,
                   Tr("refuse characters with no stand-in instead of storing a ?"));
   toVel->add_option("IN", in, Tr("UTF-8 text (- standard input)"))->required();
@@ -173,5 +194,5 @@ int main(int argc, char** argv) {
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) return status;
   if (flow) options.mode = ArticleTextMode::Flow;
-  return toVel->parsed() ? ToArticle(in, out, options) : ToText(in, out);
+  return toVel->parsed() ? ToArticle(in, out, options, encoding) : ToText(in, out);
 }

@@ -22,6 +22,7 @@
 #include "formats/transliteration.h"
 #include "host/png/png_image.h"
 #include "host/text/format.h"
+#include "host/text/text_encoding.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
 #include "tools/issue/edition.h"
@@ -350,6 +351,21 @@ class IssueBuild {
     return true;
   }
 
+  // The article a product is made of, or kIssueArticleCount for a picture.
+  static size_t ArticleOf(const Product& product) {
+    if (product.source.starts_with("art/")) return kIssueArticleCount;
+    return IssueArticleNumber(fs::path(product.name).stem().string());
+  }
+
+  // How a source is read, beside its bytes: an article read another way
+  // makes another file.
+  std::string ReadingKey(const Product& product) const {
+    const size_t article = ArticleOf(product);
+    if (article == kIssueArticleCount) return {};
+    const std::string& encoding = ArticleEncodingOf(settings_, article);
+    return "-" + ArticleTextOf(settings_, article) + "-" + (encoding.empty() ? "found" : encoding);
+  }
+
   void Make(const Product& product) {
     const std::string sourcePath = SourcePath(product.source);
     std::vector<uint8_t> bytes;
@@ -361,9 +377,7 @@ class IssueBuild {
     }
     // Text read another way makes another article; warnings kept in another
     // language are made again in this one.
-    const std::string key = ContentKey(bytes) +
-                            (flowText_ && !product.source.starts_with("art/") ? "-flow" : "") +
-                            "-" + MessagesLanguage();
+    const std::string key = ContentKey(bytes) + ReadingKey(product) + "-" + MessagesLanguage();
     std::vector<uint8_t> made;
     std::vector<std::string> warnings;
     const auto earlier = earlier_.find(product.name);
@@ -418,11 +432,17 @@ class IssueBuild {
         }
       }
     } else {
+      const size_t article = ArticleOf(product);
       ArticleTextOptions options;
-      options.mode = flowText_ ? ArticleTextMode::Flow : ArticleTextMode::Lines;
+      options.mode = ArticleTextOf(settings_, article) == "flow" ? ArticleTextMode::Flow
+                                                                 : ArticleTextMode::Lines;
       options.transliterate = AsciiTransliterationOf;
-      TextToArticle(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    made, errors, warnings, options);
+      std::string note;
+      const std::string text =
+          TextOfFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     ArticleEncodingOf(settings_, article), note);
+      if (!note.empty()) warnings.push_back(note);
+      TextToArticle(text, made, errors, warnings, options);
     }
     for (const std::string& error : errors) SourceError(product.source, error);
     return errors.empty();
@@ -440,7 +460,7 @@ class IssueBuild {
       return;
     }
     std::vector<IssueIniProblem> problems;
-    flowText_ = ParseIssueIni(AsText(bytes), problems).text == "flow";
+    settings_ = ParseIssueIni(AsText(bytes), problems);
     for (const IssueIniProblem& problem : problems) {
       const std::string message = IssueIniMessage(path.string(), problem);
       if (problem.warning) {
@@ -451,7 +471,9 @@ class IssueBuild {
         ++errorsBy_[kIssueIniName];
       }
     }
-    Write(kIssueIniName, bytes);
+    // The issue folder's issue.ini is UTF-8, whatever its source was saved in.
+    TextEncoding encoding = TextEncoding::Utf8;
+    Write(kIssueIniName, AsBytes(IssueIniUtf8(AsText(bytes), encoding)));
     index_.push_back(kIssueIniName);
     iniCopied_ = true;
   }
@@ -612,7 +634,7 @@ class IssueBuild {
   size_t converted_ = 0;
   size_t unchanged_ = 0;
   bool iniCopied_ = false;
-  bool flowText_ = false;  // issue.ini's text = flow
+  IssueSettings settings_ = SampleIssueSettings();  // issue.ini's: how articles are read
 };
 
 // The folder as given, without a last '/', so that its name and parent are known.
