@@ -23,16 +23,24 @@
 //   given (Ж as ZH), and what is left a ? with a warning naming its line and
 //   column; strict refuses such characters instead.
 // - Tabs move to the next multiple of 8 columns. Lines longer than 50
-//   characters are wrapped at spaces; indentation is never part of a word,
-//   and one wider than the line leaves room for is cut to fit. A word longer
-//   than 50 (a URL) is broken after a / - or . where it can, else at 50.
+//   characters are wrapped at spaces and go on under their indent, or under
+//   the text of a term set apart by a tab or two spaces (-a  Oznaczenie);
+//   indentation is never part of a word, and one wider than the line leaves
+//   room for is cut to fit. A word longer than 50 (a URL) is broken after a
+//   / - or . where it can, else at 50. No-break spaces (U+00A0, U+202F,
+//   U+2007) bind the words they join and are stored as spaces. Text lines
+//   mostly wrapped inside their paragraphs are told of (flowing text would
+//   fill them).
 // - Text lines (the default) keep every text line a line of the article.
 //   Flowing text joins the lines of a paragraph (a run of lines ended by an
 //   empty line) and fills them to 50 columns, a one-letter Polish word
 //   (A I O U W Z) never ending a line; lines that begin with a space,
 //   a tab or a list mark (- * » • 1.) and lines between two lines of three
 //   backticks (which are left out) are kept as lines; a list item takes
-//   the lines indented under its text, filled with a hanging indent.
+//   the lines indented under its text, filled with a hanging indent. A line
+//   of dialogue (opening with — or –) is a paragraph of its own; lines of a
+//   table or a list of keys (opening with |, a term set apart by a tab or
+//   two spaces, g - wybierz) stay lines; a dash never opens a filled line.
 #pragma once
 
 #include <cstdint>

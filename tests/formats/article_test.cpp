@@ -235,7 +235,7 @@ TEST(ArticleText, WrapsAtWordsToFiftyCharacters) {
       {word45 + " CCCC", {word45 + " CCCC"}, false},
       {word45 + " CCCCC", {word45, "CCCCC"}, false},
       {word45 + "    CCCCCC  D", {word45, "CCCCCC  D"}, false},  // spaces at the break dropped
-      {"  " + word45 + " CCCCCC", {"  " + word45, "CCCCCC"}, false},
+      {"  " + word45 + " CCCCCC", {"  " + word45, "  CCCCCC"}, false},  // under its indent
       {fifty + "   ", {fifty}, false},
       {fifty + "A", {fifty, "A"}, true},
       {"X " + std::string(120, 'D'),
