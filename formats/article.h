@@ -75,9 +75,10 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
 
 // The glyph codes of one line of running text that is not an article's,
 // such as a title: characters as in an article line (capitals, stand-ins,
-// backquotes), with no wrapping. False with one message per character that
-// cannot be stored ("column 7: ...").
-bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std::string>& errors);
+// backquotes, a ? for a character with none), with no wrapping. False with
+// a warning for each character stored as ? ("column 7: ...; stored as ?")
+// and each backquoted span stored in capitals.
+bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std::string>& warnings);
 
 // The text of an article file, one line per record, which TextToArticle turns
 // into the same records again. Warnings tell of what the text cannot keep.

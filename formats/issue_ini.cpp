@@ -114,8 +114,10 @@ bool IsDate(std::string_view text) {
          day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-// Why value cannot be key's, or empty when it can.
-std::string ValueProblem(Section section, const std::string& key, std::string_view value) {
+// Why value cannot be key's, or empty when it can; what it can be with, in
+// warnings (a title's characters stored as ?).
+std::string ValueProblem(Section section, const std::string& key, std::string_view value,
+                         std::vector<std::string>& warnings) {
   if (value.empty()) return Tr("no value");
   size_t columns = 0;
   std::string error;
@@ -141,9 +143,9 @@ std::string ValueProblem(Section section, const std::string& key, std::string_vi
   }
   if (section == Section::Titles) {
     std::string codes;
-    std::vector<std::string> errors;
-    if (!TextToLineCodes(value, codes, errors)) return errors.front();
+    TextToLineCodes(value, codes, warnings);
     if (codes.size() > kTitleMaxChars) {
+      warnings.clear();
       return Format(Tr("%zu characters in the font; a title is at most %zu"), codes.size(),
                     kTitleMaxChars);
     }
@@ -343,7 +345,8 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
       problem(std::move(message), true);
       continue;
     }
-    const std::string why = ValueProblem(section, key, value);
+    std::vector<std::string> warnings;
+    const std::string why = ValueProblem(section, key, value, warnings);
     if (!why.empty()) {
       problem(Format(Tr("%s: %s; \"%s\" is kept"), where.c_str(), why.c_str(), setting->c_str()),
               false);
@@ -354,6 +357,9 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
       problem(Format(Tr("%s given again; this line's value is used"), where.c_str()), true);
     }
     given.push_back(id);
+    for (const std::string& warning : warnings) {
+      problem(where + ": " + warning, true);
+    }
     const bool named = (section == Section::Top && (key == "text" || key == "encoding")) ||
                        section == Section::Text || section == Section::Encoding;
     *setting = named ? LowerCase(value) : std::string(value);
@@ -468,8 +474,8 @@ StartParameters StartParametersOf(const IssueSettings& settings) {
   StartParameters start;
   for (size_t i = 0; i < kIssueArticleCount; ++i) {
     std::string codes;
-    std::vector<std::string> errors;
-    TextToLineCodes(settings.titles[i], codes, errors);
+    std::vector<std::string> warnings;  // told when the file was read
+    TextToLineCodes(settings.titles[i], codes, warnings);
     start.titles.push_back({kIssueFileNames[2 + i], codes});
   }
   start.farewell = settings.farewell;

@@ -76,6 +76,10 @@ std::string WhyNotStored(char32_t c) {
   if (IsCombiningMark(c)) {
     return Format(Tr("combining mark %s with no letter before it"), name.c_str());
   }
+  if (const std::string_view invisible = InvisibleName(c); !invisible.empty()) {
+    // TRANSLATORS: a character that shows as nothing, by code point and name.
+    return Format(Tr("%s %s is not in the font"), name.c_str(), std::string(invisible).c_str());
+  }
   return Format(Tr("'%s' (%s) is not in the font"), shown.c_str(), name.c_str());
 }
 
@@ -387,8 +391,26 @@ constexpr size_t kLeastRoom = 10;
 // spaces the others; an indent that leaves its first word no room is cut to
 // fit, and a word longer than 50 is broken after a / - or . where it can.
 // With Polish breaks a one-letter word never ends a piece.
-std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks, size_t lineNumber,
-                           std::vector<std::string>& warnings) {
+// Where the codes of a line came from: the codes from start on are those
+// of the source line's characters from column on.
+struct Origin {
+  size_t start;
+  size_t line;
+  size_t column;
+};
+
+// The source line and column of codes[at].
+Origin OriginOf(const std::vector<Origin>& origins, size_t at) {
+  Origin found = origins.front();
+  for (const Origin& origin : origins) {
+    if (origin.start <= at) found = origin;
+  }
+  return {at, found.line, found.column + (at - found.start)};
+}
+
+std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks,
+                           const std::vector<Origin>& origins, std::vector<std::string>& warnings) {
+  const size_t lineNumber = origins.front().line;
   const size_t limit = kArticleLineChars;
   Line text = line;
   while (!text.empty() && IsSpace(text.back())) text.pop_back();
@@ -437,10 +459,10 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks, 
       }
       if (end == 0) end = pos + room;
       if (pos == 0 || IsSpace(text[pos - 1])) {
-        warnings.push_back(
-            Format(Tr("line %zu: the word \"%s\" is longer than 50 characters; broken across "
-                      "lines"),
-                   lineNumber, WordText(text, pos, wordEnd).c_str()));
+        const Origin word = OriginOf(origins, indent + pos);
+        warnings.push_back(Format(Tr("line %zu, column %zu: the word \"%s\" is longer than 50 "
+                                     "characters; broken across lines"),
+                                  word.line, word.column, WordText(text, pos, wordEnd).c_str()));
       }
       emit(lead, end);
       pos = end;
@@ -597,11 +619,12 @@ size_t IndentOf(std::string_view text) {
   return columns;
 }
 
-void AppendJoined(Line& codes, const Line& more) {
+void AppendJoined(Line& codes, const Line& more, size_t lineNumber, std::vector<Origin>& origins) {
   while (!codes.empty() && IsSpace(codes.back())) codes.pop_back();
   const size_t skip = LeadingSpaces(more);
   if (skip == more.size()) return;
   if (!codes.empty()) codes.push_back(' ');
+  origins.push_back({codes.size(), lineNumber, skip + 1});
   codes.insert(codes.end(), more.begin() + static_cast<long>(skip), more.end());
 }
 
@@ -616,10 +639,13 @@ bool ArticleLines(const std::vector<SourceLine>& source, Conversion& conversion,
     return false;
   };
   // Wraps codes into lines; true when it took more than one.
-  const auto wrap = [&](const Line& codes, size_t hanging, size_t number) {
+  const auto wrap = [&](const Line& codes, size_t hanging, size_t number,
+                        const std::vector<Origin>& joined = {}) {
     // Text lines break as they always have, so that stored sources keep their bytes.
     const bool polishBreaks = conversion.options.mode == ArticleTextMode::Flow;
-    std::vector<Line> pieces = WrapLine(codes, hanging, polishBreaks, number, conversion.warnings);
+    const std::vector<Origin> origins =
+        joined.empty() ? std::vector<Origin>{{0, number, 1}} : joined;
+    std::vector<Line> pieces = WrapLine(codes, hanging, polishBreaks, origins, conversion.warnings);
     for (Line& piece : pieces) lines.push_back(std::move(piece));
     return pieces.size() > 1;
   };
@@ -674,6 +700,7 @@ bool ArticleLines(const std::vector<SourceLine>& source, Conversion& conversion,
     }
     const size_t indent = LeadingSpaces(codes);
     const bool dialogue = StartsDialogue(line.text);
+    std::vector<Origin> origins = {{0, line.number, 1}};
     while (!dialogue && i < source.size()) {
       // A paragraph takes the lines up to an empty, indented, marked,
       // dialogue or table one; a list item those indented under its text.
@@ -689,10 +716,10 @@ bool ArticleLines(const std::vector<SourceLine>& source, Conversion& conversion,
         continue;
       }
       if (!listItem && IsTableLine(next, more, conversion.tabAfterText)) break;
-      AppendJoined(codes, more);
+      AppendJoined(codes, more, source[i].number, origins);
       ++i;
     }
-    wrap(codes, hanging, line.number);
+    wrap(codes, hanging, line.number, origins);
   }
   return good;
 }
@@ -737,22 +764,23 @@ bool TextToArticle(std::string_view text, std::vector<uint8_t>& file,
   return good;
 }
 
-bool TextToLineCodes(std::string_view text, std::string& codes, std::vector<std::string>& errors) {
+bool TextToLineCodes(std::string_view text, std::string& codes,
+                     std::vector<std::string>& warnings) {
   Line line;
-  std::vector<std::string> lineErrors;
-  std::vector<std::string> warnings;
-  // A title is a setting, not a file: what has no stand-in is refused.
+  std::vector<std::string> errors;
+  std::vector<std::string> lineWarnings;
+  // Not an article: no transliteration, so that every reader of the
+  // setting (the tools, velmira, the web page) makes the same codes.
   ArticleTextOptions options;
-  options.strict = true;
-  Conversion conversion{options, lineErrors, warnings, {}};
+  Conversion conversion{options, errors, lineWarnings, {}};
   // The text is one line (line 0): its messages name only the column.
-  const bool good = LineCodes(text, 0, line, conversion);
-  errors.insert(errors.end(), lineErrors.begin(), lineErrors.end());
+  LineCodes(text, 0, line, conversion);
+  warnings.insert(warnings.end(), lineWarnings.begin(), lineWarnings.end());
   for (uint8_t& code : line) {
     if (code == kBindingSpace) code = ' ';
   }
   codes.assign(line.begin(), line.end());
-  return good;
+  return lineWarnings.empty();
 }
 
 }  // namespace velmira::formats

@@ -162,7 +162,9 @@ TEST(ArticleFlow, WrappedLinesGoOnUnderTheirIndentOrTermAndNoBreakSpacesBind) {
           << c.text << (mode == ArticleTextMode::Flow ? " (flow)" : " (lines)");
     }
   }
-  // The note names an invisible character by its code point and name.
+  // Messages name an invisible character by its code point and name.
+  EXPECT_TRUE(HasWarning(Convert("a\u200Bb\n", ArticleTextMode::Lines),
+                         "line 1, column 2: U+200B ZERO WIDTH SPACE is not in the font"));
   EXPECT_TRUE(HasWarning(Convert("a\u00A0b\n", ArticleTextMode::Lines),
                          "1 character the font lacks given as what it has: U+00A0 NO-BREAK "
                          "SPACE as a space"));
@@ -230,7 +232,14 @@ TEST(ArticleFlow, WideIndentsAreCutAndLongWordsBroken) {
                              "HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/PROGRAMY/",
                              "NAJNOWSZE/WERSJA-DRUGA.ZIP.",
                          }));
-    EXPECT_TRUE(HasWarning(url, "line 1: the word \"HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/"));
+    EXPECT_TRUE(
+        HasWarning(url, "line 1, column 8: the word \"HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/"));
+    // In a paragraph, the word's own line and column.
+    const Converted joined = Convert(
+        "Nasz adres\nw sieci to\nhttp://www.velmira.example.pl/archiwum/programy/najnowsze.zip\n",
+        mode);
+    EXPECT_TRUE(HasWarning(joined, "line 3, column 1: the word \"HTTP://"))
+        << (joined.warnings.empty() ? "" : joined.warnings.front());
     // An indent wider than the line before a word longer than it.
     const Converted fourByThree = Convert(std::string(55, ' ') + std::string(60, 'Q') + "\n", mode);
     EXPECT_EQ(fourByThree.lines,

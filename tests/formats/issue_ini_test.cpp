@@ -60,8 +60,9 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
       // The font's characters are counted: the ellipsis takes three.
       {"[titles]\nfif = ABCDEFGHIJKLMNOPQRSTUV\u2026", 3,
        "[titles] fif: 25 characters in the font; a title is at most 24; \"FIFA\" is kept", false},
-      {"[titles]\ntim = GRA \u4E2D", 3,
-       "[titles] tim: column 5: '\u4E2D' (U+4E2D) is not in the font; \"TIM 2\" is kept", false},
+      // The value really kept, after an earlier good one.
+      {"farewell = Dobry\nfarewell = " + std::string(79, 'x'), 3,
+       "farewell: 79 columns; the farewell is at most 78; \"Dobry\" is kept", false},
       {"name =", 2, "name: no value; \"N\" is kept", false},
       // A byte that is not UTF-8 in UTF-8 text; a file in a code page is read.
       {"name = żółw \xFF", 2, "name: not valid UTF-8; \"N\" is kept", false},
@@ -120,6 +121,20 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
       EXPECT_EQ(settings.name, "N");
     }
   }
+}
+
+TEST(IssueIni, ATitleTellsEveryCharacterTheFontLacksAndKeepsTheRest) {
+  std::vector<IssueIniProblem> problems;
+  const IssueSettings settings = Parse("[titles]\ntim = GRA \u4E2D\u6587 \u2026\n", problems);
+  ASSERT_EQ(problems.size(), 2u) << problems.back().message;
+  EXPECT_EQ(problems[0].message,
+            "[titles] tim: column 5: '\u4E2D' (U+4E2D) is not in the font; stored as ?");
+  EXPECT_EQ(problems[1].message,
+            "[titles] tim: column 6: '\u6587' (U+6587) is not in the font; stored as ?");
+  EXPECT_TRUE(problems[0].warning && problems[1].warning);
+  EXPECT_EQ(settings.titles[2], "GRA \u4E2D\u6587 \u2026");
+  // At the start, the same stand-ins as an article's: ? for each, … as ....
+  EXPECT_EQ(StartParametersOf(settings).titles[2].title, "GRA ?? ...");
 }
 
 TEST(IssueIni, DateEncodingAndHowEachArticleIsRead) {

@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const std::string& title : settings.titles) {
     std::string codes;
-    std::vector<std::string> errors;
-    FUZZ_CHECK(TextToLineCodes(title, codes, errors) && codes.size() <= kTitleMaxChars,
-               "a kept title does not fit: %s", title.c_str());
+    std::vector<std::string> warnings;
+    TextToLineCodes(title, codes, warnings);
+    FUZZ_CHECK(codes.size() <= kTitleMaxChars, "a kept title does not fit: %s", title.c_str());
   }
   for (const std::string* value : {&settings.name, &settings.firstMenu, &settings.secondMenu,
                                    &settings.reviewMenu, &settings.leaveEntry}) {
@@ -83,8 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<IssueIniProblem> again;
   const IssueSettings read = ParseIssueIni(IssueIniText(settings), again);
-  FUZZ_CHECK(again.empty(), "the written text has a problem: %s",
-             again.empty() ? "" : again.front().message.c_str());
+  // Only a title's characters stored as ? are told again.
+  for (const IssueIniProblem& problem : again) {
+    FUZZ_CHECK(problem.warning && problem.message.starts_with("[titles] "),
+               "the written text has a problem: %s", problem.message.c_str());
+  }
   FUZZ_CHECK(SameSettings(read, settings), "the written text reads back otherwise");
   return 0;
 }
