@@ -10,10 +10,13 @@
 //   are stored as a c e l n o s x z, which the font draws as Ą Ć Ę Ł Ń Ó Ś Ź Ż.
 // - Typographic characters the font lacks get stand-ins („ ” as ", – as -,
 //   … as ...), and letters of other Latin alphabets their base letters.
-// - Every other character goes through code page 437.
+// - Every other character goes through code page 437; a small letter it has
+//   no capital of (ì ú) takes its base capital.
 // - Text between backquotes shows as typed, lower-case letters included;
 //   where the font cannot show it so (it has no lower-case a c e l n o s x
-//   z), it is stored as running text, in capitals, with a warning. A
+//   z), it is stored as running text, in capitals, with a warning, and
+//   keeps its backquotes, as a span that shows the same either way does
+//   (`README.TXT`: backquotes a reader reads as quotes). A
 //   backquote opens such a span only when another one follows on its line
 //   with no apostrophe between (the `quote' style stays as written); any
 //   other backquote is an ordinary character, and a doubled backquote stands
@@ -27,7 +30,7 @@
 //   the text of a term set apart by a tab or two spaces (-a  Oznaczenie);
 //   indentation is never part of a word, and one wider than the line leaves
 //   room for is cut to fit. A word longer than 50 (a URL) is broken after a
-//   / - or . where it can, else at 50. No-break spaces (U+00A0, U+202F,
+//   / - . ; or , where it can, else at 50. No-break spaces (U+00A0, U+202F,
 //   U+2007) bind the words they join and are stored as spaces. Text lines
 //   mostly wrapped inside their paragraphs are told of (flowing text would
 //   fill them).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "formats/article.h"
@@ -333,23 +334,41 @@ bool LineCodes(std::string_view text, size_t lineNumber, Line& codes, Conversion
     const size_t spanStart = codes.size();
     const size_t spanColumn = column;
     Replacements spanReplaced;
-    if (AppendSpan(span, Mode::AsTyped, lineNumber, column, codes, conversion, spanReplaced)) {
+    // What the span would show as running text, to tell markup from quotes.
+    Line shownRunning;
+    {
+      std::vector<std::string> unused;
+      Conversion scratch{conversion.options, unused, unused, {}};
+      size_t scratchColumn = column;
+      AppendSpan(span, Mode::RunningText, lineNumber, scratchColumn, shownRunning, scratch,
+                 scratch.replaced);
+    }
+    const bool typed =
+        AppendSpan(span, Mode::AsTyped, lineNumber, column, codes, conversion, spanReplaced);
+    if (typed && !std::equal(codes.begin() + static_cast<long>(spanStart), codes.end(),
+                             shownRunning.begin(), shownRunning.end())) {
       for (const Replacement& r : spanReplaced) {
         CountReplacement(conversion.replaced, r.from, r.to, r.count);
       }
     } else {
+      // Shown the same either way (`README.TXT`), or not as typed: the
+      // backquotes are quotes a reader reads, and stay.
       codes.resize(spanStart);
       column = spanColumn;
+      codes.push_back('`');
       if (AppendSpan(span, Mode::RunningText, lineNumber, column, codes, conversion,
                      conversion.replaced)) {
-        conversion.warnings.push_back(
-            At(lineNumber, openedAt,
-               Format(Tr("`%s` is stored in capitals: the font has no lower-case a c e l n o s "
-                         "x z (those codes show Polish capitals)"),
-                      std::string(span).c_str())));
+        if (!typed) {
+          conversion.warnings.push_back(
+              At(lineNumber, openedAt,
+                 Format(Tr("`%s` is stored in capitals: the font has no lower-case a c e l n o "
+                           "s x z (those codes show Polish capitals)"),
+                        std::string(span).c_str())));
+        }
       } else {
         good = false;
       }
+      codes.push_back('`');
     }
     ++column;  // the closing backquote
     pos = from = close + 1;
@@ -452,7 +471,8 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks,
       // A word longer than the line: after the last / - or . that leaves
       // something on the line, else at the line's end.
       for (size_t i = pos + room - 1; i > pos; --i) {
-        if (text[i] == '/' || text[i] == '-' || text[i] == '.') {
+        if (text[i] == '/' || text[i] == '-' || text[i] == '.' || text[i] == ';' ||
+            text[i] == ',') {
           end = i + 1;
           break;
         }

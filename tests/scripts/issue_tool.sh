@@ -123,6 +123,16 @@ mv now.txt src/articles/now.txt
 mv odr.txt src/articles/odr.txt
 mv issue.ini src/issue.ini
 
+# A menu renamed while the pictures are still the sample's: the pictures
+# still say the sample's word, and the build says so.
+cp src/issue.ini issue.ini
+sed -i "s/^first = .*/first = TEKSTY/" src/issue.ini
+run build src
+expect "a menu renamed" 0
+grep -qF "src/issue.ini: warning: [menus] first = TEKSTY, but the pictures are the sample's and still show ARTYKUŁY" <<<"$err" ||
+  fail "the renamed menu: $err"
+mv issue.ini src/issue.ini
+
 # The issue's own words reach the magazine: the farewell at the exit.
 sed -i "s/^farewell = .*/farewell = Do zobaczenia w marcu! \xe2\x80\x94 Redakcja/" src/issue.ini
 sed -i "s/^mk2 = .*/mk2 = PODRĘCZNIK: LS/" src/issue.ini

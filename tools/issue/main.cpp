@@ -303,6 +303,7 @@ class IssueBuild {
     // issue.ini first: it says how the articles' text is read.
     CopyIssueIni();
     for (const Product& product : Products()) Make(product);
+    MenuWordsOfThePictures();
     LeftOutSources();
     if (errors_.empty()) WriteIndexAndRecord();
     if (errors_.empty()) Check();
@@ -476,6 +477,40 @@ class IssueBuild {
     Write(kIssueIniName, AsBytes(IssueIniUtf8(AsText(bytes), encoding)));
     index_.push_back(kIssueIniName);
     iniCopied_ = true;
+  }
+
+  // The menus' names are drawn in the picture sheets: a name issue.ini
+  // changes while both sheets are still the sample's makes the edition's
+  // links and the window's words disagree with what the pictures show.
+  void MenuWordsOfThePictures() {
+    const IssueSettings sample = SampleIssueSettings();
+    const struct {
+      const char* key;
+      const std::string& given;
+      const std::string& shown;
+    } menus[] = {
+        {"first", settings_.firstMenu, sample.firstMenu},
+        {"second", settings_.secondMenu, sample.secondMenu},
+        {"review", settings_.reviewMenu, sample.reviewMenu},
+        {"leave", settings_.leaveEntry, sample.leaveEntry},
+    };
+    fs::path sampleFolder;
+    if (!FindSampleIssue(ProgramFolder(nullptr), sampleFolder)) return;
+    for (const char* sheet : {kIssueFileNames[0], kIssueFileNames[1]}) {
+      std::vector<uint8_t> built, original;
+      std::string error;
+      if (!ReadWholeFile((building_ / sheet).string(), built, error) ||
+          !ReadWholeFile((sampleFolder / sheet).string(), original, error) || built != original) {
+        return;
+      }
+    }
+    for (const auto& menu : menus) {
+      if (menu.given == menu.shown) continue;
+      Warning(kIssueIniName,
+              Format(Tr("[menus] %s = %s, but the pictures are the sample's and still show %s "
+                        "(art/file001.png, art/file002.png)"),
+                     menu.key, menu.given.c_str(), menu.shown.c_str()));
+    }
   }
 
   // Text files in articles/ that are none of the nine: a misspelt name.
