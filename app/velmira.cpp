@@ -86,9 +86,10 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
   return result.exitStatus;
 }
 
-// A file or folder dropped onto the window: read when it is an issue.
-bool CheckDropped(const std::string& dropped, DroppedIssue& issue, std::string& error) {
-  if (!IssueFolderFor(dropped, issue.folder, error)) return false;
+// A file or folder dropped onto the window, or a preview's new build: read
+// when it is an issue.
+bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& error) {
+  if (!IssueFolderFor(path, issue.folder, error)) return false;
   const IssueCheck check = CheckIssue(issue.folder);
   if (check.filesFound == 0) {
     error = NotAnIssueMessage(issue.folder);
@@ -149,7 +150,7 @@ int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& proble
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
-  window.checkDropped = CheckDropped;
+  window.checkIssue = CheckIssueToRun;
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
   if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {

@@ -2,10 +2,8 @@
 
 #include <SDL.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +17,17 @@
 #include "formats/place_words.h"
 #include "formats/reading.h"
 #include "frontends/window/console_font.h"
-#include "frontends/window/follow_channel.h"
+#include "frontends/window/follow_session.h"
 #include "frontends/window/host_events.h"
 #include "frontends/window/text_screen.h"
 #include "frontends/window/window_capture.h"
-#include "frontends/window/window_keys.h"
+#include "frontends/window/window_events.h"
+#include "frontends/window/window_fullscreen.h"
 #include "frontends/window/window_pacing.h"
 #include "frontends/window/window_picture.h"
+#include "frontends/window/window_screens.h"
 #include "frontends/window/window_screenshot.h"
+#include "frontends/window/x_connection.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
 #include "host/files/file_bytes.h"
@@ -40,10 +41,6 @@
 #include "platform/machine.h"
 #include "platform/start_parameters.h"
 
-// Last: Xlib's header defines names such as None and Status as macros.
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-
 namespace velmira::window {
 
 using namespace velmira::platform;
@@ -52,168 +49,14 @@ using namespace velmira::formats;
 
 namespace {
 
-// The pointer hides after resting this long.
-constexpr Uint32 kPointerRestMs = 2000;
-// How long a message stays over the picture.
-constexpr auto kMessageTime = std::chrono::seconds(5);
-// DOS's text screen, and the window's own line under it.
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
-
 const char* FullscreenMessage() {
   return Tr("fullscreen: Alt+Enter goes back to a window");
-}
-
-// The host keys, as F1 shows them.
-std::vector<std::string> HostKeys() {
-  return {
-      Tr("The window's own keys; the magazine never sees them:"),
-      "",
-      Tr("F1         these keys (F1 or Esc hides them)"),
-      Tr("F11        start or save an animated GIF capture"),
-      Tr("F12        save a screenshot"),
-      Tr("Pause      stop the magazine; Pause again goes on"),
-      Tr("Alt+Enter  fullscreen or a window"),
-      Tr("Drop an issue's folder onto the window to read it"),
-      Tr("Closing the window ends the program"),
-  };
 }
 
 // What went wrong, with SDL's reason and the ways to run without a window.
 std::string WindowError(const char* what) {
   return Format(Tr("%s (SDL: %s); run without a window with --script FILE or --headless"), what,
                 SDL_GetError());
-}
-
-bool IsEnter(SDL_Scancode key) {
-  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
-}
-
-// The host's lock keys, which the emulated keyboard follows from here on.
-HostEvent LockKeysNow() {
-  SDL_Keymod modifiers = SDL_GetModState();
-  HostEvent event{HostEventKind::LockKeys};
-  event.capsLock = (modifiers & KMOD_CAPS) != 0;
-  event.numLock = (modifiers & KMOD_NUM) != 0;
-  return event;
-}
-
-// The host event SDL's event stands for; false for one that means nothing here.
-bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
-  switch (sdl.type) {
-    case SDL_QUIT:
-      event = HostEvent{HostEventKind::Close};
-      return true;
-    case SDL_KEYDOWN: {
-      if (sdl.key.repeat) return false;  // the emulated keyboard repeats on its own clock
-      SDL_Scancode key = sdl.key.keysym.scancode;
-      // The window's own keys do not reach the machine.
-      if (IsEnter(key) && (sdl.key.keysym.mod & KMOD_ALT)) {
-        event = HostEvent{HostEventKind::ToggleFullscreen};
-      } else if (key == SDL_SCANCODE_F12) {
-        event = HostEvent{HostEventKind::Screenshot};
-      } else if (key == SDL_SCANCODE_F11) {
-        event = HostEvent{HostEventKind::ToggleCapture};
-      } else if (key == SDL_SCANCODE_F1) {
-        event = HostEvent{HostEventKind::ToggleHelp};
-      } else if (key == SDL_SCANCODE_PAUSE) {
-        event = HostEvent{HostEventKind::Pause};
-      } else {
-        event = HostEvent{HostEventKind::Key, PcKeyOf(key), true};
-        return event.key != 0;
-      }
-      return true;
-    }
-    case SDL_KEYUP:
-      if (sdl.key.keysym.scancode == SDL_SCANCODE_F1) return false;  // the window's own
-      event = HostEvent{HostEventKind::Key, PcKeyOf(sdl.key.keysym.scancode), false};
-      return event.key != 0;
-    case SDL_MOUSEBUTTONDOWN:
-      if (sdl.button.button == SDL_BUTTON_LEFT) {
-        event = HostEvent{HostEventKind::Click};
-        event.x = sdl.button.x;
-        event.y = sdl.button.y;
-        return true;
-      }
-      if (sdl.button.button == SDL_BUTTON_RIGHT || sdl.button.button == SDL_BUTTON_X1) {
-        event = HostEvent{HostEventKind::Back};
-        return true;
-      }
-      return false;
-    case SDL_MOUSEWHEEL: {
-      int notches = sdl.wheel.y;
-      if (sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      if (notches == 0) return false;
-      event = HostEvent{HostEventKind::Step};
-      event.forward = notches < 0;  // turned towards the reader
-      return true;
-    }
-    case SDL_DROPFILE:
-      event = HostEvent{HostEventKind::Drop};
-      if (sdl.drop.file != nullptr) event.path = sdl.drop.file;
-      SDL_free(sdl.drop.file);
-      return !event.path.empty();
-    case SDL_WINDOWEVENT:
-      switch (sdl.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          event = HostEvent{HostEventKind::Close};
-          return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED:
-          event = HostEvent{HostEventKind::Redraw};
-          return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          event = HostEvent{HostEventKind::KeysLost};
-          return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          event = LockKeysNow();
-          return true;
-        default:
-          return false;
-      }
-    default:
-      return false;
-  }
-}
-
-// A gamepad's button as the host event it stands for: the D-pad is the arrow
-// keys and A is Enter (held, they repeat as keys do), B goes back, the
-// shoulders turn pages, Start toggles fullscreen.
-bool PadButtonEventOf(const SDL_ControllerButtonEvent& button, HostEvent& event) {
-  const bool down = button.state == SDL_PRESSED;
-  ScanCode key = 0;
-  switch (button.button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      key = kPcKeyUp;
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      key = kPcKeyDown;
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      key = kPcKeyLeft;
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      key = kPcKeyRight;
-      break;
-    case SDL_CONTROLLER_BUTTON_A:
-      key = kPcKeyEnter;
-      break;
-    case SDL_CONTROLLER_BUTTON_B:
-      event = HostEvent{HostEventKind::Back};
-      return down;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      event = HostEvent{HostEventKind::TurnPage};
-      event.forward = button.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
-      return down;
-    case SDL_CONTROLLER_BUTTON_START:
-      event = HostEvent{HostEventKind::ToggleFullscreen};
-      return down;
-    default:
-      return false;
-  }
-  event = HostEvent{HostEventKind::Key, key, down};
-  return true;
 }
 
 // Unless the user names a video driver, only drivers that show a picture on a
@@ -267,12 +110,12 @@ class WindowFrontEnd : public FrontEnd {
 
   // The reading to go on from, for the issue in folder.
   void BeginReading(const std::string& folder);
-  // A dropped issue: its words and where its reading is kept.
-  void DroppedIssueRuns(const DroppedIssue& issue) {
+  // The issue to run next: its words and where its reading is kept.
+  void NextIssueRuns(const IssueToRun& issue) {
     words_ = issue.settings;
     placeTitle_ = words_.name;
     readingFile_ = issue.readingFile;
-    goOn_ = issue.goOn;
+    goOn_ = issue.newBuild;
   }
 
   // After the machine's reset: the first picture (after the last reading's
@@ -285,9 +128,7 @@ class WindowFrontEnd : public FrontEnd {
     // A build's problems stay over the picture, even after the text screen.
     ShowOverlay();
     if (!replaying_) picture_.ShowChanged();
-    // With nothing to replay, a preview's new build is back once the
-    // program first waits for a key.
-    sayShown_ = !replaying_ && follow_.Fd() >= 0;
+    follow_.Started(replaying_);
     Take(LockKeysNow(), 0);
   }
   void Refresh() override;
@@ -301,32 +142,20 @@ class WindowFrontEnd : public FrontEnd {
   // After the program ended by itself: its text screen with the window's line
   // under it, until Enter (true: run it again) or Esc or closing (false).
   bool Goodbye(int exitStatus);
-  // The issue a drop asked for, taken once; empty when there was none.
-  DroppedIssue TakeDroppedIssue() { return std::exchange(dropped_, DroppedIssue{}); }
+  // The issue a drop or a preview's new build asked for, taken once; empty
+  // when there was none.
+  IssueToRun TakeNextIssue() { return std::exchange(next_, IssueToRun{}); }
 
  private:
-  using RealClock = std::chrono::steady_clock;
-  struct Message {
-    std::string text;
-    RealClock::time_point until;
-  };
-
   void Close();
-  bool WindowManagerRunning() const;
   void SetFullscreen(bool fullscreen);
-  void PointerMoved();
-  void HideIdlePointer();
   void PressPointerKeys();
-  void OpenGamepad(int device);
-  void CloseGamepad(SDL_JoystickID id);
-  void StickMoved(const SDL_ControllerAxisEvent& axis);
   void ShowTitle();
   void ReplayReading();
   void SaveReading();
   void TakeCaptureFrames();
   bool Take(const HostEvent& event, KeyTime keyboardTime);
   bool PumpEvents(KeyTime keyboardTime, bool atRetrace);
-  int HostEventsFd() const;
   void WaitForRealTimeOrKey(EmulatedTime now);
   int DisplayRefreshRate() const;
   void ShowMessage(const std::string& text);
@@ -338,19 +167,13 @@ class WindowFrontEnd : public FrontEnd {
   // through fullscreen toggles and redraws.
   HostEvent WaitOnTextScreen(const TextScreen& shown);
   void Dropped(const std::string& path);
-  void ReadFollowChannel(std::vector<HostEvent>& events);
-  bool CheckNewBuild(const std::string& folder, DroppedIssue& issue);
+  bool CheckNewBuild(const std::string& folder, IssueToRun& issue);
   void NewBuild(const std::string& folder);
 
   const WindowOptions options_;
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
-  bool fullscreen_ = false;
-  // The size to go back to when fullscreen ends.
-  int windowedWidth_ = 0;
-  int windowedHeight_ = 0;
-  int windowedX_ = SDL_WINDOWPOS_CENTERED;
-  int windowedY_ = SDL_WINDOWPOS_CENTERED;
+  WindowFullscreen fullscreen_;
   bool titleShowsCapture_ = false;
   IssueSettings words_;
   std::string readingFile_;  // where the reading of the issue running is kept
@@ -358,66 +181,31 @@ class WindowFrontEnd : public FrontEnd {
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
   std::string placeTitle_;  // the issue's name and where the reader is
   std::string titleShown_;
-  Display* display_ = nullptr;  // the X connection, or null on another video driver
+  XConnection x_;  // the X connection, when SDL runs on X
   Pacing pacing_;
   WindowPicture picture_;
   HostEventQueue events_;
   EarlyAnswer answer_;
+  WindowInput input_;
   PointerKeys pointer_;
-  Uint32 pointerMovedAt_ = 0;  // SDL ticks
-  bool pointerShown_ = true;
-  std::vector<SDL_GameController*> gamepads_;
-  // Where the left stick points, as arrow keys held: -1, 0 or 1 on each axis.
-  int stickX_ = 0;
-  int stickY_ = 0;
   DisplayCapture capture_;
   int runs_ = 0;
-  std::vector<Message> messages_;
-  bool helpShown_ = false;
-  bool paused_ = false;
-  DroppedIssue dropped_;
+  WindowOverlay overlay_;
+  IssueToRun next_;
   bool goOn_ = false;  // the next start replays the keys so far (a new build)
-  FollowChannel follow_;
-  bool sayShown_ = false;                   // the preview hears "shown" at the program's first wait
-  std::vector<HostEvent> followWaiting_;    // read while waiting for a host event
-  std::vector<std::string> buildProblems_;  // what stopped a preview's last build
+  FollowSession follow_;
 };
 
-// The messages as one box at the foot of the picture, and the host keys or
-// the pause in the middle.
 void WindowFrontEnd::ShowOverlay() {
-  std::vector<OverlayBox> boxes;
-  if (!messages_.empty()) {
-    OverlayBox box;
-    for (const Message& message : messages_) box.texts.push_back(message.text);
-    boxes.push_back(std::move(box));
-  }
-  if (!buildProblems_.empty()) {
-    OverlayBox box{{Tr("Not rebuilt; the window shows the last build that worked:")}};
-    box.texts.insert(box.texts.end(), buildProblems_.begin(), buildProblems_.end());
-    boxes.push_back(std::move(box));
-  }
-  if (helpShown_) {
-    boxes.push_back(OverlayBox{HostKeys(), true});
-  } else if (paused_) {
-    boxes.push_back(OverlayBox{{Tr("Paused: press Pause to go on")}, true});
-  }
-  picture_.SetOverlay(std::move(boxes));
+  picture_.SetOverlay(overlay_.Boxes());
 }
 
 void WindowFrontEnd::ShowMessage(const std::string& text) {
-  if (text.empty()) return;
-  // The newest three, newest last.
-  if (messages_.size() == 3) messages_.erase(messages_.begin());
-  messages_.push_back(Message{text, RealClock::now() + kMessageTime});
-  ShowOverlay();
+  if (overlay_.ShowMessage(text)) ShowOverlay();
 }
 
 void WindowFrontEnd::EndOldMessages() {
-  if (messages_.empty() || messages_.front().until > RealClock::now()) return;
-  const auto now = RealClock::now();
-  std::erase_if(messages_, [&](const Message& message) { return message.until <= now; });
-  ShowOverlay();
+  if (overlay_.EndOldMessages()) ShowOverlay();
 }
 
 // A host event, waiting for one; the program stands still meanwhile. Over
@@ -426,22 +214,17 @@ HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
   constexpr int kLookAgainMs = 250;
   HostEvent event;
   for (;;) {
-    ReadFollowChannel(followWaiting_);
-    if (!followWaiting_.empty()) {
-      event = followWaiting_.front();
-      followWaiting_.erase(followWaiting_.begin());
-      return event;
-    }
+    if (follow_.Next(event)) return event;
     SDL_Event sdl;
     bool got = false;
-    if (display_ == nullptr) {
+    if (!x_.OnX()) {
       got = SDL_WaitEventTimeout(&sdl, kLookAgainMs) != 0;
     } else if (!(got = SDL_PollEvent(&sdl) != 0)) {
       // On X the wait is on the connection itself: SDL's own wait wakes
       // through a message to the window, which can reach the server after
       // the window is gone (an X error as the program's end closes it).
       // A preview's messages end the wait too.
-      const int fd = HostEventsFd();
+      const int fd = x_.EventsFd();
       if (fd >= 0) {
         pollfd inputs[2] = {{fd, POLLIN, 0}, {follow_.Fd(), POLLIN, 0}};
         if (poll(inputs, follow_.Fd() >= 0 ? 2 : 1, kLookAgainMs) > 0) continue;
@@ -461,20 +244,20 @@ HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
 // Pause: the machine stops in its retrace; nothing runs until Pause again
 // (or closing), and emulated time goes on from where it stood.
 void WindowFrontEnd::PauseUntilPressedAgain() {
-  paused_ = true;
+  overlay_.paused = true;
   ReleaseAllKeys();
   ShowOverlay();
   picture_.ShowChanged();
-  while (paused_) {
+  while (overlay_.paused) {
     HostEvent event = WaitForHostEvent(true);
     switch (event.kind) {
       case HostEventKind::Pause:
-        paused_ = false;
+        overlay_.paused = false;
         break;
       case HostEventKind::Key:
         // Keys do not reach the stopped program; Esc still hides the keys.
-        if (event.down && event.key == kPcKeyEscape && helpShown_) {
-          helpShown_ = false;
+        if (event.down && event.key == kPcKeyEscape && overlay_.helpShown) {
+          overlay_.helpShown = false;
           ShowOverlay();
         }
         break;
@@ -492,186 +275,56 @@ void WindowFrontEnd::PauseUntilPressedAgain() {
 // A drop: an issue ends the run, which starts again on it; anything else is
 // named and the magazine goes on.
 void WindowFrontEnd::Dropped(const std::string& path) {
-  DroppedIssue issue;
+  IssueToRun issue;
   std::string error;
-  if (!options_.checkDropped) {
+  if (!options_.checkIssue) {
     ShowMessage(Format(Tr("not read: %s (drops are not taken here)"), path.c_str()));
     return;
   }
-  if (!options_.checkDropped(path, issue, error)) {
+  if (!options_.checkIssue(path, issue, error)) {
     std::fprintf(stderr, "velmira: %s\n", error.c_str());
     ShowMessage(error);
     return;
   }
-  dropped_ = std::move(issue);
+  next_ = std::move(issue);
   StopRun();  // does not return
-}
-
-// The preview's messages that have arrived, as host events; the preview gone
-// closes the window.
-void WindowFrontEnd::ReadFollowChannel(std::vector<HostEvent>& events) {
-  std::vector<FollowMessage> messages;
-  follow_.Read(messages);
-  for (FollowMessage& message : messages) {
-    switch (message.kind) {
-      case FollowMessage::Kind::Issue:
-        events.push_back(
-            HostEvent{.kind = HostEventKind::NewBuild, .path = std::move(message.text)});
-        break;
-      case FollowMessage::Kind::Problem:
-        events.push_back(
-            HostEvent{.kind = HostEventKind::BuildProblem, .path = std::move(message.text)});
-        break;
-      case FollowMessage::Kind::Clear:
-        events.push_back(HostEvent{HostEventKind::ClearProblems});
-        break;
-      case FollowMessage::Kind::Ended:
-        events.push_back(HostEvent{HostEventKind::Close});
-        break;
-    }
-  }
 }
 
 // A new build as the issue to start again on, the keys so far replayed on
 // it; false when it is none, said over the picture as the build's problem.
-bool WindowFrontEnd::CheckNewBuild(const std::string& folder, DroppedIssue& issue) {
+bool WindowFrontEnd::CheckNewBuild(const std::string& folder, IssueToRun& issue) {
   std::string error;
-  if (!options_.checkDropped || !options_.checkDropped(folder, issue, error)) {
-    buildProblems_ = {error.empty() ? folder : error};
+  if (!options_.checkIssue || !options_.checkIssue(folder, issue, error)) {
+    overlay_.buildProblems = {error.empty() ? folder : error};
     ShowOverlay();
     return false;
   }
   issue.readingFile.clear();  // a preview keeps no reading of its builds
-  issue.goOn = true;
-  buildProblems_.clear();
+  issue.newBuild = true;
+  overlay_.buildProblems.clear();
   ShowOverlay();
   return true;
 }
 
 void WindowFrontEnd::NewBuild(const std::string& folder) {
-  DroppedIssue issue;
+  IssueToRun issue;
   if (!CheckNewBuild(folder, issue)) return;
-  paused_ = false;  // the new build runs at once
-  dropped_ = std::move(issue);
+  overlay_.paused = false;  // the new build runs at once
+  next_ = std::move(issue);
   StopRun();  // does not return
 }
 
-// Is a window manager there to answer a fullscreen request? On X, one
-// names its window on the root window; off X, SDL's fullscreen is the
-// system's own.
-bool WindowFrontEnd::WindowManagerRunning() const {
-  if (display_ == nullptr) return true;
-  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == 0) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
-                                     XA_WINDOW, &type, &format, &items, &after, &data);
-  if (data != nullptr) XFree(data);
-  return got == Success && items == 1;
-}
-
 void WindowFrontEnd::SetFullscreen(bool fullscreen) {
-  if (fullscreen) {
-    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
-  }
-  if (!WindowManagerRunning()) {
-    // Nothing answers SDL's request without a window manager: SDL would draw
-    // for the screen's size in a window that keeps its own. The window itself
-    // covers the screen instead, without a frame.
-    SDL_Rect bounds{0, 0, windowedWidth_, windowedHeight_};
-    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
-    SDL_SetWindowBordered(window_, fullscreen ? SDL_FALSE : SDL_TRUE);
-    if (fullscreen) {
-      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-      SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    } else {
-      SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-      SDL_SetWindowPosition(window_, windowedX_, windowedY_);
-    }
-    SDL_RaiseWindow(window_);
-  } else {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-      return;
-    }
-    // Nothing may answer the size change as the window comes back; setting
-    // the size again settles it.
-    if (!fullscreen) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-  }
-  fullscreen_ = fullscreen;
-  // In fullscreen the pointer would only cover the picture; clicks still act.
-  pointerShown_ = !fullscreen;
-  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  if (!fullscreen_.Set(window_, x_, fullscreen)) return;
+  input_.FullscreenChanged(fullscreen);
   // The picture is placed again for the size SDL reports now.
   picture_.Invalidate();
   if (fullscreen) {
     ShowMessage(FullscreenMessage());
   } else {
-    std::erase_if(messages_,
-                  [](const Message& message) { return message.text == FullscreenMessage(); });
+    overlay_.ForgetMessage(FullscreenMessage());
     ShowOverlay();
   }
-}
-
-// The pointer shows while it moves in a window, and hides when it rests.
-void WindowFrontEnd::PointerMoved() {
-  pointerMovedAt_ = SDL_GetTicks();
-  if (!pointerShown_ && !fullscreen_) {
-    SDL_ShowCursor(SDL_ENABLE);
-    pointerShown_ = true;
-  }
-}
-
-void WindowFrontEnd::HideIdlePointer() {
-  if (pointerShown_ && SDL_TICKS_PASSED(SDL_GetTicks(), pointerMovedAt_ + kPointerRestMs)) {
-    SDL_ShowCursor(SDL_DISABLE);
-    pointerShown_ = false;
-  }
-}
-
-// Gamepads come and go while the program runs.
-void WindowFrontEnd::OpenGamepad(int device) {
-  if (!SDL_IsGameController(device)) return;
-  SDL_GameController* pad = SDL_GameControllerOpen(device);
-  if (pad == nullptr) return;
-  for (SDL_GameController* open : gamepads_) {
-    if (open == pad) {  // SDL may report a pad present at the start twice
-      SDL_GameControllerClose(pad);
-      return;
-    }
-  }
-  gamepads_.push_back(pad);
-}
-
-// A pad pulled out while a button was held sends no release: every key lets go.
-void WindowFrontEnd::CloseGamepad(SDL_JoystickID id) {
-  for (auto pad = gamepads_.begin(); pad != gamepads_.end(); ++pad) {
-    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*pad)) != id) continue;
-    SDL_GameControllerClose(*pad);
-    gamepads_.erase(pad);
-    stickX_ = stickY_ = 0;
-    events_.Post(HostEvent{HostEventKind::KeysLost});
-    return;
-  }
-}
-
-// The left stick past half way holds the arrow key of its direction.
-void WindowFrontEnd::StickMoved(const SDL_ControllerAxisEvent& axis) {
-  constexpr int kDeadZone = 16384;
-  const bool across = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
-  if (!across && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
-  const int now = axis.value > kDeadZone ? 1 : axis.value < -kDeadZone ? -1 : 0;
-  int& was = across ? stickX_ : stickY_;
-  if (now == was) return;
-  const ScanCode backKey = across ? kPcKeyLeft : kPcKeyUp;
-  const ScanCode onKey = across ? kPcKeyRight : kPcKeyDown;
-  if (was != 0) events_.Post(HostEvent{HostEventKind::Key, was < 0 ? backKey : onKey, false});
-  if (now != 0) events_.Post(HostEvent{HostEventKind::Key, now < 0 ? backKey : onKey, true});
-  was = now;
 }
 
 // Before the program looks at the keyboard: the next key of a click, the
@@ -738,7 +391,7 @@ void WindowFrontEnd::ReplayReading() {
   pacing_.Start(EmulatedNow(), options_.unpaced);
   picture_.Invalidate();
   picture_.ShowChanged();
-  follow_.Say("shown");
+  follow_.SayShown();
 }
 
 // The title says where the reader is, and while a capture runs, into which
@@ -780,10 +433,10 @@ void WindowFrontEnd::TakeCaptureFrames() {
 bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
   switch (event.kind) {
     case HostEventKind::Key:
-      if (helpShown_ && event.key == kPcKeyEscape) {
+      if (overlay_.helpShown && event.key == kPcKeyEscape) {
         // Esc hides the host keys and does not reach the program.
         if (event.down) {
-          helpShown_ = false;
+          overlay_.helpShown = false;
           ShowOverlay();
         }
         return false;
@@ -801,7 +454,7 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       SetLockKeys(event.capsLock, event.numLock);
       return false;
     case HostEventKind::ToggleFullscreen:
-      SetFullscreen(!fullscreen_);
+      SetFullscreen(!fullscreen_.On());
       return false;
     case HostEventKind::Screenshot:
       ShowMessage(SaveScreenshot(options_.captureFolder));
@@ -823,11 +476,11 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
     case HostEventKind::TurnPage:
       return pointer_.TurnPage(event.forward);
     case HostEventKind::ToggleHelp:
-      helpShown_ = !helpShown_;
+      overlay_.helpShown = !overlay_.helpShown;
       ShowOverlay();
       return false;
     case HostEventKind::Pause:
-      if (!paused_) PauseUntilPressedAgain();
+      if (!overlay_.paused) PauseUntilPressedAgain();
       return false;
     case HostEventKind::Redraw:
       picture_.Invalidate();
@@ -839,11 +492,11 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
       NewBuild(event.path);
       return false;
     case HostEventKind::BuildProblem:
-      buildProblems_.push_back(event.path);
+      overlay_.buildProblems.push_back(event.path);
       ShowOverlay();
       return false;
     case HostEventKind::ClearProblems:
-      buildProblems_.clear();
+      overlay_.buildProblems.clear();
       ShowOverlay();
       return false;
     case HostEventKind::Close:
@@ -858,36 +511,9 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
 // the window does.
 bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   if (StopSignal() != 0) StopRun();  // does not return
-  SDL_Event sdl;
-  HostEvent event;
-  while (SDL_PollEvent(&sdl)) {
-    switch (sdl.type) {
-      case SDL_MOUSEMOTION:
-        PointerMoved();
-        break;
-      case SDL_CONTROLLERDEVICEADDED:
-        OpenGamepad(sdl.cdevice.which);
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        CloseGamepad(sdl.cdevice.which);
-        break;
-      case SDL_CONTROLLERAXISMOTION:
-        StickMoved(sdl.caxis);
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-        if (PadButtonEventOf(sdl.cbutton, event)) events_.Post(event);
-        break;
-      default:
-        if (HostEventOf(sdl, event)) events_.Post(event);
-    }
-  }
+  input_.PollInto(events_);
   // A preview's messages act at the retrace, as the window's own events do.
-  if (atRetrace && follow_.Fd() >= 0) {
-    std::vector<HostEvent> followed;
-    ReadFollowChannel(followed);
-    for (const HostEvent& message : followed) events_.Post(message);
-  }
+  if (atRetrace) follow_.PostTo(events_);
   bool keyPressed = false;
   auto take = [&](const HostEvent& waiting) {
     keyPressed = Take(waiting, keyboardTime) || keyPressed;
@@ -900,21 +526,13 @@ bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   return keyPressed;
 }
 
-// The X connection's socket, which has something to read when an event comes;
-// -1 when the events that Xlib has read already wait in its queue, or off X.
-int WindowFrontEnd::HostEventsFd() const {
-  if (display_ == nullptr || QLength(display_) > 0) return -1;
-  return ConnectionNumber(display_);
-}
-
 // Sleeps until real time reaches emulated time now, taking host events as
 // they come; a key press for the machine ends the sleep.
 void WindowFrontEnd::WaitForRealTimeOrKey(EmulatedTime now) {
-  if (display_ != nullptr && QLength(display_) > 0 &&
-      PumpEvents(pacing_.KeyboardClock(now), true)) {
+  if (x_.EventsQueued() && PumpEvents(pacing_.KeyboardClock(now), true)) {
     return;
   }
-  while (pacing_.WaitForRealTimeOrInput(now, HostEventsFd())) {
+  while (pacing_.WaitForRealTimeOrInput(now, x_.EventsFd())) {
     if (PumpEvents(pacing_.KeyboardClock(now), true)) return;
   }
 }
@@ -927,7 +545,7 @@ void WindowFrontEnd::Refresh() {
     return;
   }
   TakeCaptureFrames();
-  HideIdlePointer();
+  input_.HideIdlePointer();
   EndOldMessages();
   EmulatedTime now = EmulatedNow();
   if (!events_.Empty()) {
@@ -960,10 +578,9 @@ void WindowFrontEnd::KeyboardCheck(bool keyWaiting) {
     SaveReading();
   }
   if (replaying_) return;
-  if (sayShown_ && !keyWaiting && EmptyKeyChecksInARow() >= 2) {
-    sayShown_ = false;
+  if (follow_.ShownDue() && !keyWaiting && EmptyKeyChecksInARow() >= 2) {
     picture_.ShowChanged();
-    follow_.Say("shown");
+    follow_.SayShown();
   }
   TakeCaptureFrames();
   if (!options_.unpaced && answer_.PresentAfterCheck(EmulatedNow(), keyWaiting)) {
@@ -1023,18 +640,11 @@ bool WindowFrontEnd::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
-  windowedWidth_ = PictureWidth(scale);
-  windowedHeight_ = PictureHeight(scale, squarePixels);
-  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  pointerShown_ = !options_.fullscreen;
-  pointerMovedAt_ = SDL_GetTicks();
+  fullscreen_.Opened(PictureWidth(scale), PictureHeight(scale, squarePixels));
+  input_.PointerStarts(options_.fullscreen);
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
-  SDL_SysWMinfo system;
-  SDL_VERSION(&system.version);
-  if (SDL_GetWindowWMInfo(window_, &system) && system.subsystem == SDL_SYSWM_X11) {
-    display_ = system.info.x11.display;
-  }
+  x_.Open(window_);
   if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
   pacing_.SetDisplayRate(DisplayRefreshRate());
@@ -1042,47 +652,17 @@ bool WindowFrontEnd::Open(std::string& error) {
 }
 
 void WindowFrontEnd::Close() {
-  for (SDL_GameController* pad : gamepads_) SDL_GameControllerClose(pad);
-  gamepads_.clear();
+  input_.CloseGamepads();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  display_ = nullptr;
+  x_.Close();
   if (sdlStarted_) SDL_Quit();
   sdlStarted_ = false;
 }
 
-// The text screen with the window's line under it: the screen's rows, then
-// line in black on grey.
-TextScreen WithHostLine(const TextScreen& screen, const std::string& line) {
-  TextScreen shown(screen.Columns(), screen.Rows() + 1);
-  for (int row = 0; row < screen.Rows(); ++row) {
-    for (int column = 0; column < screen.Columns(); ++column) {
-      shown.Set(column, row, screen.At(column, row));
-    }
-  }
-  shown.ClearRow(screen.Rows(), kHostLine);
-  shown.Put(1, screen.Rows(), line, kHostLine);
-  return shown;
-}
-
 bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
   if (problems.empty() || !WindowFont().Loaded()) return true;
-  TextScreen screen(kTextColumns, kTextRows);
-  int row = 0;
-  screen.Put(0, row++,
-             Tr("This issue is damaged; the magazine reads it as the period program would:"),
-             kWhite);
-  ++row;
-  for (const std::string& problem : problems) {
-    for (const std::string& line : WrapText(problem, kTextColumns - 2)) {
-      if (row == kTextRows - 1 && &problem != &problems.back()) {
-        screen.Put(0, row, "...", kGrey);
-        break;
-      }
-      if (row < kTextRows) screen.Put(2, row++, line, kGrey);
-    }
-  }
-  const TextScreen shown = WithHostLine(screen, Tr("Press any key to start the magazine"));
+  const TextScreen shown = ProblemsScreen(problems);
   events_ = HostEventQueue{};
   picture_.ShowText(shown);
   for (;;) {
@@ -1096,7 +676,7 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
   for (;;) {
     HostEvent event = WaitForHostEvent(false);
     if (event.kind == HostEventKind::ToggleFullscreen) {
-      SetFullscreen(!fullscreen_);
+      SetFullscreen(!fullscreen_.On());
     } else if (event.kind != HostEventKind::Redraw) {
       return event;
     }
@@ -1106,21 +686,18 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
 
 bool WindowFrontEnd::Goodbye(int exitStatus) {
   if (!WindowFont().Loaded()) return false;
-  TextScreen screen(kTextColumns, kTextRows);
-  screen.WriteConsole(ConsoleOutput(), ProgramStartParameters().farewell);
-  const std::string line =
-      Format(Tr("Enter: read the magazine again   Esc: end (status %d)"), exitStatus);
-  const TextScreen shown = WithHostLine(screen, line);
+  const TextScreen shown =
+      GoodbyeScreen(ConsoleOutput(), ProgramStartParameters().farewell, exitStatus);
   ShowTitle();
-  helpShown_ = false;
-  messages_.clear();
+  overlay_.helpShown = false;
+  overlay_.ClearMessages();
   picture_.SetOverlay({});
   events_ = HostEventQueue{};
   // Room for the text at one font pixel a pixel.
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (!fullscreen_ &&
+  if (!fullscreen_.On() &&
       (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
     SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
                       std::max(height, WindowPicture::TextHeight(shown)));
@@ -1138,27 +715,27 @@ bool WindowFrontEnd::Goodbye(int exitStatus) {
         }
         break;
       case HostEventKind::Drop: {
-        DroppedIssue issue;
+        IssueToRun issue;
         std::string error;
-        if (options_.checkDropped && options_.checkDropped(event.path, issue, error)) {
-          dropped_ = std::move(issue);
+        if (options_.checkIssue && options_.checkIssue(event.path, issue, error)) {
+          next_ = std::move(issue);
           return true;
         }
         break;
       }
       case HostEventKind::NewBuild: {
-        DroppedIssue issue;
+        IssueToRun issue;
         if (CheckNewBuild(event.path, issue)) {
-          dropped_ = std::move(issue);
+          next_ = std::move(issue);
           return true;
         }
         break;
       }
       case HostEventKind::BuildProblem:
-        buildProblems_.push_back(event.path);
+        overlay_.buildProblems.push_back(event.path);
         break;
       case HostEventKind::ClearProblems:
-        buildProblems_.clear();
+        overlay_.buildProblems.clear();
         break;
       default:
         break;
@@ -1184,9 +761,9 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
     // A capture is of one run; the program's console text goes out as it
     // ends.
     window->SaveRunningCapture();
-    DroppedIssue dropped = window->TakeDroppedIssue();
+    IssueToRun next = window->TakeNextIssue();
     if (!outcome.programEnded) {
-      if (dropped.folder.empty()) {
+      if (next.folder.empty()) {
         status = outcome.exitStatus;
         break;
       }
@@ -1194,15 +771,15 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
       status = outcome.exitStatus;
       if (options.programEnded) options.programEnded(machine);
       if (options.exitAtOnce || !window->Goodbye(status)) break;
-      dropped = window->TakeDroppedIssue();
+      next = window->TakeNextIssue();
     }
-    // Again: on the dropped issue, or on the same one.
+    // Again: on the issue dropped or rebuilt, or on the same one.
     problems.clear();
-    if (!dropped.folder.empty()) {
-      machine.issueFolder = dropped.folder;
-      machine.start = dropped.start;
-      window->DroppedIssueRuns(dropped);
-      problems = dropped.problems;
+    if (!next.folder.empty()) {
+      machine.issueFolder = next.folder;
+      machine.start = next.start;
+      window->NextIssueRuns(next);
+      problems = next.problems;
     }
   }
   return status;

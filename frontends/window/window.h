@@ -11,14 +11,15 @@
 
 namespace velmira::window {
 
-// What a dropped file or folder gives: the issue's folder, and its problems.
-struct DroppedIssue {
+// The issue the window starts next: one dropped onto it, or a preview's new
+// build; its folder, and its problems.
+struct IssueToRun {
   std::string folder;
   std::vector<std::string> problems;
   platform::StartParameters start;  // the issue's own words, from its issue.ini
   formats::IssueSettings settings = formats::SampleIssueSettings();  // and as the title speaks them
   std::string readingFile;                                           // where its reading is kept
-  bool goOn = false;  // a preview's new build: the keys so far are replayed on it
+  bool newBuild = false;  // a preview's new build: the keys so far are replayed on it
 };
 
 struct WindowOptions {
@@ -41,10 +42,10 @@ struct WindowOptions {
   // ran on, before the text screen: the console text goes to standard output
   // there.
   std::function<void(const platform::MachineConfig&)> programEnded;
-  // Checks what was dropped onto the window: true with the issue, or false
-  // with the reason it is not one. Empty: drops are refused.
-  std::function<bool(const std::string& dropped, DroppedIssue& issue, std::string& error)>
-      checkDropped;
+  // Checks what was dropped onto the window, or a preview's new build: true
+  // with the issue, or false with the reason it is not one. Empty: drops and
+  // builds are refused.
+  std::function<bool(const std::string& path, IssueToRun& issue, std::string& error)> checkIssue;
   // The issue's words (issue.ini) for where the reader is in the title, after
   // title: the menus' names and the leave entry's.
   formats::IssueSettings words = formats::SampleIssueSettings();

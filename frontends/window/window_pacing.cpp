@@ -20,7 +20,7 @@ std::chrono::steady_clock::duration RealDuration(EmulatedTime picoseconds) {
 
 void Pacing::Start(EmulatedTime now, bool unpaced) {
   unpaced_ = unpaced;
-  realBase_ = RealClock::now();
+  realBase_ = readClock_();
   emulatedBase_ = now;
   SetDisplayRate(0);
 }
@@ -28,13 +28,13 @@ void Pacing::Start(EmulatedTime now, bool unpaced) {
 void Pacing::SetDisplayRate(int displayHz) {
   displayPeriod_ = std::chrono::duration_cast<RealClock::duration>(
       std::chrono::duration<double>(1.0 / (displayHz > 0 ? displayHz : 60)));
-  lastPicture_ = RealClock::now() - displayPeriod_;
+  lastPicture_ = readClock_() - displayPeriod_;
 }
 
 bool Pacing::WaitForRealTimeOrInput(EmulatedTime now, int inputFd) {
   if (unpaced_) return false;
   RealClock::time_point due = realBase_ + RealDuration(now - emulatedBase_);
-  RealClock::time_point real = RealClock::now();
+  RealClock::time_point real = readClock_();
   if (due > real) {
     if (inputFd < 0) {
       std::this_thread::sleep_until(due);
@@ -56,7 +56,7 @@ bool Pacing::WaitForRealTimeOrInput(EmulatedTime now, int inputFd) {
 }
 
 bool Pacing::RealMillisecondPassed() {
-  RealClock::time_point real = RealClock::now();
+  RealClock::time_point real = readClock_();
   if (real - lastMillisecond_ < std::chrono::milliseconds(1)) return false;
   lastMillisecond_ = real;
   return true;
@@ -64,7 +64,7 @@ bool Pacing::RealMillisecondPassed() {
 
 bool Pacing::PictureDue() {
   if (!unpaced_) return true;
-  RealClock::time_point real = RealClock::now();
+  RealClock::time_point real = readClock_();
   if (real - lastPicture_ < displayPeriod_) return false;
   lastPicture_ = real;
   return true;
@@ -72,7 +72,7 @@ bool Pacing::PictureDue() {
 
 EmulatedTime Pacing::KeyboardClock(EmulatedTime now) const {
   if (!unpaced_) return now;
-  auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - realBase_);
+  auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(readClock_() - realBase_);
   return static_cast<EmulatedTime>(real.count()) * 1000;
 }
 

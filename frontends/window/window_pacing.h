@@ -14,6 +14,12 @@ constexpr platform::EmulatedTime kMostPacingLag = 100 * platform::kPicosecondsPe
 
 class Pacing {
  public:
+  using RealClock = std::chrono::steady_clock;
+  // Reads real time: the host's steady clock, or a test's own.
+  using ReadClock = RealClock::time_point (*)();
+
+  explicit Pacing(ReadClock readClock = &HostNow) : readClock_(readClock) {}
+
   // Starts counting real time from now, at emulated time now: called as the
   // machine starts, so that the time taken to open the window is caught up at
   // once. unpaced runs as fast as the host goes.
@@ -36,8 +42,9 @@ class Pacing {
   platform::EmulatedTime KeyboardClock(platform::EmulatedTime now) const;
 
  private:
-  using RealClock = std::chrono::steady_clock;
+  static RealClock::time_point HostNow() { return RealClock::now(); }
 
+  ReadClock readClock_;
   bool unpaced_ = false;
   RealClock::duration displayPeriod_{};
   // Real time that corresponds to emulated time emulatedBase_.

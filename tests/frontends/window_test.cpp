@@ -395,7 +395,7 @@ TEST(WindowTest, ADroppedIssueStartsTheProgramAgainAndAnythingElseLeavesItRunnin
   options.scale = 1;
   options.exitAtOnce = true;
   std::vector<std::string> folders;
-  options.checkDropped = [](const std::string& dropped, DroppedIssue& issue, std::string& why) {
+  options.checkIssue = [](const std::string& dropped, IssueToRun& issue, std::string& why) {
     drops.checked.push_back(dropped);
     if (dropped != "/an/issue") {
       why = "'" + dropped + "' is not an issue folder";

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the tests' pinned npm packages (npm ci) and runs the web page's
-# tests in headless Chromium against the native program, then the tests of
+# tests in headless Chromium against the native program (a file for each of
+# the page's jobs, each in a browser of its own), then the tests of
 # the sample's static edition, made by velmira-issue beside VELMIRA (in the
 # build tree or installed).
 #   tests/web/run.sh VELMIRA SITE_DIR
@@ -10,7 +11,11 @@ velmira=$(realpath "$1")
 site=$(realpath "$2")
 cd "$here"
 npm ci --no-audit --no-fund --loglevel=error >/dev/null
-node web_test.js "$velmira" "$site"
+failed=0
+for test in input issue languages controls run mirror page; do
+  node "${test}_test.js" "$velmira" "$site" || failed=1
+done
+[ "$failed" = 0 ] || { echo "web page tests failed" >&2; exit 1; }
 folder=$(dirname "$velmira")
 for tool in "$folder/velmira-issue" "$folder/../tools/issue/velmira-issue"; do
   if [ -x "$tool" ]; then

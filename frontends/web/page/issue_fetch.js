@@ -1,0 +1,136 @@
+// Fetching an issue's files from a folder of a server (its index, or the
+// names in either case), why none could be read, and the files a reader
+// chose or dropped.
+
+import {kIssueFiles} from './build_values.js';
+import {Fill, Tr} from './languages.js';
+
+// The issue's own words, a twelfth file it may hold.
+const kIssueIni = 'issue.ini';
+
+// One request: the bytes, or what the server answered instead
+// ({status, statusText}), or that no answer came at all ({unreachable}).
+async function Fetched(url) {
+  try {
+    const response = await fetch(url);
+    // The body is read even when it only says "not found", so the
+    // request completes rather than being dropped.
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (response.ok) return {url, bytes};
+    return {url, status: response.status, statusText: response.statusText};
+  } catch (error) {
+    return {url, unreachable: true};
+  }
+}
+
+// Fetches an issue's files from the folder base. Its index.json (as
+// velmira-issue build and the web build write it) gives the names as
+// stored; without one the first picture is asked for in lower case, then
+// in upper case, and the case that answered is the folder's: each other
+// name is asked for once. Gives one promise a file, in the order of
+// kIssueFiles, and one for issue.ini, each of {name, bytes} or null; and
+// failure, a promise of what kept the whole folder from being read, or null.
+export function FetchIssue(base) {
+  const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
+  const names = (async () => {
+    const index = await fetchFile('index.json');
+    if (index.unreachable) return {failure: {unreachable: index}};
+    if (index.bytes) {
+      try {
+        const listed = JSON.parse(new TextDecoder().decode(index.bytes)).files;
+        if (Array.isArray(listed)) return {stored: listed.map(String)};
+      } catch (error) {
+        // Not an index after all: as if there were none.
+      }
+    }
+    const lower = await fetchFile(kIssueFiles[0]);
+    if (lower.bytes) return {upper: false, first: lower};
+    if (lower.unreachable) return {failure: {unreachable: lower}};
+    const upper = await fetchFile(kIssueFiles[0].toUpperCase());
+    if (upper.bytes) return {upper: true, first: upper};
+    if (upper.unreachable) return {failure: {unreachable: upper}};
+    return {failure: {answers: [index, lower, upper]}};
+  })();
+  // The name name is stored under, or '' when the folder has none.
+  const storedName = (found, name) => {
+    if (found.stored) return found.stored.find((file) => file.toLowerCase() === name) || '';
+    return found.upper ? name.toUpperCase() : name;
+  };
+  const fetchOne = async (name) => {
+    const found = await names;
+    if (found.failure) return null;
+    if (found.first && name === kIssueFiles[0]) return found.first;
+    const stored = storedName(found, name);
+    const got = stored ? await fetchFile(stored) : null;
+    return got && got.bytes ? got : null;
+  };
+  return {files: kIssueFiles.map(fetchOne), ini: fetchOne(kIssueIni),
+          failure: names.then((found) => found.failure || null)};
+}
+
+// Why no issue could be read at base (the name shown for it: shownName),
+// in words: not found, refused by the other server, or no network.
+// Gives a function of the words in the page's language.
+export async function FailureWords(failure, shownName) {
+  if (failure.answers) {
+    return () => [
+      Fill(Tr('No issue at %s: the server answered'), shownName),
+      ...failure.answers.map((answer) =>
+        `  ${answer.url}: HTTP ${answer.status} ${answer.statusText}`.trimEnd()),
+      Fill(Tr('Is the address right? The folder must hold file001.dat, file002.dat and the ' +
+              'articles %s.'), kIssueFiles.slice(2).join(' '))];
+  }
+  const url = new URL(failure.unreachable.url);
+  if (!navigator.onLine) {
+    return () => [Fill(Tr('No network: %s could not be fetched.'), url.href),
+                  Tr('Reload the page once the network is back.')];
+  }
+  if (url.origin !== location.origin) {
+    // A request that the browser may not read still reaches a server that
+    // is there: then that server refused the page (CORS).
+    let reached = false;
+    try {
+      await fetch(url.href, {mode: 'no-cors', cache: 'no-store'});
+      reached = true;
+    } catch (error) {
+      // Not there, or no network after all.
+    }
+    if (reached) {
+      return () => [
+        Fill(Tr('The server at %s does not let this page read %s (CORS).'), url.origin,
+             shownName),
+        Fill(Tr('Ask its owner to send the header "Access-Control-Allow-Origin: *" (or ' +
+                '"Access-Control-Allow-Origin: %s") with the issue\'s files.'),
+             location.origin)];
+    }
+  }
+  return () => [Fill(Tr('No answer from %s: %s could not be fetched.'), url.origin, url.href),
+                Tr('The server may be down or the address wrong, or there is no network.')];
+}
+
+// Files chosen or dropped: those whose names are the issue's, in any case.
+export async function ReadChosenFiles(files) {
+  const wanted = new Set([...kIssueFiles, kIssueIni]);
+  const chosen = [...files].filter((file) => wanted.has(file.name.toLowerCase()));
+  return Promise.all(chosen.map(async (file) => ({
+    name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
+}
+
+// A dropped folder is read entry by entry.
+export async function DroppedFiles(items) {
+  const files = [];
+  const readEntry = async (entry) => {
+    if (entry.isFile) {
+      files.push(await new Promise((resolve, reject) => entry.file(resolve, reject)));
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      const entries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      for (const child of entries) await readEntry(child);
+    }
+  };
+  for (const item of items) {
+    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+    if (entry) await readEntry(entry);
+  }
+  return files;
+}

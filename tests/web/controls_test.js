@@ -1,0 +1,224 @@
+// The page's controls: focus, screenshots, text, fullscreen, opening an
+// issue, the speed and ?speed=, ?pixels=square, and the saved issue.
+//   node tests/web/controls_test.js VELMIRA SITE_DIR (see page_harness.js)
+'use strict';
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const {ReadPngRgb, PictureDifference} = require('./browser.js');
+const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
+       ExpectPicture, PressAndCompare, KeyboardPress, NextFrames, ExpectNoProblems, NextWait,
+       HeardMenu, RunTests} = require('./page_harness.js');
+
+const tests = {
+  async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    assert.notEqual(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle),
+                    'none', 'the focused canvas shows a ring');
+    // Every Tab stop is a visible element, the hidden text panel none.
+    const stops = [];
+    for (let i = 0; i < 8; ++i) {
+      await page.keyboard.press('Tab');
+      stops.push(await page.evaluate(() => {
+        const element = document.activeElement;
+        const box = element.getBoundingClientRect();
+        return {id: element.id || element.tagName, visible: box.width > 2 && box.height > 2};
+      }));
+    }
+    assert.deepEqual(stops.filter((stop) => !stop.visible), [], 'invisible tab stops');
+    assert.ok(!stops.some((stop) => ['article', 'article-text', 'menu'].includes(stop.id)));
+    // The text button pressed from the keyboard: the panel shows, and the
+    // arrows reach the program again.
+    await page.focus('#text-toggle');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).active, 'HUMOR');
+    // The list itself, focused, takes the arrows to the program; a click on
+    // an option opens it.
+    await page.focus('#menu');
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).active, 'OD REDAKCJI');
+    await page.click('#menu-entry-1');
+    await NextWait(page);
+    await NextWait(page);
+    await NextWait(page);
+    assert.equal((await HeardMenu(page)).name, 'ARTYKUŁY');
+    ExpectNoProblems(problems);
+  },
+
+  async 'controls: screenshot files as F12 names them, text toggle, fullscreen, open issue'(browser, server) {
+    const keys = ['down', 'enter', 'down', 'enter'];
+    const native = NativeRun('controls', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads);
+    const client = await page.createCDPSession();
+    await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+
+    // The 320 x 200 picture exactly as the native program's shot, and the
+    // 4:3 copy with each pixel 4 wide and 4.8 tall, as the window saves them.
+    await page.click('#screenshot');
+    const names = ['velmira-0001.png', 'velmira-0001-4x3.png'];
+    const saved = () => names.every((name) => fs.existsSync(path.join(downloads, name)));
+    for (let tries = 0; tries < 300 && !saved(); ++tries) await sleep(50);
+    assert.deepEqual(fs.readdirSync(downloads).sort(), [...names].sort());
+    assert.equal(await page.evaluate(() => document.getElementById('announce').textContent),
+                 `Screenshot saved as ${names[0]} and ${names[1]}`);
+    const shot = ReadPngRgb(path.join(downloads, names[0]));
+    assert.equal(PictureDifference(native.shots[keys.length], shot.rgb), '');
+    const fourByThree = ReadPngRgb(path.join(downloads, names[1]));
+    assert.deepEqual([fourByThree.width, fourByThree.height], [1280, 960]);
+    for (let y = 0; y < 960; ++y) {
+      const row = Math.floor((2 * y + 1) * 200 / 1920);
+      for (let x = 0; x < 1280; ++x) {
+        const at = (y * 1280 + x) * 3;
+        const from = (row * 320 + (x >> 2)) * 3;
+        if (fourByThree.rgb.compare(shot.rgb, from, from + 3, at, at + 3) !== 0) {
+          assert.fail(`4:3 copy: pixel (${x}, ${y}) is not pixel (${x >> 2}, ${row})`);
+        }
+      }
+    }
+    // After a click the keys go to the program again.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+
+    // The article's text, shown and hidden by the toggle.
+    const textShown = () => page.evaluate(() => {
+      const box = document.getElementById('article').getBoundingClientRect();
+      return box.width > 100 && box.height > 100;
+    });
+    assert.ok(!(await textShown()));
+    await page.click('#text-toggle');
+    assert.ok(await textShown());
+    assert.equal(await page.evaluate(() => document.getElementById('text-toggle').ariaPressed), 'true');
+    await page.click('#text-toggle');
+    assert.ok(!(await textShown()));
+
+    // Fullscreen says what Esc does there: the magazine's with the key
+    // locked, else the browser's.
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.waitForFunction(() => !document.getElementById('fullscreen-hint').hidden);
+    const locked = await page.evaluate(() => Boolean(navigator.keyboard && navigator.keyboard.lock));
+    assert.match(await page.evaluate(() => document.getElementById('fullscreen-hint').textContent),
+                 locked ? /^Esc goes to the magazine: hold Esc to leave fullscreen\.$|^Esc leaves fullscreen/ :
+                          /^Esc leaves fullscreen in this browser/);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+
+    // Files chosen, with names in upper case and one article missing: the
+    // program starts again on them and the page names what is missing.
+    const issue = MakeIssue('chosen', (name) => name.toUpperCase(), 'now.vel');
+    // Its issue.ini is taken with the other files: its name, its bad line.
+    fs.writeFileSync(path.join(issue, 'ISSUE.INI'), 'name = Wybrany numer\n[titles]\nodr =\n');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+    await page.evaluate(() => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+    await chooser.accept(fs.readdirSync(issue).map((name) => path.join(issue, name)));
+    await page.evaluate(() => window.firstWait);
+    await ExpectPicture(page, native.shots[0], 'the chosen issue at its first wait');
+    assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                 'velmira: the chosen files/now.vel: missing\n' +
+                 'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
+    assert.equal(await page.title(), 'Wybrany numer — MENU GŁÓWNE');
+    ExpectNoProblems(problems);
+  },
+
+  async 'the speed control and ?speed= set the wave\'s pace; ?pixels=square scales by whole numbers'(browser, server) {
+    // The wave asks for a key once a step: steps per emulated second.
+    const pace = async (page) => {
+      const at = () => page.evaluate(() => [window.velmira.keyChecks(),
+                                            window.velmira.emulatedMilliseconds()]);
+      const [checks, ms] = await at();
+      await sleep(1000);
+      const [laterChecks, laterMs] = await at();
+      return (laterChecks - checks) / (laterMs - ms);
+    };
+    const {page, problems} = await OpenPage(browser, server.url);
+    await page.evaluate(() => window.velmira.goOn());
+    await sleep(300);
+    const standard = await pace(page);
+    assert.ok(standard > 0, 'the wave moves');
+    for (const speed of ['0.25', '4']) {
+      await page.select('#speed', speed);
+      const ratio = (await pace(page)) / standard;
+      assert.ok(ratio > Number(speed) * 0.7 && ratio < Number(speed) * 1.3,
+                `at ${speed}× the wave goes ${ratio.toFixed(2)} times as fast`);
+    }
+    ExpectNoProblems(problems);
+
+    const fast = await OpenPage(browser, `${server.url}?speed=2&pixels=square`, {width: 1000,
+                                                                                height: 700});
+    assert.equal(await fast.page.evaluate(() => document.getElementById('speed').value), '2');
+    await fast.page.evaluate(() => window.velmira.goOn());
+    await sleep(300);
+    const ratio = (await pace(fast.page)) / standard;
+    assert.ok(ratio > 1.4 && ratio < 2.6, `?speed=2: ${ratio.toFixed(2)} times as fast`);
+    for (const [width, height, ratioOfPixels] of [[1000, 700, 1], [900, 650, 1.5], [500, 400, 2]]) {
+      await fast.page.setViewport({width, height, deviceScaleFactor: ratioOfPixels});
+      const whole = (size) => {
+        const factor = Math.round(size[0] / 320);
+        return factor >= 1 && Math.abs(size[0] - factor * 320) < 0.05 &&
+               Math.abs(size[1] - factor * 200) < 0.05;
+      };
+      const deviceSize = () => fast.page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return [box.width * devicePixelRatio, box.height * devicePixelRatio];
+      });
+      await NextFrames(fast.page);
+      const size = await deviceSize();
+      assert.ok(whole(size), `${width} x ${height} at ${ratioOfPixels}: ${size} device pixels, ` +
+                'a whole factor');
+    }
+    ExpectNoProblems(fast.problems);
+
+    const wrong = await NewPage(browser);
+    await wrong.goto(`${server.url}?speed=fast`);
+    await wrong.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.equal(await wrong.evaluate(() => document.getElementById('problems').textContent),
+                 '?speed=fast is not a speed: give a factor from 0.01 to 100. The magazine runs at 1×.');
+  },
+
+  async 'issue.zip holds the eleven files of the issue, as the page links it'(browser, server) {
+    const page = await NewPage(browser);
+    await page.goto(server.url);
+    const link = await page.evaluate(() => {
+      const element = document.getElementById('save-issue');
+      return {href: element.href, download: element.download, hidden: element.hidden,
+              heading: document.querySelector('h1').textContent};
+    });
+    assert.equal(link.heading, '\'Velmira #1\' Luty\'95');
+    assert.deepEqual([link.href, link.download, link.hidden], [`${server.url}issue.zip`, 'issue.zip', false]);
+    const zip = await new Promise((resolve, reject) => http.get(link.href, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve(Buffer.concat(chunks)));
+    }).on('error', reject));
+    // Its local headers, one a file: name, method (0 stored, 8 deflated), bytes.
+    const files = new Map();
+    for (let at = 0; zip.readUInt32LE(at) === 0x04034b50;) {
+      const method = zip.readUInt16LE(at + 8);
+      const size = zip.readUInt32LE(at + 18);
+      const nameLength = zip.readUInt16LE(at + 26);
+      const name = zip.toString('latin1', at + 30, at + 30 + nameLength);
+      const start = at + 30 + nameLength + zip.readUInt16LE(at + 28);
+      const stored = zip.subarray(start, start + size);
+      files.set(name, method === 8 ? zlib.inflateRawSync(stored) : stored);
+      at = start + size;
+    }
+    assert.deepEqual([...files.keys()].sort(), [...kIssueFiles].sort());
+    for (const [name, bytes] of files) {
+      assert.ok(bytes.equals(fs.readFileSync(path.join(sampleIssue, name))), `${name} as the issue's`);
+    }
+  },
+};
+
+RunTests(tests);

@@ -1,0 +1,162 @@
+// Fetching and opening an issue: ?issue= in either case and with its
+// issue.ini, what keeps one from being read, and files that are not one.
+//   node tests/web/issue_test.js VELMIRA SITE_DIR (see page_harness.js)
+'use strict';
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const {StartServer} = require('./browser.js');
+const {sampleIssue, work, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare, KeyboardPress,
+       ExpectNoProblems, EndText, RunTests} = require('./page_harness.js');
+
+const tests = {
+  async '?issue= reads a folder of another server with upper-case names'(browser, server) {
+    const upper = MakeIssue('upper', (name) => name.toUpperCase());
+    const other = await StartServer(upper, true);
+    try {
+      const keys = ['down', 'enter', 'down', 'enter', 'right'];
+      const native = NativeRun('upper-native', upper, keys);
+      const {page, problems} = await OpenPage(browser,
+                                              `${server.url}?issue=${encodeURIComponent(other.url)}`);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      // No index.json (it is INDEX.JSON there): the first picture's lower-case
+      // name misses, and every other name is asked for once, in upper case.
+      const notFound = problems.filter((line) => /^HTTP 404/.test(line));
+      assert.deepEqual(notFound, ['index.json', 'file001.dat', 'ISSUE.INI'].map(
+          (name) => `HTTP 404: ${other.url}${name}`));
+      ExpectNoProblems(problems.filter((line) => !notFound.includes(line) &&
+                                                 !/404 \(Not Found\)/.test(line)));
+    } finally {
+      await other.close();
+    }
+  },
+
+  async '?issue= with an issue.ini: its titles in the header, its name, its farewell'(browser, server) {
+    const issue = MakeIssue('own-words', (name) => name);
+    fs.writeFileSync(path.join(issue, 'issue.ini'),
+                     'name = Velmira #2, marzec 1995\nfarewell = Do zobaczenia w marcu — Redakcja\n' +
+                     '[titles]\nmk2 = PODRĘCZNIK: LS\n');
+    const index = JSON.parse(fs.readFileSync(path.join(issue, 'index.json'), 'utf8'));
+    index.files.push('issue.ini');
+    fs.writeFileSync(path.join(issue, 'index.json'), JSON.stringify(index));
+    const other = await StartServer(issue, true);
+    try {
+      const url = `${server.url}?issue=${encodeURIComponent(other.url)}`;
+      const keys = ['enter', 'down', 'enter', 'enter'];  // the first game review
+      const native = NativeRun('own-words-article', issue, keys);
+      const {page, problems} = await OpenPage(browser, url);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      assert.equal(await page.title(), 'Velmira #2, marzec 1995 — PODRĘCZNIK: LS, strona 1/4');
+      ExpectNoProblems(problems);
+
+      const exitKeys = ['down', 'down', 'down', 'down', 'enter'];
+      const exit = NativeRun('own-words-exit', issue, exitKeys);
+      const end = await OpenPage(browser, url);
+      await PressAndCompare(end.page, exitKeys, exit, KeyboardPress(end.page));
+      assert.equal(await EndText(end.page), '\n\nDo zobaczenia w marcu — Redakcja');
+      ExpectNoProblems(end.problems);
+    } finally {
+      await other.close();
+    }
+  },
+
+  async '?issue= that cannot be read names its cause, and nothing runs'(browser, server) {
+    const empty = path.join(work, 'empty');
+    fs.mkdirSync(empty);
+    const broken = MakeIssue('broken-picture', (name) => name);
+    fs.truncateSync(path.join(broken, 'file002.dat'), 1000);
+    const withCors = await StartServer(empty, true);
+    const withoutCors = await StartServer(MakeIssue('no-cors', (name) => name), false);
+    const brokenServer = await StartServer(broken, true);
+    const closed = await StartServer(empty, true);
+    const closedUrl = closed.url;
+    await closed.close();  // nothing answers there now
+    const shown = (url) => url.replace(/\/$/, '');
+    const cases = [
+      {what: 'not found', url: withCors.url, words: [
+        `No issue at ${shown(withCors.url)}: the server answered`,
+        `${withCors.url}index.json: HTTP 404 Not Found`,
+        `${withCors.url}file001.dat: HTTP 404 Not Found`,
+        `${withCors.url}FILE001.DAT: HTTP 404 Not Found`]},
+      {what: 'refused by the other server', url: withoutCors.url, words: [
+        `The server at ${shown(withoutCors.url)} does not let this page read ` +
+        `${shown(withoutCors.url)} (CORS).`,
+        '"Access-Control-Allow-Origin: *"', `"Access-Control-Allow-Origin: ${shown(server.url)}"`]},
+      {what: 'no server there', url: closedUrl, words: [
+        `No answer from ${shown(closedUrl)}: ${closedUrl}index.json could not be fetched.`]},
+      {what: 'a broken picture', url: brokenServer.url, words: [
+        `Not opened: ${shown(brokenServer.url)} cannot be shown, as an issue needs both its ` +
+        'picture files',
+        `velmira: ${shown(brokenServer.url)}/file002.dat: 1000 bytes; a picture file is 64003 bytes`]},
+    ];
+    try {
+      for (const {what, url, words} of cases) {
+        const page = await NewPage(browser);
+        await page.goto(`${server.url}?issue=${encodeURIComponent(url)}`);
+        await page.waitForFunction(() => !document.getElementById('problems').hidden);
+        const text = await page.evaluate(() => document.getElementById('problems').textContent);
+        for (const part of words) assert.ok(text.includes(part), `${what}: "${part}" in: ${text}`);
+        assert.ok(!(await page.evaluate(() => window.velmira.running())), `${what}: nothing runs`);
+        await page.close();
+      }
+    } finally {
+      await withCors.close();
+      await withoutCors.close();
+      await brokenServer.close();
+    }
+  },
+
+  async 'files that are not an issue leave the magazine running and name the problem'(browser, server) {
+    const keys = ['down', 'enter', 'down'];
+    const native = NativeRun('wrong-choice', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    const chosen = path.join(work, 'wrong-choice-files');
+    fs.mkdirSync(chosen);
+    fs.writeFileSync(path.join(chosen, 'notes.txt'), 'not an issue\n');
+    for (const name of ['file002.dat', 'mk2.vel', 'fif.vel']) {
+      fs.copyFileSync(path.join(sampleIssue, name), path.join(chosen, name));
+    }
+    fs.writeFileSync(path.join(chosen, 'file001.dat'), Buffer.alloc(100));
+    const cases = [
+      {files: ['notes.txt'], words: ['Not opened: the chosen files (notes.txt) hold none of an ' +
+                                     'issue\'s files',
+                                     'The magazine goes on']},
+      {files: ['mk2.vel', 'fif.vel'], words: [
+        'Not opened: the chosen files cannot be shown, as an issue needs both its picture files',
+        'velmira: the chosen files/file001.dat: missing',
+        'velmira: the chosen files/file002.dat: missing']},
+      {files: ['file001.dat', 'file002.dat', 'mk2.vel'], words: [
+        'velmira: the chosen files/file001.dat: 100 bytes; a picture file is 64003 bytes',
+        'velmira: the chosen files/file001.dat: does not begin with "PIC"']},
+    ];
+    for (const {files, words} of cases) {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      await page.evaluate(() => {
+        document.getElementById('problems').hidden = true;
+      });
+      await chooser.accept(files.map((name) => path.join(chosen, name)));
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      const text = await page.evaluate(() => document.getElementById('problems').textContent);
+      for (const part of words) assert.ok(text.includes(part), `${files}: "${part}" in: ${text}`);
+      assert.ok(await page.evaluate(() => window.velmira.running()), `${files}: still running`);
+    }
+    // A file dropped on the page, as a choice.
+    await page.evaluate(() => {
+      document.getElementById('problems').hidden = true;
+      const dropped = new DataTransfer();
+      dropped.items.add(new File(['not an issue'], 'dropped.txt'));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true}));
+    });
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.match(await page.evaluate(() => document.getElementById('problems').textContent),
+                 /^Not opened: the chosen files \(dropped\.txt\) hold none of an issue's files/);
+    assert.ok(await page.evaluate(() => window.velmira.running()), 'still running after the drop');
+    // The magazine goes on where it was, keys and all.
+    await page.click('#screen');
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    ExpectNoProblems(problems);
+  },
+};
+
+RunTests(tests);

@@ -1,0 +1,103 @@
+// The page's languages: a Polish browser gets both sides of the page in
+// Polish, and the switch changes them at once.
+//   node tests/web/languages_test.js VELMIRA SITE_DIR (see page_harness.js)
+'use strict';
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const {StartServer} = require('./browser.js');
+const {MakeIssue, OpenPage, ExpectNoProblems, EndText, NextWait, SeriousViolations,
+       RunTests} = require('./page_harness.js');
+
+const tests = {
+  async 'languages: a Polish browser gets both sides of the page in Polish, the switch changes them at once'(
+      browser, server) {
+    // An issue without DOWCIPY (its opening ends in a runtime error) and
+    // with bytes past the last record of three articles: 1, 3 and 12, one
+    // for each Polish plural form.
+    const issue = MakeIssue('languages', (name) => name, 'dow.vel');
+    for (const [name, extra] of [['tim.vel', 1], ['mk2.vel', 3], ['fif.vel', 12]]) {
+      fs.appendFileSync(path.join(issue, name), Buffer.alloc(extra, 32));
+    }
+    const other = await StartServer(issue, true);
+    const url = `${server.url}?issue=${encodeURIComponent(other.url)}`;
+    const at = other.url.replace(/\/$/, '');
+    const shown = () => page.evaluate(() => {
+      const text = (id) => document.getElementById(id).textContent;
+      const language = document.getElementById('language');
+      return {lang: document.documentElement.lang, fullscreen: text('fullscreen'),
+              fromStart: text('from-start'), speed: text('speed-label'),
+              canvas: document.getElementById('screen').getAttribute('aria-label'),
+              problems: text('problems'), end: text('console'), again: text('again'),
+              endTitle: text('end-title'),
+              switchTo: [language.textContent, language.lang, language.hidden]};
+    });
+    const {page, problems} = await OpenPage(browser, url, null, false, ['pl-PL', 'pl', 'en']);
+    try {
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      let now = await shown();
+      // Polish is in effect (its catalogue arrived), or nothing below means anything.
+      assert.deepEqual([now.lang, now.fullscreen], ['pl', 'Pełny ekran'], 'the Polish page');
+      assert.deepEqual([now.fromStart, now.speed, now.switchTo],
+                       ['Od początku', 'Tempo', ['EN', 'en', false]]);
+      assert.ok(now.canvas.startsWith('Ekran magazynu:'), now.canvas);
+      for (const line of [`velmira: ${at}/dow.vel: brak pliku`,
+                          `velmira: ${at}/tim.vel: 1 bajt za ostatnim pełnym rekordem`,
+                          `velmira: ${at}/mk2.vel: 3 bajty za ostatnim pełnym rekordem`,
+                          `velmira: ${at}/fif.vel: 12 bajtów za ostatnim pełnym rekordem`]) {
+        assert.ok(now.problems.includes(line), `"${line}" in: ${now.problems}`);
+      }
+      // DOWCIPY, in HUMOR: the end screen with the host's line about the error.
+      for (const key of ['ArrowDown', 'Enter', 'ArrowDown']) {
+        await page.keyboard.press(key);
+        await NextWait(page);
+      }
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => window.velmira.goOn());
+      await EndText(page);
+      now = await shown();
+      assert.deepEqual([now.endTitle, now.again], ['Program się zakończył', 'Uruchom ponownie']);
+      assert.match(now.end, /velmira: nie można otworzyć „DOW\.VEL” w .*: nie ma takiego pliku \(błąd wykonania 2\)/i);
+      assert.deepEqual(await SeriousViolations(page), [], 'axe on the Polish end screen');
+
+      // The switch: English at once, without a reload, the C++ side's words too.
+      await page.evaluate(() => { window.notReloaded = true; });
+      await page.click('#language');
+      await page.waitForFunction(() => document.documentElement.lang === 'en');
+      now = await shown();
+      assert.ok(await page.evaluate(() => window.notReloaded), 'the page was not reloaded');
+      assert.deepEqual([now.fullscreen, now.fromStart, now.speed, now.endTitle, now.again, now.switchTo],
+                       ['Fullscreen', 'From the beginning', 'Speed', 'The program has ended',
+                        'Start again', ['PL', 'pl', false]]);
+      for (const line of [`velmira: ${at}/dow.vel: missing`,
+                          `velmira: ${at}/tim.vel: 1 byte after the last whole record`,
+                          `velmira: ${at}/fif.vel: 12 bytes after the last whole record`]) {
+        assert.ok(now.problems.includes(line), `"${line}" in: ${now.problems}`);
+      }
+      assert.match(now.end, /velmira: cannot open 'DOW\.VEL' in .*: no such file \(runtime error 2\)/i);
+      assert.deepEqual(await SeriousViolations(page), [], 'axe on the English end screen');
+      await page.click('#language');
+      await page.waitForFunction(() => document.documentElement.lang === 'pl');
+      assert.equal((await shown()).again, 'Uruchom ponownie', 'and back to Polish');
+      await page.click('#language');
+      ExpectNoProblems(problems.filter((line) => !/404/.test(line)));
+    } finally {
+      await page.close();
+      await other.close();
+    }
+    // The choice is kept: the Polish browser's next visit is in English; an
+    // English browser's first visit too.
+    for (const [what, keep, languages] of [['the choice kept', true, ['pl-PL']],
+                                           ['an English browser', false, ['en-US', 'de']]]) {
+      const next = await OpenPage(browser, server.url, null, keep, languages);
+      const texts = await next.page.evaluate(() => [document.documentElement.lang,
+        document.getElementById('fullscreen').textContent,
+        document.getElementById('language').textContent]);
+      assert.deepEqual(texts, ['en', 'Fullscreen', 'PL'], what);
+      await next.page.close();
+    }
+  },
+};
+
+RunTests(tests);

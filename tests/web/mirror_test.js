@@ -1,0 +1,100 @@
+// The accessible mirror of the place: the menu as a list for screen readers,
+// page turns announced, and no serious axe-core violation.
+//   node tests/web/mirror_test.js VELMIRA SITE_DIR (see page_harness.js)
+'use strict';
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const {OpenPage, PagePoint, ExpectNoProblems, EndText, NextWait, HeardMenu, SeriousViolations,
+       kMainEntries, RunTests} = require('./page_harness.js');
+
+const tests = {
+  async 'screen readers: the menu as a list following keys and pointer, page turns announced'(
+      browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    assert.equal(await page.evaluate(() => document.querySelector('h1').textContent), 'Velmira #1');
+    assert.deepEqual(await HeardMenu(page), {
+      name: 'MENU GŁÓWNE', options: kMainEntries, selected: ['ARTYKUŁY'], active: 'ARTYKUŁY',
+      announced: 'MENU GŁÓWNE: ARTYKUŁY, 1 z 5', title: 'Velmira #1 — MENU GŁÓWNE'});
+    await page.keyboard.press('ArrowDown');
+    await NextWait(page);
+    let heard = await HeardMenu(page);
+    assert.deepEqual([heard.selected, heard.active, heard.announced],
+                     [['HUMOR'], 'HUMOR', 'HUMOR, 2 z 5'], 'after Down');
+    // A click on the picture's entry 1 opens ARTYKUŁY (Up, then Enter).
+    const point = await PagePoint(page, 85, 90);
+    await page.mouse.click(point.x, point.y);
+    await NextWait(page);
+    await NextWait(page);
+    heard = await HeardMenu(page);
+    assert.deepEqual([heard.name, heard.options, heard.active, heard.title],
+                     ['ARTYKUŁY', ['MIEJSCE NA TWÓJ ARTYKUŁ', 'RECENZJE GIER', 'LISTA PRZEBOJÓW',
+                                   'WYJŚCIE'], 'MIEJSCE NA TWÓJ ARTYKUŁ', 'Velmira #1 — ARTYKUŁY'],
+                     'after a click on ARTYKUŁY');
+    assert.equal(heard.announced, 'ARTYKUŁY: MIEJSCE NA TWÓJ ARTYKUŁ, 1 z 4');
+    // Back in the main menu, to OD REDAKCJI (three pages): each page turn is
+    // announced and the text panel shows the page on the screen.
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown',
+                       'Enter']) {
+      await page.keyboard.press(key);
+      await NextWait(page);
+    }
+    const panel = () => page.evaluate(() => ({
+      heading: document.getElementById('article-title').textContent,
+      lines: document.getElementById('article-text').textContent.split('\n'),
+      announced: document.getElementById('announce').textContent,
+      listHidden: document.getElementById('menu').hidden,
+    }));
+    const source = fs.readFileSync(path.join(__dirname, '../../issue/articles/odr.txt'), 'utf8');
+    const first = await panel();
+    assert.equal(first.heading, 'OD REDAKCJI');
+    assert.equal(first.announced, 'OD REDAKCJI, strona 1 z 3');
+    assert.equal(first.lines[0], source.split('\n')[0].toUpperCase());
+    assert.ok(first.listHidden, 'no menu list in an article');
+    assert.equal(first.lines.length, 20, 'one page of 20 lines');
+    await page.keyboard.press('ArrowRight');
+    await NextWait(page);
+    const second = await panel();
+    assert.equal(second.announced, 'strona 2 z 3');
+    assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    assert.notDeepEqual(second.lines, first.lines, 'the panel follows the page turn');
+    await page.keyboard.press('ArrowLeft');
+    await NextWait(page);
+    assert.deepEqual(await panel(), {...first, announced: 'strona 1 z 3'});
+    await page.keyboard.press('Escape');
+    await NextWait(page);
+    heard = await HeardMenu(page);
+    assert.deepEqual([heard.name, heard.active], ['MENU GŁÓWNE', 'OD REDAKCJI']);
+    ExpectNoProblems(problems);
+  },
+
+  async 'axe: no serious or critical violation in a menu, an article and the end screen'(
+      browser, server) {
+    const phone = {width: 390, height: 844, isMobile: true, hasTouch: true};
+    for (const [size, viewport] of [['desktop', {width: 1280, height: 800}], ['phone', phone]]) {
+      const {page, problems} = await OpenPage(browser, server.url, viewport);
+      await page.click('#text-toggle');
+      const found = {menu: await SeriousViolations(page)};
+      for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) {
+        await page.keyboard.press(key);
+        await NextWait(page);
+      }
+      assert.ok(await page.evaluate(() => window.velmira.inArticle()));
+      found.article = await SeriousViolations(page);
+      for (const key of ['Escape', 'ArrowDown', 'ArrowDown']) {
+        await page.keyboard.press(key);
+        await NextWait(page);
+      }
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => window.velmira.goOn());
+      await EndText(page);
+      found.end = await SeriousViolations(page);
+      assert.deepEqual(found, {menu: [], article: [], end: []}, `at ${size} size`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+};
+
+RunTests(tests);

@@ -1,0 +1,346 @@
+// The page as a whole: installable and offline, a new build picked up, the
+// server's precompressed files, ?autostart=0's poster, and the
+// Content-Security-Policy.
+//   node tests/web/page_test.js VELMIRA SITE_DIR (see page_harness.js)
+'use strict';
+
+const assert = require('assert/strict');
+const {spawn, spawnSync} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const {StartServer, WatchProblems} = require('./browser.js');
+const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
+       ExpectPicture, PressAndCompare, KeyboardPress, PressKeys, ExpectNoProblems, site,
+       RunTests} = require('./page_harness.js');
+
+const tests = {
+  async 'installable, and offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
+    // The browser would install it as an app (manifest, icons, worker); not
+    // from a private window, as the fresh context below is.
+    const installable = await NewPage(browser);
+    await installable.goto(server.url);
+    await installable.evaluate(() => navigator.serviceWorker.ready);
+    const client = await installable.createCDPSession();
+    assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = JSON.parse((await client.send('Page.getAppManifest')).data);
+    assert.equal(manifest.display, 'standalone');
+    await installable.close();
+
+    // A first visit in a profile of its own, then none of the network.
+    const context = await browser.createBrowserContext();
+    try {
+      const keys = ['down', 'enter', 'down', 'enter', 'right'];
+      const native = NativeRun('offline', sampleIssue, keys);
+      const first = await context.newPage();
+      await first.goto(server.url);
+      await first.evaluate(() => window.velmira.holdAtNextWait());
+      await first.evaluate(() => navigator.serviceWorker.ready);
+      await first.close();
+
+      const page = await context.newPage();
+      const problems = WatchProblems(page);
+      await page.setOfflineMode(true);
+      await page.goto(server.url);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+
+      const other = `${server.url}?issue=${encodeURIComponent('http://127.0.0.1:1/issue2/')}`;
+      await page.goto(other);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                   'No network: http://127.0.0.1:1/issue2/index.json could not be fetched.\n' +
+                   'Reload the page once the network is back.');
+    } finally {
+      await context.close();
+    }
+  },
+
+  async 'the page\'s modules as they are, under its policy, run the magazine as page.js does'(browser) {
+    // The site with the page's source modules in place of the build's one
+    // page.js, and index.html loading them as modules; the values the build
+    // writes in are those of the joined page.js. Nothing precompressed of
+    // what changed.
+    const copy = path.join(work, 'site-modules');
+    fs.cpSync(site, copy, {recursive: true});
+    const sources = path.join(__dirname, '../../frontends/web/page');
+    const joined = fs.readFileSync(path.join(site, 'page.js'), 'utf8');
+    const built = ['kIssueFiles', 'kLinesPerPage', 'kLanguages'].map((name) => {
+      const line = joined.split('\n').find((text) => text.startsWith(`const ${name} = `));
+      assert.ok(line, `the joined page.js declares ${name}`);
+      return `export ${line}`;
+    });
+    for (const name of fs.readdirSync(copy)) {
+      if (/^(page\.js|index\.html)\.(gz|br)$/.test(name)) fs.rmSync(path.join(copy, name));
+    }
+    const modules = fs.readdirSync(sources)
+        .filter((name) => name.endsWith('.js') && name !== 'sw.js');
+    for (const name of modules) {
+      fs.copyFileSync(path.join(sources, name), path.join(copy, name));
+    }
+    fs.writeFileSync(path.join(copy, 'build_values.js'), `${built.join('\n')}\n`);
+    const html = fs.readFileSync(path.join(sources, 'index.html'), 'utf8');
+    const classic = '<script src="page.js" async></script>';
+    assert.ok(html.includes(classic), 'index.html loads page.js');
+    fs.writeFileSync(path.join(copy, 'index.html'),
+                     html.replace(classic, '<script type="module" src="page.js" async></script>'));
+    const own = await StartServer(copy);
+    try {
+      const keys = ['down', 'enter', 'esc'];
+      const native = NativeRun('modules', sampleIssue, keys);
+      const {page, problems} = await OpenPage(browser, own.url);
+      const loaded = new Set(await page.evaluate(() => performance.getEntriesByType('resource')
+          .map((entry) => new URL(entry.name).pathname.slice(1))));
+      assert.deepEqual(modules.filter((name) => !loaded.has(name)), [], 'every module loaded');
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      assert.ok(await page.evaluate(() => window.velmira.place() !== null), 'the place mirrored');
+      ExpectNoProblems(problems);
+    } finally {
+      await own.close();
+    }
+  },
+
+  async 'a new build is picked up on the next load, whole, and the old cache removed'(browser) {
+    const copy = path.join(work, 'site-copy');
+    fs.cpSync(site, copy, {recursive: true});
+    const own = await StartServer(copy);
+    const context = await browser.createBrowserContext();
+    const caches = (page) => page.evaluate(() => caches.keys());
+    const mark = (page) => page.evaluate(() => window.buildMark || 'first build');
+    try {
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const before = await caches(page);
+      assert.equal(before.length, 1);
+
+      // The next build: its page.js marks itself, and its worker names its files anew.
+      fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.buildMark = \'next build\';\n');
+      const finish = spawnSync('cmake', [`-DSITE=${copy}`,
+                                         `-DWORKER=${path.join(__dirname, '../../frontends/web/page/sw.js')}`,
+                                         '-DGZIP=gzip', '-DBROTLI=brotli', '-P',
+                                         path.join(__dirname, '../../app/web/finish_site.cmake')]);
+      assert.equal(finish.status, 0, finish.stderr.toString());
+
+      // This load is still the first build's, all of it; meanwhile the next
+      // build's worker fetches its files and takes over once they are in.
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'first build');
+      await page.waitForFunction((old) => caches.keys().then((names) =>
+        names.length === 1 && names[0] !== old), {timeout: 20000}, before[0]);
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.equal(await mark(page), 'next build');
+      assert.notDeepEqual(await caches(page), before);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  },
+
+  async 'the server sends the precompressed files with their headers, and says when its port is busy'(browser, server) {
+    const get = (name, headers) => new Promise((resolve, reject) => {
+      http.get(new URL(name, server.url), {headers}, (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () => resolve({headers: response.headers, status: response.statusCode,
+                                          body: Buffer.concat(chunks)}));
+      }).on('error', reject);
+    });
+    const decode = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (body) => body};
+    const cases = [
+      {name: 'velmira.wasm', accept: 'gzip, deflate, br', encoding: 'br', type: 'application/wasm'},
+      {name: 'velmira.js', accept: 'gzip', encoding: 'gzip', type: 'text/javascript; charset=utf-8'},
+      {name: 'issue/file001.dat', accept: 'br;q=0, gzip;q=0.5', encoding: 'gzip',
+       type: 'application/octet-stream'},
+      {name: 'index.html', accept: undefined, encoding: 'identity', type: 'text/html; charset=utf-8'},
+      {name: 'velmira.webmanifest', accept: 'br', encoding: 'br', type: 'application/manifest+json'},
+      {name: 'icon-192.png', accept: 'br', encoding: 'identity', type: 'image/png'},
+    ];
+    for (const {name, accept, encoding, type} of cases) {
+      const response = await get(name, accept ? {'Accept-Encoding': accept} : {});
+      const what = `${name} for Accept-Encoding: ${accept}`;
+      assert.equal(response.status, 200, what);
+      assert.equal(response.headers['content-encoding'] || 'identity', encoding, what);
+      assert.equal(response.headers['content-type'], type, what);
+      if (name !== 'icon-192.png') assert.equal(response.headers.vary, 'Accept-Encoding', what);
+      assert.equal(Number(response.headers['content-length']), response.body.length, what);
+      assert.ok(decode[encoding](response.body).equals(fs.readFileSync(path.join(site, name))), what);
+      // Asked again with what the browser keeps: "not modified", no body.
+      const again = await get(name, {...(accept ? {'Accept-Encoding': accept} : {}),
+                                     'If-None-Match': response.headers.etag});
+      assert.equal(again.status, 304, what);
+      assert.equal(again.body.length, 0, what);
+    }
+    assert.equal((await get('velmira.wasm.br.nothing')).status, 404);
+
+    // The port of a server already running: said so, and no URL printed.
+    const port = new URL(server.url).port;
+    const busy = spawn(process.execPath, [path.join(__dirname, '../../scripts/serve_web.js'), site, port]);
+    let stdout = '';
+    let stderr = '';
+    busy.stdout.on('data', (chunk) => { stdout += chunk; });
+    busy.stderr.on('data', (chunk) => { stderr += chunk; });
+    const status = await new Promise((resolve) => busy.on('close', resolve));
+    assert.equal(status, 1);
+    assert.equal(stdout, '');
+    assert.match(stderr, new RegExp(`port ${port} of 127.0.0.1 is busy`));
+  },
+
+  async '?autostart=0: the poster stands still, fetching and running nothing, until a click or a key'(browser, server) {
+    const native = NativeRun('poster', sampleIssue, []);
+    const starts = {
+      click: (page) => page.click('#start'),
+      'click on the picture': (page) => page.click('#screen'),
+      key: (page) => page.keyboard.press('Space'),
+    };
+    for (const [how, start] of Object.entries(starts)) {
+      const page = await NewPage(browser);
+      const problems = WatchProblems(page);
+      const asked = [];
+      page.on('request', (request) => asked.push(new URL(request.url()).pathname));
+      await page.goto(`${server.url}?autostart=0`);
+      await page.waitForFunction(() => {
+        const pixels = document.getElementById('screen').getContext('2d')
+            .getImageData(0, 0, 320, 200).data;
+        return pixels.some((value, i) => i % 4 !== 3 && value !== 0);
+      });
+      await ExpectPicture(page, native.shots[0], `the poster (${how})`);
+      await sleep(500);
+      assert.ok(!(await page.evaluate(() => window.velmira.running())), `${how}: nothing runs`);
+      assert.deepEqual(asked.filter((name) => !/^\/(index\.html)?$|\.(css|png|webmanifest)$|page\.js$/.test(name)),
+                       [], `${how}: nothing fetched before the start but the page and its poster`);
+      await page.focus('#screen');
+      await page.evaluate(() => {
+        window.firstWait = window.velmira.holdAtNextWait();
+      });
+      await start(page);
+      await page.evaluate(() => window.firstWait);
+      assert.ok(await page.evaluate(() => window.velmira.running()), `${how}: running`);
+      assert.ok(await page.evaluate(() => document.getElementById('start').hidden));
+      await ExpectPicture(page, native.shots[0], `the magazine at its first wait (${how})`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+
+    // An archive's page with two issues embedded: the one clicked runs, the other stays still.
+    const archive = path.join(work, 'archive');
+    fs.mkdirSync(archive);
+    fs.writeFileSync(path.join(archive, 'index.html'),
+                     `<!doctype html><link rel="icon" href="data:,"><iframe src="${server.url}?autostart=0" width="640" ` +
+                     `height="520"></iframe><iframe src="${server.url}?autostart=0" width="640" ` +
+                     'height="520"></iframe>');
+    const host = await StartServer(archive);
+    try {
+      const page = await NewPage(browser);
+      const problems = WatchProblems(page);
+      await page.goto(host.url);
+      const frames = page.frames().filter((frame) => frame !== page.mainFrame());
+      assert.equal(frames.length, 2);
+      for (const frame of frames) await frame.waitForFunction(() => !document.getElementById('start').hidden);
+      await frames[0].evaluate(() => {
+        window.firstWait = window.velmira.holdAtNextWait();
+      });
+      await (await frames[0].$('#start')).click();
+      await frames[0].evaluate(() => window.firstWait);
+      await sleep(300);
+      assert.deepEqual(await Promise.all(frames.map((frame) => frame.evaluate(
+          () => window.velmira.running()))), [true, false]);
+      ExpectNoProblems(problems);
+    } finally {
+      await host.close();
+    }
+  },
+
+  async 'the Content-Security-Policy holds, and markup from a file name, an article or the address stays text'(browser, server) {
+    const kMarkup = '<img src=x onerror=window.hacked=1>';
+    const watch = async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        window.violations = [];
+        document.addEventListener('securitypolicyviolation',
+                                  (event) => window.violations.push(event.violatedDirective));
+      });
+    };
+    const expectSafe = async (page, what) => {
+      assert.deepEqual(await page.evaluate(() => window.violations), [], `${what}: no violation`);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('img, b, script:not([src])').length),
+                   0, `${what}: no element made from the markup`);
+      assert.equal(await page.evaluate(() => window.hacked), undefined, what);
+    };
+
+    // The page's own policy, and the whole page run under it.
+    const page = await NewPage(browser);
+    await watch(page);
+    const problems = WatchProblems(page);
+    await page.goto(server.url);
+    assert.equal(await page.evaluate(() => document.querySelector(
+        'meta[http-equiv="Content-Security-Policy"]').content),
+                 'default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'; ' +
+                 'connect-src \'self\' http: https:; object-src \'none\'; base-uri \'none\'');
+    await page.evaluate(() => window.velmira.holdAtNextWait());
+    await PressKeys(page, ['down', 'enter', 'down', 'enter']);
+    assert.ok(await page.evaluate(() => window.velmira.inArticle()));
+    await page.click('#text-toggle');
+    await page.click('#screenshot');
+    await expectSafe(page, 'the sample issue');
+    ExpectNoProblems(problems);
+
+    // A file whose name is markup, chosen as an issue.
+    const named = path.join(work, 'markup-name');
+    fs.mkdirSync(named);
+    fs.writeFileSync(path.join(named, `${kMarkup}.txt`), 'not an issue\n');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+    await chooser.accept([path.join(named, `${kMarkup}.txt`)]);
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.ok((await page.evaluate(() => document.getElementById('problems').textContent))
+        .includes(`${kMarkup}.txt`), 'the file name shown as it is');
+    await expectSafe(page, 'a file name');
+
+    // An article whose text is markup, and addresses that are.
+    const issue = MakeIssue('markup-article', (name) => name);
+    const article = fs.readFileSync(path.join(issue, 'dow.vel'));
+    // Over the third line's first characters (records of a length byte and
+    // 50 characters), in capitals: the file's small letters are Polish ones.
+    article.write(kMarkup.toUpperCase(), 2 * 51 + 1, 'latin1');
+    fs.writeFileSync(path.join(issue, 'dow.vel'), article);
+    const other = await StartServer(issue, true);
+    try {
+      const inArticle = await NewPage(browser);
+      await watch(inArticle);
+      const articleProblems = WatchProblems(inArticle);
+      await inArticle.goto(`${server.url}?issue=${encodeURIComponent(other.url)}`);
+      await inArticle.evaluate(() => window.velmira.holdAtNextWait());
+      await PressKeys(inArticle, ['down', 'enter', 'down', 'enter']);
+      assert.ok(await inArticle.evaluate(() => window.velmira.inArticle()));
+      assert.ok((await inArticle.evaluate(() => document.getElementById('article-text').textContent))
+          .includes(kMarkup.toUpperCase()), 'the article\'s markup shown as text');
+      await expectSafe(inArticle, 'an article');
+      // The issue's files listed one by one, for saving, and no archive.
+      assert.deepEqual(await inArticle.evaluate(() => [...document.querySelectorAll(
+          '#issue-file-links a')].map((link) => link.textContent)), kIssueFiles);
+      assert.ok(await inArticle.evaluate(() => document.getElementById('save-issue').hidden));
+      ExpectNoProblems(articleProblems);
+    } finally {
+      await other.close();
+    }
+    for (const query of [`?issue=${encodeURIComponent(kMarkup)}`,
+                         `?speed=${encodeURIComponent(kMarkup)}`]) {
+      const address = await NewPage(browser);
+      await watch(address);
+      await address.goto(`${server.url}${query}`);
+      await address.waitForFunction(() => !document.getElementById('problems').hidden);
+      // ?issue= names the folder by its address, where the markup is escaped.
+      const shown = query.startsWith('?issue=') ?
+        new URL(`${kMarkup}/`, server.url).href.replace(/\/$/, '') : kMarkup;
+      assert.ok((await address.evaluate(() => document.getElementById('problems').textContent))
+          .includes(shown), `${query}: the address shown as it is (${shown})`);
+      await expectSafe(address, query);
+      await address.close();
+    }
+  },
+};
+
+RunTests(tests);

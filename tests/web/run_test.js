@@ -1,0 +1,152 @@
+// The run loop against the native program: menus, articles and the end
+// screen give the same pictures, a missing article the same runtime error,
+// a kept reading goes on at the next visit, and a hidden tab runs nothing.
+//   node tests/web/run_test.js VELMIRA SITE_DIR (see page_harness.js)
+'use strict';
+
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const {StartServer} = require('./browser.js');
+const {sampleIssue, sleep, kKeys, NativeRun, MakeIssue, NewPage, OpenPage, ExpectPicture,
+       PressAndCompare, KeyboardPress, ExpectNoProblems, EndText, AsShown, NextWait, HeardMenu,
+       ExpectPictureBelowTitle, RunTests} = require('./page_harness.js');
+
+const tests = {
+  async 'resume: a second visit opens at the last page, then at the last menu entry'(
+      browser, server) {
+    const keys = ['down', 'down', 'enter', 'right'];
+    const native = NativeRun('resume', sampleIssue, [...keys, 'esc', 'down']);
+    const first = await OpenPage(browser, server.url);
+    await PressAndCompare(first.page, keys, {shots: native.shots.slice(0, 5)},
+                          KeyboardPress(first.page));
+    ExpectNoProblems(first.problems);
+    await first.page.close();
+
+    const second = await OpenPage(browser, server.url, null, true);
+    assert.equal(await second.page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    await ExpectPictureBelowTitle(second.page, native.shots[4], 'the second visit');
+    // The reading goes on from there: Esc, Down, and the next visit is at NOWOŚCI.
+    for (const key of ['esc', 'down']) {
+      await second.page.keyboard.press(kKeys[key]);
+      await NextWait(second.page);
+    }
+    ExpectNoProblems(second.problems);
+    await second.page.close();
+    const third = await OpenPage(browser, server.url, null, true);
+    await ExpectPictureBelowTitle(third.page, native.shots[6], 'the third visit');
+    assert.equal((await HeardMenu(third.page)).active, 'NOWOŚCI');
+
+    // "From the beginning" starts afresh, and so does the next visit.
+    await third.page.evaluate(() => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+    await third.page.click('#from-start');
+    await third.page.evaluate(() => window.firstWait);
+    await ExpectPicture(third.page, native.shots[0], 'from the beginning');
+    assert.equal(await third.page.evaluate(() => document.activeElement.id), 'screen');
+    ExpectNoProblems(third.problems);
+    await third.page.close();
+    const fourth = await OpenPage(browser, server.url, null, true);
+    await ExpectPicture(fourth.page, native.shots[0], 'the visit after from the beginning');
+    ExpectNoProblems(fourth.problems);
+  },
+
+  async 'menus: moving, opening a section menu, leaving it'(browser, server) {
+    const keys = ['down', 'enter', 'down', 'down', 'up', 'down', 'enter', 'up', 'up', 'down'];
+    const native = NativeRun('menus', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    assert.ok(await page.evaluate(() => document.getElementById('problems').hidden),
+              'the sample issue has no problems to name');
+    ExpectNoProblems(problems);
+  },
+
+  async 'article: opening, page turns both ways, back to the menu'(browser, server) {
+    const keys = ['down', 'enter', 'down', 'enter', 'right', 'right', 'left', 'right', 'right',
+                  'right', 'left', 'esc'];
+    const native = NativeRun('article', sampleIssue, keys);
+    const {page, problems} = await OpenPage(browser, server.url);
+    await PressAndCompare(page, keys.slice(0, 4), native, KeyboardPress(page));
+    const text = await page.evaluate(() => document.getElementById('article-text').textContent);
+    const source = fs.readFileSync(path.join(__dirname, '../../issue/articles/dow.txt'), 'utf8');
+    assert.equal(text.split('\n')[0], source.split('\n')[0].toUpperCase(),
+                 'the article text begins with the article\'s first line');
+    assert.ok(await page.evaluate(() => window.velmira.inArticle()));
+    const rest = {shots: native.shots.slice(4)};
+    await PressAndCompare(page, keys.slice(4), rest, KeyboardPress(page));
+    assert.ok(!(await page.evaluate(() => window.velmira.inArticle())), 'the article closed');
+    ExpectNoProblems(problems);
+  },
+
+  async 'exit entry: end screen with the console text, then a new start'(browser, server) {
+    const keys = ['down', 'down', 'down', 'down', 'enter'];
+    const native = NativeRun('exit', sampleIssue, keys);
+    assert.equal(native.status, 0);
+    assert.equal(native.shots.length, keys.length, 'the native run ends on the last key');
+    const {page, problems} = await OpenPage(browser, server.url);
+    await PressAndCompare(page, keys, native, KeyboardPress(page));
+    assert.equal(await EndText(page), AsShown(native.stdout));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    await page.evaluate(() => {
+      window.firstWait = window.velmira.holdAtNextWait();
+    });
+    await page.click('#again');
+    await page.evaluate(() => window.firstWait);
+    await ExpectPicture(page, native.shots[0], 'after starting again');
+    ExpectNoProblems(problems);
+  },
+
+  async 'a missing article ends with the runtime error the native program reports'(browser, server) {
+    const issue = MakeIssue('missing', (name) => name, 'dow.vel');
+    const other = await StartServer(issue, true);
+    try {
+      const keys = ['down', 'enter', 'down', 'enter'];
+      const native = NativeRun('missing-native', issue, keys);
+      assert.equal(native.status, 2);
+      const {page, problems} = await OpenPage(browser,
+                                              `${server.url}?issue=${encodeURIComponent(other.url)}`);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      const shown = await EndText(page);
+      assert.ok(shown.startsWith(AsShown(native.stdout)), `end screen: ${shown}`);
+      // The native program's lines on standard error (the issue's problems,
+      // then what the runtime error was) name the folder as the page names it.
+      const pageText = `${await page.evaluate(() => document.getElementById('problems').textContent)}\n${shown}`;
+      const lines = native.stderr.split('\n').filter((text) => text);
+      assert.equal(lines.length, 2, native.stderr);
+      for (const line of lines) {
+        const inPageWords = line.split(issue).join(other.url.replace(/\/$/, ''));
+        assert.ok(pageText.includes(inPageWords), `the page says "${inPageWords}": ${pageText}`);
+      }
+      assert.ok(!(await page.evaluate(() => window.velmira.inArticle())));
+      ExpectNoProblems(problems.filter((line) => !/404/.test(line)));
+    } finally {
+      await other.close();
+    }
+  },
+
+  async 'a hidden tab runs nothing and goes on at the machine\'s pace when shown'(browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    await page.evaluate(() => window.velmira.goOn());
+    await sleep(300);
+    const other = await NewPage(browser);
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden);
+    const hidden = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    await sleep(1500);
+    const stillHidden = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    assert.ok(stillHidden - hidden < 50, `ran ${stillHidden - hidden} ms of emulated time hidden`);
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden);
+    const shown = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    await sleep(1000);
+    const later = await page.evaluate(() => window.velmira.emulatedMilliseconds());
+    // At the machine's pace, not racing to make up the hidden time.
+    assert.ok(later - shown > 500 && later - shown < 1300,
+              `${later - shown} ms of emulated time in 1 s after the tab came back`);
+    await other.close();
+    ExpectNoProblems(problems);
+  },
+};
+
+RunTests(tests);
