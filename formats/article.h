@@ -43,7 +43,8 @@
 //   the lines indented under its text, filled with a hanging indent. A line
 //   of dialogue (opening with — or –) is a paragraph of its own; lines of a
 //   table or a list of keys (opening with |, a term set apart by a tab or
-//   two spaces, g - wybierz) stay lines; a dash never opens a filled line.
+//   two spaces, g - wybierz) stay lines, a term taking the lines under its
+//   text as a list item does; a dash never opens a filled line.
 #pragma once
 
 #include <cstdint>

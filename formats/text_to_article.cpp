@@ -705,31 +705,41 @@ bool ArticleLines(const std::vector<SourceLine>& source, Conversion& conversion,
     if (!codesOf(line, codes)) continue;
     const size_t tabEnd = conversion.tabAfterText;
     const bool listItem = !fenced && StartsWithListMark(line.text);
-    if (fenced || IsEmptyLine(line.text) || (!listItem && IsBlank(line.text.front())) ||
-        (!listItem && IsTableLine(line.text, codes, tabEnd))) {
+    // A term and its text (an option list's line) takes, as a list item
+    // does, the lines under its text.
+    const size_t term = fenced || listItem ? 0 : TermColumn(codes, tabEnd);
+    if (fenced || IsEmptyLine(line.text) ||
+        (!listItem && term == 0 &&
+         (IsBlank(line.text.front()) || IsTableLine(line.text, codes, tabEnd)))) {
       wrap(codes, fenced ? LeadingSpaces(codes) : HangingOf(codes, tabEnd), line.number);
       continue;
     }
-    // A paragraph, or a list item with its continuation lines; a line of
-    // dialogue is a paragraph of its own.
-    size_t hanging = 0;
+    // A paragraph, or a list item or term with its continuation lines; a
+    // line of dialogue is a paragraph of its own.
+    size_t hanging = term;
     if (listItem) {
       hanging = LeadingSpaces(codes);
       while (hanging < codes.size() && !IsSpace(codes[hanging])) ++hanging;
       while (hanging < codes.size() && IsSpace(codes[hanging])) ++hanging;
     }
+    const bool hangs = listItem || term > 0;
     const size_t indent = LeadingSpaces(codes);
     const bool dialogue = StartsDialogue(line.text);
     std::vector<Origin> origins = {{0, line.number, 1}};
     while (!dialogue && i < source.size()) {
       // A paragraph takes the lines up to an empty, indented, marked,
-      // dialogue or table one; a list item those indented under its text.
+      // dialogue or table one; a list item those indented under its text,
+      // a term those indented to its text's column or a little further.
       const std::string_view next = source[i].text;
       if (IsEmptyLine(next) || IsFence(next) || StartsWithListMark(next) || StartsDialogue(next)) {
         break;
       }
       const size_t nextIndent = IndentOf(next);
-      if (listItem ? nextIndent <= indent || nextIndent > hanging : nextIndent > 0) break;
+      if (listItem && (nextIndent <= indent || nextIndent > hanging)) break;
+      if (term > 0 && (nextIndent <= indent || nextIndent + 2 < term || nextIndent > term + 4)) {
+        break;
+      }
+      if (!hangs && nextIndent > 0) break;
       Line more;
       if (!codesOf(source[i], more)) {
         ++i;

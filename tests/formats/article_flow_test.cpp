@@ -196,6 +196,20 @@ TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
                           }));
 }
 
+// An option list's term takes the lines under its text, filled under it.
+TEST(ArticleFlow, ATermTakesTheLinesUnderItsText) {
+  const Converted flowed = Flow(
+      "  -b              pominięcie katalogu domowego i powłoki użytkownika w\n"
+      "                  formacie szczegółowym\n"
+      "  -h              pominięcie projektu\n");
+  EXPECT_EQ(flowed.lines, (std::vector<std::string>{
+                              "  -B              POMINIĘCIE KATALOGU DOMOWEGO",
+                              "                  I POWŁOKI UŻYTKOWNIKA W FORMACIE",
+                              "                  SZCZEGÓŁOWYM",
+                              "  -H              POMINIĘCIE PROJEKTU",
+                          }));
+}
+
 // Text lines that an editor wrapped at 72 or 80 columns: most of them wrap
 // again, which flowing text would fill; a paragraph written as one line
 // wraps as flowing text would, and is not told of.
