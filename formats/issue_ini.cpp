@@ -206,12 +206,12 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-// The known key of section nearest to key, when it is near enough to be a
-// slip of the keyboard; else empty.
-std::string NearestKey(Section section, const std::string& key) {
+// The known key nearest to key, when it is near enough to be a slip of the
+// keyboard; else empty.
+std::string Nearest(const std::string& key, const std::vector<std::string>& knownKeys) {
   std::string nearest;
   size_t best = key.size() <= 4 ? 1 : 2;
-  for (const std::string& known : KeyListOf(section)) {
+  for (const std::string& known : knownKeys) {
     const size_t distance = EditDistance(key, known);
     if (distance <= best && (nearest.empty() || distance < best)) {
       nearest = known;
@@ -219,6 +219,10 @@ std::string NearestKey(Section section, const std::string& key) {
     }
   }
   return nearest;
+}
+
+std::string NearestKey(Section section, const std::string& key) {
+  return Nearest(key, KeyListOf(section));
 }
 
 }  // namespace
@@ -315,10 +319,15 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
                 : name == "encoding" ? Section::Encoding
                                      : Section::Unknown;
       if (section == Section::Unknown) {
-        problem(Format(Tr("unknown section [%s] (there are [titles], [menus], [text] and "
-                          "[encoding]); its lines are not read"),
-                       std::string(line.substr(1, line.size() - 2)).c_str()),
-                true);
+        std::string message =
+            Format(Tr("unknown section [%s] (there are [titles], [menus], [text] and "
+                      "[encoding]); its lines are not read"),
+                   std::string(line.substr(1, line.size() - 2)).c_str());
+        if (const std::string nearest = Nearest(name, {"titles", "menus", "text", "encoding"});
+            !nearest.empty()) {
+          message += "; " + Format(Tr("did you mean %s?"), ("[" + nearest + "]").c_str());
+        }
+        problem(std::move(message), true);
       }
       continue;
     }

@@ -104,6 +104,10 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
        "unknown section [sounds] (there are [titles], [menus], [text] and [encoding]); its lines "
        "are not read",
        true},
+      {"[titels]\nmk2 = X", 2,
+       "unknown section [titels] (there are [titles], [menus], [text] and [encoding]); its lines "
+       "are not read; did you mean [titles]?",
+       true},
       {"name = M", 2, "name given again; this line's value is used", true},
   };
   const IssueSettings sample = SampleIssueSettings();
