@@ -607,18 +607,28 @@ bool StartsDialogue(std::string_view text) {
   return false;
 }
 
-// A line of a table or a list of keys, kept as it is: it opens with | (a
-// table's frame), or is a key of one to three characters, a dash and its
-// meaning (g - wybierz skrawek), or has a term set apart from its text by a
-// tab or two spaces (TermColumn).
-bool IsTableLine(std::string_view text, const Line& codes, size_t tabEnd) {
-  size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  text.remove_prefix(start);
-  if (text.starts_with('|')) return true;
+std::string_view WithoutIndent(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// A key of one to three characters, a dash and its meaning (g - wybierz).
+bool IsKeyLine(std::string_view text) {
+  text = WithoutIndent(text);
   const size_t key = text.find(' ');
-  if (key != std::string_view::npos && key >= 1 && key <= 3 &&
-      text.substr(key).starts_with(" - ") && !StartsWithListMark(text)) {
+  return key != std::string_view::npos && key >= 1 && key <= 3 &&
+         text.substr(key).starts_with(" - ") && !StartsWithListMark(text);
+}
+
+// A line of a table or a list of keys, kept as it is: it opens with | (a
+// table's frame), or is a key line beside another (one alone is prose:
+// "Tak - odparł"), or has a term set apart from its text by a tab or two
+// spaces (TermColumn). codes and tabEnd: the line's, converted.
+bool IsTableLine(const std::vector<SourceLine>& source, size_t i, const Line& codes,
+                 size_t tabEnd) {
+  if (WithoutIndent(source[i].text).starts_with('|')) return true;
+  if (IsKeyLine(source[i].text) && ((i > 0 && IsKeyLine(source[i - 1].text)) ||
+                                    (i + 1 < source.size() && IsKeyLine(source[i + 1].text)))) {
     return true;
   }
   return TermColumn(codes, tabEnd) > 0;
@@ -710,7 +720,7 @@ bool ArticleLines(const std::vector<SourceLine>& source, Conversion& conversion,
     const size_t term = fenced || listItem ? 0 : TermColumn(codes, tabEnd);
     if (fenced || IsEmptyLine(line.text) ||
         (!listItem && term == 0 &&
-         (IsBlank(line.text.front()) || IsTableLine(line.text, codes, tabEnd)))) {
+         (IsBlank(line.text.front()) || IsTableLine(source, i - 1, codes, tabEnd)))) {
       wrap(codes, fenced ? LeadingSpaces(codes) : HangingOf(codes, tabEnd), line.number);
       continue;
     }
@@ -745,7 +755,7 @@ bool ArticleLines(const std::vector<SourceLine>& source, Conversion& conversion,
         ++i;
         continue;
       }
-      if (!listItem && IsTableLine(next, more, conversion.tabAfterText)) break;
+      if (!listItem && IsTableLine(source, i, more, conversion.tabAfterText)) break;
       AppendJoined(codes, more, source[i].number, origins);
       ++i;
     }

@@ -181,7 +181,10 @@ TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
       "q - wyjdź\n"
       "| Stan: gotowy |\n"
       "Nazwa     Rozmiar\n"
-      "Ala ma kota, a kot ma Alę, i tak to już jest od lat \u2014 mówią wszyscy.\n");
+      "Ala ma kota, a kot ma Alę, i tak to już jest od lat \u2014 mówią wszyscy.\n"
+      "\n"
+      "Zapytany, czy wróci,\n"
+      "tak - odparł krótko.\n");
   EXPECT_EQ(flowed.lines, (std::vector<std::string>{
                               "- DZIEŃ DOBRY - POWIEDZIAŁ.",
                               "- DZIEŃ DOBRY - ODPOWIEDZIAŁA PANI DOMU, KTÓRA",
@@ -193,6 +196,8 @@ TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
                               "NAZWA     ROZMIAR",
                               "ALA MA KOTA, A KOT MA ALĘ, I TAK TO JUŻ JEST OD",
                               "LAT - MÓWIĄ WSZYSCY.",
+                              "",
+                              "ZAPYTANY, CZY WRÓCI, TAK - ODPARŁ KRÓTKO.",
                           }));
 }
 
