@@ -527,8 +527,9 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks,
 // A term's text column: a line that starts with a term (an option, a name,
 // a table's first column) set apart from its text by a tab or two spaces or
 // more has its text go on under that column when it wraps (-a  Oznaczenie,
-// BASH_VERSION<tab>Informacja). Two spaces after a sentence's end are no
-// column. 0 for a line with none; tabEnd is where a tab after text ended.
+// BASH_VERSION<tab>Informacja, Stan:  gotowy). Two spaces after a
+// sentence's end (. ! ? ; ,) are no column. 0 for a line with none; tabEnd
+// is where a tab after text ended.
 size_t TermColumn(const Line& codes, size_t tabEnd) {
   size_t i = LeadingSpaces(codes);
   while (i < codes.size()) {
@@ -541,7 +542,7 @@ size_t TermColumn(const Line& codes, size_t tabEnd) {
     if (gapEnd - i >= 2 || (tabEnd > i && tabEnd <= gapEnd)) {
       const uint8_t last = codes[i - 1];
       const bool sentenceEnd =
-          std::string_view(".!?:;,").find(static_cast<char>(last)) != std::string_view::npos;
+          std::string_view(".!?;,").find(static_cast<char>(last)) != std::string_view::npos;
       if (gapEnd == codes.size() || sentenceEnd || gapEnd + kLeastRoom > kArticleLineChars) {
         return 0;
       }

@@ -181,6 +181,7 @@ TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
       "q - wyjdź\n"
       "| Stan: gotowy |\n"
       "Nazwa     Rozmiar\n"
+      "Stan:   gotowy\n"
       "Ala ma kota, a kot ma Alę, i tak to już jest od lat \u2014 mówią wszyscy.\n"
       "\n"
       "Zapytany, czy wróci,\n"
@@ -194,6 +195,7 @@ TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
                               "Q - WYJDŹ",
                               "| STAN: GOTOWY |",
                               "NAZWA     ROZMIAR",
+                              "STAN:   GOTOWY",
                               "ALA MA KOTA, A KOT MA ALĘ, I TAK TO JUŻ JEST OD",
                               "LAT - MÓWIĄ WSZYSCY.",
                               "",
