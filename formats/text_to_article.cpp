@@ -405,11 +405,6 @@ std::string WordText(const Line& text, size_t start, size_t end) {
 // The least room a wrapped line's text is given beside its indent.
 constexpr size_t kLeastRoom = 10;
 
-// Splits a line into pieces of at most 50 characters at spaces, the spaces
-// at a break dropped. The line's indent starts the first piece, hanging
-// spaces the others; an indent that leaves its first word no room is cut to
-// fit, and a word longer than 50 is broken after a / - or . where it can.
-// With Polish breaks a one-letter word never ends a piece.
 // Where the codes of a line came from: the codes from start on are those
 // of the source line's characters from column on.
 struct Origin {
@@ -427,6 +422,13 @@ Origin OriginOf(const std::vector<Origin>& origins, size_t at) {
   return {at, found.line, found.column + (at - found.start)};
 }
 
+// Splits a line into pieces of at most 50 characters at spaces, the spaces
+// at a break dropped. The line's indent starts the first piece, hanging
+// spaces the others; an indent that leaves its first word no room is cut to
+// fit, and a word longer than 50 is broken after a / - . ; or , where it
+// can. With Polish breaks neither a one-letter word ends a piece nor a
+// dash alone opens one. origins: where the line's codes came from, for
+// the messages.
 std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks,
                            const std::vector<Origin>& origins, std::vector<std::string>& warnings) {
   const size_t lineNumber = origins.front().line;
@@ -468,7 +470,7 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks,
     const size_t room = limit - lead;
     size_t end = 0;
     if (word > room) {
-      // A word longer than the line: after the last / - or . that leaves
+      // A word longer than the line: after the last / - . ; or , that leaves
       // something on the line, else at the line's end.
       for (size_t i = pos + room - 1; i > pos; --i) {
         if (text[i] == '/' || text[i] == '-' || text[i] == '.' || text[i] == ';' ||
@@ -501,7 +503,7 @@ std::vector<Line> WrapLine(const Line& line, size_t hanging, bool polishBreaks,
     // line: it goes down with the word before it.
     const auto dashNext = [&](size_t at) {
       while (at < text.size() && IsSpace(text[at])) ++at;
-      return at + 1 <= text.size() && at < text.size() && text[at] == '-' &&
+      return at < text.size() && text[at] == '-' &&
              (at + 1 == text.size() || IsSpace(text[at + 1]));
     };
     while (polishBreaks && end > pos + 1 &&
@@ -598,7 +600,8 @@ bool StartsWithListMark(std::string_view text) {
   return mark < text.size() && IsBlank(text[mark]);
 }
 
-// A line of dialogue: it opens with a dash (— – or -) and a blank.
+// A line of dialogue: it opens with a dash (— or –; a - is a list mark)
+// and a blank.
 bool StartsDialogue(std::string_view text) {
   for (const std::string_view dash : {"\u2014", "\u2013"}) {
     if (text.starts_with(dash) && text.size() > dash.size() && IsBlank(text[dash.size()])) {

@@ -1,6 +1,7 @@
 #include "host/text/text_encoding.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "host/text/code_page_437.h"
 #include "host/text/format.h"
@@ -150,10 +151,8 @@ bool IsNasalVowel(char32_t c) {
 }
 
 bool IsVowelBeforeNoNasal(char32_t c) {
-  for (char32_t vowel : U"aeouyAEOUYóÓ") {
-    if (c == vowel) return true;
-  }
-  return IsNasalVowel(c);
+  return std::u32string_view(U"aeouyAEOUYóÓ").find(c) != std::u32string_view::npos ||
+         IsNasalVowel(c);
 }
 
 // How well a reading of 8-bit text fits Polish: each Polish letter counts by
