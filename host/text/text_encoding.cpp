@@ -234,6 +234,20 @@ std::string WideToUtf8(std::string_view bytes, int unit, bool bigEndian) {
   return utf8;
 }
 
+// Text in UTF-16 without a byte order mark: NUL bytes (the high half of
+// ASCII characters) in at least half the code units on the one side and
+// none on the other; bigEndian tells which side.
+bool LooksLikeUtf16(std::string_view bytes, bool& bigEndian) {
+  if (bytes.size() < 4 || bytes.size() % 2 != 0) return false;
+  size_t zeros[2] = {0, 0};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0) ++zeros[i % 2];
+  }
+  const size_t units = bytes.size() / 2;
+  bigEndian = zeros[0] > zeros[1];
+  return zeros[bigEndian ? 0 : 1] * 2 >= units && zeros[bigEndian ? 1 : 0] == 0;
+}
+
 // Bytes of UTF-8 with few bytes that are not: more characters of two bytes
 // or more than bytes that are not UTF-8 (one wrong byte in a UTF-8 text is a
 // fault of that place, not a sign of a code page).
@@ -326,6 +340,11 @@ DecodedText DecodeText(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     decoded.encoding = TextEncoding::Utf16;
     decoded.utf8 = DecodeTextAs(bytes, TextEncoding::Utf16);
+    return decoded;
+  }
+  if (bool bigEndian = false; LooksLikeUtf16(bytes, bigEndian)) {
+    decoded.encoding = TextEncoding::Utf16;
+    decoded.utf8 = WideToUtf8(bytes, 2, bigEndian);
     return decoded;
   }
   if (LooksLikeUtf8(bytes)) {

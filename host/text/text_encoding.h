@@ -1,5 +1,5 @@
 // Text files in the encodings editors save them in: UTF-8, UTF-16 and UTF-32
-// with a byte order mark, and the 8-bit code pages Polish text was written
+// with a byte order mark (or UTF-16 without one), and the 8-bit code pages Polish text was written
 // in (Windows-1250, ISO-8859-2, the DOS code pages 852 and Mazovia), read as
 // UTF-8. Without a byte order mark a file that is not UTF-8 is read in the
 // code page whose reading gives the most plausible Polish letters.
@@ -27,8 +27,9 @@ struct DecodedText {
   TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// bytes as UTF-8: a byte order mark decides UTF-8, UTF-16 or UTF-32; UTF-8
-// (bytes that are not UTF-8 only here and there in it) stays as it is; else
+// bytes as UTF-8: a byte order mark decides UTF-8, UTF-16 or UTF-32; text
+// whose every other byte is mostly NUL is UTF-16 without one; UTF-8 (bytes
+// that are not UTF-8 only here and there in it) stays as it is; else
 // the code page whose Polish letters fit best. Bytes that are not UTF-8 in
 // UTF-8 text, and code units that are no character, stay for the reader of
 // the text to find (as bytes that are not UTF-8).

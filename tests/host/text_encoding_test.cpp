@@ -110,6 +110,9 @@ TEST(TextEncoding, KeepsUtf8AndReadsByteOrderMarks) {
       {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\U0001F600", TextEncoding::Utf16},
       {std::string("\xFF\xFE\x00\xD8\x41", 5), "\uFFFD\uFFFD", TextEncoding::Utf16},
       {std::string("\xFF\xFE\0\0\x7C\x01\0\0", 8), "ż", TextEncoding::Utf32},
+      // UTF-16 without a byte order mark, either way round.
+      {std::string("\x7C\x01w\0 \0\x05\x01", 8), "żw ą", TextEncoding::Utf16},
+      {std::string("\x01\x7C\0w\0 \x01\x05", 8), "żw ą", TextEncoding::Utf16},
       {"a\xb9"
        "b \xbf\xf3\xb3\xe6",
        "aąb żółć", TextEncoding::Windows1250},
