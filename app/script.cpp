@@ -193,6 +193,8 @@ bool ScriptLineParser::Parse(std::string_view line, bool& isStep, ScriptStep& st
                              ScriptError& error) {
   ++lineNumber_;
   isStep = false;
+  // A byte-order mark an editor put before the first line is no part of it.
+  if (lineNumber_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
   if (line.size() > kLongestScriptLine) {
     error = {lineNumber_,
              host::Format(host::Tr("the line is longer than %zu bytes"), kLongestScriptLine)};

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "frontends/headless/script_steps.h"
+#include "host/files/line_reader.h"
 
 namespace velmira::app {
 
-// The longest line a script may hold, in bytes without its line feed.
-constexpr size_t kLongestScriptLine = 4096;
+// The longest line a script may hold, in bytes without its line feed: the
+// longest any line read from a descriptor may be.
+constexpr size_t kLongestScriptLine = host::kLongestLine;
 
 // Parses a script a line at a time, as its lines arrive, keeping what a line
 // depends on of the lines before it (the capture running).

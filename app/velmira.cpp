@@ -19,13 +19,16 @@
 #include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
+#include "frontends/window/console_font.h"
 #include "frontends/window/window.h"
 #include "host/files/file_bytes.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "screen/screen.h"
 #include "shell/magazine.h"
 
 namespace velmira::app {
@@ -101,7 +104,10 @@ bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& er
   if (ini.found) issue.start = StartParametersOf(ini.settings);
   issue.settings = ini.settings;
   issue.readingFile = ReadingFileFor(issue.folder);
-  for (const std::string& problem : issue.problems) std::cerr << "velmira: " << problem << "\n";
+  // A dropped name is anyone's: what it holds must not reach the terminal as control characters.
+  for (const std::string& problem : issue.problems) {
+    std::cerr << "velmira: " << WithControlsShown(problem) << "\n";
+  }
   return true;
 }
 
@@ -151,6 +157,8 @@ int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& proble
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
   window.checkIssue = CheckIssueToRun;
+  // Without the console font the window writes in the magazine's own.
+  SetFallbackGlyphs(screen::Font);
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
   if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {
@@ -212,6 +220,8 @@ int RunVelmira(int argc, const char* const* argv) {
   const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
   ScriptFile file;
   if (!file.Open(commandLine.scriptFile, error)) {
+    // A stop signal while a pipe by name waits for its writer.
+    if (StopSignal() != 0) return StoppedStatus();
     std::cerr << "velmira: --script: "
               << (fromStandardInput
                       ? host::Format(host::Tr("cannot read standard input: %s"), error.c_str())

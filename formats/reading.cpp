@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "host/files/file_bytes.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/file_formats.h"
 
 namespace velmira::formats {
@@ -165,6 +167,24 @@ std::string ReadingFileFor(const std::string& folder) {
   uint64_t hash = kFnvOffset;
   Mix(hash, path.data(), path.size());
   return base + "/velmira/reading-" + Hex(hash) + ".txt";
+}
+
+std::string ReadKeptReading(const std::string& path, std::string& warning) {
+  warning.clear();
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  if (error) return {};
+  if (size > kLargestReading) {
+    warning = Format(Tr("%s: %llu bytes; a kept reading holds %s at most, so the issue opens at "
+                        "its beginning"),
+                     path.c_str(), static_cast<unsigned long long>(size),
+                     SizeInWords(kLargestReading).c_str());
+    return {};
+  }
+  std::vector<uint8_t> bytes;
+  std::string unread;
+  if (!ReadFileBytes(path, bytes, unread, FileKinds::RegularOnly, kLargestReading)) return {};
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace velmira::formats

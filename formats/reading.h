@@ -8,6 +8,7 @@
 // the issue's files by their content, so a changed issue starts afresh.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,5 +70,14 @@ class Reading {
 // $XDG_STATE_HOME/velmira (~/.local/state/velmira), named by the folder's
 // path; "" when neither is set.
 std::string ReadingFileFor(const std::string& folder);
+
+// Hours of reading keep a few KiB; a larger file is none of ours, or one
+// whose replay would keep the window from opening for minutes.
+constexpr size_t kLargestReading = 256 * 1024;
+
+// The kept reading in path, for Reading::Begin; "" when there is none or it
+// cannot be read. One over kLargestReading is not read: warning then says
+// so, naming the file, and the issue opens at its beginning.
+std::string ReadKeptReading(const std::string& path, std::string& warning);
 
 }  // namespace velmira::formats

@@ -36,6 +36,7 @@
 #include "host/gif/display_capture.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -278,10 +279,13 @@ void WindowFrontEnd::Dropped(const std::string& path) {
   IssueToRun issue;
   std::string error;
   if (!options_.checkIssue) {
-    ShowMessage(Format(Tr("not read: %s (drops are not taken here)"), path.c_str()));
+    ShowMessage(
+        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str()));
     return;
   }
   if (!options_.checkIssue(path, issue, error)) {
+    // The name is anyone's: its control characters must not reach the terminal.
+    error = WithControlsShown(error);
     std::fprintf(stderr, "velmira: %s\n", error.c_str());
     ShowMessage(error);
     return;
@@ -341,8 +345,6 @@ void WindowFrontEnd::PressPointerKeys() {
 }
 
 void WindowFrontEnd::BeginReading(const std::string& folder) {
-  std::vector<uint8_t> bytes;
-  std::string unread;
   if (std::exchange(goOn_, false)) {
     reading_.GoOnFor(IssueContentDigest(folder));
     return;
@@ -351,8 +353,13 @@ void WindowFrontEnd::BeginReading(const std::string& folder) {
     reading_ = Reading{};  // kept in memory only, for a preview's new builds
     return;
   }
-  if (options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) bytes.clear();
-  reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
+  std::string warning;
+  const std::string text = options_.fresh ? "" : ReadKeptReading(readingFile_, warning);
+  if (!warning.empty()) {
+    std::fprintf(stderr, "velmira: %s\n", warning.c_str());
+    ShowMessage(warning);
+  }
+  reading_.Begin(IssueContentDigest(folder), text);
 }
 
 // The reading as it stands, written whole; one that ended is removed. A
@@ -645,6 +652,10 @@ bool WindowFrontEnd::Open(std::string& error) {
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   x_.Open(window_);
+  x_.EndRunOnLoss([this] {
+    window::SaveRunningCapture(capture_);
+    SaveReading();
+  });
   if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
   pacing_.SetDisplayRate(DisplayRefreshRate());

@@ -81,6 +81,25 @@ TEST(ParseScript, EmptyAndCommentOnlyScriptsHaveNoSteps) {
   EXPECT_EQ(Parsed("idle").steps.size(), 1u);  // no line end after the last step
 }
 
+// An editor may begin a UTF-8 file with a byte-order mark: it is no part of
+// the first line, and anywhere else it is a stray character as any other.
+TEST(ParseScript, AByteOrderMarkBeginningTheScriptIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Script script = Parsed(mark + "idle\ntype A\n");
+  ASSERT_EQ(script.steps.size(), 2u);
+  EXPECT_EQ(script.steps[0].kind, StepKind::Idle);
+  EXPECT_TRUE(Parsed(mark + "# only a comment\n").steps.empty());
+  EXPECT_TRUE(Parsed(mark).steps.empty());
+  ScriptError error;
+  EXPECT_FALSE(ParseScript("idle\n" + mark + "idle", script, error));
+  EXPECT_EQ(error.line, 2);
+  ScriptLineParser parser;
+  ScriptStep step;
+  bool isStep = false;
+  ASSERT_TRUE(parser.Parse(mark + "wait 1s", isStep, step, error)) << error.message;
+  EXPECT_EQ(step.kind, StepKind::Wait);
+}
+
 TEST(ParseScript, TimesAreExact) {
   struct Case {
     const char* text;

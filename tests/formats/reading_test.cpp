@@ -140,6 +140,30 @@ TEST(Reading, KeptUnderXdgStateHomeByTheFoldersPath) {
     unsetenv("XDG_STATE_HOME");
 }
 
+// A kept reading is read only up to what hours of reading make: a larger
+// file is named and the issue opens at its beginning.
+TEST(Reading, AKeptReadingOverItsLimitIsNamedAndNotRead) {
+  TempFolder folder;
+  const std::string path = folder / "reading.txt";
+  std::string warning = "earlier";
+  EXPECT_EQ(ReadKeptReading(path, warning), "");
+  EXPECT_EQ(warning, "") << "no reading kept: nothing to say";
+  const std::string kept = "velmira reading 1\nissue 0123456789abcdef\n1c 50\n";
+  WriteBytes(path, std::vector<uint8_t>(kept.begin(), kept.end()));
+  EXPECT_EQ(ReadKeptReading(path, warning), kept);
+  EXPECT_EQ(warning, "");
+  std::string large = kept;
+  large.resize(kLargestReading, '\n');
+  WriteBytes(path, std::vector<uint8_t>(large.begin(), large.end()));
+  EXPECT_EQ(ReadKeptReading(path, warning), large) << "the largest is read";
+  large += "\n";
+  WriteBytes(path, std::vector<uint8_t>(large.begin(), large.end()));
+  EXPECT_EQ(ReadKeptReading(path, warning), "");
+  EXPECT_EQ(warning, path +
+                         ": 262145 bytes; a kept reading holds 256 KiB at most, so the issue "
+                         "opens at its beginning");
+}
+
 TEST(PlaceWords, TitlesNameTheIssueThenTheMenuOrTheArticleAndPage) {
   IssueSettings words = SampleIssueSettings();
   ProgramPlace menu;

@@ -1,8 +1,8 @@
 // The issue.ini parser on any text: every problem names a line of the text
-// (or the file, for the encoding it was read in), every setting it keeps can
-// be used (titles fit the font and the header, the farewell one line, the
-// text read as lines or flow), and the text it writes for them reads back
-// the same.
+// (or the file: the encoding it was read in, the one counting those after
+// the twentieth), none past the 1000th, every setting it keeps can be used
+// (titles fit the font and the header, the farewell one line, the text read
+// as lines or flow), and the text it writes for them reads back the same.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -56,9 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::vector<IssueIniProblem> problems;
   const IssueSettings settings = ParseIssueIni(text, problems);
-  for (const IssueIniProblem& problem : problems) {
-    FUZZ_CHECK((problem.line >= 1 || problem.warning) && problem.line <= lines,
-               "problem on line %zu of %zu", problem.line, lines);
+  // The encoding it was read in when not UTF-8, twenty problems, one
+  // counting the rest (of no line), and one for lines past the 1000th, at
+  // most.
+  const size_t first =
+      !problems.empty() && problems[0].line == 0 && problems[0].message.starts_with("read as ") ? 1
+                                                                                                : 0;
+  FUZZ_CHECK(problems.size() <= 22 + first, "%zu problems", problems.size());
+  for (size_t i = first; i < problems.size(); ++i) {
+    const IssueIniProblem& problem = problems[i];
+    if (problem.line == 0) {
+      FUZZ_CHECK(i == 20 + first && (problem.message.ends_with("more problem") ||
+                                     problem.message.ends_with("more problems")),
+                 "problem %zu of no line: %s", i, problem.message.c_str());
+      continue;
+    }
+    FUZZ_CHECK(problem.line <= lines && problem.line <= 1001, "problem on line %zu of %zu",
+               problem.line, lines);
+    FUZZ_CHECK(problem.line < 1001 || i + 1 == problems.size(), "the cut is not the last problem");
     FUZZ_CHECK(!problem.message.empty(), "problem on line %zu says nothing", problem.line);
   }
   FUZZ_CHECK(Columns(settings.farewell) <= kFarewellMaxChars, "farewell too long");

@@ -79,3 +79,20 @@ sleep 1.5
 title_is "Velmira #1 — MENU GŁÓWNE"
 close_window
 echo "ok: a changed issue and a reading that ended at the exit entry start afresh"
+
+# A kept reading larger than hours of reading make is named and not read:
+# the issue opens at its beginning.
+start_velmira --scale 1 "$work/issue"
+title_is "Velmira #1 — MENU GŁÓWNE"
+press Return
+title_is "Velmira #1 — ARTYKUŁY"
+close_window
+reading=$(ls "$XDG_STATE_HOME"/velmira/reading-*.txt)
+head -c 300000 /dev/zero | tr '\0' '\n' >>"$reading"
+size=$(stat -c %s "$reading")
+start_velmira --scale 1 "$work/issue"
+title_is "Velmira #1 — MENU GŁÓWNE"
+grep -qxF "velmira: $reading: $size bytes; a kept reading holds 256 KiB at most, so the issue \
+opens at its beginning" "$work/err" || fail "a reading too large was not named"
+close_window
+echo "ok: a kept reading over 256 KiB is named and the issue opens at its beginning"
