@@ -1,5 +1,6 @@
 #include "tools/issue/edition_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <kainjow/mustache.hpp>
 #include <nlohmann/json.hpp>
@@ -36,7 +37,7 @@ const TemplateFields kTemplates[] = {
     {"menu.html", {"name", "id", "screen", "entries", "title", "leadsTo"}},
     {"article.html",
      {"title", "file", "count", "several", "pages", "number", "picture", "text", "previous", "next",
-      "menuPage", "menuName"}},
+      "menuPage", "menuName", "reader"}},
     {"screen.html",
      {"name", "picture", "entries", "title", "leadsTo", "left", "top", "width", "height"}},
     {"contents.html", {"items", "title", "page", "sub", "several", "pages", "number"}},
@@ -132,6 +133,18 @@ class FieldsOf : public mustache::context<std::string> {
   mutable std::string unknown_;
 };
 
+// The live web page at a place: webUrl with at=PLACE added to its query
+// (an ?issue= it has kept), before any #fragment.
+std::string AtPlace(const std::string& webUrl, const std::string& place) {
+  const size_t fragment = std::min(webUrl.find('#'), webUrl.size());
+  std::string url = webUrl.substr(0, fragment);
+  const char joint = url.find('?') == std::string::npos         ? '?'
+                     : url.ends_with('?') || url.ends_with('&') ? '\0'
+                                                                : '&';
+  if (joint != '\0') url += joint;
+  return url + "at=" + place + webUrl.substr(fragment);
+}
+
 class Renderer {
  public:
   Renderer(const Edition& edition, const EditionTemplates& templates, const std::string& webUrl)
@@ -196,7 +209,12 @@ class Renderer {
           {"previous",
            number > 1 ? mustache::data(std::to_string(number - 1)) : mustache::data(false)},
           {"next",
-           number < count ? mustache::data(std::to_string(number + 1)) : mustache::data(false)}});
+           number < count ? mustache::data(std::to_string(number + 1)) : mustache::data(false)},
+          // The web page opened at this page, with --web.
+          {"reader",
+           webUrl_.empty()
+               ? mustache::data(false)
+               : mustache::data(AtPlace(webUrl_, article.stem + ":" + std::to_string(number)))}});
     }
     mustache::object data{
         {"title", article.title},      {"file", article.file}, {"count", std::to_string(count)},
