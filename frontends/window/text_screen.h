@@ -40,6 +40,10 @@ class TextScreen {
   // farewell) shows as the UTF-8 it is, a combining mark joined to its
   // letter, as standard output shows it.
   void WriteConsole(std::string_view bytes, std::string_view utf8Tail = {});
+  // UTF-8 text from the start of the row after the cursor's (its own row when
+  // the cursor is at its start), wrapped at spaces and scrolling as the
+  // console does.
+  void WriteLines(std::string_view utf8, uint8_t colour);
   // UTF-8 text at (column, row), cut at the right edge.
   void Put(int column, int row, std::string_view utf8, uint8_t colour);
   // Every cell of row in colour, blank.
