@@ -8,6 +8,7 @@
 #include "formats/issue_check.h"
 #include "formats/typography.h"
 #include "host/files/file_bytes.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/text_encoding.h"
 #include "host/text/translation.h"
@@ -31,14 +32,6 @@ namespace {
 // dropped file of another kind, say), and is read no further.
 constexpr size_t kMostIssueIniLines = 1000;
 constexpr size_t kMostIssueIniProblems = 20;
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -69,30 +62,30 @@ bool CountColumns(std::string_view value, size_t& count, std::string& error) {
 enum class Section { Top, Titles, Menus, Text, Encoding, Unknown };
 
 // Where a key of a section is kept, or null for a key the section lacks.
-std::string* SettingOf(IssueSettings& settings, Section section, const std::string& key) {
+std::string* FieldOf(IssueWords& words, Section section, const std::string& key) {
   const size_t article = IssueArticleNumber(key);
   switch (section) {
     case Section::Top:
-      if (key == "name") return &settings.name;
-      if (key == "date") return &settings.date;
-      if (key == "text") return &settings.text;
-      if (key == "encoding") return &settings.encoding;
-      if (key == "farewell") return &settings.farewell;
+      if (key == "name") return &words.name;
+      if (key == "date") return &words.date;
+      if (key == "text") return &words.text;
+      if (key == "encoding") return &words.encoding;
+      if (key == "farewell") return &words.farewell;
       break;
     case Section::Titles:
-      if (article < kIssueArticleCount) return &settings.titles[article];
+      if (article < kIssueArticleCount) return &words.titles[article];
       break;
     case Section::Text:
-      if (article < kIssueArticleCount) return &settings.articleTexts[article];
+      if (article < kIssueArticleCount) return &words.articleTexts[article];
       break;
     case Section::Encoding:
-      if (article < kIssueArticleCount) return &settings.articleEncodings[article];
+      if (article < kIssueArticleCount) return &words.articleEncodings[article];
       break;
     case Section::Menus:
-      if (key == "first") return &settings.firstMenu;
-      if (key == "second") return &settings.secondMenu;
-      if (key == "review") return &settings.reviewMenu;
-      if (key == "leave") return &settings.leaveEntry;
+      if (key == "first") return &words.firstMenu;
+      if (key == "second") return &words.secondMenu;
+      if (key == "review") return &words.reviewMenu;
+      if (key == "leave") return &words.leaveEntry;
       break;
     case Section::Unknown:
       break;
@@ -132,7 +125,7 @@ std::string ValueProblem(Section section, const std::string& key, std::string_vi
     return Format(Tr("%zu columns; the farewell is at most %zu"), columns, kFarewellMaxChars);
   }
   if ((top && key == "text") || section == Section::Text) {
-    const std::string mode = LowerCase(value);
+    const std::string mode = AsciiLowerCase(value);
     if (mode != "lines" && mode != "flow") {
       return Format(Tr("'%s' is neither lines nor flow"), std::string(value).c_str());
     }
@@ -232,12 +225,12 @@ std::string NearestKey(Section section, const std::string& key) {
 
 }  // namespace
 
-const std::string& ArticleTextOf(const IssueSettings& settings, size_t i) {
-  return settings.articleTexts[i].empty() ? settings.text : settings.articleTexts[i];
+const std::string& ArticleTextOf(const IssueWords& words, size_t i) {
+  return words.articleTexts[i].empty() ? words.text : words.articleTexts[i];
 }
 
-const std::string& ArticleEncodingOf(const IssueSettings& settings, size_t i) {
-  return settings.articleEncodings[i].empty() ? settings.encoding : settings.articleEncodings[i];
+const std::string& ArticleEncodingOf(const IssueWords& words, size_t i) {
+  return words.articleEncodings[i].empty() ? words.encoding : words.articleEncodings[i];
 }
 
 size_t IssueArticleNumber(std::string_view name) {
@@ -261,7 +254,7 @@ std::string IssueIniUtf8(std::string_view bytes, TextEncoding& encoding) {
     if (line.starts_with('[')) break;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos ||
-        LowerCase(Trimmed(line.substr(0, equals))) != "encoding") {
+        AsciiLowerCase(Trimmed(line.substr(0, equals))) != "encoding") {
       continue;
     }
     TextEncoding named = TextEncoding::Utf8;
@@ -275,25 +268,25 @@ std::string IssueIniUtf8(std::string_view bytes, TextEncoding& encoding) {
   return decoded.utf8;
 }
 
-IssueSettings SampleIssueSettings() {
-  IssueSettings settings;
-  settings.name = "Velmira #1";
-  settings.farewell = "'Velmira #1' Luty'95";
-  settings.text = "lines";
-  settings.titles = {"MK II",           "FIFA",
-                     "TIM 2",           "MIEJSCE NA TWÓJ ARTYKUŁ",
-                     "LISTA PRZEBOJÓW", "ZABAWNE ZDARZENIE",
-                     "DOWCIPY",         "OD REDAKCJI",
-                     "NOWOŚCI"};
-  settings.firstMenu = "ARTYKUŁY";
-  settings.secondMenu = "HUMOR";
-  settings.reviewMenu = "RECENZJE GIER";
-  settings.leaveEntry = "WYJŚCIE";
-  return settings;
+IssueWords SampleIssueWords() {
+  IssueWords words;
+  words.name = "Velmira #1";
+  words.farewell = "'Velmira #1' Luty'95";
+  words.text = "lines";
+  words.titles = {"MK II",           "FIFA",
+                  "TIM 2",           "MIEJSCE NA TWÓJ ARTYKUŁ",
+                  "LISTA PRZEBOJÓW", "ZABAWNE ZDARZENIE",
+                  "DOWCIPY",         "OD REDAKCJI",
+                  "NOWOŚCI"};
+  words.firstMenu = "ARTYKUŁY";
+  words.secondMenu = "HUMOR";
+  words.reviewMenu = "RECENZJE GIER";
+  words.leaveEntry = "WYJŚCIE";
+  return words;
 }
 
-IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>& problems) {
-  IssueSettings settings = SampleIssueSettings();
+IssueWords ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>& problems) {
+  IssueWords words = SampleIssueWords();
   TextEncoding encoding = TextEncoding::Utf8;
   const std::string utf8 = IssueIniUtf8(bytes, encoding);
   if (encoding != TextEncoding::Utf8) problems.push_back({0, ReadAsNote(encoding), true});
@@ -323,7 +316,7 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
         section = Section::Unknown;
         continue;
       }
-      const std::string name = LowerCase(Trimmed(line.substr(1, line.size() - 2)));
+      const std::string name = AsciiLowerCase(Trimmed(line.substr(1, line.size() - 2)));
       section = name == "titles"     ? Section::Titles
                 : name == "menus"    ? Section::Menus
                 : name == "text"     ? Section::Text
@@ -348,12 +341,12 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
       continue;
     }
     if (section == Section::Unknown) continue;
-    const std::string key = LowerCase(Trimmed(line.substr(0, equals)));
+    const std::string key = AsciiLowerCase(Trimmed(line.substr(0, equals)));
     const std::string_view value = Trimmed(line.substr(equals + 1));
     const std::string where =
         section == Section::Top ? key : std::string("[") + SectionName(section) + "] " + key;
-    std::string* setting = SettingOf(settings, section, key);
-    if (!setting) {
+    std::string* field = FieldOf(words, section, key);
+    if (!field) {
       std::string message = section == Section::Top
                                 ? Format(Tr("unknown key '%s' before any section (known: %s)"),
                                          key.c_str(), KeysOf(section).c_str())
@@ -368,7 +361,7 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
     std::vector<std::string> warnings;
     const std::string why = ValueProblem(section, key, value, warnings);
     if (!why.empty()) {
-      problem(Format(Tr("%s: %s; \"%s\" is kept"), where.c_str(), why.c_str(), setting->c_str()),
+      problem(Format(Tr("%s: %s; \"%s\" is kept"), where.c_str(), why.c_str(), field->c_str()),
               false);
       continue;
     }
@@ -383,7 +376,7 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
     }
     const bool named = (section == Section::Top && (key == "text" || key == "encoding")) ||
                        section == Section::Text || section == Section::Encoding;
-    *setting = named ? LowerCase(value) : std::string(value);
+    *field = named ? AsciiLowerCase(value) : std::string(value);
   }
   // A file of random lines has a problem every line: the first few tell.
   if (problems.size() - firstLine > kMostIssueIniProblems) {
@@ -403,7 +396,7 @@ IssueSettings ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>
                                kMostIssueIniLines),
                         false});
   }
-  return settings;
+  return words;
 }
 
 std::string IssueIniMessage(const std::string& file, const IssueIniProblem& problem) {
@@ -417,7 +410,7 @@ std::string IssueIniMessage(const std::string& file, const IssueIniProblem& prob
   return message;
 }
 
-std::string IssueIniText(const IssueSettings& settings) {
+std::string IssueIniText(const IssueWords& words) {
   std::string text =
       "# The issue's own words, in place of the sample issue's; a line left out\n"
       "# keeps the sample's value. A value is everything after the '='.\n"
@@ -427,26 +420,26 @@ std::string IssueIniText(const IssueSettings& settings) {
       "# the article) or flow (paragraphs joined and filled to 50 columns).\n"
       "# encoding: what the text files are saved in (utf-8, windows-1250,\n"
       "# iso-8859-2, cp852, mazovia, utf-16); left out, each file's is found.\n";
-  text += "name = " + settings.name + "\n";
-  text += settings.date.empty() ? "# date = 1995-03-01\n" : "date = " + settings.date + "\n";
-  text += "farewell = " + settings.farewell + "\n";
-  text += "text = " + settings.text + "\n";
-  text += settings.encoding.empty() ? "# encoding = windows-1250\n"
-                                    : "encoding = " + settings.encoding + "\n";
+  text += "name = " + words.name + "\n";
+  text += words.date.empty() ? "# date = 1995-03-01\n" : "date = " + words.date + "\n";
+  text += "farewell = " + words.farewell + "\n";
+  text += "text = " + words.text + "\n";
+  text += words.encoding.empty() ? "# encoding = windows-1250\n"
+                                 : "encoding = " + words.encoding + "\n";
   text +=
       "\n# The title in each article's header, by article (at most 24 characters).\n"
       "[titles]\n";
   for (size_t i = 0; i < kIssueArticleCount; ++i) {
-    text += std::string(IssueArticleNames[i]) + " = " + settings.titles[i] + "\n";
+    text += std::string(IssueArticleNames[i]) + " = " + words.titles[i] + "\n";
   }
   text +=
       "\n# The names of the menus and of their leave entry, as their pictures show\n"
       "# them: the first and second section menus and the game-review menu.\n"
       "[menus]\n";
-  text += "first = " + settings.firstMenu + "\n";
-  text += "second = " + settings.secondMenu + "\n";
-  text += "review = " + settings.reviewMenu + "\n";
-  text += "leave = " + settings.leaveEntry + "\n";
+  text += "first = " + words.firstMenu + "\n";
+  text += "second = " + words.secondMenu + "\n";
+  text += "review = " + words.reviewMenu + "\n";
+  text += "leave = " + words.leaveEntry + "\n";
   // Per article, in place of the issue's text and encoding.
   const struct {
     const char* section;
@@ -455,9 +448,9 @@ std::string IssueIniText(const IssueSettings& settings) {
     const std::array<std::string, kIssueArticleCount>& values;
   } perArticle[] = {
       {"text", "\n# How an article's text is read, when not as the issue's text says.\n",
-       "# odr = flow\n", settings.articleTexts},
+       "# odr = flow\n", words.articleTexts},
       {"encoding", "\n# An article's encoding, when not the issue's.\n", "# odr = cp852\n",
-       settings.articleEncodings},
+       words.articleEncodings},
   };
   for (const auto& section : perArticle) {
     text += section.comment;
@@ -476,13 +469,10 @@ std::string IssueIniText(const IssueSettings& settings) {
 IssueIniRead ReadIssueIni(const std::string& folder) {
   IssueIniRead read;
   std::error_code failure;
-  std::vector<std::string> names;
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    const std::string name = it->path().filename().string();
-    if (LowerCase(name) == kIssueIniName) names.push_back(name);
-  }
-  if (names.empty()) return read;
+  const EntriesByName entries = IssueFolderEntries(folder, failure);
+  const auto found = entries.find(kIssueIniName);
+  if (found == entries.end()) return read;
+  std::vector<std::string> names = found->second;
   read.found = true;
   std::sort(names.begin(), names.end());
   if (names.size() > 1) {
@@ -501,7 +491,7 @@ IssueIniRead ReadIssueIni(const std::string& folder) {
     return read;
   }
   std::vector<IssueIniProblem> problems;
-  read.settings = ParseIssueIni(
+  read.words = ParseIssueIni(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problems);
   for (const IssueIniProblem& problem : problems) {
     (problem.warning ? read.warnings : read.errors).push_back(IssueIniMessage(path, problem));
@@ -509,15 +499,15 @@ IssueIniRead ReadIssueIni(const std::string& folder) {
   return read;
 }
 
-StartParameters StartParametersOf(const IssueSettings& settings) {
+StartParameters StartParametersOf(const IssueWords& words) {
   StartParameters start;
   for (size_t i = 0; i < kIssueArticleCount; ++i) {
     std::string codes;
     std::vector<std::string> warnings;  // told when the file was read
-    TextToLineCodes(settings.titles[i], codes, warnings);
+    TextToLineCodes(words.titles[i], codes, warnings);
     start.titles.push_back({kIssueFileNames[2 + i], codes});
   }
-  start.farewell = settings.farewell;
+  start.farewell = words.farewell;
   return start;
 }
 

@@ -99,7 +99,6 @@ class WindowFrontEnd : public FrontEnd {
         at_(options.at),
         follow_(options.followFd) {
     words_ = options.words;
-    words_.name = options.title;
     placeTitle_ = words_.name;
     // The run starts at emulated time 0; counting real time from before the
     // window opens lets the program catch up the time that took at once.
@@ -118,7 +117,7 @@ class WindowFrontEnd : public FrontEnd {
   void BeginReading(const std::string& folder);
   // The issue to run next: its words and where its reading is kept.
   void NextIssueRuns(const IssueToRun& issue) {
-    words_ = issue.settings;
+    words_ = issue.words;
     placeTitle_ = words_.name;
     readingFile_ = issue.readingFile;
     goOn_ = issue.newBuild;
@@ -182,7 +181,7 @@ class WindowFrontEnd : public FrontEnd {
   bool sdlStarted_ = false;
   WindowFullscreen fullscreen_;
   bool titleShowsCapture_ = false;
-  IssueSettings words_;
+  IssueWords words_;
   std::string readingFile_;  // where the reading of the issue running is kept
   Reading reading_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced

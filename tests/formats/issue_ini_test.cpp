@@ -10,7 +10,7 @@ using velmira::host::TextEncoding;
 
 namespace {
 
-IssueSettings Parse(std::string_view text, std::vector<IssueIniProblem>& problems) {
+IssueWords Parse(std::string_view text, std::vector<IssueIniProblem>& problems) {
   return ParseIssueIni(text, problems);
 }
 
@@ -29,20 +29,20 @@ TEST(IssueIni, IssueTwoSettingsAreRead) {
       "first = ARTYKUŁY = TEKSTY\n"
       "leave = WYJŚCIE\n";
   std::vector<IssueIniProblem> problems;
-  const IssueSettings settings = Parse(text, problems);
+  const IssueWords words = Parse(text, problems);
   EXPECT_TRUE(problems.empty()) << problems.front().message;
-  EXPECT_EQ(settings.name, "Velmira #2, marzec 1995");
-  EXPECT_EQ(settings.farewell, "'Velmira #2' Marzec'95");
-  EXPECT_EQ(settings.titles[0], "PODRĘCZNIK: LS");
-  EXPECT_EQ(settings.titles[1], "SAGA # not a comment");
-  EXPECT_EQ(settings.titles[2], "ABCDEFGHIJKLMNOPQRSTU\u2026");
-  EXPECT_EQ(settings.firstMenu, "ARTYKUŁY = TEKSTY");
-  EXPECT_EQ(settings.leaveEntry, "WYJŚCIE");
+  EXPECT_EQ(words.name, "Velmira #2, marzec 1995");
+  EXPECT_EQ(words.farewell, "'Velmira #2' Marzec'95");
+  EXPECT_EQ(words.titles[0], "PODRĘCZNIK: LS");
+  EXPECT_EQ(words.titles[1], "SAGA # not a comment");
+  EXPECT_EQ(words.titles[2], "ABCDEFGHIJKLMNOPQRSTU\u2026");
+  EXPECT_EQ(words.firstMenu, "ARTYKUŁY = TEKSTY");
+  EXPECT_EQ(words.leaveEntry, "WYJŚCIE");
   // What the text leaves out keeps the sample issue's values.
-  const IssueSettings sample = SampleIssueSettings();
-  EXPECT_EQ(settings.titles[3], sample.titles[3]);
-  EXPECT_EQ(settings.secondMenu, "HUMOR");
-  EXPECT_EQ(settings.reviewMenu, "RECENZJE GIER");
+  const IssueWords sample = SampleIssueWords();
+  EXPECT_EQ(words.titles[3], sample.titles[3]);
+  EXPECT_EQ(words.secondMenu, "HUMOR");
+  EXPECT_EQ(words.reviewMenu, "RECENZJE GIER");
 }
 
 TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
@@ -110,35 +110,35 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
        true},
       {"name = M", 2, "name given again; this line's value is used", true},
   };
-  const IssueSettings sample = SampleIssueSettings();
+  const IssueWords sample = SampleIssueWords();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<IssueIniProblem> problems;
-    const IssueSettings settings = Parse("name = N\n" + c.text + "\n", problems);
+    const IssueWords words = Parse("name = N\n" + c.text + "\n", problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, c.line);
     EXPECT_EQ(problems[0].message, c.message);
     EXPECT_EQ(problems[0].warning, c.warning);
-    EXPECT_EQ(settings.titles, sample.titles);
-    EXPECT_EQ(settings.firstMenu, sample.firstMenu);
+    EXPECT_EQ(words.titles, sample.titles);
+    EXPECT_EQ(words.firstMenu, sample.firstMenu);
     if (!c.warning) {
-      EXPECT_EQ(settings.name, "N");
+      EXPECT_EQ(words.name, "N");
     }
   }
 }
 
 TEST(IssueIni, ATitleTellsEveryCharacterTheFontLacksAndKeepsTheRest) {
   std::vector<IssueIniProblem> problems;
-  const IssueSettings settings = Parse("[titles]\ntim = GRA \u4E2D\u6587 \u2026\n", problems);
+  const IssueWords words = Parse("[titles]\ntim = GRA \u4E2D\u6587 \u2026\n", problems);
   ASSERT_EQ(problems.size(), 2u) << problems.back().message;
   EXPECT_EQ(problems[0].message,
             "[titles] tim: column 5: '\u4E2D' (U+4E2D) is not in the font; stored as ?");
   EXPECT_EQ(problems[1].message,
             "[titles] tim: column 6: '\u6587' (U+6587) is not in the font; stored as ?");
   EXPECT_TRUE(problems[0].warning && problems[1].warning);
-  EXPECT_EQ(settings.titles[2], "GRA \u4E2D\u6587 \u2026");
+  EXPECT_EQ(words.titles[2], "GRA \u4E2D\u6587 \u2026");
   // At the start, the same stand-ins as an article's: ? for each, … as ....
-  EXPECT_EQ(StartParametersOf(settings).titles[2].title, "GRA ?? ...");
+  EXPECT_EQ(StartParametersOf(words).titles[2].title, "GRA ?? ...");
 }
 
 TEST(IssueIni, DateEncodingAndHowEachArticleIsRead) {
@@ -150,23 +150,23 @@ TEST(IssueIni, DateEncodingAndHowEachArticleIsRead) {
       "date = 1995-03-01\ntext = Flow\nencoding = Windows-1250\nfarewell = " + farewell +
       "\n[text]\nodr = LINES\n[encoding]\nodr = CP852\n";
   std::vector<IssueIniProblem> problems;
-  const IssueSettings settings = Parse(text, problems);
+  const IssueWords words = Parse(text, problems);
   EXPECT_TRUE(problems.empty()) << problems.front().message;
-  EXPECT_EQ(settings.date, "1995-03-01");
-  EXPECT_EQ(settings.farewell, farewell);
+  EXPECT_EQ(words.date, "1995-03-01");
+  EXPECT_EQ(words.farewell, farewell);
   const size_t odr = IssueArticleNumber("odr");
   ASSERT_LT(odr, kIssueArticleCount);
-  EXPECT_EQ(ArticleTextOf(settings, odr), "lines");
-  EXPECT_EQ(ArticleEncodingOf(settings, odr), "cp852");
-  EXPECT_EQ(ArticleTextOf(settings, 0), "flow");
-  EXPECT_EQ(ArticleEncodingOf(settings, 0), "windows-1250");
+  EXPECT_EQ(ArticleTextOf(words, odr), "lines");
+  EXPECT_EQ(ArticleEncodingOf(words, odr), "cp852");
+  EXPECT_EQ(ArticleTextOf(words, 0), "flow");
+  EXPECT_EQ(ArticleEncodingOf(words, 0), "windows-1250");
   // Written out and read again, as they were.
-  const IssueSettings again = Parse(IssueIniText(settings), problems);
+  const IssueWords again = Parse(IssueIniText(words), problems);
   EXPECT_TRUE(problems.empty()) << problems.front().message;
-  EXPECT_EQ(again.date, settings.date);
-  EXPECT_EQ(again.encoding, settings.encoding);
-  EXPECT_EQ(again.articleTexts, settings.articleTexts);
-  EXPECT_EQ(again.articleEncodings, settings.articleEncodings);
+  EXPECT_EQ(again.date, words.date);
+  EXPECT_EQ(again.encoding, words.encoding);
+  EXPECT_EQ(again.articleTexts, words.articleTexts);
+  EXPECT_EQ(again.articleEncodings, words.articleEncodings);
 }
 
 TEST(IssueIni, IsReadInTheEncodingItIsSavedIn) {
@@ -193,8 +193,8 @@ TEST(IssueIni, ALongFileIsReadToItsLimitWithOneMessageForTheRest) {
   std::string repeats;
   for (int i = 1; i <= 160000; ++i) repeats += "name = N" + std::to_string(i) + "\n";
   std::vector<IssueIniProblem> problems;
-  IssueSettings settings = Parse(repeats, problems);
-  EXPECT_EQ(settings.name, "N1000") << "the last line read";
+  IssueWords words = Parse(repeats, problems);
+  EXPECT_EQ(words.name, "N1000") << "the last line read";
   ASSERT_EQ(problems.size(), 22u);
   EXPECT_EQ(problems[0].line, 2u);
   EXPECT_EQ(problems[19].line, 21u);
@@ -209,21 +209,21 @@ TEST(IssueIni, ALongFileIsReadToItsLimitWithOneMessageForTheRest) {
   std::string comments;
   for (int i = 0; i < 999; ++i) comments += "# a comment\n";
   problems.clear();
-  settings = Parse(comments + "name = Last\n", problems);
+  words = Parse(comments + "name = Last\n", problems);
   EXPECT_TRUE(problems.empty()) << "1000 lines are read whole";
-  EXPECT_EQ(settings.name, "Last");
+  EXPECT_EQ(words.name, "Last");
   problems.clear();
-  settings = Parse(comments + "# one more\nname = Late\n", problems);
+  words = Parse(comments + "# one more\nname = Late\n", problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].line, 1001u);
   EXPECT_EQ(problems[0].message, cut);
-  EXPECT_EQ(settings.name, SampleIssueSettings().name);
+  EXPECT_EQ(words.name, SampleIssueWords().name);
 }
 
 TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
-  const IssueSettings sample = SampleIssueSettings();
+  const IssueWords sample = SampleIssueWords();
   std::vector<IssueIniProblem> problems;
-  const IssueSettings read = Parse(IssueIniText(sample), problems);
+  const IssueWords read = Parse(IssueIniText(sample), problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(read.name, sample.name);
   EXPECT_EQ(read.farewell, sample.farewell);
@@ -233,17 +233,17 @@ TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
   EXPECT_EQ(read.reviewMenu, sample.reviewMenu);
   EXPECT_EQ(read.leaveEntry, sample.leaveEntry);
   EXPECT_EQ(read.text, "lines");
-  IssueSettings flowing = sample;
+  IssueWords flowing = sample;
   flowing.text = "flow";
   EXPECT_EQ(Parse(IssueIniText(flowing), problems).text, "flow");
   EXPECT_TRUE(problems.empty());
 }
 
 TEST(IssueIni, StartParametersCarryTitlesInTheFontsCodes) {
-  IssueSettings settings = SampleIssueSettings();
-  settings.titles[0] = "PODRĘCZNIK: „LS”";
-  settings.farewell = "'Velmira #2' Marzec'95";
-  const StartParameters start = StartParametersOf(settings);
+  IssueWords words = SampleIssueWords();
+  words.titles[0] = "PODRĘCZNIK: „LS”";
+  words.farewell = "'Velmira #2' Marzec'95";
+  const StartParameters start = StartParametersOf(words);
   ASSERT_EQ(start.titles.size(), kIssueArticleCount);
   EXPECT_EQ(start.titles[0].fileName, "mk2.vel");
   EXPECT_EQ(start.titles[0].title, "PODReCZNIK: \"LS\"");  // ę is drawn by the code of e
@@ -263,8 +263,8 @@ TEST(IssueIni, FolderFileIsFoundInAnyCaseAndNamedInMessages) {
   WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
   const IssueIniRead read = ReadIssueIni(folder.path.string());
   EXPECT_TRUE(read.found);
-  EXPECT_EQ(read.settings.name, "Numer 2");
-  EXPECT_EQ(read.settings.titles[0], "MK II");
+  EXPECT_EQ(read.words.name, "Numer 2");
+  EXPECT_EQ(read.words.titles[0], "MK II");
   ASSERT_EQ(read.errors.size(), 1u);
   EXPECT_EQ(read.errors[0], path + ":3: [titles] mk2: no value; \"MK II\" is kept");
   ASSERT_EQ(read.warnings.size(), 1u);
@@ -276,7 +276,7 @@ TEST(IssueIni, FolderFileIsFoundInAnyCaseAndNamedInMessages) {
   const IssueIniRead twice = ReadIssueIni(folder.path.string());
   ASSERT_EQ(twice.errors.size(), 1u);
   EXPECT_NE(twice.errors[0].find("Issue.INI, issue.ini differ only in case"), std::string::npos);
-  EXPECT_EQ(twice.settings.name, "Velmira #1");
+  EXPECT_EQ(twice.words.name, "Velmira #1");
 }
 
 }  // namespace

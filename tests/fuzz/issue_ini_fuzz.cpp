@@ -41,7 +41,7 @@ size_t Columns(std::string_view text) {
   return count;
 }
 
-bool SameSettings(const IssueSettings& a, const IssueSettings& b) {
+bool SameWords(const IssueWords& a, const IssueWords& b) {
   return a.name == b.name && a.date == b.date && a.farewell == b.farewell && a.text == b.text &&
          a.encoding == b.encoding && a.articleTexts == b.articleTexts &&
          a.articleEncodings == b.articleEncodings && a.titles == b.titles &&
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::vector<IssueIniProblem> problems;
-  const IssueSettings settings = ParseIssueIni(text, problems);
+  const IssueWords words = ParseIssueIni(text, problems);
   // The encoding it was read in when not UTF-8, twenty problems, one
   // counting the rest (of no line), and one for lines past the 1000th, at
   // most.
@@ -76,33 +76,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(problem.line < 1001 || i + 1 == problems.size(), "the cut is not the last problem");
     FUZZ_CHECK(!problem.message.empty(), "problem on line %zu says nothing", problem.line);
   }
-  FUZZ_CHECK(Columns(settings.farewell) <= kFarewellMaxChars, "farewell too long");
+  FUZZ_CHECK(Columns(words.farewell) <= kFarewellMaxChars, "farewell too long");
   for (size_t i = 0; i < kIssueArticleCount; ++i) {
-    const std::string& text = ArticleTextOf(settings, i);
+    const std::string& text = ArticleTextOf(words, i);
     FUZZ_CHECK(text == "lines" || text == "flow", "text = %s", text.c_str());
     TextEncoding encoding = TextEncoding::Utf8;
-    const std::string& named = ArticleEncodingOf(settings, i);
+    const std::string& named = ArticleEncodingOf(words, i);
     FUZZ_CHECK(named.empty() || TextEncodingNamed(named, encoding), "encoding = %s", named.c_str());
   }
-  for (const std::string& title : settings.titles) {
+  for (const std::string& title : words.titles) {
     std::string codes;
     std::vector<std::string> warnings;
     TextToLineCodes(title, codes, warnings);
     FUZZ_CHECK(codes.size() <= kTitleMaxChars, "a kept title does not fit: %s", title.c_str());
   }
-  for (const std::string* value : {&settings.name, &settings.firstMenu, &settings.secondMenu,
-                                   &settings.reviewMenu, &settings.leaveEntry}) {
+  for (const std::string* value :
+       {&words.name, &words.firstMenu, &words.secondMenu, &words.reviewMenu, &words.leaveEntry}) {
     FUZZ_CHECK(!value->empty() && Characters(*value) > 0, "an empty value was kept");
   }
-  (void)StartParametersOf(settings);
+  (void)StartParametersOf(words);
 
   std::vector<IssueIniProblem> again;
-  const IssueSettings read = ParseIssueIni(IssueIniText(settings), again);
+  const IssueWords read = ParseIssueIni(IssueIniText(words), again);
   // Only a title's characters stored as ? are told again.
   for (const IssueIniProblem& problem : again) {
     FUZZ_CHECK(problem.warning && problem.message.starts_with("[titles] "),
                "the written text has a problem: %s", problem.message.c_str());
   }
-  FUZZ_CHECK(SameSettings(read, settings), "the written text reads back otherwise");
+  FUZZ_CHECK(SameWords(read, words), "the written text reads back otherwise");
   return 0;
 }

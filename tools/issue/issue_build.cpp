@@ -180,8 +180,8 @@ size_t IssueBuild::ArticleOf(const IssueProduct& product) const {
 std::string IssueBuild::ReadingKey(const IssueProduct& product) const {
   const size_t article = ArticleOf(product);
   if (article == kIssueArticleCount) return {};
-  const std::string& encoding = ArticleEncodingOf(settings_, article);
-  return "-" + ArticleTextOf(settings_, article) + "-" + (encoding.empty() ? "found" : encoding);
+  const std::string& encoding = ArticleEncodingOf(words_, article);
+  return "-" + ArticleTextOf(words_, article) + "-" + (encoding.empty() ? "found" : encoding);
 }
 
 void IssueBuild::Make(const IssueProduct& product) {
@@ -253,13 +253,13 @@ bool IssueBuild::Convert(const IssueProduct& product, const std::string& sourceP
   } else {
     const size_t article = ArticleOf(product);
     ArticleTextOptions options;
-    options.mode = ArticleTextOf(settings_, article) == "flow" ? ArticleTextMode::Flow
-                                                               : ArticleTextMode::Lines;
+    options.mode =
+        ArticleTextOf(words_, article) == "flow" ? ArticleTextMode::Flow : ArticleTextMode::Lines;
     options.transliterate = AsciiTransliterationOf;
     std::string note;
     const std::string text =
         TextOfFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                   ArticleEncodingOf(settings_, article), note);
+                   ArticleEncodingOf(words_, article), note);
     if (!note.empty()) warnings.push_back(note);
     TextToArticle(text, made, errors, warnings, options);
   }
@@ -279,7 +279,7 @@ void IssueBuild::CopyIssueIni() {
     return;
   }
   std::vector<IssueIniProblem> problems;
-  settings_ = ParseIssueIni(AsText(bytes), problems);
+  words_ = ParseIssueIni(AsText(bytes), problems);
   for (const IssueIniProblem& problem : problems) {
     const std::string message = IssueIniMessage(path.string(), problem);
     if (problem.warning) {
@@ -302,16 +302,16 @@ void IssueBuild::CopyIssueIni() {
 // links and the window's words disagree with what the pictures show.
 void IssueBuild::MenuWordsOfThePictures() {
   if (sampleIssue_.empty()) return;
-  const IssueSettings sample = SampleIssueSettings();
+  const IssueWords sample = SampleIssueWords();
   const struct {
     const char* key;
     const std::string& given;
     const std::string& shown;
   } menus[] = {
-      {"first", settings_.firstMenu, sample.firstMenu},
-      {"second", settings_.secondMenu, sample.secondMenu},
-      {"review", settings_.reviewMenu, sample.reviewMenu},
-      {"leave", settings_.leaveEntry, sample.leaveEntry},
+      {"first", words_.firstMenu, sample.firstMenu},
+      {"second", words_.secondMenu, sample.secondMenu},
+      {"review", words_.reviewMenu, sample.reviewMenu},
+      {"leave", words_.leaveEntry, sample.leaveEntry},
   };
   for (const char* sheet : {kIssueFileNames[0], kIssueFileNames[1]}) {
     std::vector<uint8_t> built, original;

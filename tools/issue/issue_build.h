@@ -102,7 +102,7 @@ class IssueBuild {
   size_t unchanged_ = 0;
   bool iniCopied_ = false;
   std::filesystem::path sampleIssue_;
-  formats::IssueSettings settings_ = formats::SampleIssueSettings();  // how articles are read
+  formats::IssueWords words_ = formats::SampleIssueWords();  // how articles are read
 };
 
 // The folder as given, without a last '/', so that its name and parent are
