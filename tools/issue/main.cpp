@@ -98,18 +98,28 @@ fs::path ProgramFolder(const char* argv0) {
   return program.parent_path();
 }
 
+// The sample issue, for a build to compare the pictures with; empty when
+// there is none.
+fs::path SampleIssue(const char* argv0) {
+  fs::path sample;
+  if (!FindSampleIssue(ProgramFolder(argv0), sample)) sample.clear();
+  return sample;
+}
+
 // ---- preview
 
 int Preview(PreviewRequest request, const char* argv0) {
   request.source = FolderPath(request.source.string());
   // velmira beside the tool, else the one on PATH.
   if (!FindVelmira(ProgramFolder(argv0), request.velmira)) request.velmira = "velmira";
-  return RunPreview(request, [&request](const fs::path& out, std::vector<std::string>& errors) {
-    IssueBuild build(request.source, out);
-    const bool built = build.Run() == kToolOk;
-    errors = build.Errors();
-    return built;
-  });
+  const fs::path sample = SampleIssue(argv0);
+  return RunPreview(request,
+                    [&request, &sample](const fs::path& out, std::vector<std::string>& errors) {
+                      IssueBuild build(request.source, out, sample);
+                      const bool built = build.Run() == kToolOk;
+                      errors = build.Errors();
+                      return built;
+                    });
 }
 
 // ---- edition
@@ -154,7 +164,7 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
   if (!fs::exists(request.issue / kIssueFileNames[0], failure) &&
       fs::is_directory(request.issue / "articles", failure)) {
     const fs::path built = request.issue == "." ? fs::path("issue") : request.issue / "issue";
-    const int built_status = IssueBuild(request.issue, built).Run();
+    const int built_status = IssueBuild(request.issue, built, SampleIssue(argv0)).Run();
     if (built_status != kToolOk) return built_status;
     request.issue = built;
   }
@@ -230,5 +240,5 @@ int main(int argc, char** argv) {
   const fs::path outFolder = !out.empty()          ? FolderPath(out)
                              : sourceFolder == "." ? fs::path("issue")
                                                    : sourceFolder / "issue";
-  return IssueBuild(sourceFolder, outFolder).Run();
+  return IssueBuild(sourceFolder, outFolder, SampleIssue(argc > 0 ? argv[0] : nullptr)).Run();
 }
