@@ -34,25 +34,6 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   return both;
 }
 
-// Copies bytes of one window row to another. The X server reads the window's
-// memory after every frame, so its lines are rarely in this processor's
-// cache; with SSE2 they are written without being read first.
-void CopyPixels(uint8_t* to, const uint8_t* from, size_t bytes) {
-#if defined(__SSE2__)
-  size_t head = (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16;
-  if (head > bytes) head = bytes;
-  std::memcpy(to, from, head);
-  size_t at = head;
-  for (; at + 16 <= bytes; at += 16) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + at),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-  }
-  std::memcpy(to + at, from + at, bytes - at);
-#else
-  std::memcpy(to, from, bytes);
-#endif
-}
-
 }  // namespace
 
 void WindowPicture::Place(int width, int height) {
@@ -187,7 +168,7 @@ void WindowPicture::DrawRun(int row, int left, int right) {
            right);
   const size_t bytes = static_cast<size_t>(to - from) * 4;
   for (int y = top + 1; y < bottom; ++y) {
-    CopyPixels(scaled + (y - top) * canvas->pitch + from * 4, scaled + from * 4, bytes);
+    std::memcpy(scaled + (y - top) * canvas->pitch + from * 4, scaled + from * 4, bytes);
   }
 }
 
@@ -207,9 +188,6 @@ void WindowPicture::DrawDisplayRows(int first, int last, int left, int right, bo
     }
     DrawRun(row, rowLeft, rowRight);
   }
-#if defined(__SSE2__)
-  _mm_sfence();  // the streamed rows reach memory before the X server is told
-#endif
 }
 
 int PictureWidth(int n) {
