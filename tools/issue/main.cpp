@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "formats/article.h"
 #include "formats/issue_check.h"
@@ -26,6 +27,7 @@
 #include "platform/file_formats.h"
 #include "tools/issue/edition.h"
 #include "tools/issue/preview.h"
+#include "tools/issue/shelf.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
@@ -682,6 +684,42 @@ int Edition(const std::string& issue, const std::string& site, const std::string
   return MakeEdition(request);
 }
 
+// ---- shelf
+
+int Shelf(ShelfRequest request, const std::string& shelf, const std::string& out,
+          const std::string& page, const char* argv0) {
+  request.shelf = FolderPath(shelf);
+  request.out = FolderPath(out);
+  const fs::path programFolder = ProgramFolder(argv0);
+  request.tool = programFolder / "velmira-issue";
+  std::error_code failure;
+  if (!fs::is_directory(request.shelf, failure)) {
+    std::cerr << "velmira-issue: " << request.shelf.string() << ": "
+              << (fs::exists(request.shelf, failure) ? Tr("is a file, not a folder")
+                                                     : Tr("no such folder"))
+              << "\n";
+    return kToolBadInput;
+  }
+  if (!page.empty()) {
+    request.page = FolderPath(page);
+    if (!fs::is_regular_file(request.page / "index.html", failure) ||
+        !fs::is_regular_file(request.page / "velmira.wasm", failure)) {
+      std::cerr << "velmira-issue: --page: "
+                << Format(Tr("%s is not the web page's folder (no index.html and velmira.wasm)"),
+                          request.page.c_str())
+                << "\n";
+      return kIssueBadUsage;
+    }
+  } else {
+    request.page = FindWebPage(programFolder);
+    if (request.page.empty()) {
+      std::cerr << "velmira-issue: "
+                << Tr("no web page found (give --page DIR); the shelf has no reader") << "\n";
+    }
+  }
+  return MakeShelf(request);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -716,6 +754,26 @@ int main(int argc, char** argv) {
                        Tr("look for changes every 250 ms instead of asking the system (inotify)"));
   previewing->add_option("VELMIRA_OPTIONS", preview.velmiraOptions,
                          Tr("after --: options for velmira's window, such as --scale 2"));
+  ShelfRequest shelf;
+  std::string shelfDir;
+  std::string shelfOut;
+  std::string webPage;
+  shelf.jobs = std::max(1u, std::thread::hardware_concurrency());
+  CLI::App* shelving =
+      app.add_subcommand("shelf", Tr("many issues as one static site, with search"));
+  shelving->add_option("SHELF_DIR", shelfDir, Tr("the folder of the issue folders (and shelf.ini)"))
+      ->required();
+  shelving
+      ->add_option("OUT", shelfOut, Tr("the folder of the site (new, empty or an earlier shelf)"))
+      ->required();
+  shelving->add_option("-j,--jobs", shelf.jobs, Tr("editions made at once (default: the cores)"))
+      ->check(CLI::Range(1, 1024));
+  shelving->add_flag("--prebuilt", shelf.prebuilt,
+                     Tr("each issue folder holds its edition in edition/, made elsewhere"));
+  shelving
+      ->add_option("--page", webPage,
+                   Tr("the web page's folder, for the reader (default: the one installed)"))
+      ->type_name("DIR");
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) {
     return status == kToolBadUsage ? kIssueBadUsage : status;
@@ -726,6 +784,9 @@ int main(int argc, char** argv) {
     return Preview(preview, argc > 0 ? argv[0] : nullptr);
   }
   if (edition->parsed()) return Edition(issue, site, web, argc > 0 ? argv[0] : nullptr);
+  if (shelving->parsed()) {
+    return Shelf(shelf, shelfDir, shelfOut, webPage, argc > 0 ? argv[0] : nullptr);
+  }
   const fs::path sourceFolder = FolderPath(source);
   // Built from inside SRC, the folder is named as plainly as the reader would.
   const fs::path outFolder = !out.empty()          ? FolderPath(out)

@@ -1,0 +1,257 @@
+#include "tools/issue/search_index.h"
+
+#include <iconv.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
+#include <hunspell/hunspell.hxx>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "host/text/utf8.h"
+
+namespace velmira::tools {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+bool IsWordCharacter(char32_t c) {
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return (U_GC_L_MASK | U_GC_N_MASK) & U_MASK(type);
+}
+
+std::string Lower(std::string_view word) {
+  std::string lower;
+  size_t pos = 0;
+  char32_t c;
+  while (pos < word.size()) {
+    if (host::ReadUtf8Character(word, pos, c)) {
+      host::AppendUtf8(lower, static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
+    }
+  }
+  return lower;
+}
+
+// Text from one encoding to another through iconv; empty when it cannot be.
+std::string Convert(const std::string& text, const char* to, const char* from) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(text.size() * 4 + 4, '\0');
+  std::string in = text;
+  char* inAt = in.data();
+  size_t inLeft = in.size();
+  char* outAt = out.data();
+  size_t outLeft = out.size();
+  const size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+  iconv_close(converter);
+  if (done == static_cast<size_t>(-1)) return {};
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string Hex(std::string_view text) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string hex = "x";
+  for (const char c : text) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+}  // namespace
+
+std::string FoldWord(std::string_view word) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  std::string folded;
+  size_t pos = 0;
+  char32_t c;
+  while (pos < word.size()) {
+    if (!host::ReadUtf8Character(word, pos, c)) continue;
+    c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+    // Letters with a stroke have no decomposition.
+    if (c == U'ł') c = U'l';
+    icu::UnicodeString parts;
+    if (U_SUCCESS(status) && nfd->getDecomposition(static_cast<UChar32>(c), parts)) {
+      for (int32_t i = 0; i < parts.length(); i = parts.moveIndex32(i, 1)) {
+        const UChar32 part = parts.char32At(i);
+        if (u_charType(part) != U_NON_SPACING_MARK) {
+          host::AppendUtf8(folded, static_cast<char32_t>(part));
+        }
+      }
+    } else if (u_charType(static_cast<UChar32>(c)) != U_NON_SPACING_MARK) {
+      host::AppendUtf8(folded, c);
+    }
+  }
+  return folded;
+}
+
+std::vector<std::string> WordsOf(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  size_t pos = 0;
+  char32_t c;
+  while (pos < text.size()) {
+    const size_t start = pos;
+    const bool read = host::ReadUtf8Character(text, pos, c);
+    if (read && IsWordCharacter(c)) {
+      word.append(text.substr(start, pos - start));
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+std::string SafeName(std::string_view folded) {
+  for (const char c : folded) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return Hex(folded);
+  }
+  return std::string(folded);
+}
+
+std::string PartKey(std::string_view folded) {
+  size_t pos = 0;
+  char32_t c;
+  for (size_t letters = 0; letters < kKeyLetters && pos < folded.size(); ++letters) {
+    host::ReadUtf8Character(folded, pos, c);
+  }
+  return SafeName(folded.substr(0, pos));
+}
+
+// ---- Stemmer
+
+struct Stemmer::State {
+  std::unique_ptr<Hunspell> hunspell;
+  std::string encoding;
+};
+
+Stemmer::Stemmer(const fs::path& dictionary) : state_(std::make_unique<State>()) {
+  const fs::path aff = fs::path(dictionary).replace_extension(".aff");
+  const fs::path dic = fs::path(dictionary).replace_extension(".dic");
+  std::error_code failure;
+  if (!fs::is_regular_file(aff, failure) || !fs::is_regular_file(dic, failure)) return;
+  state_->hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+  state_->encoding = state_->hunspell->get_dict_encoding();
+}
+
+Stemmer::~Stemmer() = default;
+
+bool Stemmer::Ready() const {
+  return state_->hunspell != nullptr;
+}
+
+std::vector<std::string> Stemmer::Stems(const std::string& lowerWord) {
+  std::vector<std::string> stems;
+  if (!Ready()) return stems;
+  const bool utf8 = state_->encoding == "UTF-8";
+  const std::string word = utf8 ? lowerWord : Convert(lowerWord, state_->encoding.c_str(), "UTF-8");
+  if (word.empty()) return stems;  // a letter the dictionary cannot hold
+  for (const std::string& stem : state_->hunspell->stem(word)) {
+    const std::string text = utf8 ? stem : Convert(stem, "UTF-8", state_->encoding.c_str());
+    if (!text.empty()) stems.push_back(Lower(text));
+  }
+  return stems;
+}
+
+fs::path PolishDictionary() {
+  for (const char* folder : {"/usr/share/hunspell", "/usr/share/myspell/dicts"}) {
+    const fs::path dictionary = fs::path(folder) / "pl_PL";
+    std::error_code failure;
+    if (fs::is_regular_file(fs::path(dictionary).replace_extension(".dic"), failure)) {
+      return dictionary;
+    }
+  }
+  return {};
+}
+
+// ---- The index
+
+size_t SearchIndex::AddIssue(const SearchIssue& issue) {
+  issues_.push_back(issue);
+  return issues_.size() - 1;
+}
+
+const std::set<std::string>& SearchIndex::StemsOf(const std::string& word) {
+  const std::string lower = Lower(word);
+  auto found = stemsByLower_.find(lower);
+  if (found != stemsByLower_.end()) return found->second;
+  std::set<std::string> stems;
+  if (stemmer_) {
+    for (const std::string& stem : stemmer_->Stems(lower)) stems.insert(FoldWord(stem));
+  }
+  if (stems.empty()) stems.insert(FoldWord(lower));
+  return stemsByLower_.emplace(lower, std::move(stems)).first->second;
+}
+
+void SearchIndex::AddLine(size_t issue, const std::string& article, int page,
+                          const std::string& line) {
+  for (const std::string& word : WordsOf(line)) {
+    const std::set<std::string>& stems = StemsOf(word);
+    forms_[FoldWord(word)].insert(stems.begin(), stems.end());
+    for (const std::string& stem : stems) {
+      std::vector<Hit>& hits = hits_[stem];
+      if (!hits.empty() && hits.back().issue == issue && hits.back().page == page &&
+          hits.back().article == article) {
+        continue;
+      }
+      hits.push_back({issue, article, page, line});
+    }
+  }
+}
+
+std::map<std::string, std::string> SearchIndex::Parts() const {
+  const auto hitJson = [](const Hit& hit) {
+    return Json::array({hit.issue, hit.article, hit.page, hit.line});
+  };
+  std::map<std::string, Json> words;
+  const auto part = [&words](const std::string& folded) -> Json& {
+    Json& json = words["search/w/" + PartKey(folded) + ".json"];
+    if (json.is_null()) json = {{"f", Json::object()}, {"s", Json::object()}};
+    return json;
+  };
+  for (const auto& [form, stems] : forms_) {
+    if (stems.size() == 1 && *stems.begin() == form) continue;
+    part(form)["f"][form] = Json(std::vector<std::string>(stems.begin(), stems.end()));
+  }
+  std::map<std::string, std::string> parts;
+  for (const auto& [stem, hits] : hits_) {
+    Json entry = {{"n", hits.size()}};
+    if (hits.size() <= kHitsInline) {
+      Json inline_hits = Json::array();
+      for (const Hit& hit : hits) inline_hits.push_back(hitJson(hit));
+      entry["h"] = inline_hits;
+    } else {
+      const size_t chunks = (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
+      entry["c"] = chunks;
+      for (size_t k = 0; k < chunks; ++k) {
+        Json chunk = Json::array();
+        for (size_t i = k * kHitsPerChunk; i < hits.size() && i < (k + 1) * kHitsPerChunk; ++i) {
+          chunk.push_back(hitJson(hits[i]));
+        }
+        parts["search/h/" + SafeName(stem) + "-" + std::to_string(k) + ".json"] =
+            chunk.dump() + "\n";
+      }
+    }
+    part(stem)["s"][stem] = entry;
+  }
+  for (const auto& [name, json] : words) parts[name] = json.dump() + "\n";
+  for (size_t k = 0; k * kIssuesPerPart < issues_.size(); ++k) {
+    Json list = Json::array();
+    for (size_t i = k * kIssuesPerPart; i < issues_.size() && i < (k + 1) * kIssuesPerPart; ++i) {
+      const SearchIssue& issue = issues_[i];
+      Json titles = Json::object();
+      for (const auto& [stem, title] : issue.titles) titles[stem] = title;
+      list.push_back({{"p", issue.path}, {"n", issue.name}, {"d", issue.date}, {"t", titles}});
+    }
+    parts["search/i/" + std::to_string(k) + ".json"] = list.dump() + "\n";
+  }
+  return parts;
+}
+
+}  // namespace velmira::tools
