@@ -277,6 +277,7 @@ class Output {
     const fs::path target = folder_ / path;
     std::error_code failure;
     fs::create_directories(target.parent_path(), failure);
+    fs::remove(target, failure);  // put there a moment ago, from the earlier edition
     const fs::path old = earlier_ / path;
     if (!earlier_.empty() && fs::is_regular_file(old, failure) &&
         fs::file_size(old, failure) == bytes.size() && ReadText(old) == bytes &&
@@ -438,7 +439,8 @@ bool ReadEdition(const fs::path& edition, ShelfIssue& issue, std::string& error)
 
 // The issue's files the web page fetches, with its index of names and the
 // main menu's picture as the reader's poster.
-bool PutIssueFiles(Output& output, const Found& found, std::string& error) {
+bool PutIssueFiles(Output& output, const Found& found, const fs::path& edition,
+                   std::string& error) {
   const std::string to = std::string(kIssues) + "/" + found.issue.slug + "/" + kBuiltIssue + "/";
   std::vector<std::string> names;
   std::error_code failure;
@@ -456,7 +458,8 @@ bool PutIssueFiles(Output& output, const Found& found, std::string& error) {
     if (!output.Put(to + name, ReadText(found.data / name), error)) return false;
   }
   Json index = {{"files", names}};
-  return output.Put(to + "index.json", index.dump() + "\n", error);
+  return output.Put(to + "index.json", index.dump() + "\n", error) &&
+         output.Put(to + "poster.png", ReadText(edition / "pictures" / "main.png"), error);
 }
 
 // ---- The folder swap
@@ -600,7 +603,7 @@ class ShelfBuild {
       if (issue.problems.empty()) {
         if (!ReadEdition(folder / kIssues / issue.slug, issue, error)) return false;
         if (!request_.page.empty()) {
-          if (!PutIssueFiles(output, found, error)) return false;
+          if (!PutIssueFiles(output, found, folder / kIssues / issue.slug, error)) return false;
           issue.readable = true;
         }
       }
