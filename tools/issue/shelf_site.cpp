@@ -102,13 +102,15 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                                       ? Fill(words["issueCount"].get<std::string>(), issues.size())
                                       : settings.description;
   bool dated = false;
-  std::string image;
+  // The newest issue's main menu stands for the shelf; none: an empty icon.
+  std::string icon = "data:,";
   for (const ShelfIssue& issue : issues) {
     dated = dated || (issue.problems.empty() && !issue.date.empty());
-    if (issue.problems.empty() && image.empty()) {
-      image = settings.base + "issues/" + issue.slug + "/pictures/main.png";
+    if (issue.problems.empty() && icon == "data:,") {
+      icon = "issues/" + issue.slug + "/pictures/main.png";
     }
   }
+  const std::string image = icon == "data:," ? "" : settings.base + icon;
   Json common = {{"lang", settings.language},
                  {"w", words},
                  {"shelfName", settings.name},
@@ -118,6 +120,7 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                  {"hasFeed", hasBase && dated},
                  {"hasImage", hasBase && !image.empty()},
                  {"image", image},
+                 {"icon", icon},
                  {"base", settings.base}};
   const auto document = [&](const std::string& title, const std::string& path, Json body,
                             const char* bodyTemplate) {
