@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <hunspell/hunspell.hxx>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -49,6 +50,11 @@ std::string Convert(const std::string& text, const char* to, const char* from) {
   if (done == static_cast<size_t>(-1)) return {};
   out.resize(out.size() - outLeft);
   return out;
+}
+
+// A JSON string; a malformed byte stands as U+FFFD rather than ending the build.
+std::string Quoted(const std::string& text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string Hex(std::string_view text) {
@@ -191,56 +197,82 @@ const std::set<std::string>& SearchIndex::StemsOf(const std::string& word) {
 
 void SearchIndex::AddLine(size_t issue, const std::string& article, int page,
                           const std::string& line) {
-  for (const std::string& word : WordsOf(line)) {
+  const std::vector<std::string> words = WordsOf(line);
+  if (words.empty()) return;
+  auto known = std::find(articles_.begin(), articles_.end(), article);
+  if (known == articles_.end()) known = articles_.insert(articles_.end(), article);
+  const auto articleNumber = static_cast<uint16_t>(known - articles_.begin());
+  const auto lineNumber = static_cast<uint32_t>(lines_.size());
+  lines_.push_back(line);
+  for (const std::string& word : words) {
     const std::set<std::string>& stems = StemsOf(word);
     forms_[FoldWord(word)].insert(stems.begin(), stems.end());
     for (const std::string& stem : stems) {
       std::vector<Hit>& hits = hits_[stem];
       if (!hits.empty() && hits.back().issue == issue && hits.back().page == page &&
-          hits.back().article == article) {
+          hits.back().article == articleNumber) {
         continue;
       }
-      hits.push_back({issue, article, page, line});
+      hits.push_back(
+          {static_cast<uint32_t>(issue), lineNumber, articleNumber, static_cast<uint16_t>(page)});
     }
   }
 }
 
-std::map<std::string, std::string> SearchIndex::Parts() const {
-  const auto hitJson = [](const Hit& hit) {
-    return Json::array({hit.issue, hit.article, hit.page, hit.line});
-  };
-  std::map<std::string, Json> words;
-  const auto part = [&words](const std::string& folded) -> Json& {
-    Json& json = words["search/w/" + PartKey(folded) + ".json"];
-    if (json.is_null()) json = {{"f", Json::object()}, {"s", Json::object()}};
-    return json;
-  };
-  for (const auto& [form, stems] : forms_) {
-    if (stems.size() == 1 && *stems.begin() == form) continue;
-    part(form)["f"][form] = Json(std::vector<std::string>(stems.begin(), stems.end()));
+std::string SearchIndex::HitsJson(const std::vector<Hit>& hits, size_t from, size_t to) const {
+  std::string text = "[";
+  for (size_t i = from; i < to && i < hits.size(); ++i) {
+    const Hit& hit = hits[i];
+    text += (i > from ? ",[" : "[") + std::to_string(hit.issue) + "," +
+            Quoted(articles_[hit.article]) + "," + std::to_string(hit.page) + "," +
+            Quoted(lines_[hit.line]) + "]";
   }
-  std::map<std::string, std::string> parts;
-  for (const auto& [stem, hits] : hits_) {
-    Json entry = {{"n", hits.size()}};
-    if (hits.size() <= kHitsInline) {
-      Json inline_hits = Json::array();
-      for (const Hit& hit : hits) inline_hits.push_back(hitJson(hit));
-      entry["h"] = inline_hits;
-    } else {
+  return text + "]";
+}
+
+bool SearchIndex::EachPart(
+    const std::function<bool(const std::string&, const std::string&)>& put) const {
+  // A part holds the forms and the stems that begin with its letters: in
+  // both maps they stand together.
+  struct Part {
+    std::vector<const std::pair<const std::string, std::set<std::string>>*> forms;
+    std::vector<const std::pair<const std::string, std::vector<Hit>>*> stems;
+  };
+  std::map<std::string, Part> parts;
+  for (const auto& form : forms_) {
+    if (form.second.size() == 1 && *form.second.begin() == form.first) continue;
+    parts[PartKey(form.first)].forms.push_back(&form);
+  }
+  for (const auto& stem : hits_) parts[PartKey(stem.first)].stems.push_back(&stem);
+  for (const auto& [key, part] : parts) {
+    std::string text = "{\"f\":{";
+    for (size_t i = 0; i < part.forms.size(); ++i) {
+      const auto& [form, stems] = *part.forms[i];
+      text += (i ? "," : "") + Quoted(form) + ":[";
+      for (auto stem = stems.begin(); stem != stems.end(); ++stem) {
+        text += (stem == stems.begin() ? "" : ",") + Quoted(*stem);
+      }
+      text += "]";
+    }
+    text += "},\"s\":{";
+    for (size_t i = 0; i < part.stems.size(); ++i) {
+      const auto& [stem, hits] = *part.stems[i];
+      text += (i ? "," : "") + Quoted(stem) + ":{\"n\":" + std::to_string(hits.size());
+      if (hits.size() <= kHitsInline) {
+        text += ",\"h\":" + HitsJson(hits, 0, hits.size()) + "}";
+        continue;
+      }
       const size_t chunks = (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
-      entry["c"] = chunks;
+      text += ",\"c\":" + std::to_string(chunks) + "}";
       for (size_t k = 0; k < chunks; ++k) {
-        Json chunk = Json::array();
-        for (size_t i = k * kHitsPerChunk; i < hits.size() && i < (k + 1) * kHitsPerChunk; ++i) {
-          chunk.push_back(hitJson(hits[i]));
+        if (!put("search/h/" + SafeName(stem) + "-" + std::to_string(k) + ".json",
+                 HitsJson(hits, k * kHitsPerChunk, (k + 1) * kHitsPerChunk) + "\n")) {
+          return false;
         }
-        parts["search/h/" + SafeName(stem) + "-" + std::to_string(k) + ".json"] =
-            chunk.dump() + "\n";
       }
     }
-    part(stem)["s"][stem] = entry;
+    if (!put("search/w/" + key + ".json", text + "}}\n")) return false;
   }
-  for (const auto& [name, json] : words) parts[name] = json.dump() + "\n";
   for (size_t k = 0; k * kIssuesPerPart < issues_.size(); ++k) {
     Json list = Json::array();
     for (size_t i = k * kIssuesPerPart; i < issues_.size() && i < (k + 1) * kIssuesPerPart; ++i) {
@@ -249,8 +281,19 @@ std::map<std::string, std::string> SearchIndex::Parts() const {
       for (const auto& [stem, title] : issue.titles) titles[stem] = title;
       list.push_back({{"p", issue.path}, {"n", issue.name}, {"d", issue.date}, {"t", titles}});
     }
-    parts["search/i/" + std::to_string(k) + ".json"] = list.dump() + "\n";
+    if (!put("search/i/" + std::to_string(k) + ".json",
+             list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"))
+      return false;
   }
+  return true;
+}
+
+std::map<std::string, std::string> SearchIndex::Parts() const {
+  std::map<std::string, std::string> parts;
+  EachPart([&parts](const std::string& path, const std::string& bytes) {
+    parts[path] = bytes;
+    return true;
+  });
   return parts;
 }
 

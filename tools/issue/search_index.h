@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -76,23 +78,31 @@ class SearchIndex {
   size_t AddIssue(const SearchIssue& issue);
   void AddLine(size_t issue, const std::string& article, int page, const std::string& line);
 
-  // Every part: its path under search/ and its bytes.
+  // Gives every part, its path under search/ and its bytes, one at a time
+  // (the whole index need never be in memory as text); stops at the first
+  // false put returns, and returns it.
+  bool EachPart(const std::function<bool(const std::string&, const std::string&)>& put) const;
+  // Every part at once, for a small index.
   std::map<std::string, std::string> Parts() const;
 
   size_t FormCount() const { return forms_.size(); }
   size_t StemCount() const { return hits_.size(); }
 
  private:
+  // A hit is small: the line and the article are kept once, by number.
   struct Hit {
-    size_t issue;
-    std::string article;
-    int page;
-    std::string line;
+    uint32_t issue;
+    uint32_t line;
+    uint16_t article;
+    uint16_t page;
   };
   const std::set<std::string>& StemsOf(const std::string& word);
+  std::string HitsJson(const std::vector<Hit>& hits, size_t from, size_t to) const;
 
   Stemmer* stemmer_;
   std::vector<SearchIssue> issues_;
+  std::vector<std::string> articles_;                          // the article stems hits name
+  std::vector<std::string> lines_;                             // every line that holds a word
   std::map<std::string, std::set<std::string>> stemsByLower_;  // as written, lower → stems
   std::map<std::string, std::set<std::string>> forms_;         // folded form → folded stems
   std::map<std::string, std::vector<Hit>> hits_;               // folded stem → hits in order

@@ -618,13 +618,18 @@ class ShelfBuild {
           }
         }
       }
+      // The text is in the index now; the pages need only the counts.
+      for (ShelfArticle& article : issue.articles) {
+        for (ShelfPage& page : article.pages) page.text = std::string();
+      }
       if (!issue.problems.empty()) ++damaged_;
       shelf.push_back(issue);
     }
-    const std::map<std::string, std::string> parts = index.Parts();
-    parts_ = parts.size();
-    for (const auto& [path, bytes] : parts) {
-      if (!output.Put(path, bytes, error)) return false;
+    if (!index.EachPart([&](const std::string& path, const std::string& bytes) {
+          ++parts_;
+          return output.Put(path, bytes, error);
+        })) {
+      return false;
     }
     if (!request_.page.empty() && !PutReader(output, error)) return false;
     if (settings.base.empty()) {
