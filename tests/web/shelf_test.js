@@ -4,7 +4,8 @@
 // every link and anchor resolves over HTTP and from file://; a search with
 // and without diacritics and in another form finds issue #2's page, each hit
 // linking to the edition's page and to the reader at it, and from file://
-// the search says it needs http(s).
+// the search says it needs http(s); the reader keeps an issue it opened for
+// reading offline.
 //   node tests/web/shelf_test.js VELMIRA_ISSUE SITE_DIR
 'use strict';
 
@@ -144,6 +145,37 @@ async function Search(browser, base, query) {
   return {...found, problems: watched};
 }
 
+// The reader opened at issue #2 twice (the second time under its worker),
+// then with no network: the magazine runs from what the worker kept.
+async function ReaderKeeps(browser, base) {
+  const problems = [];
+  const context = await browser.createBrowserContext();
+  try {
+    const reader = `${base}reader/?issue=${encodeURIComponent('../issues/drugi/issue/')}`;
+    const tab = await context.newPage();
+    await tab.goto(reader);
+    await tab.evaluate(() => navigator.serviceWorker.ready);
+    await tab.goto(reader);
+    await tab.evaluate(() => window.velmira.holdAtNextWait());
+    const kept = await tab.evaluate(async () =>
+      (await (await caches.open('velmira-issues')).keys()).map((r) => new URL(r.url).pathname));
+    for (const file of ['file001.dat', 'file002.dat', 'odr.vel', 'index.json']) {
+      if (!kept.includes(`/issues/drugi/issue/${file}`)) problems.push(`${file} is not kept`);
+    }
+    const watched = WatchProblems(tab);
+    await tab.setOfflineMode(true);
+    await tab.goto(reader);
+    await tab.evaluate(() => window.velmira.holdAtNextWait());
+    if (!(await tab.evaluate(() => document.getElementById('problems').hidden))) {
+      problems.push(`offline: ${await tab.evaluate(() => document.getElementById('problems').textContent)}`);
+    }
+    problems.push(...watched);
+  } finally {
+    await context.close();
+  }
+  return problems;
+}
+
 (async () => {
   let failed = 0;
   const report = (name, problems, ok) => {
@@ -187,6 +219,8 @@ async function Search(browser, base, query) {
       const common = await Search(browser, server.url, 'velmira');
       report('search for a common word', common.hits.length < 2 ? [`${common.hits.length} hits`] : [],
              common.status);
+      report('the reader keeps an issue it opened, for offline',
+             await ReaderKeeps(browser, server.url), '');
       const tab = await browser.newPage();
       await tab.goto(new URL('search.html?q=zrodlo', bases.file).href);
       const said = await tab.evaluate(() => document.getElementById('status').textContent);
