@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 
@@ -51,7 +52,8 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
   uint8_t chunk[65536];
   while (true) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
+    // A stop signal ends a read that waits on a pipe's writer.
+    if (got < 0 && errno == EINTR && StopSignal() == 0) continue;
     if (got < 0) {
       error = Format(Tr("cannot read (%s)"), std::strerror(errno));
       close(fd);

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "formats/issue_ini.h"
+#include "host/files/replaced_folder.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "tools/issue/search_index.h"
@@ -289,14 +290,46 @@ class Output {
     return WriteWholeFile(target.string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
   }
 
+  // Links every file of the earlier shelf's path into the new folder
+  // unread: what it was made from has not changed.
+  bool Keep(const std::string& path, std::string& error) {
+    std::error_code failure;
+    const fs::path from = earlier_ / path;
+    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end;
+         it.increment(failure)) {
+      const fs::path target = folder_ / path / fs::relative(it->path(), from);
+      if (it->is_directory(failure)) {
+        fs::create_directories(target, failure);
+      } else if (fs::create_directories(target.parent_path(), failure),
+                 link(it->path().c_str(), target.c_str()) == 0) {
+        ++kept_;
+      } else if (!Put((fs::path(path) / fs::relative(it->path(), from)).string(),
+                      ReadText(it->path()), error)) {
+        return false;
+      }
+    }
+    if (failure) {
+      error =
+          Format(Tr("%s: cannot read the folder (%s)"), from.c_str(), failure.message().c_str());
+      return false;
+    }
+    return true;
+  }
+
   // Copies the tree at from to path, file by file as Put does.
   bool CopyTree(const fs::path& from, const std::string& path, std::string& error) {
     std::error_code failure;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end;
          it.increment(failure)) {
+      // Hidden files (the tools' records) stay out of the site.
+      if (it->path().filename().string().starts_with('.')) {
+        if (it->is_directory(failure)) it.disable_recursion_pending();
+        continue;
+      }
       if (it->is_regular_file(failure)) files.push_back(it->path());
     }
+    std::sort(files.begin(), files.end());
     if (failure) {
       error =
           Format(Tr("%s: cannot read the folder (%s)"), from.c_str(), failure.message().c_str());
@@ -358,6 +391,17 @@ std::vector<std::string> Problems(const fs::path& log) {
   return problems;
 }
 
+// The files an edition keeps for itself (its record) are no part of the site.
+void RemoveHidden(const fs::path& folder) {
+  std::error_code failure;
+  std::vector<fs::path> hidden;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    if (it->path().filename().string().starts_with('.')) hidden.push_back(it->path());
+  }
+  for (const fs::path& path : hidden) fs::remove_all(path, failure);
+}
+
 bool RunEditions(const ShelfRequest& request, std::vector<Found>& issues,
                  const std::vector<size_t>& toBuild, const fs::path& folder, std::string& error) {
   const fs::path work = folder / kWorkFolder;
@@ -400,6 +444,8 @@ bool RunEditions(const ShelfRequest& request, std::vector<Found>& issues,
                               : Format(Tr("edition stopped by signal %d"), WTERMSIG(status)));
       }
       fs::remove_all(folder / kIssues / issue.slug, failure);
+    } else {
+      RemoveHidden(folder / kIssues / issue.slug);
     }
     running.erase(job);
   }
@@ -479,33 +525,6 @@ bool MayReplace(const fs::path& out, std::string& error) {
   return false;
 }
 
-bool MakeNewFolder(const fs::path& out, fs::path& folder, std::string& error) {
-  const fs::path parent = out.has_parent_path() ? out.parent_path() : fs::path(".");
-  std::string pattern = (parent / ("." + out.filename().string() + ".new-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) {
-    error = Format(Tr("%s: cannot make a folder there (%s)"), parent.c_str(), std::strerror(errno));
-    return false;
-  }
-  folder = pattern;
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(folder.c_str(), 0777 & ~mask);
-  return true;
-}
-
-bool PutInPlace(const fs::path& folder, const fs::path& out, std::string& error) {
-  std::error_code failure;
-  if (!fs::exists(out, failure)) {
-    if (std::rename(folder.c_str(), out.c_str()) == 0) return true;
-  } else if (renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) == 0) {
-    fs::remove_all(folder, failure);
-    return true;
-  }
-  error =
-      Format(Tr("%s: cannot put the new shelf in place (%s)"), out.c_str(), std::strerror(errno));
-  return false;
-}
-
 // ---- The shelf
 
 struct Earlier {
@@ -565,8 +584,7 @@ class ShelfBuild {
            fs::is_regular_file(oldEdition / "edition.json", failure))) {
         if (old->second.contains("problems")) {
           found.issue.problems = old->second.at("problems").get<std::vector<std::string>>();
-        } else if (!output.CopyTree(oldEdition, std::string(kIssues) + "/" + found.issue.slug,
-                                    error)) {
+        } else if (!output.Keep(std::string(kIssues) + "/" + found.issue.slug, error)) {
           return false;
         }
         ++reused_;
@@ -702,13 +720,23 @@ int MakeShelf(const ShelfRequest& request) {
   std::string error;
   fs::path folder;
   ShelfBuild build(request);
-  if (MayReplace(request.out, error) && MakeNewFolder(request.out, folder, error) &&
-      build.Run(folder, error) && PutInPlace(folder, request.out, error)) {
-    std::cout << build.Summary() << "\n";
-    return kToolOk;
+  std::string why;
+  if (MayReplace(request.out, error)) {
+    if (!MakeFolderBeside(request.out, folder, why)) {
+      error = Format(
+          Tr("%s: cannot make a folder there (%s)"),
+          (request.out.has_parent_path() ? request.out.parent_path() : fs::path(".")).c_str(),
+          why.c_str());
+    } else if (build.Run(folder, error)) {
+      if (PutFolderInPlace(folder, request.out, why)) {
+        std::cout << build.Summary() << "\n";
+        return kToolOk;
+      }
+      error = Format(Tr("%s: cannot put the new shelf in place (%s)"), request.out.c_str(),
+                     why.c_str());
+    }
   }
-  std::error_code failure;
-  if (!folder.empty()) fs::remove_all(folder, failure);
+  if (!folder.empty()) AbandonFolder(folder);
   std::cerr << "velmira-issue: " << error << "\n";
   std::cerr << "velmira-issue: "
             << Format(Tr("no shelf made; %s is left as it was"), request.out.c_str()) << "\n";
