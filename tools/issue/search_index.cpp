@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "host/text/utf8.h"
+#include "tools/issue/each_at_once.h"
 
 namespace velmira::tools {
 
@@ -52,9 +53,45 @@ std::string Convert(const std::string& text, const char* to, const char* from) {
   return out;
 }
 
-// A JSON string; a malformed byte stands as U+FFFD rather than ending the build.
-std::string Quoted(const std::string& text) {
-  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+// Appends text as a JSON string; a malformed byte stands as U+FFFD rather
+// than ending the build. The index is mostly such strings: written here
+// directly, not through a JSON value each.
+void AppendQuoted(std::string& out, std::string_view text) {
+  static const char* const kDigits = "0123456789abcdef";
+  out += '"';
+  for (size_t pos = 0; pos < text.size();) {
+    const auto c = static_cast<unsigned char>(text[pos]);
+    if (c >= 0x80) {
+      const size_t start = pos;
+      char32_t character;
+      if (host::ReadUtf8Character(text, pos, character)) {
+        out.append(text.substr(start, pos - start));
+      } else {
+        out += "\xEF\xBF\xBD";
+      }
+      continue;
+    }
+    ++pos;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\u00";
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out;
+  AppendQuoted(out, text);
+  return out;
 }
 
 std::string Hex(std::string_view text) {
@@ -205,10 +242,16 @@ void SearchIndex::AddLine(size_t issue, const std::string& article, int page,
   const auto lineNumber = static_cast<uint32_t>(lines_.size());
   lines_.push_back(line);
   for (const std::string& word : words) {
-    const std::set<std::string>& stems = StemsOf(word);
-    forms_[FoldWord(word)].insert(stems.begin(), stems.end());
-    for (const std::string& stem : stems) {
-      std::vector<Hit>& hits = hits_[stem];
+    auto seen = seen_.find(word);
+    if (seen == seen_.end()) {
+      const std::set<std::string>& stems = StemsOf(word);
+      forms_[FoldWord(word)].insert(stems.begin(), stems.end());
+      std::vector<std::vector<Hit>*> stemHits;
+      for (const std::string& stem : stems) stemHits.push_back(&hits_[stem]);
+      seen = seen_.emplace(word, std::move(stemHits)).first;
+    }
+    for (std::vector<Hit>* stemHits : seen->second) {
+      std::vector<Hit>& hits = *stemHits;
       if (!hits.empty() && hits.back().issue == issue && hits.back().page == page &&
           hits.back().article == articleNumber) {
         continue;
@@ -223,20 +266,57 @@ std::string SearchIndex::HitsJson(const std::vector<Hit>& hits, size_t from, siz
   std::string text = "[";
   for (size_t i = from; i < to && i < hits.size(); ++i) {
     const Hit& hit = hits[i];
-    text += (i > from ? ",[" : "[") + std::to_string(hit.issue) + "," +
-            Quoted(articles_[hit.article]) + "," + std::to_string(hit.page) + "," +
-            Quoted(lines_[hit.line]) + "]";
+    text += i > from ? ",[" : "[";
+    text += std::to_string(hit.issue);
+    text += ',';
+    AppendQuoted(text, articles_[hit.article]);
+    text += ',';
+    text += std::to_string(hit.page);
+    text += ',';
+    AppendQuoted(text, lines_[hit.line]);
+    text += ']';
   }
   return text + "]";
 }
 
+bool SearchIndex::WritePart(const std::string& key, const std::vector<const FormEntry*>& forms,
+                            const std::vector<const StemEntry*>& stems, const PutPart& put) const {
+  std::string text = "{\"f\":{";
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const auto& [form, itsStems] = *forms[i];
+    text += (i ? "," : "") + Quoted(form) + ":[";
+    for (auto stem = itsStems.begin(); stem != itsStems.end(); ++stem) {
+      text += (stem == itsStems.begin() ? "" : ",") + Quoted(*stem);
+    }
+    text += "]";
+  }
+  text += "},\"s\":{";
+  for (size_t i = 0; i < stems.size(); ++i) {
+    const auto& [stem, hits] = *stems[i];
+    text += (i ? "," : "") + Quoted(stem) + ":{\"n\":" + std::to_string(hits.size());
+    if (hits.size() <= kHitsInline) {
+      text += ",\"h\":" + HitsJson(hits, 0, hits.size()) + "}";
+      continue;
+    }
+    const size_t chunks = (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
+    text += ",\"c\":" + std::to_string(chunks) + "}";
+    for (size_t k = 0; k < chunks; ++k) {
+      if (!put("search/h/" + SafeName(stem) + "-" + std::to_string(k) + ".json",
+               HitsJson(hits, k * kHitsPerChunk, (k + 1) * kHitsPerChunk) + "\n")) {
+        return false;
+      }
+    }
+  }
+  return put("search/w/" + key + ".json", text + "}}\n");
+}
+
 bool SearchIndex::EachPart(
-    const std::function<bool(const std::string&, const std::string&)>& put) const {
+    int jobs, const std::function<bool(const std::string&, const std::string&)>& put) const {
   // A part holds the forms and the stems that begin with its letters: in
   // both maps they stand together.
   struct Part {
-    std::vector<const std::pair<const std::string, std::set<std::string>>*> forms;
-    std::vector<const std::pair<const std::string, std::vector<Hit>>*> stems;
+    std::vector<const FormEntry*> forms;
+    std::vector<const StemEntry*> stems;
   };
   std::map<std::string, Part> parts;
   for (const auto& form : forms_) {
@@ -244,35 +324,15 @@ bool SearchIndex::EachPart(
     parts[PartKey(form.first)].forms.push_back(&form);
   }
   for (const auto& stem : hits_) parts[PartKey(stem.first)].stems.push_back(&stem);
-  for (const auto& [key, part] : parts) {
-    std::string text = "{\"f\":{";
-    for (size_t i = 0; i < part.forms.size(); ++i) {
-      const auto& [form, stems] = *part.forms[i];
-      text += (i ? "," : "") + Quoted(form) + ":[";
-      for (auto stem = stems.begin(); stem != stems.end(); ++stem) {
-        text += (stem == stems.begin() ? "" : ",") + Quoted(*stem);
-      }
-      text += "]";
+  std::vector<std::pair<const std::string, Part>*> each;
+  for (auto& entry : parts) each.push_back(&entry);
+  std::atomic<bool> good = true;
+  EachAtOnce(each.size(), jobs, [&](size_t at) {
+    if (good && !WritePart(each[at]->first, each[at]->second.forms, each[at]->second.stems, put)) {
+      good = false;
     }
-    text += "},\"s\":{";
-    for (size_t i = 0; i < part.stems.size(); ++i) {
-      const auto& [stem, hits] = *part.stems[i];
-      text += (i ? "," : "") + Quoted(stem) + ":{\"n\":" + std::to_string(hits.size());
-      if (hits.size() <= kHitsInline) {
-        text += ",\"h\":" + HitsJson(hits, 0, hits.size()) + "}";
-        continue;
-      }
-      const size_t chunks = (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
-      text += ",\"c\":" + std::to_string(chunks) + "}";
-      for (size_t k = 0; k < chunks; ++k) {
-        if (!put("search/h/" + SafeName(stem) + "-" + std::to_string(k) + ".json",
-                 HitsJson(hits, k * kHitsPerChunk, (k + 1) * kHitsPerChunk) + "\n")) {
-          return false;
-        }
-      }
-    }
-    if (!put("search/w/" + key + ".json", text + "}}\n")) return false;
-  }
+  });
+  if (!good) return false;
   for (size_t k = 0; k * kIssuesPerPart < issues_.size(); ++k) {
     Json list = Json::array();
     for (size_t i = k * kIssuesPerPart; i < issues_.size() && i < (k + 1) * kIssuesPerPart; ++i) {
@@ -290,7 +350,7 @@ bool SearchIndex::EachPart(
 
 std::map<std::string, std::string> SearchIndex::Parts() const {
   std::map<std::string, std::string> parts;
-  EachPart([&parts](const std::string& path, const std::string& bytes) {
+  EachPart(1, [&parts](const std::string& path, const std::string& bytes) {
     parts[path] = bytes;
     return true;
   });

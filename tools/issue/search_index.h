@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmira::tools {
@@ -78,10 +79,12 @@ class SearchIndex {
   size_t AddIssue(const SearchIssue& issue);
   void AddLine(size_t issue, const std::string& article, int page, const std::string& line);
 
-  // Gives every part, its path under search/ and its bytes, one at a time
-  // (the whole index need never be in memory as text); stops at the first
-  // false put returns, and returns it.
-  bool EachPart(const std::function<bool(const std::string&, const std::string&)>& put) const;
+  // Gives every part, its path under search/ and its bytes, a few at a
+  // time (the whole index need never be in memory as text), from up to jobs
+  // threads at once; stops soon after the first false put returns, and
+  // returns false then.
+  bool EachPart(int jobs,
+                const std::function<bool(const std::string&, const std::string&)>& put) const;
   // Every part at once, for a small index.
   std::map<std::string, std::string> Parts() const;
 
@@ -96,7 +99,13 @@ class SearchIndex {
     uint16_t article;
     uint16_t page;
   };
+  using FormEntry = std::pair<const std::string, std::set<std::string>>;
+  using StemEntry = std::pair<const std::string, std::vector<Hit>>;
+  using PutPart = std::function<bool(const std::string&, const std::string&)>;
   const std::set<std::string>& StemsOf(const std::string& word);
+  // One part, and the chunks of the stems in it.
+  bool WritePart(const std::string& key, const std::vector<const FormEntry*>& forms,
+                 const std::vector<const StemEntry*>& stems, const PutPart& put) const;
   std::string HitsJson(const std::vector<Hit>& hits, size_t from, size_t to) const;
 
   Stemmer* stemmer_;
@@ -106,6 +115,9 @@ class SearchIndex {
   std::map<std::string, std::set<std::string>> stemsByLower_;  // as written, lower → stems
   std::map<std::string, std::set<std::string>> forms_;         // folded form → folded stems
   std::map<std::string, std::vector<Hit>> hits_;               // folded stem → hits in order
+  // A word as written, once seen: the hits of its stems, so that the next
+  // time it is one look-up.
+  std::unordered_map<std::string, std::vector<std::vector<Hit>*>> seen_;
 };
 
 }  // namespace velmira::tools

@@ -8,19 +8,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "formats/issue_ini.h"
 #include "host/files/replaced_folder.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "tools/issue/each_at_once.h"
 #include "tools/issue/search_index.h"
 #include "tools/issue/shelf_site.h"
 #include "tools/lib/tool_files.h"
@@ -159,8 +163,9 @@ std::string IssueDate(const fs::path& ini, std::string& warning) {
 
 struct Found {
   ShelfIssue issue;
-  fs::path source;  // its folder
-  fs::path data;    // the checked issue folder the web page reads
+  fs::path source;    // its folder
+  fs::path data;      // the checked issue folder the web page reads
+  bool kept = false;  // its folder is the earlier shelf's, files for the reader and all
 };
 
 bool IsSourceFolder(const fs::path& folder) {
@@ -181,16 +186,24 @@ std::string Slug(const std::string& name) {
   return slug.empty() ? "issue" : slug;
 }
 
-// FNV-1a, 64 bits: a fingerprint of what an issue is made from, not a seal.
+// After FNV-1a, 64 bits, a word at a time: a fingerprint of what an issue
+// is made from, not a seal.
 struct Fingerprint {
   uint64_t value = 1469598103934665603ull;
+  // Eight bytes a step, then the rest and the length, so that two texts
+  // joined differently differ.
   void Add(std::string_view bytes) {
-    for (const char c : bytes) {
-      value ^= static_cast<unsigned char>(c);
-      value *= 1099511628211ull;
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + at, 8);
+      value = (value ^ word) * 1099511628211ull;
+      value ^= value >> 29;
     }
-    value ^= 0xFF;
-    value *= 1099511628211ull;
+    for (; at < bytes.size(); ++at) {
+      value = (value ^ static_cast<unsigned char>(bytes[at])) * 1099511628211ull;
+    }
+    value = (value ^ bytes.size()) * 1099511628211ull;
   }
   std::string Hex() const {
     char text[17];
@@ -297,13 +310,12 @@ class Output {
     const fs::path from = earlier_ / path;
     for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end;
          it.increment(failure)) {
-      const fs::path target = folder_ / path / fs::relative(it->path(), from);
+      const fs::path target = folder_ / path / it->path().lexically_relative(from);
       if (it->is_directory(failure)) {
         fs::create_directories(target, failure);
-      } else if (fs::create_directories(target.parent_path(), failure),
-                 link(it->path().c_str(), target.c_str()) == 0) {
-        ++kept_;
-      } else if (!Put((fs::path(path) / fs::relative(it->path(), from)).string(),
+      } else if (link(it->path().c_str(), target.c_str()) == 0) {
+        ++kept_;  // its folder came before it
+      } else if (!Put((fs::path(path) / it->path().lexically_relative(from)).string(),
                       ReadText(it->path()), error)) {
         return false;
       }
@@ -336,7 +348,7 @@ class Output {
       return false;
     }
     for (const fs::path& file : files) {
-      if (!Put((fs::path(path) / fs::relative(file, from)).string(), ReadText(file), error)) {
+      if (!Put((fs::path(path) / file.lexically_relative(from)).string(), ReadText(file), error)) {
         return false;
       }
     }
@@ -349,8 +361,8 @@ class Output {
  private:
   fs::path folder_;
   fs::path earlier_;
-  size_t written_ = 0;
-  size_t kept_ = 0;
+  std::atomic<size_t> written_ = 0;  // Put runs on several threads at once
+  std::atomic<size_t> kept_ = 0;
 };
 
 // ---- Editions, each in a process of its own
@@ -361,8 +373,9 @@ struct Job {
   fs::path log;
 };
 
+// velmira-issue edition FOLDER OUT [--web WEB], run in the shelf's folder.
 pid_t StartEdition(const fs::path& tool, const fs::path& shelf, const std::string& folder,
-                   const fs::path& out, const fs::path& log) {
+                   const fs::path& out, const std::string& web, const fs::path& log) {
   const pid_t child = fork();
   if (child != 0) return child;
   const int nothing = open("/dev/null", O_RDWR);
@@ -373,8 +386,13 @@ pid_t StartEdition(const fs::path& tool, const fs::path& shelf, const std::strin
   }
   if (messages >= 0) dup2(messages, STDERR_FILENO);
   if (chdir(shelf.c_str()) == 0) {
-    execl(tool.c_str(), tool.c_str(), "edition", folder.c_str(), out.c_str(),
-          static_cast<char*>(nullptr));
+    if (web.empty()) {
+      execl(tool.c_str(), tool.c_str(), "edition", folder.c_str(), out.c_str(),
+            static_cast<char*>(nullptr));
+    } else {
+      execl(tool.c_str(), tool.c_str(), "edition", folder.c_str(), out.c_str(), "--web",
+            web.c_str(), static_cast<char*>(nullptr));
+    }
   }
   _exit(127);
 }
@@ -402,7 +420,14 @@ void RemoveHidden(const fs::path& folder) {
   for (const fs::path& path : hidden) fs::remove_all(path, failure);
 }
 
-bool RunEditions(const ShelfRequest& request, std::vector<Found>& issues,
+// The reader at an issue, as an edition's pages link to it: an absolute
+// address, so only with the shelf's base; else none.
+std::string ReaderAddress(const std::string& base, bool withReader, const std::string& slug) {
+  if (base.empty() || !withReader) return {};
+  return base + "reader/?issue=..%2Fissues%2F" + slug + "%2Fissue%2F";
+}
+
+bool RunEditions(const ShelfRequest& request, const std::string& base, std::vector<Found>& issues,
                  const std::vector<size_t>& toBuild, const fs::path& folder, std::string& error) {
   const fs::path work = folder / kWorkFolder;
   std::error_code failure;
@@ -416,7 +441,9 @@ bool RunEditions(const ShelfRequest& request, std::vector<Found>& issues,
       const size_t i = toBuild[next++];
       const fs::path log = work / (issues[i].issue.slug + ".log");
       const fs::path out = fs::absolute(folder / kIssues / issues[i].issue.slug);
-      const pid_t child = StartEdition(request.tool, shelf, issues[i].issue.folder, out, log);
+      const pid_t child =
+          StartEdition(request.tool, shelf, issues[i].issue.folder, out,
+                       ReaderAddress(base, !request.page.empty(), issues[i].issue.slug), log);
       if (child < 0) {
         error = Format(Tr("cannot start velmira-issue edition (%s)"), std::strerror(errno));
         return false;
@@ -568,14 +595,18 @@ class ShelfBuild {
     Output output(folder, request_.out);
     const std::string made = Maker();
     std::vector<size_t> toBuild;
-    for (size_t i = 0; i < issues.size(); ++i) {
+    EachAtOnce(issues.size(), request_.jobs, [&](size_t i) {
       Found& found = issues[i];
       Fingerprint print;
       print.Add(made);
       print.Add(request_.prebuilt ? "prebuilt" : "built");
+      print.Add(ReaderAddress(settings.base, !request_.page.empty(), found.issue.slug));
       AddFiles(print, found.source, "", true, IsSourceFolder(found.source));
       if (request_.prebuilt) AddFiles(print, found.source / kPrebuiltEdition, "", false, false);
       found.issue.fingerprint = print.Hex();
+    });
+    for (size_t i = 0; i < issues.size(); ++i) {
+      Found& found = issues[i];
       const auto old = earlier.issues.find(found.issue.slug);
       const fs::path oldEdition = request_.out / kIssues / found.issue.slug;
       if (old != earlier.issues.end() &&
@@ -587,6 +618,7 @@ class ShelfBuild {
         } else if (!output.Keep(std::string(kIssues) + "/" + found.issue.slug, error)) {
           return false;
         }
+        found.kept = true;
         ++reused_;
       } else if (request_.prebuilt) {
         const fs::path edition = found.source / kPrebuiltEdition;
@@ -603,7 +635,7 @@ class ShelfBuild {
         toBuild.push_back(i);
       }
     }
-    if (!RunEditions(request_, issues, toBuild, folder, error)) return false;
+    if (!RunEditions(request_, settings.base, issues, toBuild, folder, error)) return false;
     built_ = toBuild.size();
     fs::remove_all(folder / kWorkFolder, failure);
 
@@ -616,12 +648,25 @@ class ShelfBuild {
     }
     SearchIndex index(stemmer.Ready() ? &stemmer : nullptr);
     std::vector<ShelfIssue> shelf;
+    // The editions are read at once, each into its own issue; indexed in order.
+    std::vector<std::string> unread(issues.size());
+    EachAtOnce(issues.size(), request_.jobs, [&](size_t i) {
+      ShelfIssue& issue = issues[i].issue;
+      if (issue.problems.empty()) ReadEdition(folder / kIssues / issue.slug, issue, unread[i]);
+    });
+    for (const std::string& why : unread) {
+      if (!why.empty()) {
+        error = why;
+        return false;
+      }
+    }
     for (Found& found : issues) {
       ShelfIssue& issue = found.issue;
       if (issue.problems.empty()) {
-        if (!ReadEdition(folder / kIssues / issue.slug, issue, error)) return false;
         if (!request_.page.empty()) {
-          if (!PutIssueFiles(output, found, folder / kIssues / issue.slug, error)) return false;
+          if (!found.kept && !PutIssueFiles(output, found, folder / kIssues / issue.slug, error)) {
+            return false;
+          }
           issue.readable = true;
         }
       }
@@ -643,9 +688,14 @@ class ShelfBuild {
       if (!issue.problems.empty()) ++damaged_;
       shelf.push_back(issue);
     }
-    if (!index.EachPart([&](const std::string& path, const std::string& bytes) {
+    std::mutex failing;
+    if (!index.EachPart(request_.jobs, [&](const std::string& path, const std::string& bytes) {
           ++parts_;
-          return output.Put(path, bytes, error);
+          std::string why;
+          if (output.Put(path, bytes, why)) return true;
+          const std::lock_guard<std::mutex> lock(failing);
+          error = why;
+          return false;
         })) {
       return false;
     }
@@ -672,7 +722,7 @@ class ShelfBuild {
                            "%s: a shelf of %zu issues (%zu with problems; %zu built, %zu kept), "
                            "%zu index parts, %zu files written, %zu kept",
                            issues_),
-                  request_.out.c_str(), issues_, damaged_, built_, reused_, parts_, written_,
+                  request_.out.c_str(), issues_, damaged_, built_, reused_, parts_.load(), written_,
                   kept_);
   }
 
@@ -694,14 +744,16 @@ class ShelfBuild {
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      const std::string path = (fs::path(kReader) / fs::relative(file, request_.page)).string();
+      const std::string path =
+          (fs::path(kReader) / file.lexically_relative(request_.page)).string();
       if (!output.Put(path, ReadText(file), error)) return false;
     }
     return true;
   }
 
   const ShelfRequest& request_;
-  size_t issues_ = 0, damaged_ = 0, built_ = 0, reused_ = 0, parts_ = 0, written_ = 0, kept_ = 0;
+  size_t issues_ = 0, damaged_ = 0, built_ = 0, reused_ = 0, written_ = 0, kept_ = 0;
+  std::atomic<size_t> parts_ = 0;
 };
 
 }  // namespace
