@@ -157,6 +157,8 @@ async function ReaderKeeps(browser, base) {
     await tab.evaluate(() => navigator.serviceWorker.ready);
     await tab.goto(reader);
     await tab.evaluate(() => window.velmira.holdAtNextWait());
+    const problemsOnline = await tab.evaluate(() => document.getElementById('problems').hidden ?
+      '' : document.getElementById('problems').textContent);
     const kept = await tab.evaluate(async () =>
       (await (await caches.open('velmira-issues')).keys()).map((r) => new URL(r.url).pathname));
     for (const file of ['file001.dat', 'file002.dat', 'odr.vel', 'index.json']) {
@@ -166,9 +168,10 @@ async function ReaderKeeps(browser, base) {
     await tab.setOfflineMode(true);
     await tab.goto(reader);
     await tab.evaluate(() => window.velmira.holdAtNextWait());
-    if (!(await tab.evaluate(() => document.getElementById('problems').hidden))) {
-      problems.push(`offline: ${await tab.evaluate(() => document.getElementById('problems').textContent)}`);
-    }
+    // What the issue itself says (a warning of its issue.ini) is said offline too, and no more.
+    const problemsOffline = await tab.evaluate(() => document.getElementById('problems').hidden ?
+      '' : document.getElementById('problems').textContent);
+    if (problemsOffline !== problemsOnline) problems.push(`offline: ${problemsOffline}`);
     problems.push(...watched);
   } finally {
     await context.close();
