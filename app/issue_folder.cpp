@@ -1,10 +1,10 @@
 #include "app/issue_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "formats/issue_check.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
@@ -18,23 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // Does folder hold file001.dat, its name in any case?
 bool HoldsFirstPicture(const fs::path& folder) {
   std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (LowerCase(entry->path().filename().string()) == kIssueFileNames[0] &&
-        entry->is_regular_file(error)) {
-      return true;
-    }
-  }
-  return false;
+  const EntriesByName entries = IssueFolderEntries(folder.string(), error);
+  const auto found = entries.find(kIssueFileNames[0]);
+  if (found == entries.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(), [&](const std::string& name) {
+    return fs::is_regular_file(folder / name, error);
+  });
 }
 
 }  // namespace
@@ -60,16 +52,20 @@ bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {
   return false;
 }
 
-bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error) {
+bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error,
+                    PathFrom from) {
+  const bool dropped = from == PathFrom::Drop;
   const std::string unreachable = UnreachablePath(given);
   if (!unreachable.empty()) {
-    error = "ISSUE_DIR '" + given + "': " + unreachable;
+    error = (dropped ? "'" : "ISSUE_DIR '") + given + "': " + unreachable;
     return false;
   }
   std::error_code status;
   fs::file_status kind = fs::status(given, status);
   if (!fs::exists(kind)) {
-    error = host::Format(host::Tr("ISSUE_DIR '%s' does not exist"), given.c_str());
+    error = host::Format(dropped ? host::Tr("not read: '%s' does not exist")
+                                 : host::Tr("ISSUE_DIR '%s' does not exist"),
+                         given.c_str());
     return false;
   }
   if (fs::is_directory(kind)) {
@@ -77,12 +73,15 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
     return true;
   }
   const fs::path file(given);
-  const std::string name = LowerCase(file.filename().string());
+  const std::string name = host::AsciiLowerCase(file.filename().string());
   if (std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), name) ==
       std::end(kIssueFileNames)) {
-    error = host::Format(host::Tr("ISSUE_DIR '%s' is not a folder, nor one of an issue's files "
-                                  "(file001.dat, file002.dat, the nine .vel files)"),
-                         given.c_str());
+    error = host::Format(
+        dropped ? host::Tr("not read: '%s' is not an issue; drop an issue's folder or one of its "
+                           "files (file001.dat, file002.dat, the nine .vel files)")
+                : host::Tr("ISSUE_DIR '%s' is not a folder, nor one of an issue's files "
+                           "(file001.dat, file002.dat, the nine .vel files)"),
+        given.c_str());
     return false;
   }
   folder = file.has_parent_path() ? file.parent_path().string() : ".";

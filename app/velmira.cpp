@@ -15,18 +15,22 @@
 #include "app/script_file.h"
 #include "app/settings.h"
 #include "formats/issue_check.h"
-#include "formats/issue_ini.h"
-#include "formats/reading.h"
+#include "formats/opened_issue.h"
+#include "formats/place.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
+#include "frontends/window/console_font.h"
 #include "frontends/window/window.h"
 #include "host/files/file_bytes.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "screen/screen.h"
 #include "shell/magazine.h"
+#include "shell/place_report.h"
 
 namespace velmira::app {
 
@@ -59,12 +63,19 @@ void WriteConsoleOutput(const MachineConfig& config) {
   if (!line.empty()) std::cerr << "velmira: " << line << "\n";
 }
 
-// --headless without a script: start, reach the first wait for a key, end.
-Script FirstWaitForKeyScript() {
+// --headless without a script: start, reach the first wait for a key (at
+// the place --at names, with one), end.
+Script FirstWaitForKeyScript(const std::vector<ScanCode>* way) {
   Script script;
-  ScriptStep idle;
-  idle.kind = StepKind::Idle;
-  script.steps.push_back(idle);
+  ScriptStep step;
+  step.kind = way != nullptr ? StepKind::At : StepKind::Idle;
+  if (way != nullptr) {
+    for (ScanCode key : *way) {
+      step.keys.push_back({key, true});
+      step.keys.push_back({key, false});
+    }
+  }
+  script.steps.push_back(step);
   return script;
 }
 
@@ -89,19 +100,23 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
 // A file or folder dropped onto the window, or a preview's new build: read
 // when it is an issue.
 bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& error) {
-  if (!IssueFolderFor(path, issue.folder, error)) return false;
-  const IssueCheck check = CheckIssue(issue.folder);
-  if (check.filesFound == 0) {
+  if (!IssueFolderFor(path, issue.folder, error, PathFrom::Drop)) return false;
+  const OpenedIssue opened = OpenIssue(issue.folder);
+  if (!opened.IsIssue()) {
     error = NotAnIssueMessage(issue.folder);
     return false;
   }
-  issue.problems = check.problems;
-  const IssueIniRead ini = ReadIssueIni(issue.folder);
-  issue.problems.insert(issue.problems.end(), ini.errors.begin(), ini.errors.end());
-  if (ini.found) issue.start = StartParametersOf(ini.settings);
-  issue.settings = ini.settings;
-  issue.readingFile = ReadingFileFor(issue.folder);
-  for (const std::string& problem : issue.problems) std::cerr << "velmira: " << problem << "\n";
+  // Shown before it runs: what is wrong, not issue.ini's warnings.
+  issue.problems = opened.check.problems;
+  issue.outlook = opened.check.outlook;
+  issue.problems.insert(issue.problems.end(), opened.ini.errors.begin(), opened.ini.errors.end());
+  issue.start = opened.start;
+  issue.words = opened.ini.words;
+  issue.readingFile = opened.readingFile;
+  // A dropped name is anyone's: what it holds must not reach the terminal as control characters.
+  for (const std::string& message : opened.Messages()) {
+    std::cerr << "velmira: " << WithControlsShown(message) << "\n";
+  }
   return true;
 }
 
@@ -140,17 +155,23 @@ bool ReadSettings(CommandLine& commandLine) {
 }
 
 // The window opens the issue where its last reading left off; headless runs never do.
-int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& problems) {
+int RunWindowed(CommandLine& commandLine, const OpenedIssue& issue) {
   std::string error;
   WindowOptions& window = commandLine.window;
   // A preview's builds keep no reading: each preview starts at the beginning.
-  if (window.followFd < 0) window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
+  if (window.followFd < 0) window.readingFile = issue.readingFile;
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
-  window.problems = problems;
+  window.problems = issue.check.problems;
+  window.outlook = issue.check.outlook;
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
+  window.endInWords = [](const MachineConfig& config) {
+    return RuntimeErrorLine(config.issueFolder, config.heapBytes);
+  };
   window.checkIssue = CheckIssueToRun;
+  // Without the console font the window writes in the magazine's own.
+  SetFallbackGlyphs(screen::Font);
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
   if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {
@@ -186,32 +207,36 @@ int RunVelmira(int argc, const char* const* argv) {
     std::cerr << "velmira: " << error << "\n";
     return kExitBadCommandLine;
   }
-  // A folder with none of the files is no issue at all; one with some of them
-  // runs as the period program would, after the problems are named.
-  const IssueCheck check = CheckIssue(commandLine.machine.issueFolder);
-  if (check.filesFound == 0) {
-    std::cerr << "velmira: " << NotAnIssueMessage(commandLine.machine.issueFolder) << "\n";
-    return kExitBadCommandLine;
+  const OpenedIssue issue = OpenIssue(commandLine.machine.issueFolder);
+  for (const std::string& message : issue.Messages()) std::cerr << "velmira: " << message << "\n";
+  if (!issue.IsIssue()) return kExitBadCommandLine;
+  commandLine.machine.start = issue.start;
+  commandLine.window.words = issue.ini.words;
+  commandLine.window.map = MagazineMap();
+  const PlaceMap places(commandLine.window.map, commandLine.machine.issueFolder);
+  if (!commandLine.at.empty()) {
+    Place place;
+    if (!places.Parse(commandLine.at, place, error)) {
+      std::cerr << "velmira: --at: " << error << "\n";
+      return kExitBadCommandLine;
+    }
+    commandLine.window.at = place;
   }
-  for (const std::string& problem : check.problems) std::cerr << "velmira: " << problem << "\n";
-  // The issue's own words, where it gives them; a bad line keeps the
-  // sample's value for its key. Without issue.ini the magazine starts as
-  // published.
-  const IssueIniRead ini = ReadIssueIni(commandLine.machine.issueFolder);
-  for (const std::string& error : ini.errors) std::cerr << "velmira: " << error << "\n";
-  for (const std::string& warning : ini.warnings) std::cerr << "velmira: " << warning << "\n";
-  if (ini.found) commandLine.machine.start = StartParametersOf(ini.settings);
-  commandLine.window.title = ini.settings.name;
-  commandLine.window.words = ini.settings;
+  std::vector<ScanCode> way;
+  if (commandLine.window.at) way = places.WayTo(*commandLine.window.at);
+  const bool at = commandLine.window.at.has_value();
 
-  if (!commandLine.headless) return RunWindowed(commandLine, check.problems);
+  if (!commandLine.headless) return RunWindowed(commandLine, issue);
   if (commandLine.scriptFile.empty()) {
-    return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
+    return RunScripted(commandLine.machine, FirstWaitForKeyScript(at ? &way : nullptr), "velmira");
   }
   const bool fromStandardInput = commandLine.scriptFile == "-";
   const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
   ScriptFile file;
+  file.KnowPlaces(&places, at);
   if (!file.Open(commandLine.scriptFile, error)) {
+    // A stop signal while a pipe by name waits for its writer.
+    if (StopSignal() != 0) return StoppedStatus();
     std::cerr << "velmira: --script: "
               << (fromStandardInput
                       ? host::Format(host::Tr("cannot read standard input: %s"), error.c_str())
@@ -220,7 +245,9 @@ int RunVelmira(int argc, const char* const* argv) {
               << "\n";
     return kExitBadCommandLine;
   }
+  // --at goes before the script's steps.
   Script script;
+  if (at) script.steps = FirstWaitForKeyScript(&way).steps;
   if (file.Streamed()) {
     // Each step runs as its line arrives.
     script.more = [&file](ScriptStep& step, ScriptError& failure) {
@@ -229,13 +256,15 @@ int RunVelmira(int argc, const char* const* argv) {
     return RunScripted(commandLine.machine, script, scriptName);
   }
   ScriptError scriptError;
-  if (!file.Read(script, scriptError)) {
+  Script read;
+  if (!file.Read(read, scriptError)) {
     if (StopSignal() != 0) return StoppedStatus();
     if (scriptError.line == 0)
       scriptError.message = "--script '" + scriptName + "': " + scriptError.message;
     std::cerr << AtScriptLine(scriptName, scriptError) << "\n";
     return kExitBadScript;
   }
+  script.steps.insert(script.steps.end(), read.steps.begin(), read.steps.end());
   return RunScripted(commandLine.machine, script, scriptName);
 }
 

@@ -1,11 +1,11 @@
 #include "formats/issue_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 
 #include "host/files/file_bytes.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
@@ -21,18 +21,25 @@ namespace {
 
 constexpr size_t kMostProblemsShown = 20;
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+bool IsPictureFile(const std::string& name) {
+  return fs::path(name).extension() == ".dat";
 }
 
-std::vector<std::string> FileProblems(const std::string& name, const std::vector<uint8_t>& bytes) {
-  if (fs::path(name).extension() == ".dat") {
-    const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
-                                 std::min<size_t>(bytes.size(), kPictureSignatureLength));
-    return PictureProblems(bytes.size(), start);
+// What is read of an issue file to check it: no more than the program can
+// use, so that a file of any size is checked without holding it whole.
+size_t MostChecked(const std::string& name) {
+  return IsPictureFile(name) ? kPictureSignatureLength
+                             : static_cast<size_t>(kArticleMaxLines + 1) * kArticleRecordSize;
+}
+
+// start: the file's first MostChecked bytes; size: all of it.
+std::vector<std::string> FileProblems(const std::string& name, const std::vector<uint8_t>& start,
+                                      uint64_t size) {
+  if (IsPictureFile(name)) {
+    return PictureProblems(
+        size, std::string_view(reinterpret_cast<const char*>(start.data()), start.size()));
   }
-  return ArticleProblems(bytes);
+  return ArticleProblems(start, size);
 }
 
 }  // namespace
@@ -52,20 +59,24 @@ std::vector<std::string> PictureProblems(uint64_t size, std::string_view start) 
 }
 
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
+  return ArticleProblems(file, file.size());
+}
+
+std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& start, uint64_t size) {
   std::vector<std::string> problems;
-  const size_t records = file.size() / kArticleRecordSize;
-  for (size_t i = 0; i < records; ++i) {
-    const uint8_t length = file[i * kArticleRecordSize];
+  const uint64_t records = size / kArticleRecordSize;
+  for (size_t i = 0; i < start.size() / kArticleRecordSize; ++i) {
+    const uint8_t length = start[i * kArticleRecordSize];
     if (length > kArticleLineChars) {
       problems.push_back(
           Format(Tr("line %zu: length byte %d is above %d"), i + 1, length, kArticleLineChars));
     }
   }
   if (records > kArticleMaxLines) {
-    problems.push_back(
-        Format(Tr("%zu lines; an article holds at most %d (99 pages)"), records, kArticleMaxLines));
+    problems.push_back(Format(Tr("%zu lines; an article holds at most %d (99 pages)"),
+                              static_cast<size_t>(records), kArticleMaxLines));
   }
-  const size_t extra = file.size() % kArticleRecordSize;
+  const size_t extra = static_cast<size_t>(size % kArticleRecordSize);
   if (extra) {
     problems.push_back(Format(TrPlural("%zu byte after the last whole record",
                                        "%zu bytes after the last whole record", extra),
@@ -89,6 +100,23 @@ bool IsEmptyArticle(const std::vector<uint8_t>& file) {
 
 }  // namespace
 
+EntriesByName IssueFolderEntries(const std::string& folder, std::error_code& failure) {
+  EntriesByName entries;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = it->path().filename().string();
+    entries[AsciiLowerCase(name)].push_back(name);
+  }
+  return entries;
+}
+
+fs::path IssueFilePath(const std::string& folder, const std::string& name) {
+  std::error_code failure;
+  const EntriesByName entries = IssueFolderEntries(folder, failure);
+  const auto found = entries.find(name);
+  return fs::path(folder) / (found == entries.end() ? name : found->second.front());
+}
+
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;
@@ -103,13 +131,7 @@ IssueCheck CheckIssue(const std::string& folder) {
                              (fs::exists(status) ? Tr("not a folder") : Tr("no such folder")));
     return check;
   }
-  // Every entry of the folder under its lower-case name.
-  std::map<std::string, std::vector<std::string>> entries;
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    const std::string name = it->path().filename().string();
-    entries[LowerCase(name)].push_back(name);
-  }
+  const EntriesByName entries = IssueFolderEntries(folder, failure);
   if (failure) {
     check.problems.push_back(folder + ": " +
                              Format(Tr("cannot list the folder (%s)"), failure.message().c_str()));
@@ -134,13 +156,14 @@ IssueCheck CheckIssue(const std::string& folder) {
     }
     const std::string path = (fs::path(folder) / names.front()).string();
     std::vector<uint8_t> bytes;
+    uint64_t size = 0;
     std::string error;
-    if (!ReadFileBytes(path, bytes, error)) {
+    if (!ReadFileStart(path, MostChecked(wanted), bytes, size, error)) {
       check.problems.push_back(path + ": " + error);
       continue;
     }
     // A file of random bytes has a problem every line: the first few tell.
-    const std::vector<std::string> problems = FileProblems(wanted, bytes);
+    const std::vector<std::string> problems = FileProblems(wanted, bytes, size);
     if (problems.empty() && fs::path(wanted).extension() == ".dat") ++check.soundPictures;
     for (size_t i = 0; i < problems.size() && i < kMostProblemsShown; ++i) {
       check.problems.push_back(path + ": " + problems[i]);
@@ -151,33 +174,50 @@ IssueCheck CheckIssue(const std::string& folder) {
           path + ": " + Format(TrPlural("%zu more problem", "%zu more problems", more), more));
     }
   }
+  if (check.soundPictures < 2) {
+    check.outlook.push_back(
+        Tr("A picture file is missing or damaged: the menus it draws stay almost black, and the "
+           "arrows and Enter still move through them and open their entries."));
+  }
+  size_t missingArticles = 0;
+  for (const char* wanted : kIssueFileNames) {
+    if (fs::path(wanted).extension() == ".vel" && entries.find(wanted) == entries.end()) {
+      ++missingArticles;
+    }
+  }
+  if (missingArticles > 0) {
+    check.outlook.push_back(Format(
+        TrPlural("%zu article is missing: opening it ends the magazine with runtime error 2.",
+                 "%zu articles are missing: opening one ends the magazine with runtime error 2.",
+                 missingArticles),
+        missingArticles));
+  }
   return check;
 }
 
 std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
   std::vector<std::string> warnings;
   std::error_code failure;
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    const std::string name = it->path().filename().string();
-    const std::string lower = LowerCase(name);
+  for (const auto& [lower, names] : IssueFolderEntries(folder, failure)) {
     if (!lower.ends_with(".vel") ||
-        std::find_if(std::begin(kIssueFileNames), std::end(kIssueFileNames),
-                     [&](const char* wanted) { return lower == wanted; }) ==
+        std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), lower) ==
             std::end(kIssueFileNames)) {
       continue;
     }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(it->path().string(), bytes, error) || !ArticleProblems(bytes).empty() ||
-        !IsEmptyArticle(bytes)) {
-      continue;
+    for (const std::string& name : names) {
+      const std::string path = (fs::path(folder) / name).string();
+      std::vector<uint8_t> bytes;
+      std::string error;
+      if (!ReadFileBytes(path, bytes, error) || !ArticleProblems(bytes).empty() ||
+          !IsEmptyArticle(bytes)) {
+        continue;
+      }
+      warnings.push_back(
+          path + ": " +
+          (bytes.empty()
+               ? Tr("warning: an empty article (no lines); its pages show nothing")
+               : Tr("warning: an empty article (only blank lines); its pages show nothing")));
     }
-    warnings.push_back(
-        (fs::path(folder) / name).string() + ": " +
-        (bytes.empty()
-             ? Tr("warning: an empty article (no lines); its pages show nothing")
-             : Tr("warning: an empty article (only blank lines); its pages show nothing")));
   }
   std::sort(warnings.begin(), warnings.end());
   return warnings;

@@ -3,11 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmira::formats {
+
+// The entries of folder by their names in ASCII lower case, each with every
+// entry that bears it under any case, in the folder's order: how an issue's
+// files are found, as a DOS disk finds them (two entries under one name are a
+// fault of the issue). failure: the folder could not be listed to its end.
+using EntriesByName = std::map<std::string, std::vector<std::string>>;
+EntriesByName IssueFolderEntries(const std::string& folder, std::error_code& failure);
+
+// The path of folder's file called name (in lower case) under any case: the
+// first entry of that name, or folder/name when there is none.
+std::filesystem::path IssueFilePath(const std::string& folder, const std::string& name);
 
 // The eleven names in words: "file001.dat, file002.dat and the articles
 // mk2.vel ... now.vel".
@@ -21,6 +34,10 @@ struct IssueCheck {
   // One message per problem, each naming its file ("DIR/now.vel: missing");
   // empty when the issue is complete and well-formed.
   std::vector<std::string> problems;
+  // What a reader of the damaged issue will see because of them, one
+  // sentence each (the menus almost black, a missing article's runtime
+  // error); empty when nothing shows.
+  std::vector<std::string> outlook;
 };
 
 // Checks folder. Names are matched without regard to case, as on a DOS disk.
@@ -33,6 +50,8 @@ std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
 // The problems of an article file's bytes: bytes after the last whole record,
 // length bytes above 50, more lines than the viewer numbers.
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
+// The same of a file of size bytes from its first ones (start).
+std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& start, uint64_t size);
 
 // A warning for each of folder's articles that is well-formed but shows
 // nothing (no lines, or only blank ones), for the authoring tools.

@@ -7,6 +7,7 @@
 #include "formats/article.h"
 #include "formats/issue_check.h"
 #include "host/files/file_bytes.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "host/text/utf8.h"
@@ -25,13 +26,10 @@ const char* const IssueArticleNames[kIssueArticleCount] = {
 
 namespace {
 
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
+// An issue.ini holds a few dozen lines; one far longer is no issue's (a
+// dropped file of another kind, say), and is read no further.
+constexpr size_t kMostIssueIniLines = 1000;
+constexpr size_t kMostIssueIniProblems = 20;
 
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -61,20 +59,20 @@ bool CountCharacters(std::string_view value, size_t& count, std::string& error) 
 enum class Section { Top, Titles, Menus, Unknown };
 
 // Where a key of a section is kept, or null for a key the section lacks.
-std::string* SettingOf(IssueSettings& settings, Section section, const std::string& key) {
+std::string* FieldOf(IssueWords& words, Section section, const std::string& key) {
   if (section == Section::Top) {
-    if (key == "name") return &settings.name;
-    if (key == "text") return &settings.text;
-    if (key == "farewell") return &settings.farewell;
+    if (key == "name") return &words.name;
+    if (key == "text") return &words.text;
+    if (key == "farewell") return &words.farewell;
   } else if (section == Section::Titles) {
     for (size_t i = 0; i < kIssueArticleCount; ++i) {
-      if (key == IssueArticleNames[i]) return &settings.titles[i];
+      if (key == IssueArticleNames[i]) return &words.titles[i];
     }
   } else if (section == Section::Menus) {
-    if (key == "first") return &settings.firstMenu;
-    if (key == "second") return &settings.secondMenu;
-    if (key == "review") return &settings.reviewMenu;
-    if (key == "leave") return &settings.leaveEntry;
+    if (key == "first") return &words.firstMenu;
+    if (key == "second") return &words.secondMenu;
+    if (key == "review") return &words.reviewMenu;
+    if (key == "leave") return &words.leaveEntry;
   }
   return nullptr;
 }
@@ -121,31 +119,36 @@ std::string KeysOf(Section section) {
 
 }  // namespace
 
-IssueSettings SampleIssueSettings() {
-  IssueSettings settings;
-  settings.name = "Velmira #1";
-  settings.farewell = "'Velmira #1' Luty'95";
-  settings.text = "lines";
-  settings.titles = {"MK II",           "FIFA",
-                     "TIM 2",           "MIEJSCE NA TWÓJ ARTYKUŁ",
-                     "LISTA PRZEBOJÓW", "ZABAWNE ZDARZENIE",
-                     "DOWCIPY",         "OD REDAKCJI",
-                     "NOWOŚCI"};
-  settings.firstMenu = "ARTYKUŁY";
-  settings.secondMenu = "HUMOR";
-  settings.reviewMenu = "RECENZJE GIER";
-  settings.leaveEntry = "WYJŚCIE";
-  return settings;
+IssueWords SampleIssueWords() {
+  IssueWords words;
+  words.name = "Velmira #1";
+  words.farewell = "'Velmira #1' Luty'95";
+  words.text = "lines";
+  words.titles = {"MK II",           "FIFA",
+                  "TIM 2",           "MIEJSCE NA TWÓJ ARTYKUŁ",
+                  "LISTA PRZEBOJÓW", "ZABAWNE ZDARZENIE",
+                  "DOWCIPY",         "OD REDAKCJI",
+                  "NOWOŚCI"};
+  words.firstMenu = "ARTYKUŁY";
+  words.secondMenu = "HUMOR";
+  words.reviewMenu = "RECENZJE GIER";
+  words.leaveEntry = "WYJŚCIE";
+  return words;
 }
 
-IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>& problems) {
-  IssueSettings settings = SampleIssueSettings();
+IssueWords ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>& problems) {
+  IssueWords words = SampleIssueWords();
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // byte order mark
   Section section = Section::Top;
-  std::vector<std::string> given;  // "section.key" already set, for repeats
+  std::vector<std::string> given;  // "section.key" already set, once each, for repeats
   size_t lineNumber = 0;
+  bool cut = false;
   while (!text.empty()) {
     ++lineNumber;
+    if (lineNumber > kMostIssueIniLines) {
+      cut = true;
+      break;
+    }
     const size_t end = text.find('\n');
     const std::string_view line = Trimmed(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -160,7 +163,7 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
         section = Section::Unknown;
         continue;
       }
-      const std::string name = LowerCase(Trimmed(line.substr(1, line.size() - 2)));
+      const std::string name = AsciiLowerCase(Trimmed(line.substr(1, line.size() - 2)));
       section = name == "titles"  ? Section::Titles
                 : name == "menus" ? Section::Menus
                                   : Section::Unknown;
@@ -178,12 +181,12 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
       continue;
     }
     if (section == Section::Unknown) continue;
-    const std::string key = LowerCase(Trimmed(line.substr(0, equals)));
+    const std::string key = AsciiLowerCase(Trimmed(line.substr(0, equals)));
     const std::string_view value = Trimmed(line.substr(equals + 1));
     const std::string where =
         section == Section::Top ? key : std::string("[") + SectionName(section) + "] " + key;
-    std::string* setting = SettingOf(settings, section, key);
-    if (!setting) {
+    std::string* field = FieldOf(words, section, key);
+    if (!field) {
       problem(section == Section::Top
                   ? Format(Tr("unknown key '%s' before any section (known: %s)"), key.c_str(),
                            KeysOf(section).c_str())
@@ -194,18 +197,36 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
     }
     const std::string why = ValueProblem(section, key, value);
     if (!why.empty()) {
-      problem(Format(Tr("%s: %s; \"%s\" is kept"), where.c_str(), why.c_str(), setting->c_str()),
+      problem(Format(Tr("%s: %s; \"%s\" is kept"), where.c_str(), why.c_str(), field->c_str()),
               false);
       continue;
     }
     const std::string id = std::string(SectionName(section)) + "." + key;
     if (std::find(given.begin(), given.end(), id) != given.end()) {
       problem(Format(Tr("%s given again; this line's value is used"), where.c_str()), true);
+    } else {
+      given.push_back(id);
     }
-    given.push_back(id);
-    *setting = std::string(value);
+    *field = std::string(value);
   }
-  return settings;
+  // A file of random lines has a problem every line: the first few tell.
+  if (problems.size() > kMostIssueIniProblems) {
+    const size_t more = problems.size() - kMostIssueIniProblems;
+    const bool onlyWarnings =
+        std::all_of(problems.begin() + kMostIssueIniProblems, problems.end(),
+                    [](const IssueIniProblem& problem) { return problem.warning; });
+    problems.resize(kMostIssueIniProblems);
+    problems.push_back(
+        {0, Format(TrPlural("%zu more problem", "%zu more problems", more), more), onlyWarnings});
+  }
+  if (cut) {
+    problems.push_back({lineNumber,
+                        Format(Tr("an issue.ini holds %zu lines at most; this line and those "
+                                  "after it are not read"),
+                               kMostIssueIniLines),
+                        false});
+  }
+  return words;
 }
 
 std::string IssueIniMessage(const std::string& file, const IssueIniProblem& problem) {
@@ -219,7 +240,7 @@ std::string IssueIniMessage(const std::string& file, const IssueIniProblem& prob
   return message;
 }
 
-std::string IssueIniText(const IssueSettings& settings) {
+std::string IssueIniText(const IssueWords& words) {
   std::string text =
       "# The issue's own words, in place of the sample issue's; a line left out\n"
       "# keeps the sample's value. UTF-8; a value is everything after the '='.\n"
@@ -227,36 +248,33 @@ std::string IssueIniText(const IssueSettings& settings) {
       "# (at most 78 characters). text: how the tools read articles/*.txt,\n"
       "# lines (a text line a line of the article) or flow (paragraphs joined\n"
       "# and filled to 50 columns).\n";
-  text += "name = " + settings.name + "\n";
-  text += "farewell = " + settings.farewell + "\n";
-  text += "text = " + settings.text + "\n";
+  text += "name = " + words.name + "\n";
+  text += "farewell = " + words.farewell + "\n";
+  text += "text = " + words.text + "\n";
   text +=
       "\n# The title in each article's header, by article (at most 24 characters).\n"
       "[titles]\n";
   for (size_t i = 0; i < kIssueArticleCount; ++i) {
-    text += std::string(IssueArticleNames[i]) + " = " + settings.titles[i] + "\n";
+    text += std::string(IssueArticleNames[i]) + " = " + words.titles[i] + "\n";
   }
   text +=
       "\n# The names of the menus and of their leave entry, as their pictures show\n"
       "# them: the first and second section menus and the game-review menu.\n"
       "[menus]\n";
-  text += "first = " + settings.firstMenu + "\n";
-  text += "second = " + settings.secondMenu + "\n";
-  text += "review = " + settings.reviewMenu + "\n";
-  text += "leave = " + settings.leaveEntry + "\n";
+  text += "first = " + words.firstMenu + "\n";
+  text += "second = " + words.secondMenu + "\n";
+  text += "review = " + words.reviewMenu + "\n";
+  text += "leave = " + words.leaveEntry + "\n";
   return text;
 }
 
 IssueIniRead ReadIssueIni(const std::string& folder) {
   IssueIniRead read;
   std::error_code failure;
-  std::vector<std::string> names;
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    const std::string name = it->path().filename().string();
-    if (LowerCase(name) == kIssueIniName) names.push_back(name);
-  }
-  if (names.empty()) return read;
+  const EntriesByName entries = IssueFolderEntries(folder, failure);
+  const auto found = entries.find(kIssueIniName);
+  if (found == entries.end()) return read;
+  std::vector<std::string> names = found->second;
   read.found = true;
   std::sort(names.begin(), names.end());
   if (names.size() > 1) {
@@ -275,7 +293,7 @@ IssueIniRead ReadIssueIni(const std::string& folder) {
     return read;
   }
   std::vector<IssueIniProblem> problems;
-  read.settings = ParseIssueIni(
+  read.words = ParseIssueIni(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problems);
   for (const IssueIniProblem& problem : problems) {
     (problem.warning ? read.warnings : read.errors).push_back(IssueIniMessage(path, problem));
@@ -283,15 +301,15 @@ IssueIniRead ReadIssueIni(const std::string& folder) {
   return read;
 }
 
-StartParameters StartParametersOf(const IssueSettings& settings) {
+StartParameters StartParametersOf(const IssueWords& words) {
   StartParameters start;
   for (size_t i = 0; i < kIssueArticleCount; ++i) {
     std::string codes;
     std::vector<std::string> errors;
-    TextToLineCodes(settings.titles[i], codes, errors);
+    TextToLineCodes(words.titles[i], codes, errors);
     start.titles.push_back({kIssueFileNames[2 + i], codes});
   }
-  start.farewell = settings.farewell;
+  start.farewell = words.farewell;
   return start;
 }
 

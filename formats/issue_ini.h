@@ -1,7 +1,7 @@
 // issue.ini: the words an issue folder may give in place of the sample
 // issue's (its name, the line at the exit, the article titles, the menus'
 // names), read by one parser for velmira, the web page, velmira-check and
-// the tools. UTF-8, one setting a line:
+// the tools. UTF-8, one key a line:
 //
 //   # Velmira, issue 2
 //   name = Velmira #2, marzec 1995
@@ -12,7 +12,7 @@
 //   first = ARTYKUŁY
 //
 // Comments are whole lines starting with # or ;. A value is everything after
-// the first =, trimmed, taken as written. Every setting left out, and every
+// the first =, trimmed, taken as written. Every key left out, and every
 // one that cannot be used, keeps the sample issue's value.
 #pragma once
 
@@ -34,7 +34,7 @@ constexpr size_t kTitleMaxChars = 24;     // where the header's marquee turns
 // The nine articles by name (mk2 ...), in the order of kIssueFileNames[2..].
 extern const char* const IssueArticleNames[kIssueArticleCount];
 
-struct IssueSettings {
+struct IssueWords {
   std::string name;      // window titles, the web page
   std::string farewell;  // written at the exit
   // How the tools read the articles' text: "lines" (a text line a line) or
@@ -48,38 +48,38 @@ struct IssueSettings {
   std::string firstMenu, secondMenu, reviewMenu, leaveEntry;
 };
 
-// The sample issue's own settings, the defaults of every issue.
-IssueSettings SampleIssueSettings();
+// The sample issue's own words, the defaults of every issue.
+IssueWords SampleIssueWords();
 
 struct IssueIniProblem {
   size_t line = 0;  // from 1; 0: the file as a whole
   std::string message;
-  bool warning = false;  // else an error: the setting keeps its default
+  bool warning = false;  // else an error: the key keeps its default
 };
 
-// The settings that text gives, over the sample issue's, with a problem for
+// The words that text gives, over the sample issue's, with a problem for
 // each line that cannot be used or is not understood.
-IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>& problems);
+IssueWords ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>& problems);
 
 // "FILE:LINE: what is wrong", a warning marked as one.
 std::string IssueIniMessage(const std::string& file, const IssueIniProblem& problem);
 
-// The text of an issue.ini that gives settings, every key written.
-std::string IssueIniText(const IssueSettings& settings);
+// The text of an issue.ini that gives these words, every key written.
+std::string IssueIniText(const IssueWords& words);
 
 // Reads folder's issue.ini (its name in any case) over the sample issue's
-// settings. found tells whether there is one; messages name its bad lines
+// words. found tells whether there is one; messages name its bad lines
 // and the reason it could not be read.
 struct IssueIniRead {
   bool found = false;
-  IssueSettings settings = SampleIssueSettings();
+  IssueWords words = SampleIssueWords();
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
 };
 IssueIniRead ReadIssueIni(const std::string& folder);
 
-// What the program is given at its start for settings: the nine titles in
+// What the program is given at its start for these words: the nine titles in
 // the font's codes, and the farewell.
-platform::StartParameters StartParametersOf(const IssueSettings& settings);
+platform::StartParameters StartParametersOf(const IssueWords& words);
 
 }  // namespace velmira::formats

@@ -5,13 +5,15 @@
 
 #include <string>
 
-#include "formats/issue_check.h"
-#include "formats/issue_ini.h"
+#include "formats/opened_issue.h"
+#include "formats/place.h"
+#include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/web/web_front_end.h"
 #include "frontends/web/web_text.h"
 #include "platform/clock.h"
 #include "shell/magazine.h"
+#include "shell/place_report.h"
 
 using namespace velmira::platform;
 using namespace velmira::shell;
@@ -32,17 +34,21 @@ extern "C" {
 
 // Runs the magazine on the issue in folder at speed (a factor of the
 // standard machine, as velmira's --speed), going on from the reading the page
-// kept ("" for none: from the beginning); resolves (through Asyncify) to the
+// kept ("" for none: from the beginning), or at the place at (?at=, "" for
+// none); resolves (through Asyncify) to the
 // exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading) {
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading,
+                                    const char* at) {
   page.BeginReading(reading);
+  page.GoTo(at);
+  page.SetMap(MagazineMap());
   MachineConfig config;
   config.issueFolder = folder;
   config.speed = speed;
   // The issue's own words, as velmira reads them (its lines named by the check).
-  const IssueIniRead ini = ReadIssueIni(folder);
-  if (ini.found) config.start = StartParametersOf(ini.settings);
-  page.SetIssueSettings(ini.settings);
+  const OpenedIssue issue = OpenIssue(folder);
+  config.start = issue.start;
+  page.SetIssueWords(issue.ini.words);
   lastRun = config;
   ProgramStatus status = page.Run(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
@@ -53,19 +59,43 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char
 // the native program writes about it (a folder without any of the files is
 // not run).
 EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
-  const IssueCheck check = CheckIssue(folder);
+  const OpenedIssue issue = OpenIssue(folder);
   pageText.clear();
-  soundPictures = check.soundPictures;
-  if (check.filesFound == 0) {
-    pageText = "velmira: " + NotAnIssueMessage(folder) + "\n";
-    return 0;
+  for (const std::string& message : issue.Messages()) pageText += "velmira: " + message + "\n";
+  soundPictures = issue.check.soundPictures;
+  // A folder that is no issue leaves the name of the one running.
+  if (issue.IsIssue()) issueName = issue.ini.found ? issue.ini.words.name : "";
+  return issue.check.filesFound;
+}
+
+// What a start that goes back to a place needs before it runs, besides the
+// pictures: the article file the way there opens ("" for none), or "*" for
+// every file when it goes on from an older kept history, whose keys may open
+// any. reading is the kept one, at the address's place ("" for none).
+EMSCRIPTEN_KEEPALIVE const char* VelmiraFirstNeeds(const char* reading, const char* at) {
+  static std::string needs;
+  const PlaceMap places(MagazineMap(), "");  // the names, without the issue's pages
+  Place place;
+  const std::string kept = reading;
+  if (*at != 0 ? places.Read(at, place) : KeptPlaceOf(kept, places, place)) {
+    needs = place.kind == PlaceKind::Article ? place.file : "";
+  } else {
+    needs = *at == 0 && !kept.empty() ? "*" : "";
   }
-  for (const std::string& problem : check.problems) pageText += "velmira: " + problem + "\n";
-  const IssueIniRead ini = ReadIssueIni(folder);
-  for (const std::string& error : ini.errors) pageText += "velmira: " + error + "\n";
-  for (const std::string& warning : ini.warnings) pageText += "velmira: " + warning + "\n";
-  issueName = ini.found ? ini.settings.name : "";
-  return check.filesFound;
+  return needs.c_str();
+}
+
+// Whether the issue in folder has the place at (?at=, as velmira's --at
+// reads it); when not, VelmiraIssueText gives the line that says so and
+// names every place there is.
+EMSCRIPTEN_KEEPALIVE int VelmiraHasPlace(const char* folder, const char* at) {
+  const PlaceMap places(MagazineMap(), folder);
+  Place place;
+  std::string error;
+  pageText.clear();
+  if (places.Parse(at, place, error)) return 1;
+  pageText = "velmira: ?at=: " + error + "\n";
+  return 0;
 }
 
 // The name the issue's issue.ini gives, after VelmiraCheckIssue; empty

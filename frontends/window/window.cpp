@@ -10,12 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "formats/place_words.h"
 #include "formats/reading.h"
+#include "frontends/window/alt_hold.h"
 #include "frontends/window/console_font.h"
 #include "frontends/window/follow_session.h"
 #include "frontends/window/host_events.h"
@@ -36,6 +38,7 @@
 #include "host/gif/display_capture.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -90,9 +93,11 @@ void ChooseVideoDrivers() {
 class WindowFrontEnd : public FrontEnd {
  public:
   explicit WindowFrontEnd(const WindowOptions& options)
-      : options_(options), readingFile_(options.readingFile), follow_(options.followFd) {
+      : options_(options),
+        readingFile_(options.readingFile),
+        at_(options.at),
+        follow_(options.followFd) {
     words_ = options.words;
-    words_.name = options.title;
     placeTitle_ = words_.name;
     // The run starts at emulated time 0; counting real time from before the
     // window opens lets the program catch up the time that took at once.
@@ -111,7 +116,7 @@ class WindowFrontEnd : public FrontEnd {
   void BeginReading(const std::string& folder);
   // The issue to run next: its words and where its reading is kept.
   void NextIssueRuns(const IssueToRun& issue) {
-    words_ = issue.settings;
+    words_ = issue.words;
     placeTitle_ = words_.name;
     readingFile_ = issue.readingFile;
     goOn_ = issue.newBuild;
@@ -137,10 +142,11 @@ class WindowFrontEnd : public FrontEnd {
 
   // Shows problems on the text screen until a key is pressed; false when the
   // window was closed meanwhile.
-  bool ShowProblems(const std::vector<std::string>& problems);
+  bool ShowProblems(const std::vector<std::string>& problems,
+                    const std::vector<std::string>& outlook);
   // After the program ended by itself: its text screen with the window's line
   // under it, until Enter (true: run it again) or Esc or closing (false).
-  bool Goodbye(int exitStatus);
+  bool Goodbye(int exitStatus, const std::string& inWords);
   // The issue a drop or a preview's new build asked for, taken once; empty
   // when there was none.
   IssueToRun TakeNextIssue() { return std::exchange(next_, IssueToRun{}); }
@@ -174,7 +180,7 @@ class WindowFrontEnd : public FrontEnd {
   bool sdlStarted_ = false;
   WindowFullscreen fullscreen_;
   bool titleShowsCapture_ = false;
-  IssueSettings words_;
+  IssueWords words_;
   std::string readingFile_;  // where the reading of the issue running is kept
   Reading reading_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
@@ -191,7 +197,9 @@ class WindowFrontEnd : public FrontEnd {
   int runs_ = 0;
   WindowOverlay overlay_;
   IssueToRun next_;
-  bool goOn_ = false;  // the next start replays the keys so far (a new build)
+  bool goOn_ = false;        // the next start goes back to where the reader is (a new build)
+  std::optional<Place> at_;  // --at, until the first start
+  AltHold altHold_;
   FollowSession follow_;
 };
 
@@ -208,14 +216,18 @@ void WindowFrontEnd::EndOldMessages() {
 }
 
 // A host event, waiting for one; the program stands still meanwhile. Over
-// the display (paused), old messages go as their time ends.
+// the display (paused), old messages go as their time ends. A stop signal
+// (SIGTERM, ...) is a close, so that every screen that waits ends on the
+// first one.
 HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
   constexpr int kLookAgainMs = 250;
   HostEvent event;
   for (;;) {
+    if (StopSignal() != 0) return HostEvent{HostEventKind::Close};
     if (follow_.Next(event)) return event;
     SDL_Event sdl;
     bool got = false;
+    input_.UpdateGamepads();
     if (!x_.OnX()) {
       got = SDL_WaitEventTimeout(&sdl, kLookAgainMs) != 0;
     } else if (!(got = SDL_PollEvent(&sdl) != 0)) {
@@ -277,15 +289,20 @@ void WindowFrontEnd::Dropped(const std::string& path) {
   IssueToRun issue;
   std::string error;
   if (!options_.checkIssue) {
-    ShowMessage(Format(Tr("not read: %s (drops are not taken here)"), path.c_str()));
+    ShowMessage(
+        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str()));
     return;
   }
   if (!options_.checkIssue(path, issue, error)) {
+    // The name is anyone's: its control characters must not reach the terminal.
+    error = WithControlsShown(error);
     std::fprintf(stderr, "velmira: %s\n", error.c_str());
     ShowMessage(error);
     return;
   }
   next_ = std::move(issue);
+  // What a rejected drop said is not left over the issue dropped now.
+  overlay_.ClearMessages();
   StopRun();  // does not return
 }
 
@@ -335,23 +352,30 @@ void WindowFrontEnd::PressPointerKeys() {
   const KeyTime time = pacing_.KeyboardClock(now);
   ReportKey(key, true, time);
   ReportKey(key, false, time);
-  reading_.KeyPressed(key);
   answer_.KeyPressed(now);
 }
 
 void WindowFrontEnd::BeginReading(const std::string& folder) {
-  std::vector<uint8_t> bytes;
-  std::string unread;
+  const PlaceMap places(options_.map, folder);
   if (std::exchange(goOn_, false)) {
-    reading_.GoOnFor(IssueContentDigest(folder));
+    reading_.GoOnFor(IssueContentDigest(folder), places);
     return;
   }
-  if (readingFile_.empty()) {
-    reading_ = Reading{};  // kept in memory only, for a preview's new builds
-    return;
+  // Kept in memory only without a file, for a preview's new builds.
+  std::string warning;
+  const std::string text =
+      options_.fresh || readingFile_.empty() ? "" : ReadKeptReading(readingFile_, warning);
+  if (!warning.empty()) {
+    std::fprintf(stderr, "velmira: %s\n", warning.c_str());
+    ShowMessage(warning);
   }
-  if (options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) bytes.clear();
-  reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
+  const std::string damaged = reading_.Begin(IssueContentDigest(folder), text, places);
+  if (!damaged.empty()) {
+    std::fprintf(stderr, "velmira: %s: %s\n", readingFile_.c_str(), damaged.c_str());
+    ShowMessage(damaged);
+  }
+  // --at, on the first start only.
+  if (std::optional<Place> at = std::exchange(at_, std::nullopt)) reading_.GoTo(*at, places);
 }
 
 // The reading as it stands, written whole; one that ended is removed. A
@@ -379,7 +403,6 @@ void WindowFrontEnd::ReplayReading() {
     for (ScanCode key : keys) {
       ReportKey(key, true, time);
       ReportKey(key, false, time);
-      reading_.KeyPressed(key);
     }
     return;
   }
@@ -387,6 +410,7 @@ void WindowFrontEnd::ReplayReading() {
   replaying_ = false;
   reading_.Waiting();
   SaveReading();
+  ShowTitle();
   pacing_.Start(EmulatedNow(), options_.unpaced);
   picture_.Invalidate();
   picture_.ShowChanged();
@@ -413,12 +437,14 @@ void WindowFrontEnd::ShowTitle() {
 
 void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
   pointer_.PlaceChanged(place);
+  reading_.PlaceChanged(place);
   if (place.kind == PlaceKind::End && !replaying_) {
     reading_.Ended();
     SaveReading();
   }
   placeTitle_ = PlaceTitle(words_, place);
-  ShowTitle();
+  // Set once the way back is in: each title costs a trip to the X server.
+  if (!replaying_) ShowTitle();
 }
 
 // From the hooks, before anything else there: the display as the program
@@ -431,7 +457,7 @@ void WindowFrontEnd::TakeCaptureFrames() {
 // Acts on one host event; true when a key went down on the emulated keyboard.
 bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
   switch (event.kind) {
-    case HostEventKind::Key:
+    case HostEventKind::Key: {
       if (overlay_.helpShown && event.key == kPcKeyEscape) {
         // Esc hides the host keys and does not reach the program.
         if (event.down) {
@@ -440,13 +466,16 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
         }
         return false;
       }
-      ReportKey(event.key, event.down, keyboardTime);
-      if (event.down) {
-        answer_.KeyPressed(EmulatedNow());
-        reading_.KeyPressed(event.key);
+      bool pressed = false;
+      for (const KeyMove& move : altHold_.Pass(event.key, event.down)) {
+        ReportKey(move.key, move.down, keyboardTime);
+        pressed = pressed || move.down;
       }
-      return event.down;
+      if (pressed) answer_.KeyPressed(EmulatedNow());
+      return pressed;
+    }
     case HostEventKind::KeysLost:
+      altHold_.Lost();
       ReleaseAllKeys();
       return false;
     case HostEventKind::LockKeys:
@@ -511,6 +540,7 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
 bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   if (StopSignal() != 0) StopRun();  // does not return
   input_.PollInto(events_);
+  pacing_.EventsRead();
   // A preview's messages act at the retrace, as the window's own events do.
   if (atRetrace) follow_.PostTo(events_);
   bool keyPressed = false;
@@ -602,6 +632,7 @@ bool WindowFrontEnd::Open(std::string& error) {
   }
   sdlStarted_ = true;
   // Without gamepad support (no joystick devices to read) the window runs on.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // WindowInput::UpdateGamepads reads them
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_GetNumVideoDisplays() < 1) {
     error = WindowError(Tr("no display available"));
@@ -618,8 +649,9 @@ bool WindowFrontEnd::Open(std::string& error) {
   SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, squarePixels)};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = options_.scale > 0 ? options_.scale : FittingScale(usable, squarePixels);
-  // A window larger than the screen would stand partly off it.
-  const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
+  // One rule for the default and for a scale asked for: a window that leaves
+  // no room for its frame would stand partly off the screen.
+  const int largest = FittingScale(usable, squarePixels);
   if (scale > largest) {
     const std::string warning = Format(Tr("warning: --scale %d does not fit the screen (%d x %d); "
                                           "using %d, the largest that fits"),
@@ -644,6 +676,10 @@ bool WindowFrontEnd::Open(std::string& error) {
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   x_.Open(window_);
+  x_.EndRunOnLoss([this] {
+    window::SaveRunningCapture(capture_);
+    SaveReading();
+  });
   if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
   pacing_.SetDisplayRate(DisplayRefreshRate());
@@ -659,9 +695,10 @@ void WindowFrontEnd::Close() {
   sdlStarted_ = false;
 }
 
-bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
+bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems,
+                                  const std::vector<std::string>& outlook) {
   if (problems.empty() || !WindowFont().Loaded()) return true;
-  const TextScreen shown = ProblemsScreen(problems);
+  const TextScreen shown = ProblemsScreen(problems, outlook);
   events_ = HostEventQueue{};
   picture_.ShowText(shown);
   for (;;) {
@@ -683,9 +720,9 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
   }
 }
 
-bool WindowFrontEnd::Goodbye(int exitStatus) {
+bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   if (!WindowFont().Loaded()) return false;
-  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus);
+  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus, inWords);
   ShowTitle();
   overlay_.helpShown = false;
   overlay_.ClearMessages();
@@ -751,9 +788,10 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   if (!window->Open(error)) return 1;
   MachineConfig machine = config;
   std::vector<std::string> problems = options.problems;
+  std::vector<std::string> outlook = options.outlook;
   int status = 0;
   for (;;) {
-    if (!window->ShowProblems(problems)) break;
+    if (!window->ShowProblems(problems, outlook)) break;
     window->BeginReading(machine.issueFolder);
     ProgramStatus outcome = RunProgram(program, machine, *window);
     // A capture is of one run; the program's console text goes out as it
@@ -768,16 +806,19 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
     } else {
       status = outcome.exitStatus;
       if (options.programEnded) options.programEnded(machine);
-      if (options.exitAtOnce || !window->Goodbye(status)) break;
+      const std::string inWords = options.endInWords ? options.endInWords(machine) : "";
+      if (options.exitAtOnce || !window->Goodbye(status, inWords)) break;
       next = window->TakeNextIssue();
     }
     // Again: on the issue dropped or rebuilt, or on the same one.
     problems.clear();
+    outlook.clear();
     if (!next.folder.empty()) {
       machine.issueFolder = next.folder;
       machine.start = next.start;
       window->NextIssueRuns(next);
       problems = next.problems;
+      outlook = next.outlook;
     }
   }
   return status;

@@ -37,6 +37,8 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
       // The window's own keys do not reach the machine.
       if (IsEnter(key) && (sdl.key.keysym.mod & KMOD_ALT)) {
         event = HostEvent{HostEventKind::ToggleFullscreen};
+      } else if (key == SDL_SCANCODE_F4 && (sdl.key.keysym.mod & KMOD_ALT)) {
+        return false;  // the window manager's: it closes the window
       } else if (key == SDL_SCANCODE_F12) {
         event = HostEvent{HostEventKind::Screenshot};
       } else if (key == SDL_SCANCODE_F11) {
@@ -150,6 +152,7 @@ bool PadButtonEventOf(const SDL_ControllerButtonEvent& button, HostEvent& event)
 void WindowInput::PollInto(HostEventQueue& events) {
   SDL_Event sdl;
   HostEvent event;
+  UpdateGamepads();
   while (SDL_PollEvent(&sdl)) {
     switch (sdl.type) {
       case SDL_MOUSEMOTION:
@@ -201,6 +204,14 @@ void WindowInput::HideIdlePointer() {
     SDL_ShowCursor(SDL_DISABLE);
     pointerShown_ = false;
   }
+}
+
+void WindowInput::UpdateGamepads() {
+  constexpr Uint32 kLookForPadsMs = 250;
+  const Uint32 now = SDL_GetTicks();
+  if (gamepads_.empty() && now - padsLookedAt_ < kLookForPadsMs) return;
+  padsLookedAt_ = now;
+  SDL_GameControllerUpdate();
 }
 
 // Gamepads come and go while the program runs.

@@ -47,6 +47,9 @@ void CatchStopSignals(bool endAtOnce) {
   action.sa_flags = 0;  // no SA_RESTART: a read waiting for a line returns
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
+  // The reader's output whose reader quits is a write of that step that
+  // fails, so that a capture running is still finished and kept.
+  if (!endAtOnce) std::signal(SIGPIPE, SIG_IGN);
 }
 
 int StopSignal() {

@@ -1,6 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP end a program without leaving a new file or
-// folder beside an output, nor a child process running, and SIGXFSZ (a file size limit reached) is
-// a write that fails with words instead of a kill.
+// folder beside an output, nor a child process running, and SIGXFSZ (a file
+// size limit reached) is a write that fails with words instead of a kill; in
+// the reader, so is SIGPIPE (a pipe's reader gone).
 #pragma once
 
 namespace velmira::host {

@@ -9,7 +9,7 @@ using namespace velmira::formats;
 
 namespace {
 
-IssueSettings Parse(std::string_view text, std::vector<IssueIniProblem>& problems) {
+IssueWords Parse(std::string_view text, std::vector<IssueIniProblem>& problems) {
   return ParseIssueIni(text, problems);
 }
 
@@ -28,20 +28,20 @@ TEST(IssueIni, IssueTwoSettingsAreRead) {
       "first = ARTYKUŁY = TEKSTY\n"
       "leave = WYJŚCIE\n";
   std::vector<IssueIniProblem> problems;
-  const IssueSettings settings = Parse(text, problems);
+  const IssueWords words = Parse(text, problems);
   EXPECT_TRUE(problems.empty()) << problems.front().message;
-  EXPECT_EQ(settings.name, "Velmira #2, marzec 1995");
-  EXPECT_EQ(settings.farewell, "'Velmira #2' Marzec'95");
-  EXPECT_EQ(settings.titles[0], "PODRĘCZNIK: LS");
-  EXPECT_EQ(settings.titles[1], "SAGA # not a comment");
-  EXPECT_EQ(settings.titles[2], "ABCDEFGHIJKLMNOPQRSTU\u2026");
-  EXPECT_EQ(settings.firstMenu, "ARTYKUŁY = TEKSTY");
-  EXPECT_EQ(settings.leaveEntry, "WYJŚCIE");
+  EXPECT_EQ(words.name, "Velmira #2, marzec 1995");
+  EXPECT_EQ(words.farewell, "'Velmira #2' Marzec'95");
+  EXPECT_EQ(words.titles[0], "PODRĘCZNIK: LS");
+  EXPECT_EQ(words.titles[1], "SAGA # not a comment");
+  EXPECT_EQ(words.titles[2], "ABCDEFGHIJKLMNOPQRSTU\u2026");
+  EXPECT_EQ(words.firstMenu, "ARTYKUŁY = TEKSTY");
+  EXPECT_EQ(words.leaveEntry, "WYJŚCIE");
   // What the text leaves out keeps the sample issue's values.
-  const IssueSettings sample = SampleIssueSettings();
-  EXPECT_EQ(settings.titles[3], sample.titles[3]);
-  EXPECT_EQ(settings.secondMenu, "HUMOR");
-  EXPECT_EQ(settings.reviewMenu, "RECENZJE GIER");
+  const IssueWords sample = SampleIssueWords();
+  EXPECT_EQ(words.titles[3], sample.titles[3]);
+  EXPECT_EQ(words.secondMenu, "HUMOR");
+  EXPECT_EQ(words.reviewMenu, "RECENZJE GIER");
 }
 
 TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
@@ -80,27 +80,63 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
        "unknown section [sounds] (there are [titles] and [menus]); its lines are not read", true},
       {"name = M", 2, "name given again; this line's value is used", true},
   };
-  const IssueSettings sample = SampleIssueSettings();
+  const IssueWords sample = SampleIssueWords();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<IssueIniProblem> problems;
-    const IssueSettings settings = Parse("name = N\n" + c.text + "\n", problems);
+    const IssueWords words = Parse("name = N\n" + c.text + "\n", problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, c.line);
     EXPECT_EQ(problems[0].message, c.message);
     EXPECT_EQ(problems[0].warning, c.warning);
-    EXPECT_EQ(settings.titles, sample.titles);
-    EXPECT_EQ(settings.firstMenu, sample.firstMenu);
+    EXPECT_EQ(words.titles, sample.titles);
+    EXPECT_EQ(words.firstMenu, sample.firstMenu);
     if (!c.warning) {
-      EXPECT_EQ(settings.name, "N");
+      EXPECT_EQ(words.name, "N");
     }
   }
 }
 
-TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
-  const IssueSettings sample = SampleIssueSettings();
+// An issue.ini holds a few dozen lines: a longer one is read to its 1000th,
+// with one message for the rest; after twenty problems one more counts the
+// others. A key given again and again costs no more than once each.
+TEST(IssueIni, ALongFileIsReadToItsLimitWithOneMessageForTheRest) {
+  const std::string cut =
+      "an issue.ini holds 1000 lines at most; this line and those after it are not read";
+  std::string repeats;
+  for (int i = 1; i <= 160000; ++i) repeats += "name = N" + std::to_string(i) + "\n";
   std::vector<IssueIniProblem> problems;
-  const IssueSettings read = Parse(IssueIniText(sample), problems);
+  IssueWords words = Parse(repeats, problems);
+  EXPECT_EQ(words.name, "N1000") << "the last line read";
+  ASSERT_EQ(problems.size(), 22u);
+  EXPECT_EQ(problems[0].line, 2u);
+  EXPECT_EQ(problems[19].line, 21u);
+  EXPECT_EQ(problems[19].message, "name given again; this line's value is used");
+  EXPECT_EQ(problems[20].line, 0u);
+  EXPECT_EQ(problems[20].message, "979 more problems");
+  EXPECT_TRUE(problems[20].warning) << "all the others were warnings";
+  EXPECT_EQ(problems[21].line, 1001u);
+  EXPECT_EQ(problems[21].message, cut);
+  EXPECT_FALSE(problems[21].warning);
+
+  std::string comments;
+  for (int i = 0; i < 999; ++i) comments += "# a comment\n";
+  problems.clear();
+  words = Parse(comments + "name = Last\n", problems);
+  EXPECT_TRUE(problems.empty()) << "1000 lines are read whole";
+  EXPECT_EQ(words.name, "Last");
+  problems.clear();
+  words = Parse(comments + "# one more\nname = Late\n", problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].line, 1001u);
+  EXPECT_EQ(problems[0].message, cut);
+  EXPECT_EQ(words.name, SampleIssueWords().name);
+}
+
+TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
+  const IssueWords sample = SampleIssueWords();
+  std::vector<IssueIniProblem> problems;
+  const IssueWords read = Parse(IssueIniText(sample), problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(read.name, sample.name);
   EXPECT_EQ(read.farewell, sample.farewell);
@@ -110,17 +146,17 @@ TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
   EXPECT_EQ(read.reviewMenu, sample.reviewMenu);
   EXPECT_EQ(read.leaveEntry, sample.leaveEntry);
   EXPECT_EQ(read.text, "lines");
-  IssueSettings flowing = sample;
+  IssueWords flowing = sample;
   flowing.text = "flow";
   EXPECT_EQ(Parse(IssueIniText(flowing), problems).text, "flow");
   EXPECT_TRUE(problems.empty());
 }
 
 TEST(IssueIni, StartParametersCarryTitlesInTheFontsCodes) {
-  IssueSettings settings = SampleIssueSettings();
-  settings.titles[0] = "PODRĘCZNIK: „LS”";
-  settings.farewell = "'Velmira #2' Marzec'95";
-  const StartParameters start = StartParametersOf(settings);
+  IssueWords words = SampleIssueWords();
+  words.titles[0] = "PODRĘCZNIK: „LS”";
+  words.farewell = "'Velmira #2' Marzec'95";
+  const StartParameters start = StartParametersOf(words);
   ASSERT_EQ(start.titles.size(), kIssueArticleCount);
   EXPECT_EQ(start.titles[0].fileName, "mk2.vel");
   EXPECT_EQ(start.titles[0].title, "PODReCZNIK: \"LS\"");  // ę is drawn by the code of e
@@ -140,8 +176,8 @@ TEST(IssueIni, FolderFileIsFoundInAnyCaseAndNamedInMessages) {
   WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
   const IssueIniRead read = ReadIssueIni(folder.path.string());
   EXPECT_TRUE(read.found);
-  EXPECT_EQ(read.settings.name, "Numer 2");
-  EXPECT_EQ(read.settings.titles[0], "MK II");
+  EXPECT_EQ(read.words.name, "Numer 2");
+  EXPECT_EQ(read.words.titles[0], "MK II");
   ASSERT_EQ(read.errors.size(), 1u);
   EXPECT_EQ(read.errors[0], path + ":3: [titles] mk2: no value; \"MK II\" is kept");
   ASSERT_EQ(read.warnings.size(), 1u);
@@ -153,7 +189,7 @@ TEST(IssueIni, FolderFileIsFoundInAnyCaseAndNamedInMessages) {
   const IssueIniRead twice = ReadIssueIni(folder.path.string());
   ASSERT_EQ(twice.errors.size(), 1u);
   EXPECT_NE(twice.errors[0].find("Issue.INI, issue.ini differ only in case"), std::string::npos);
-  EXPECT_EQ(twice.settings.name, "Velmira #1");
+  EXPECT_EQ(twice.words.name, "Velmira #1");
 }
 
 }  // namespace

@@ -125,6 +125,12 @@ expect "--web" 0
 for page in web/*.html; do
   grep -q 'href="https://example.org/velmira/?issue=2"' "$page" || fail "${page#web/} has no --web link"
 done
+# Each article page opens the reader at itself, the address's ?issue= kept.
+grep -q 'href="https://example.org/velmira/?issue=2&amp;at=odr:2">Otwórz w czytniku na tej stronie' web/odr.html ||
+  fail "odr.html's page 2 does not open the reader there"
+[ "$(grep -c 'at=tim:' web/tim.html)" = "$(grep -c '<section id="p' web/tim.html)" ] ||
+  fail "not every page of tim.html opens the reader at itself"
+grep -q 'at=' site/odr.html && fail "without --web an article page links a reader"
 # An archive's own template set restyles the pages; one that asks for a
 # field no page has is refused by template and field, before any work.
 cp -r "$VELMIRA_SOURCE_DIR/tools/issue/edition-templates" style

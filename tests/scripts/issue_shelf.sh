@@ -74,9 +74,11 @@ grep -q '<link rel="canonical" href="https://example.org/p%C3%B3%C5%82ka/">' sit
 grep -q 'og:image" content="https://example.org/p%C3%B3%C5%82ka/issues/drugi/pictures/main.png"' \
   site/index.html || fail "the index's Open Graph picture is not the newest issue's main menu"
 
-# With a base address and a reader, each edition's pages link to the reader at its issue.
-grep -q 'href="https://example.org/p%C3%B3%C5%82ka/reader/?issue=..%2Fissues%2Fdrugi%2Fissue%2F"' \
-  site/issues/drugi/odr.html || fail "the edition's pages do not link to the reader"
+# With a base address and a reader, each article page of an edition links to the reader at it.
+for p in 1 2 3; do
+  grep -q "href=\"https://example.org/p%C3%B3%C5%82ka/reader/?issue=..%2Fissues%2Fdrugi%2Fissue%2F&amp;at=odr:$p\"" \
+    site/issues/drugi/odr.html || fail "odr's page $p does not link to the reader at it"
+done
 
 # The search: KSIĄŻKACH is a form of the stem książka, and both, folded,
 # lead to issue #2's odr page 1 with its line.

@@ -3,7 +3,8 @@
 // serious or critical violation on the shelf's pages and the editions';
 // every link and anchor resolves over HTTP and from file://; a search with
 // and without diacritics and in another form finds issue #2's page, each hit
-// linking to the edition's page and to the reader at it, and from file://
+// linking to the edition's page and to the reader at it, which shows what
+// velmira shows there; from file://
 // the search says it needs http(s); the reader keeps an issue it opened for
 // reading offline.
 //   node tests/web/shelf_test.js VELMIRA_ISSUE SITE_DIR
@@ -15,7 +16,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {pathToFileURL} = require('url');
-const {LaunchBrowser, StartServer, WatchProblems} = require('./browser.js');
+const {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
+       PictureDifference} = require('./browser.js');
 
 const [tool, page] = process.argv.slice(2).map((file) => path.resolve(file));
 if (!tool || !page) {
@@ -145,6 +147,31 @@ async function Search(browser, base, query) {
   return {...found, problems: watched};
 }
 
+// The hit's reader link opens issue #2 at odr's first page: its picture
+// below the title (the title moves) is velmira's own, reached by the keys.
+async function ReaderAtHit(browser, base, site) {
+  const folder = path.join(work, 'native');
+  fs.mkdirSync(folder, {recursive: true});
+  fs.writeFileSync(path.join(folder, 'script.txt'),
+                   'idle\nkey down\nidle\nkey down\nidle\nkey enter\nidle\nshot odr.png\n');
+  const issue = path.join(path.dirname(site), 'shelf-pl', 'drugi', 'issue');
+  const run = spawnSync(path.join(bin, 'app', 'velmira'), ['--script', 'script.txt', issue],
+                        {cwd: folder});
+  if (run.status !== 0) return [`velmira failed: ${run.stderr}`];
+  const expected = ReadPngRgb(path.join(folder, 'odr.png')).rgb;
+  const found = await Search(browser, base, 'ksiazka');
+  if (found.hits.length !== 1) return [`${found.hits.length} hits`];
+  const tab = await browser.newPage();
+  const watched = WatchProblems(tab);
+  await tab.goto(new URL(found.hits[0][1], base).href);
+  await tab.evaluate(() => window.velmira.holdAtNextWait());
+  const below = (rgb) => rgb.subarray(30 * 320 * 3);
+  const difference = PictureDifference(below(expected), below(await CanvasRgb(tab)));
+  await tab.close();
+  return [...(difference ? [`rows 30-199: ${difference}`] : []),
+          ...watched.filter((p) => !/issue\.ini/.test(p))];
+}
+
 // The reader opened at issue #2 twice (the second time under its worker),
 // then with no network: the magazine runs from what the worker kept.
 async function ReaderKeeps(browser, base) {
@@ -222,6 +249,8 @@ async function ReaderKeeps(browser, base) {
       const common = await Search(browser, server.url, 'velmira');
       report('search for a common word', common.hits.length < 2 ? [`${common.hits.length} hits`] : [],
              common.status);
+      report('the reader opens at the hit\'s page', await ReaderAtHit(browser, server.url, site),
+             'its picture is velmira\'s own there');
       report('the reader keeps an issue it opened, for offline',
              await ReaderKeeps(browser, server.url), '');
       const tab = await browser.newPage();

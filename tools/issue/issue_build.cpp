@@ -171,7 +171,8 @@ void IssueBuild::Make(const IssueProduct& product) {
   const std::string sourcePath = SourcePath(product.source);
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadWholeFile(sourcePath, bytes, error)) {
+  // A source is a file the author wrote (or a pipe fed on purpose), never a device.
+  if (!ReadWholeFile(sourcePath, bytes, error, FileKinds::FilesAndPipes)) {
     errors_.push_back(error);  // it names the file
     ++errorsBy_[product.source];
     return;
@@ -251,7 +252,7 @@ void IssueBuild::CopyIssueIni() {
   if (!fs::exists(path, failure)) return;
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadWholeFile(path.string(), bytes, error)) {
+  if (!ReadWholeFile(path.string(), bytes, error, FileKinds::FilesAndPipes)) {
     errors_.push_back(error);
     ++errorsBy_[kIssueIniName];
     return;

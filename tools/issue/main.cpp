@@ -5,7 +5,7 @@
 #include <iostream>
 #include <thread>
 
-#include "formats/issue_check.h"
+#include "formats/opened_issue.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -179,7 +179,8 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
     if (built_status != kToolOk) return built_status;
     request.issue = built;
   }
-  const std::vector<std::string> problems = CheckIssue(request.issue.string()).problems;
+  const OpenedIssue opened = OpenIssue(request.issue.string());
+  const std::vector<std::string>& problems = opened.check.problems;
   if (!problems.empty()) {
     for (const std::string& problem : problems) std::cerr << problem << "\n";
     std::cerr << "velmira-issue: "
@@ -188,6 +189,7 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
               << "\n";
     return kToolBadInput;
   }
+  request.words = opened.ini.words;
   return MakeEdition(request);
 }
 

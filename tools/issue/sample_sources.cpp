@@ -121,7 +121,7 @@ int MakeSources(const std::string& dir, const fs::path& programFolder) {
   }
   good = good &&
          WriteWholeFile((fs::path(dir) / kIssueIniName).string(),
-                        AsBytes(IssueIniText(SampleIssueSettings())), error) &&
+                        AsBytes(IssueIniText(SampleIssueWords())), error) &&
          WriteSheetMaps((fs::path(dir) / "maps").string(), pages, error);
   if (!good) {
     if (!error.empty()) std::cerr << error << "\n";

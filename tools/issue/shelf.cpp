@@ -264,7 +264,7 @@ std::vector<Found> FindIssues(const fs::path& shelf, std::string& error) {
     one.issue.slug = slug;
     const fs::path ini = AnyCase(folder, "issue.ini");
     one.issue.name =
-        ini.empty() ? one.issue.folder : formats::ReadIssueIni(folder.string()).settings.name;
+        ini.empty() ? one.issue.folder : formats::ReadIssueIni(folder.string()).words.name;
     if (!ini.empty()) {
       std::string warning;
       one.issue.date = IssueDate(ini, warning);

@@ -1,6 +1,7 @@
 // The accessible mirror of the program's place: the text panel, the
 // menu's list for screen readers, and the words the live region says.
 
+import {FollowPlace} from './address.js';
 import {kLinesPerPage} from './build_values.js';
 import {Ask} from './input.js';
 import {speech} from './languages.js';
@@ -37,6 +38,7 @@ export function ArticleClosed() {
 export function PlaceChanged(place) {
   const before = state.place;
   state.place = place;
+  FollowPlace(before, place);
   document.title = place.title;
   $('issue-name').textContent = place.name;
   const menu = $('menu');

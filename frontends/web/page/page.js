@@ -2,12 +2,14 @@
 // system, runs the program, sizes the canvas, takes keys (keyboard, on-screen
 // keys, swipes), clicks, taps, the wheel and gamepads, saves screenshots,
 // shows the article text and the end screen. In the address: ?issue=URL
-// (another issue's folder), ?autostart=0 (a still poster until a click or a
-// key), ?speed=X (as velmira's --speed) and ?pixels=square (square pixels,
-// scaled by a whole number).
+// (another issue's folder), ?at=PLACE (where the magazine is, as velmira's
+// --at; the address follows the reader), ?autostart=0 (a still poster until
+// a click or a key), ?speed=X (as velmira's --speed) and ?pixels=square
+// (square pixels, scaled by a whole number).
 // This module starts the others: the build joins them into one script, the
 // page's page.js, in the order their imports give.
 
+import {FollowHistory} from './address.js';
 import {ShowPageTexts, StartControls} from './controls.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
 import {FetchIssue} from './issue_fetch.js';
@@ -15,7 +17,7 @@ import {FetchOtherCatalogues, Fill, StartLanguages, Tr, Translate, speech} from 
 import {ArticleClosed, ArticleOpened, PlaceChanged} from './mirror.js';
 import {DescribeIssue, RunFetchedIssue} from './open_issue.js';
 import {kParameters, $, FindParts, canvas, context, state} from './page_state.js';
-import {Held, ReadingChanged} from './run.js';
+import {Held, ReadingChanged, Restart} from './run.js';
 import {FitCanvas, PutRows, StartScreen} from './screen.js';
 
 const kAutostart = kParameters.get('autostart') !== '0';
@@ -136,6 +138,10 @@ async function Start(early, languages) {
   StartControls();
   StartInput();
   StartScreen();
+  // Back or Forward: the magazine goes to the entry's place.
+  FollowHistory((at) => {
+    if (state.module && state.folder) Restart(state.folder, false, at);
+  });
   FitCanvas();
   // The program's texts too come from the catalogue: it is in before the program.
   await languages.ready;
