@@ -4,9 +4,8 @@
 // every link and anchor resolves over HTTP and from file://; a search with
 // and without diacritics and in another form finds issue #2's page, each hit
 // linking to the edition's page and to the reader at it, which shows what
-// velmira shows there; from file://
-// the search says it needs http(s); the reader keeps an issue it opened for
-// reading offline.
+// velmira shows there; from file:// the search and the reader say they need
+// http(s); the reader keeps an issue it opened for reading offline.
 //   node tests/web/shelf_test.js VELMIRA_ISSUE SITE_DIR
 'use strict';
 
@@ -257,6 +256,12 @@ async function ReaderKeeps(browser, base) {
       await tab.goto(new URL('search.html?q=zrodlo', bases.file).href);
       const said = await tab.evaluate(() => document.getElementById('status').textContent);
       report('search from file://', /http\(s\)/.test(said) ? [] : [`it says "${said}"`], said);
+      await tab.goto(new URL(`reader/index.html?issue=${encodeURIComponent('../issues/drugi/issue/')}`,
+                             bases.file).href);
+      await tab.waitForFunction(() => /http/.test(document.getElementById('loading').textContent),
+                                {timeout: 10000}).catch(() => {});
+      const reader = await tab.evaluate(() => document.getElementById('loading').textContent);
+      report('the reader from file://', /http/.test(reader) ? [] : [`it says "${reader}"`], reader);
       await tab.close();
     }
     await server.close();

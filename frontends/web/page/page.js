@@ -172,8 +172,19 @@ async function Start(early, languages) {
 }
 
 const languages = StartLanguages();
-const downloads = kAutostart ? StartDownloads() : null;
-const start = () => Start(downloads, languages).catch((error) => {
+// Opened as a file, the browser refuses the page its fetches and worker:
+// it says so rather than loading for ever.
+const fromDisk = location.protocol === 'file:';
+const downloads = kAutostart && !fromDisk ? StartDownloads() : null;
+// Shown at once, and again in the page's language if its catalogue comes.
+function FromDisk() {
+  FindParts();
+  state.loadingWords = () => Tr('The magazine runs only from a web server (http or https), ' +
+                                'not from a file on the disk.');
+  ShowPageTexts();
+  languages.ready.then(ShowPageTexts, () => {});
+}
+const start = () => fromDisk ? FromDisk() : Start(downloads, languages).catch((error) => {
   state.loadingWords = () => Fill(Tr('The magazine cannot start: %s'), error.message);
   $('loading').textContent = state.loadingWords();
 });
