@@ -44,7 +44,7 @@ for page in site/*.html site/issues/*/*.html; do
   dir=$(dirname "$page")
   for link in $(grep -o -E '(href|src)="[^"]*"' "$page" | sed -E 's/^[a-z]+="(.*)"$/\1/'); do
     case "$link" in
-      https://example.org/*) continue ;;
+      https://example.org/* | data:*) continue ;;
       *://* | /*) fail "$page links out of the site: $link"; continue ;;
     esac
     file=${link%%[#?]*}
