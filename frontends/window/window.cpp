@@ -42,6 +42,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/start_parameters.h"
 
 namespace velmira::window {
 
@@ -722,7 +723,8 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
 
 bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   if (!WindowFont().Loaded()) return false;
-  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus, inWords);
+  const TextScreen shown =
+      GoodbyeScreen(ConsoleOutput(), ProgramStartParameters().farewell, exitStatus, inWords);
   ShowTitle();
   overlay_.helpShown = false;
   overlay_.ClearMessages();

@@ -72,11 +72,12 @@ const char* Description() {
       "(.velmira-issue-edition); OUT is replaced by the same rules as build's OUT.\n"
       "The pictures are velmira's own, run headless. A source folder is built\n"
       "first (as build SRC does). --web URL adds a link to the issue's live web\n"
-      "page to every page. --templates DIR renders the pages and the style sheet\n"
-      "from the template set in DIR (mustache; a copy of the tool's own set,\n"
-      "share/velmira/edition-templates, to restyle): its templates.ini names its\n"
-      "format (1), and a field a page does not have is an error naming the\n"
-      "template and the field.\n"
+      "page to every page; an article's page links to the reader at that page\n"
+      "(URL with at=STEM:PAGE added, an ?issue= in it kept). --templates DIR\n"
+      "renders the pages and the style sheet from the template set in DIR\n"
+      "(mustache; a copy of the tool's own set, share/velmira/edition-templates,\n"
+      "to restyle): its templates.ini names its format (1), and a field a page\n"
+      "does not have is an error naming the template and the field.\n"
       "\n"
       "shelf SHELF_DIR OUT [-j N] [--prebuilt] [--page DIR]: many issues as one\n"
       "static site in OUT (new, empty or an earlier shelf). SHELF_DIR holds issue\n"
@@ -119,18 +120,28 @@ fs::path ProgramFolder(const char* argv0) {
   return program.parent_path();
 }
 
+// The sample issue, for a build to compare the pictures with; empty when
+// there is none.
+fs::path SampleIssue(const char* argv0) {
+  fs::path sample;
+  if (!FindSampleIssue(ProgramFolder(argv0), sample)) sample.clear();
+  return sample;
+}
+
 // ---- preview
 
 int Preview(PreviewRequest request, const char* argv0) {
   request.source = FolderPath(request.source.string());
   // velmira beside the tool, else the one on PATH.
   if (!FindVelmira(ProgramFolder(argv0), request.velmira)) request.velmira = "velmira";
-  return RunPreview(request, [&request](const fs::path& out, std::vector<std::string>& errors) {
-    IssueBuild build(request.source, out);
-    const bool built = build.Run() == kToolOk;
-    errors = build.Errors();
-    return built;
-  });
+  const fs::path sample = SampleIssue(argv0);
+  return RunPreview(request,
+                    [&request, &sample](const fs::path& out, std::vector<std::string>& errors) {
+                      IssueBuild build(request.source, out, sample);
+                      const bool built = build.Run() == kToolOk;
+                      errors = build.Errors();
+                      return built;
+                    });
 }
 
 // ---- edition
@@ -175,7 +186,7 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
   if (!fs::exists(request.issue / kIssueFileNames[0], failure) &&
       fs::is_directory(request.issue / "articles", failure)) {
     const fs::path built = request.issue == "." ? fs::path("issue") : request.issue / "issue";
-    const int built_status = IssueBuild(request.issue, built).Run();
+    const int built_status = IssueBuild(request.issue, built, SampleIssue(argv0)).Run();
     if (built_status != kToolOk) return built_status;
     request.issue = built;
   }
@@ -310,5 +321,5 @@ int main(int argc, char** argv) {
   const fs::path outFolder = !out.empty()          ? FolderPath(out)
                              : sourceFolder == "." ? fs::path("issue")
                                                    : sourceFolder / "issue";
-  return IssueBuild(sourceFolder, outFolder).Run();
+  return IssueBuild(sourceFolder, outFolder, SampleIssue(argc > 0 ? argv[0] : nullptr)).Run();
 }

@@ -75,7 +75,7 @@ fs::path AnyCase(const fs::path& folder, const std::string& name) {
   return {};
 }
 
-// ---- shelf.ini and each issue's date
+// ---- shelf.ini
 
 bool CheckBase(const std::string& base, std::string& why) {
   if (!base.starts_with("https://") && !base.starts_with("http://")) {
@@ -130,33 +130,6 @@ bool ReadShelfIni(const fs::path& file, ShelfSettings& settings, std::string& er
     }
   }
   return true;
-}
-
-bool IsDate(const std::string& date) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!std::isdigit(static_cast<unsigned char>(date[i]))) return false;
-  }
-  const int month = std::stoi(date.substr(5, 2));
-  const int day = std::stoi(date.substr(8, 2));
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-// The date = of issue.ini's top, or empty.
-std::string IssueDate(const fs::path& ini, std::string& warning) {
-  std::istringstream text(ReadText(ini));
-  std::string line;
-  while (std::getline(text, line)) {
-    line = Trim(line);
-    if (line.starts_with('[')) break;
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos || Trim(line.substr(0, equals)) != "date") continue;
-    const std::string date = Trim(line.substr(equals + 1));
-    if (IsDate(date)) return date;
-    warning = Format(Tr("%s: date '%s' is not YYYY-MM-DD; the issue counts as undated"),
-                     ini.c_str(), date.c_str());
-  }
-  return {};
 }
 
 // ---- The issues of the shelf
@@ -262,13 +235,14 @@ std::vector<Found> FindIssues(const fs::path& shelf, std::string& error) {
     for (int n = 2; !slugs.insert(slug).second; ++n)
       slug = Slug(one.issue.folder) + "-" + std::to_string(n);
     one.issue.slug = slug;
-    const fs::path ini = AnyCase(folder, "issue.ini");
-    one.issue.name =
-        ini.empty() ? one.issue.folder : formats::ReadIssueIni(folder.string()).words.name;
-    if (!ini.empty()) {
-      std::string warning;
-      one.issue.date = IssueDate(ini, warning);
-      if (!warning.empty()) std::cerr << "velmira-issue: " << warning << "\n";
+    // Its name and date as issue.ini gives them (a bad date is the
+    // edition's warning to tell, and counts as none).
+    if (!AnyCase(folder, "issue.ini").empty()) {
+      const formats::IssueWords words = formats::ReadIssueIni(folder.string()).words;
+      one.issue.name = words.name;
+      one.issue.date = words.date;
+    } else {
+      one.issue.name = one.issue.folder;
     }
     one.data = IsSourceFolder(folder) ? folder / kBuiltIssue : folder;
     found.push_back(std::move(one));
