@@ -62,6 +62,11 @@ for page in site/*.html site/issues/*/*.html; do
   done
 done
 
+# Each edition's structure names its format, language and date.
+python3 -c "import json,sys; e=json.load(open('site/issues/drugi/edition.json'))
+assert (e['format'], e['language'], e['date']) == (1, 'pl', '1995-03-15'), e" ||
+  fail "edition.json does not name its format, language and date"
+
 # The sitemap lists every page of every edition, and the shelf's index.
 for page in site/issues/*/*.html; do
   grep -q "<loc>https://example.org/p%C3%B3%C5%82ka/${page#site/}</loc>" site/sitemap.xml ||
