@@ -251,7 +251,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
          Tr("Open the issue at PLACE: a menu or an article's page (see below)"))
       ->type_name("PLACE");
   app.add_flag("--headless", commandLine.headless, Tr("No window (implied by --script)"));
-  app.add_option("--script", commandLine.scriptFile,
+  CLI::Option* scriptOption = app.add_option("--script", commandLine.scriptFile,
                  Tr("Run the script in FILE (- for standard input)"))
       ->type_name("FILE");
   app.add_option("ISSUE_DIR", commandLine.issueFolder,
@@ -297,6 +297,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   ParseSpeed(speed, commandLine.machine.speed, commandLine.window.unpaced);
   if (!scale.empty()) ParseWholeNumber(scale, 1, kLargestScale, commandLine.window.scale);
   commandLine.machine.adapter = adapter == "ega" ? Adapter::Ega : Adapter::Vga;
+  // An empty FILE (a variable that was never set) would otherwise open a
+  // window instead of running a script.
+  if (scriptOption->count() > 0 && commandLine.scriptFile.empty()) {
+    err << "velmira: --script: " << Tr("needs a FILE, or - for standard input")
+        << " (see velmira --help)\n";
+    exitStatus = kExitBadCommandLine;
+    return false;
+  }
   if (!commandLine.scriptFile.empty()) commandLine.headless = true;
   if (follow->count() > 0 && commandLine.headless) {
     err << "velmira: --follow: "

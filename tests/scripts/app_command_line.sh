@@ -56,6 +56,9 @@ for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" 
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$options: message is not one line: $err"
   [ -z "$out" ] || fail "$options: wrote '$out'"
 done
+# An empty script name is a usage error, not a window.
+run --script "" "$issue"
+expect "--script ''" 64 "velmira: --script: needs a FILE, or - for standard input (see velmira --help)"
 
 # --at: a place the issue has runs there (headless, ending there), one it
 # lacks (an empty name too) is a usage error naming every place there is.
