@@ -44,10 +44,11 @@ velmira_apt() {
 # console-setup-linux: the console font the window writes its own text in,
 # read at run time; gettext: the catalogues of the host texts; po4a: the
 # translated manual pages; kainjow mustache and nlohmann json: the web
-# edition's pages and structure.
+# edition's and the shelf's pages and structure; libhunspell-dev and
+# hunspell-pl: the stems of Polish word forms for the shelf's search.
 VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev
   libicu-dev libbenchmark-dev librsvg2-bin zlib1g-dev libx11-dev console-setup-linux gettext po4a
-  libkainjow-mustache-dev nlohmann-json3-dev)
+  libkainjow-mustache-dev nlohmann-json3-dev libhunspell-dev hunspell-pl)
 VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-14-dev
   lintian desktop-file-utils appstream man-db shared-mime-info)
 # What scripts/package.sh needs beyond the build: Debian's compiler flags and

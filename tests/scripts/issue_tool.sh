@@ -26,7 +26,7 @@ run
 expect "no subcommand" 64
 run make x
 expect "unknown subcommand" 64
-[ "$err" = "velmira-issue: unknown subcommand 'make'; the subcommands are new, build, edition, preview
+[ "$err" = "velmira-issue: unknown subcommand 'make'; the subcommands are new, build, edition, preview, shelf
 Run with --help for more information." ] || fail "unknown subcommand said: $err"
 
 run new src

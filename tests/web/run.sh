@@ -2,8 +2,8 @@
 # Installs the tests' pinned npm packages (npm ci) and runs the web page's
 # tests in headless Chromium against the native program (a file for each of
 # the page's jobs, each in a browser of its own), then the tests of
-# the sample's static edition, made by velmira-issue beside VELMIRA (in the
-# build tree or installed).
+# the sample's static edition and of a shelf of three issues, made by
+# velmira-issue beside VELMIRA (in the build tree or installed).
 #   tests/web/run.sh VELMIRA SITE_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +19,9 @@ done
 folder=$(dirname "$velmira")
 for tool in "$folder/velmira-issue" "$folder/../tools/issue/velmira-issue"; do
   if [ -x "$tool" ]; then
-    exec node edition_test.js "$tool" "$site/issue"
+    node edition_test.js "$tool" "$site/issue" || failed=1
+    node shelf_test.js "$tool" "$site" || failed=1
+    exit "$failed"
   fi
 done
 echo "no velmira-issue beside $velmira for the edition's tests" >&2

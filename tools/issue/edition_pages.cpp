@@ -464,13 +464,17 @@ std::string Nested(const std::string& text, int levels) {
   return out;
 }
 
+constexpr int kEditionJsonFormat = 1;
+
 }  // namespace
 
 bool PutEditionJson(const Edition& edition, const EditionTextSink& put, std::string& error) {
   // The whole dump's head, the articles' array cut off: "{ ... "menus": [...]".
-  ordered_json head = {{"name", edition.words.name},
-                       {"farewell", edition.words.farewell},
-                       {"menus", MenusJson(edition)},
+  // Its format's version first, for the tools that read it (a shelf), and
+  // the language of the words.
+  ordered_json head = {{"format", kEditionJsonFormat},       {"language", "pl"},
+                       {"date", edition.words.date},         {"name", edition.words.name},
+                       {"farewell", edition.words.farewell}, {"menus", MenusJson(edition)},
                        {"articles", ordered_json::array()}};
   std::string text = Dumped(head);
   const std::string noArticles = ",\n  \"articles\": []\n}";

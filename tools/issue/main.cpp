@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "formats/opened_issue.h"
 #include "host/files/stop_signals.h"
@@ -15,6 +16,7 @@
 #include "tools/issue/output_folder.h"
 #include "tools/issue/preview.h"
 #include "tools/issue/sample_sources.h"
+#include "tools/issue/shelf.h"
 #include "tools/lib/sheet_map.h"
 #include "tools/lib/tool_status.h"
 
@@ -77,6 +79,25 @@ const char* Description() {
       "share/velmira/edition-templates, to restyle): its templates.ini names its\n"
       "format (1), and a field a page does not have is an error naming the\n"
       "template and the field.\n"
+      "\n"
+      "shelf SHELF_DIR OUT [-j N] [--prebuilt] [--page DIR]: many issues as one\n"
+      "static site in OUT (new, empty or an earlier shelf). SHELF_DIR holds issue\n"
+      "folders (built or sources, each with its issue.ini) and an optional\n"
+      "shelf.ini (name, description, base = the site's http(s) address, language =\n"
+      "pl or en for the shelf's own words). OUT holds index.html (the issues newest\n"
+      "first by the date = of each issue.ini, else by name, each with its main\n"
+      "menu, date and articles; an issue that cannot be built is listed with its\n"
+      "problems), search.html (a search of every issue's text in the browser: case\n"
+      "and Polish diacritics folded, word forms taken to their stems through\n"
+      "hunspell-pl as the shelf is built), issues/NAME/ (each issue's edition,\n"
+      "made by velmira-issue edition in a process of its own, -j N at once, default\n"
+      "the cores; and its files for the reader), reader/ (one copy of the web page,\n"
+      "from --page DIR or the one installed), search/ (the index in parts),\n"
+      "shelf.json, robots.txt and, with base =, sitemap.xml, feed.xml (Atom),\n"
+      "canonical links and Open Graph. A rebuild makes again only the issues that\n"
+      "changed and writes only the files that differ; the same shelf gives the same\n"
+      "bytes on every run. --prebuilt: each issue folder holds its edition in\n"
+      "edition/, made elsewhere (velmira-issue edition NAME NAME/edition).\n"
       "\n"
       "preview SRC [--poll] [-- VELMIRA_OPTIONS]: builds SRC into a folder of its\n"
       "own ($TMPDIR, removed at the end) and opens velmira's window on it (with\n"
@@ -185,6 +206,42 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
   return MakeEdition(request);
 }
 
+// ---- shelf
+
+int Shelf(ShelfRequest request, const std::string& shelf, const std::string& out,
+          const std::string& page, const char* argv0) {
+  request.shelf = FolderPath(shelf);
+  request.out = FolderPath(out);
+  const fs::path programFolder = ProgramFolder(argv0);
+  request.tool = programFolder / "velmira-issue";
+  std::error_code failure;
+  if (!fs::is_directory(request.shelf, failure)) {
+    std::cerr << "velmira-issue: " << request.shelf.string() << ": "
+              << (fs::exists(request.shelf, failure) ? Tr("is a file, not a folder")
+                                                     : Tr("no such folder"))
+              << "\n";
+    return kToolBadInput;
+  }
+  if (!page.empty()) {
+    request.page = FolderPath(page);
+    if (!fs::is_regular_file(request.page / "index.html", failure) ||
+        !fs::is_regular_file(request.page / "velmira.wasm", failure)) {
+      std::cerr << "velmira-issue: --page: "
+                << Format(Tr("%s is not the web page's folder (no index.html and velmira.wasm)"),
+                          request.page.c_str())
+                << "\n";
+      return kIssueBadUsage;
+    }
+  } else {
+    request.page = FindWebPage(programFolder);
+    if (request.page.empty()) {
+      std::cerr << "velmira-issue: "
+                << Tr("no web page found (give --page DIR); the shelf has no reader") << "\n";
+    }
+  }
+  return MakeShelf(request);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +281,26 @@ int main(int argc, char** argv) {
                        Tr("look for changes every 250 ms instead of asking the system (inotify)"));
   previewing->add_option("VELMIRA_OPTIONS", preview.velmiraOptions,
                          Tr("after --: options for velmira's window, such as --scale 2"));
+  ShelfRequest shelf;
+  std::string shelfDir;
+  std::string shelfOut;
+  std::string webPage;
+  shelf.jobs = std::max(1u, std::thread::hardware_concurrency());
+  CLI::App* shelving =
+      app.add_subcommand("shelf", Tr("many issues as one static site, with search"));
+  shelving->add_option("SHELF_DIR", shelfDir, Tr("the folder of the issue folders (and shelf.ini)"))
+      ->required();
+  shelving
+      ->add_option("OUT", shelfOut, Tr("the folder of the site (new, empty or an earlier shelf)"))
+      ->required();
+  shelving->add_option("-j,--jobs", shelf.jobs, Tr("editions made at once (default: the cores)"))
+      ->check(CLI::Range(1, 1024));
+  shelving->add_flag("--prebuilt", shelf.prebuilt,
+                     Tr("each issue folder holds its edition in edition/, made elsewhere"));
+  shelving
+      ->add_option("--page", webPage,
+                   Tr("the web page's folder, for the reader (default: the one installed)"))
+      ->type_name("DIR");
   int status = kToolOk;
   if (!ParseToolArguments(app, argc, argv, status)) {
     return status == kToolBadUsage ? kIssueBadUsage : status;
@@ -235,6 +312,9 @@ int main(int argc, char** argv) {
   if (previewing->parsed()) {
     preview.source = previewSource;
     return Preview(preview, argc > 0 ? argv[0] : nullptr);
+  }
+  if (shelving->parsed()) {
+    return Shelf(shelf, shelfDir, shelfOut, webPage, argc > 0 ? argv[0] : nullptr);
   }
   if (edition->parsed())
     return MakeEditionOf(issue, site, web, templates, argc > 0 ? argv[0] : nullptr);

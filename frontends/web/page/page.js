@@ -70,6 +70,12 @@ function StartOffline() {
   });
 }
 
+// The folder of the issue asked for (?issue=, against the page's own
+// address), or the page's sample issue.
+function IssueBase(asked) {
+  return new URL(asked ? (asked.endsWith('/') ? asked : `${asked}/`) : 'issue/', location.href);
+}
+
 // The downloads start as soon as this script runs: the WebAssembly (compiled
 // as it arrives), the program's script and the issue's files.
 function StartDownloads() {
@@ -82,8 +88,7 @@ function StartDownloads() {
     document.head.appendChild(element);
   });
   const asked = new URLSearchParams(location.search).get('issue');
-  const base = new URL(asked ? (asked.endsWith('/') ? asked : `${asked}/`) : 'issue/',
-                       location.href);
+  const base = IssueBase(asked);
   // The issue is named as the reader gave it, without the last '/'.
   const shownName = asked ? base.href.replace(/\/$/, '') : 'issue';
   return {wasm, script, issue: {...FetchIssue(base), sample: !asked}, shownName};
@@ -96,11 +101,17 @@ async function Poster() {
   $('loading').hidden = true;
   const start = $('start');
   start.hidden = false;
-  const image = new Image();
-  image.src = 'poster.png';
-  image.decode().then(() => context.drawImage(image, 0, 0), () => {
-    // No poster: the button on black still starts the magazine.
-  });
+  // Another issue's poster is its own main menu, when its folder has one.
+  const asked = kParameters.get('issue');
+  const posters = asked ? [new URL('poster.png', IssueBase(asked)).href, 'poster.png']
+                        : ['poster.png'];
+  const draw = (left) => {
+    if (!left.length) return;  // No poster: the button on black still starts the magazine.
+    const image = new Image();
+    image.src = left[0];
+    image.decode().then(() => context.drawImage(image, 0, 0), () => draw(left.slice(1)));
+  };
+  draw(posters);
   await new Promise((resolve) => {
     const started = (event) => {
       if (event.type === 'keydown') {
@@ -161,8 +172,19 @@ async function Start(early, languages) {
 }
 
 const languages = StartLanguages();
-const downloads = kAutostart ? StartDownloads() : null;
-const start = () => Start(downloads, languages).catch((error) => {
+// Opened as a file, the browser refuses the page its fetches and worker:
+// it says so rather than loading for ever.
+const fromDisk = location.protocol === 'file:';
+const downloads = kAutostart && !fromDisk ? StartDownloads() : null;
+// Shown at once, and again in the page's language if its catalogue comes.
+function FromDisk() {
+  FindParts();
+  state.loadingWords = () => Tr('The magazine runs only from a web server (http or https), ' +
+                                'not from a file on the disk.');
+  ShowPageTexts();
+  languages.ready.then(ShowPageTexts, () => {});
+}
+const start = () => fromDisk ? FromDisk() : Start(downloads, languages).catch((error) => {
   state.loadingWords = () => Fill(Tr('The magazine cannot start: %s'), error.message);
   $('loading').textContent = state.loadingWords();
 });

@@ -1,6 +1,7 @@
 // The page's service worker: it keeps all the files of one build of the page
 // in a cache named after that build and answers the page's requests from it,
-// so that a page opened once reads its issue with no network.
+// so that a page opened once reads its issue with no network; the other
+// issues of its site that a reader opened, in a cache of their own.
 // A new build (this file changed) is fetched whole into a cache of its own
 // while the old cache still answers; the page lets the new worker take over
 // once the page has all its files, and the old cache is then removed, so one
@@ -13,6 +14,14 @@ const kFiles = [
   '@FILES@',
 ];
 const kCache = `velmira-${kVersion}`;
+// The other issues a reader opened (?issue= on this site) are kept in a
+// cache of their own that a new build leaves alone, so that what was read
+// once reads offline: at most kIssuesKept folders, fewer when the storage
+// is nearly full, the one read longest ago removed first.
+const kIssueCache = 'velmira-issues';
+const kIssuesKept = 32;
+const kIssueFile = /^(file00[12]\.dat|[a-z0-9]{3}\.vel|index\.json|issue\.ini|poster\.png)$/i;
+const kOrder = '/.velmira-issues-order';
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
@@ -32,7 +41,9 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith('velmira-') && name !== kCache) await caches.delete(name);
+      if (name.startsWith('velmira-') && name !== kCache && name !== kIssueCache) {
+        await caches.delete(name);
+      }
     }
   })());
 });
@@ -42,12 +53,68 @@ self.addEventListener('message', (event) => {
   if (event.data === 'take-over') self.skipWaiting();
 });
 
+// The folders kept, the one read last at the end.
+async function KeptFolders(cache) {
+  const order = await cache.match(kOrder);
+  return order ? order.json() : [];
+}
+
+// Each file of an issue says its folder was read; one at a time, so that
+// no folder is lost from the order.
+let keeping = Promise.resolve();
+function Keep(cache, folder) {
+  keeping = keeping.then(async () => {
+    const folders = (await KeptFolders(cache)).filter((kept) => kept !== folder);
+    folders.push(folder);
+    const estimate = navigator.storage && navigator.storage.estimate ?
+      await navigator.storage.estimate() : {};
+    const full = estimate.quota && estimate.usage > estimate.quota * 0.8;
+    let drop = Math.max(0, folders.length - kIssuesKept);
+    if (full && folders.length > 1) drop = Math.max(drop, 1);
+    for (const oldest of folders.splice(0, drop)) {
+      for (const request of await cache.keys()) {
+        if (new URL(request.url).pathname.startsWith(oldest)) await cache.delete(request);
+      }
+    }
+    await cache.put(kOrder, new Response(JSON.stringify(folders)));
+  }).catch(() => {
+    // A cache the browser refused: the issue reads online as before.
+  });
+  return keeping;
+}
+
+// An issue's file from this site: from the network, kept; with no network,
+// as kept.
+async function IssueFile(request, url) {
+  const cache = await caches.open(kIssueCache);
+  const folder = url.pathname.slice(0, url.pathname.lastIndexOf('/') + 1);
+  try {
+    const response = await fetch(request);
+    if (response.ok) {
+      await cache.put(request, response.clone());
+      await Keep(cache, folder);
+    }
+    return response;
+  } catch (error) {
+    const kept = await cache.match(request);
+    if (kept) return kept;
+    throw error;
+  }
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   const scope = new URL(self.registration.scope);
-  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+  if (url.origin !== scope.origin) return;
+  const inScope = url.pathname.startsWith(scope.pathname);
+  const sample = inScope && kFiles.includes(url.pathname.slice(scope.pathname.length));
+  if (!sample && kIssueFile.test(url.pathname.split('/').pop())) {
+    event.respondWith(IssueFile(request, url));
+    return;
+  }
+  if (!inScope) return;
   // The page at any query (?issue=...) is the one page.
   let name = url.pathname.slice(scope.pathname.length);
   if (request.mode === 'navigate' && name === '') name = 'index.html';

@@ -1,0 +1,17 @@
+# Writes OUT, a C++ source whose function FUNCTION (in namespace NAMESPACE)
+# gives the text of each file in FILES by its name, for texts a program
+# carries inside it. Run as cmake -P with those variables set.
+set(source "// Made by the build from the files beside it; not edited.\n#include <string_view>\n\nnamespace ${NAMESPACE} {\n\nstd::string_view ${FUNCTION}(std::string_view name) {\n")
+foreach(file ${FILES})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} text)
+  string(FIND "${text}" ")velmira-text\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the text's end mark")
+  endif()
+  string(APPEND source "  if (name == \"${name}\") return R\"velmira-text(${text})velmira-text\";\n")
+endforeach()
+string(APPEND source "  return {};\n}\n\n}  // namespace ${NAMESPACE}\n")
+file(WRITE ${OUT}.new "${source}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

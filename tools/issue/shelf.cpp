@@ -1,0 +1,772 @@
+#include "tools/issue/shelf.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "formats/issue_ini.h"
+#include "host/files/replaced_folder.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
+#include "tools/issue/each_at_once.h"
+#include "tools/issue/search_index.h"
+#include "tools/issue/shelf_site.h"
+#include "tools/lib/tool_files.h"
+#include "tools/lib/tool_status.h"
+
+namespace velmira::tools {
+
+using namespace velmira::host;
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kShelfIni = "shelf.ini";
+constexpr const char* kShelfJson = "shelf.json";
+constexpr const char* kIssues = "issues";
+constexpr const char* kReader = "reader";
+constexpr const char* kPrebuiltEdition = "edition";
+constexpr const char* kBuiltIssue = "issue";
+constexpr const char* kWorkFolder = ".work";
+
+std::string Trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The file of that name in folder under any case, as velmira finds it.
+fs::path AnyCase(const fs::path& folder, const std::string& name) {
+  std::error_code failure;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    if (Lower(it->path().filename().string()) == name) return it->path();
+  }
+  return {};
+}
+
+// ---- shelf.ini
+
+bool CheckBase(const std::string& base, std::string& why) {
+  if (!base.starts_with("https://") && !base.starts_with("http://")) {
+    why = Format(Tr("'%s' is not a web address starting with https:// or http://"), base.c_str());
+    return false;
+  }
+  for (const char c : base) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == 0x7F ||
+        c == '\'' || c == '?' || c == '#') {
+      why = Format(Tr("'%s' holds a blank, a quote, an angle bracket, ? or #"), base.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadShelfIni(const fs::path& file, ShelfSettings& settings, std::string& error) {
+  std::istringstream text(ReadText(file));
+  std::string line;
+  for (size_t number = 1; std::getline(text, line); ++number) {
+    line = Trim(line);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      error = where + Tr("not 'key = value'");
+      return false;
+    }
+    const std::string key = Trim(line.substr(0, equals));
+    const std::string value = Trim(line.substr(equals + 1));
+    std::string why;
+    if (key == "name") {
+      settings.name = value;
+    } else if (key == "description") {
+      settings.description = value;
+    } else if (key == "language") {
+      if (value != "pl" && value != "en") {
+        error = where + Format(Tr("language '%s': the shelf speaks pl or en"), value.c_str());
+        return false;
+      }
+      settings.language = value;
+    } else if (key == "base") {
+      if (!CheckBase(value, why)) {
+        error = where + "base: " + why;
+        return false;
+      }
+      settings.base = value.ends_with('/') ? value : value + "/";
+    } else {
+      error = where + Format(Tr("unknown key '%s' (known: name, description, base, language)"),
+                             key.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- The issues of the shelf
+
+struct Found {
+  ShelfIssue issue;
+  fs::path source;    // its folder
+  fs::path data;      // the checked issue folder the web page reads
+  bool kept = false;  // its folder is the earlier shelf's, files for the reader and all
+};
+
+bool IsSourceFolder(const fs::path& folder) {
+  std::error_code failure;
+  return AnyCase(folder, "file001.dat").empty() && fs::is_directory(folder / "articles", failure);
+}
+
+// A folder name as a path of the site: lower-case a-z, 0-9 and -.
+std::string Slug(const std::string& name) {
+  std::string slug;
+  for (const std::string& word : WordsOf(name)) {
+    std::string ascii;
+    for (const char c : FoldWord(word)) {
+      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ascii += c;
+    }
+    if (!ascii.empty()) slug += (slug.empty() ? "" : "-") + ascii;
+  }
+  return slug.empty() ? "issue" : slug;
+}
+
+// After FNV-1a, 64 bits, a word at a time: a fingerprint of what an issue
+// is made from, not a seal.
+struct Fingerprint {
+  uint64_t value = 1469598103934665603ull;
+  // Eight bytes a step, then the rest and the length, so that two texts
+  // joined differently differ.
+  void Add(std::string_view bytes) {
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + at, 8);
+      value = (value ^ word) * 1099511628211ull;
+      value ^= value >> 29;
+    }
+    for (; at < bytes.size(); ++at) {
+      value = (value ^ static_cast<unsigned char>(bytes[at])) * 1099511628211ull;
+    }
+    value = (value ^ bytes.size()) * 1099511628211ull;
+  }
+  std::string Hex() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+  }
+};
+
+// Every file under folder but what the tools make there, in name order.
+void AddFiles(Fingerprint& print, const fs::path& folder, const fs::path& under, bool top,
+              bool source) {
+  std::vector<fs::path> entries;
+  std::error_code failure;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    entries.push_back(it->path());
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const fs::path& entry : entries) {
+    const std::string name = entry.filename().string();
+    if (top && (name == kPrebuiltEdition || (source && name == kBuiltIssue))) continue;
+    if (fs::is_directory(entry, failure)) {
+      AddFiles(print, entry, under / name, false, source);
+    } else if (fs::is_regular_file(entry, failure)) {
+      print.Add((under / name).string());
+      print.Add(ReadText(entry));
+    }
+  }
+}
+
+std::vector<Found> FindIssues(const fs::path& shelf, std::string& error) {
+  std::vector<fs::path> folders;
+  std::error_code failure;
+  for (fs::directory_iterator it(shelf, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with('.') || !it->is_directory(failure)) continue;
+    const fs::path& folder = it->path();
+    if (!AnyCase(folder, "issue.ini").empty() || !AnyCase(folder, "file001.dat").empty() ||
+        fs::is_directory(folder / "articles", failure)) {
+      folders.push_back(folder);
+    }
+  }
+  if (failure) {
+    error = Format(Tr("%s: cannot read the folder (%s)"), shelf.c_str(), failure.message().c_str());
+    return {};
+  }
+  std::sort(folders.begin(), folders.end());
+  std::vector<Found> found;
+  std::set<std::string> slugs;
+  for (const fs::path& folder : folders) {
+    Found one;
+    one.source = folder;
+    one.issue.folder = folder.filename().string();
+    std::string slug = Slug(one.issue.folder);
+    for (int n = 2; !slugs.insert(slug).second; ++n)
+      slug = Slug(one.issue.folder) + "-" + std::to_string(n);
+    one.issue.slug = slug;
+    // Its name and date as issue.ini gives them (a bad date is the
+    // edition's warning to tell, and counts as none).
+    if (!AnyCase(folder, "issue.ini").empty()) {
+      const formats::IssueWords words = formats::ReadIssueIni(folder.string()).words;
+      one.issue.name = words.name;
+      one.issue.date = words.date;
+    } else {
+      one.issue.name = one.issue.folder;
+    }
+    one.data = IsSourceFolder(folder) ? folder / kBuiltIssue : folder;
+    found.push_back(std::move(one));
+  }
+  // Newest first; the undated after them, by name.
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.issue.date.empty() != b.issue.date.empty()) return !a.issue.date.empty();
+    return a.issue.date > b.issue.date;
+  });
+  return found;
+}
+
+// ---- Files of the new folder: written, or linked from the earlier shelf when the same
+
+class Output {
+ public:
+  Output(const fs::path& folder, const fs::path& earlier) : folder_(folder), earlier_(earlier) {}
+
+  bool Put(const std::string& path, const std::string& bytes, std::string& error) {
+    const fs::path target = folder_ / path;
+    std::error_code failure;
+    fs::create_directories(target.parent_path(), failure);
+    fs::remove(target, failure);  // put there a moment ago, from the earlier edition
+    const fs::path old = earlier_ / path;
+    if (!earlier_.empty() && fs::is_regular_file(old, failure) &&
+        fs::file_size(old, failure) == bytes.size() && ReadText(old) == bytes &&
+        link(old.c_str(), target.c_str()) == 0) {
+      ++kept_;
+      return true;
+    }
+    ++written_;
+    return WriteWholeFile(target.string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
+  }
+
+  // Links every file of the earlier shelf's path into the new folder
+  // unread: what it was made from has not changed.
+  bool Keep(const std::string& path, std::string& error) {
+    std::error_code failure;
+    const fs::path from = earlier_ / path;
+    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end;
+         it.increment(failure)) {
+      const fs::path target = folder_ / path / it->path().lexically_relative(from);
+      if (it->is_directory(failure)) {
+        fs::create_directories(target, failure);
+      } else if (link(it->path().c_str(), target.c_str()) == 0) {
+        ++kept_;  // its folder came before it
+      } else if (!Put((fs::path(path) / it->path().lexically_relative(from)).string(),
+                      ReadText(it->path()), error)) {
+        return false;
+      }
+    }
+    if (failure) {
+      error =
+          Format(Tr("%s: cannot read the folder (%s)"), from.c_str(), failure.message().c_str());
+      return false;
+    }
+    return true;
+  }
+
+  // Copies the tree at from to path, file by file as Put does.
+  bool CopyTree(const fs::path& from, const std::string& path, std::string& error) {
+    std::error_code failure;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end;
+         it.increment(failure)) {
+      // Hidden files (the tools' records) stay out of the site.
+      if (it->path().filename().string().starts_with('.')) {
+        if (it->is_directory(failure)) it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_regular_file(failure)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    if (failure) {
+      error =
+          Format(Tr("%s: cannot read the folder (%s)"), from.c_str(), failure.message().c_str());
+      return false;
+    }
+    for (const fs::path& file : files) {
+      if (!Put((fs::path(path) / file.lexically_relative(from)).string(), ReadText(file), error)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  size_t Written() const { return written_; }
+  size_t Kept() const { return kept_; }
+
+ private:
+  fs::path folder_;
+  fs::path earlier_;
+  std::atomic<size_t> written_ = 0;  // Put runs on several threads at once
+  std::atomic<size_t> kept_ = 0;
+};
+
+// ---- Editions, each in a process of its own
+
+struct Job {
+  size_t issue;
+  pid_t child;
+  fs::path log;
+};
+
+// velmira-issue edition FOLDER OUT [--web WEB], run in the shelf's folder.
+pid_t StartEdition(const fs::path& tool, const fs::path& shelf, const std::string& folder,
+                   const fs::path& out, const std::string& web, const fs::path& log) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const int nothing = open("/dev/null", O_RDWR);
+  const int messages = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (nothing >= 0) {
+    dup2(nothing, STDIN_FILENO);
+    dup2(nothing, STDOUT_FILENO);
+  }
+  if (messages >= 0) dup2(messages, STDERR_FILENO);
+  if (chdir(shelf.c_str()) == 0) {
+    if (web.empty()) {
+      execl(tool.c_str(), tool.c_str(), "edition", folder.c_str(), out.c_str(),
+            static_cast<char*>(nullptr));
+    } else {
+      execl(tool.c_str(), tool.c_str(), "edition", folder.c_str(), out.c_str(), "--web",
+            web.c_str(), static_cast<char*>(nullptr));
+    }
+  }
+  _exit(127);
+}
+
+// The lines of a child's messages, without the tool's name before them.
+std::vector<std::string> Problems(const fs::path& log) {
+  std::vector<std::string> problems;
+  std::istringstream text(ReadText(log));
+  std::string line;
+  while (std::getline(text, line)) {
+    if (line.starts_with("velmira-issue: ")) line.erase(0, std::strlen("velmira-issue: "));
+    if (!line.empty()) problems.push_back(line);
+  }
+  return problems;
+}
+
+// The files an edition keeps for itself (its record) are no part of the site.
+void RemoveHidden(const fs::path& folder) {
+  std::error_code failure;
+  std::vector<fs::path> hidden;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    if (it->path().filename().string().starts_with('.')) hidden.push_back(it->path());
+  }
+  for (const fs::path& path : hidden) fs::remove_all(path, failure);
+}
+
+// The reader at an issue, as an edition's pages link to it: an absolute
+// address, so only with the shelf's base; else none.
+std::string ReaderAddress(const std::string& base, bool withReader, const std::string& slug) {
+  if (base.empty() || !withReader) return {};
+  return base + "reader/?issue=..%2Fissues%2F" + slug + "%2Fissue%2F";
+}
+
+bool RunEditions(const ShelfRequest& request, const std::string& base, std::vector<Found>& issues,
+                 const std::vector<size_t>& toBuild, const fs::path& folder, std::string& error) {
+  const fs::path work = folder / kWorkFolder;
+  std::error_code failure;
+  fs::create_directories(work, failure);
+  const fs::path shelf = fs::absolute(request.shelf);
+  fs::create_directories(folder / kIssues, failure);
+  std::map<pid_t, Job> running;
+  size_t next = 0;
+  while (next < toBuild.size() || !running.empty()) {
+    while (next < toBuild.size() && running.size() < static_cast<size_t>(request.jobs)) {
+      const size_t i = toBuild[next++];
+      const fs::path log = work / (issues[i].issue.slug + ".log");
+      const fs::path out = fs::absolute(folder / kIssues / issues[i].issue.slug);
+      const pid_t child =
+          StartEdition(request.tool, shelf, issues[i].issue.folder, out,
+                       ReaderAddress(base, !request.page.empty(), issues[i].issue.slug), log);
+      if (child < 0) {
+        error = Format(Tr("cannot start velmira-issue edition (%s)"), std::strerror(errno));
+        return false;
+      }
+      running[child] = {i, child, log};
+    }
+    int status = 0;
+    const pid_t ended = waitpid(-1, &status, 0);
+    if (ended < 0) {
+      if (errno == EINTR) continue;
+      error = Format(Tr("cannot wait for velmira-issue edition (%s)"), std::strerror(errno));
+      return false;
+    }
+    const auto job = running.find(ended);
+    if (job == running.end()) continue;
+    ShelfIssue& issue = issues[job->second.issue].issue;
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      // The child's last words name the new folder, which is gone.
+      for (const std::string& problem : Problems(job->second.log)) {
+        if (problem.find(folder.string()) == std::string::npos) issue.problems.push_back(problem);
+      }
+      if (issue.problems.empty()) {
+        issue.problems.push_back(
+            WIFEXITED(status) ? Format(Tr("edition ended with status %d"), WEXITSTATUS(status))
+                              : Format(Tr("edition stopped by signal %d"), WTERMSIG(status)));
+      }
+      fs::remove_all(folder / kIssues / issue.slug, failure);
+    } else {
+      RemoveHidden(folder / kIssues / issue.slug);
+    }
+    running.erase(job);
+  }
+  return true;
+}
+
+// ---- What an edition holds, from its edition.json
+
+bool ReadEdition(const fs::path& edition, ShelfIssue& issue, std::string& error) {
+  Json json;
+  try {
+    json = Json::parse(ReadText(edition / "edition.json"));
+    if (json.contains("name")) issue.name = json.at("name").get<std::string>();
+    for (const Json& article : json.at("articles")) {
+      ShelfArticle shelfArticle;
+      shelfArticle.stem = fs::path(article.at("file").get<std::string>()).stem().string();
+      shelfArticle.title = article.at("title").get<std::string>();
+      for (const Json& page : article.at("pages")) {
+        shelfArticle.pages.push_back(
+            {page.at("number").get<int>(), page.at("text").get<std::string>()});
+      }
+      issue.articles.push_back(std::move(shelfArticle));
+    }
+  } catch (const Json::exception& failure) {
+    error = Format(Tr("%s: not an edition's edition.json (%s)"), (edition / "edition.json").c_str(),
+                   failure.what());
+    return false;
+  }
+  std::error_code failure;
+  for (fs::directory_iterator it(edition, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    if (it->path().extension() == ".html") issue.pages.push_back(it->path().filename().string());
+  }
+  std::sort(issue.pages.begin(), issue.pages.end());
+  return true;
+}
+
+// The issue's files the web page fetches, with its index of names and the
+// main menu's picture as the reader's poster.
+bool PutIssueFiles(Output& output, const Found& found, const fs::path& edition,
+                   std::string& error) {
+  const std::string to = std::string(kIssues) + "/" + found.issue.slug + "/" + kBuiltIssue + "/";
+  std::vector<std::string> names;
+  std::error_code failure;
+  for (fs::directory_iterator it(found.data, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = it->path().filename().string();
+    const std::string lower = Lower(name);
+    if (!it->is_regular_file(failure) || name == "index.json" || name.starts_with('.')) continue;
+    if (lower.ends_with(".dat") || lower.ends_with(".vel") || lower == "issue.ini") {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!output.Put(to + name, ReadText(found.data / name), error)) return false;
+  }
+  Json index = {{"files", names}};
+  return output.Put(to + "index.json", index.dump() + "\n", error) &&
+         output.Put(to + "poster.png", ReadText(edition / "pictures" / "main.png"), error);
+}
+
+// ---- The folder swap
+
+bool MayReplace(const fs::path& out, std::string& error) {
+  std::error_code failure;
+  const fs::file_status status = fs::status(out, failure);
+  if (!fs::exists(status)) return true;
+  if (!fs::is_directory(status)) {
+    error = Format(Tr("%s: is a file, not a folder"), out.c_str());
+    return false;
+  }
+  if (fs::is_empty(out, failure) || fs::is_regular_file(out / kShelfJson, failure)) return true;
+  error = Format(Tr("%s: holds files that are no shelf; give a new or empty folder, or an earlier "
+                    "shelf"),
+                 out.c_str());
+  return false;
+}
+
+// ---- The shelf
+
+struct Earlier {
+  std::map<std::string, Json> issues;  // by slug
+};
+
+Earlier ReadEarlier(const fs::path& out) {
+  Earlier earlier;
+  try {
+    const Json json = Json::parse(ReadText(out / kShelfJson));
+    for (const Json& issue : json.at("issues")) {
+      earlier.issues[issue.at("slug").get<std::string>()] = issue;
+    }
+  } catch (const Json::exception&) {
+    // No earlier shelf, or one of another make: everything is built.
+  }
+  return earlier;
+}
+
+class ShelfBuild {
+ public:
+  explicit ShelfBuild(const ShelfRequest& request) : request_(request) {}
+
+  bool Run(const fs::path& folder, std::string& error) {
+    ShelfSettings settings;
+    settings.name = fs::absolute(request_.shelf).lexically_normal().filename().string();
+    std::error_code failure;
+    if (fs::exists(request_.shelf / kShelfIni, failure) &&
+        !ReadShelfIni(request_.shelf / kShelfIni, settings, error)) {
+      return false;
+    }
+    std::vector<Found> issues = FindIssues(request_.shelf, error);
+    if (!error.empty()) return false;
+    if (issues.empty()) {
+      error = Format(Tr("%s: no issue folder in it (a folder with issue.ini, file001.dat or "
+                        "articles/)"),
+                     request_.shelf.c_str());
+      return false;
+    }
+    const Earlier earlier = ReadEarlier(request_.out);
+    Output output(folder, request_.out);
+    const std::string made = Maker();
+    std::vector<size_t> toBuild;
+    EachAtOnce(issues.size(), request_.jobs, [&](size_t i) {
+      Found& found = issues[i];
+      Fingerprint print;
+      print.Add(made);
+      print.Add(request_.prebuilt ? "prebuilt" : "built");
+      print.Add(ReaderAddress(settings.base, !request_.page.empty(), found.issue.slug));
+      AddFiles(print, found.source, "", true, IsSourceFolder(found.source));
+      if (request_.prebuilt) AddFiles(print, found.source / kPrebuiltEdition, "", false, false);
+      found.issue.fingerprint = print.Hex();
+    });
+    for (size_t i = 0; i < issues.size(); ++i) {
+      Found& found = issues[i];
+      const auto old = earlier.issues.find(found.issue.slug);
+      const fs::path oldEdition = request_.out / kIssues / found.issue.slug;
+      if (old != earlier.issues.end() &&
+          old->second.value("fingerprint", "") == found.issue.fingerprint &&
+          (old->second.contains("problems") ||
+           fs::is_regular_file(oldEdition / "edition.json", failure))) {
+        if (old->second.contains("problems")) {
+          found.issue.problems = old->second.at("problems").get<std::vector<std::string>>();
+        } else if (!output.Keep(std::string(kIssues) + "/" + found.issue.slug, error)) {
+          return false;
+        }
+        found.kept = true;
+        ++reused_;
+      } else if (request_.prebuilt) {
+        const fs::path edition = found.source / kPrebuiltEdition;
+        if (!fs::is_regular_file(edition / "edition.json", failure)) {
+          found.issue.problems.push_back(Format(
+              Tr("%s: no edition (made by velmira-issue edition %s %s)"),
+              (found.issue.folder + "/" + kPrebuiltEdition).c_str(), found.issue.folder.c_str(),
+              (found.issue.folder + "/" + kPrebuiltEdition).c_str()));
+        } else if (!output.CopyTree(edition, std::string(kIssues) + "/" + found.issue.slug,
+                                    error)) {
+          return false;
+        }
+      } else {
+        toBuild.push_back(i);
+      }
+    }
+    if (!RunEditions(request_, settings.base, issues, toBuild, folder, error)) return false;
+    built_ = toBuild.size();
+    fs::remove_all(folder / kWorkFolder, failure);
+
+    Stemmer stemmer(PolishDictionary());
+    if (!stemmer.Ready()) {
+      std::cerr << "velmira-issue: "
+                << Tr("no Polish Hunspell dictionary (hunspell-pl); the search finds only the "
+                      "forms written")
+                << "\n";
+    }
+    SearchIndex index(stemmer.Ready() ? &stemmer : nullptr);
+    std::vector<ShelfIssue> shelf;
+    // The editions are read at once, each into its own issue; indexed in order.
+    std::vector<std::string> unread(issues.size());
+    EachAtOnce(issues.size(), request_.jobs, [&](size_t i) {
+      ShelfIssue& issue = issues[i].issue;
+      if (issue.problems.empty()) ReadEdition(folder / kIssues / issue.slug, issue, unread[i]);
+    });
+    for (const std::string& why : unread) {
+      if (!why.empty()) {
+        error = why;
+        return false;
+      }
+    }
+    for (Found& found : issues) {
+      ShelfIssue& issue = found.issue;
+      if (issue.problems.empty()) {
+        if (!request_.page.empty()) {
+          if (!found.kept && !PutIssueFiles(output, found, folder / kIssues / issue.slug, error)) {
+            return false;
+          }
+          issue.readable = true;
+        }
+      }
+      SearchIssue entry{std::string(kIssues) + "/" + issue.slug + "/", issue.name, issue.date, {}};
+      for (const ShelfArticle& article : issue.articles) entry.titles[article.stem] = article.title;
+      const size_t number = index.AddIssue(entry);
+      for (const ShelfArticle& article : issue.articles) {
+        for (const ShelfPage& page : article.pages) {
+          std::istringstream lines(page.text);
+          for (std::string line; std::getline(lines, line);) {
+            index.AddLine(number, article.stem, page.number, line);
+          }
+        }
+      }
+      // The text is in the index now; the pages need only the counts.
+      for (ShelfArticle& article : issue.articles) {
+        for (ShelfPage& page : article.pages) page.text = std::string();
+      }
+      if (!issue.problems.empty()) ++damaged_;
+      shelf.push_back(issue);
+    }
+    std::mutex failing;
+    if (!index.EachPart(request_.jobs, [&](const std::string& path, const std::string& bytes) {
+          ++parts_;
+          std::string why;
+          if (output.Put(path, bytes, why)) return true;
+          const std::lock_guard<std::mutex> lock(failing);
+          error = why;
+          return false;
+        })) {
+      return false;
+    }
+    if (!request_.page.empty() && !PutReader(output, error)) return false;
+    if (settings.base.empty()) {
+      std::cerr << "velmira-issue: "
+                << Format(Tr("%s gives no base = address (http or https): sitemap.xml, feed.xml, "
+                             "canonical links and Open Graph are left out"),
+                          kShelfIni)
+                << "\n";
+    }
+    for (const auto& [path, bytes] : ShelfFiles(settings, shelf, !request_.page.empty())) {
+      if (!output.Put(path, bytes, error)) return false;
+    }
+    issues_ = shelf.size();
+    written_ = output.Written();
+    kept_ = output.Kept();
+    return true;
+  }
+
+  std::string Summary() const {
+    return Format(TrPlural("%s: a shelf of %zu issue (%zu with problems; %zu built, %zu kept), "
+                           "%zu index parts, %zu files written, %zu kept",
+                           "%s: a shelf of %zu issues (%zu with problems; %zu built, %zu kept), "
+                           "%zu index parts, %zu files written, %zu kept",
+                           issues_),
+                  request_.out.c_str(), issues_, damaged_, built_, reused_, parts_.load(), written_,
+                  kept_);
+  }
+
+ private:
+  // What makes the editions: this tool and velmira beside it, by content.
+  std::string Maker() const {
+    Fingerprint print;
+    print.Add(ReadText(request_.tool));
+    print.Add(ReadText(request_.tool.parent_path() / "velmira"));
+    return print.Hex();
+  }
+
+  bool PutReader(Output& output, std::string& error) {
+    std::error_code failure;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(request_.page, failure), end; !failure && it != end;
+         it.increment(failure)) {
+      if (it->is_regular_file(failure)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      const std::string path =
+          (fs::path(kReader) / file.lexically_relative(request_.page)).string();
+      if (!output.Put(path, ReadText(file), error)) return false;
+    }
+    return true;
+  }
+
+  const ShelfRequest& request_;
+  size_t issues_ = 0, damaged_ = 0, built_ = 0, reused_ = 0, written_ = 0, kept_ = 0;
+  std::atomic<size_t> parts_ = 0;
+};
+
+}  // namespace
+
+fs::path FindWebPage(const fs::path& programFolder) {
+  for (const fs::path& candidate : {programFolder / ".." / "share" / "velmira" / "web",
+                                    programFolder / ".." / ".." / ".." / "web"}) {
+    std::error_code failure;
+    if (fs::is_regular_file(candidate / "velmira.wasm", failure))
+      return candidate.lexically_normal();
+  }
+  return {};
+}
+
+int MakeShelf(const ShelfRequest& request) {
+  std::string error;
+  fs::path folder;
+  ShelfBuild build(request);
+  std::string why;
+  if (MayReplace(request.out, error)) {
+    if (!MakeFolderBeside(request.out, folder, why)) {
+      error = Format(
+          Tr("%s: cannot make a folder there (%s)"),
+          (request.out.has_parent_path() ? request.out.parent_path() : fs::path(".")).c_str(),
+          why.c_str());
+    } else if (build.Run(folder, error)) {
+      if (PutFolderInPlace(folder, request.out, why)) {
+        std::cout << build.Summary() << "\n";
+        return kToolOk;
+      }
+      error = Format(Tr("%s: cannot put the new shelf in place (%s)"), request.out.c_str(),
+                     why.c_str());
+    }
+  }
+  if (!folder.empty()) AbandonFolder(folder);
+  std::cerr << "velmira-issue: " << error << "\n";
+  std::cerr << "velmira-issue: "
+            << Format(Tr("no shelf made; %s is left as it was"), request.out.c_str()) << "\n";
+  return kToolBadInput;
+}
+
+}  // namespace velmira::tools
