@@ -66,3 +66,8 @@ foreach(name ${found})
     file(REMOVE ${SITE}/${name})
   endif()
 endforeach()
+
+# Every file readable by a server that runs as another user (brotli -n
+# writes its copies for the owner alone).
+file(GLOB_RECURSE site_files ${SITE}/*)
+file(CHMOD ${site_files} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -129,6 +129,25 @@ const tests = {
     ExpectNoProblems(problems);
   },
 
+  async 'the first tap on the picture moves nothing and opens the entry under it'(browser, server) {
+    for (const viewport of [{width: 844, height: 390}, {width: 390, height: 844},
+                            {width: 640, height: 360}]) {
+      const what = `${viewport.width} x ${viewport.height}`;
+      const {page, problems} = await OpenPage(browser, server.url,
+                                              {...viewport, isMobile: true, hasTouch: true});
+      const layout = () => page.evaluate(() => ['#screen', '#touch-keys'].map((selector) =>
+        JSON.stringify(document.querySelector(selector).getBoundingClientRect())));
+      const before = await layout();
+      await AskAndCompare(page, [{what: `a first tap on main entry 2 (${what})`, act: async () => {
+        const at = await PagePoint(page, 68, 110);
+        await page.touchscreen.tap(at.x, at.y);
+      }, keys: ['down', 'enter']}], `first-tap-${viewport.width}`);
+      assert.deepEqual(await layout(), before, `the picture and keys stay where they were (${what})`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
   async 'taps on entries and a stubbed gamepad walk the menus'(browser, server) {
     const page = await NewPage(browser);
     await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});

@@ -177,6 +177,40 @@ const tests = {
     }
     assert.equal((await get('velmira.wasm.br.nothing')).status, 404);
 
+    // Request paths as sent, not as a URL would tidy them: a bad one gets
+    // 400 or 404 and the server goes on.
+    const raw = (requestPath) => new Promise((resolve) => {
+      const {hostname, port} = new URL(server.url);
+      http.get({hostname, port, path: requestPath}, (response) => {
+        response.resume();
+        response.on('end', () => resolve(response.statusCode));
+      }).on('error', (error) => resolve(`no answer: ${error.message}`));
+    });
+    const refused = [['/%00', 400], ['/issue/file001.dat%00.png', 400], ['/?issue=a%2500b', 200],
+                     ['/%E0%A4%A', 400], ['/%ff', 400], ['/../../../etc/passwd', 404],
+                     ['/%2e%2e/%2e%2e/etc/passwd', 404], ['/issue%2f..%2f..%2fetc', 404],
+                     ['//', 400], ['/issue/', 404]];
+    for (const [requestPath, status] of refused) {
+      assert.equal(await raw(requestPath), status, requestPath);
+    }
+    // Random paths of escapes, separators and letters, the same each run.
+    let seed = 12345;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+    const pieces = ['%00', '%2e', '%2f', '%5c', '%', '%ff', '%c0%ae', '/', '..', '.', 'a', '~', '%25'];
+    for (let i = 0; i < 200; ++i) {
+      let requestPath = '/';
+      for (let n = Math.floor(next() * 8); n > 0; --n) requestPath += pieces[Math.floor(next() * pieces.length)];
+      const status = await raw(requestPath);
+      assert.ok([200, 400, 404].includes(status), `${requestPath}: ${status}`);
+    }
+    assert.equal(await raw('/index.html'), 200, 'the server still answers');
+
+    // Every file of the site readable by a server that runs as another user.
+    for (const name of fs.readdirSync(site, {recursive: true})) {
+      const stats = fs.statSync(path.join(site, name));
+      if (stats.isFile()) assert.equal((stats.mode & 0o777).toString(8), '644', name);
+    }
+
     // The port of a server already running: said so, and no URL printed.
     const port = new URL(server.url).port;
     const busy = spawn(process.execPath, [path.join(__dirname, '../../scripts/serve_web.js'), site, port]);

@@ -242,11 +242,13 @@ export function StartControls() {
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', async (event) => {
     event.preventDefault();
-    // The drop's lists are only there while the event is handled.
-    const items = [...event.dataTransfer.items];
+    // The drop's lists and entries are only there while the event is
+    // handled: each entry is taken before anything is awaited.
+    const entries = [...event.dataTransfer.items].map((item) =>
+      item.webkitGetAsEntry ? item.webkitGetAsEntry() : null);
     const plain = [...event.dataTransfer.files];
-    const entries = items.length > 0 ? await DroppedFiles(items) : [];
-    OpenFiles(entries.length > 0 ? entries : plain);
+    const files = entries.some((entry) => entry) ? await DroppedFiles(entries) : [];
+    OpenFiles(files.length > 0 ? files : plain);
   });
   $('again').addEventListener('click', () => Run(state.folder));
   $('language').addEventListener('click', () => SwitchLanguage($('language').dataset.language));

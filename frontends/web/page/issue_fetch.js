@@ -116,20 +116,23 @@ export async function ReadChosenFiles(files) {
     name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
 }
 
-// A dropped folder is read entry by entry.
-export async function DroppedFiles(items) {
+// The files of dropped entries, a folder's read entry by entry; a
+// folder's reader gives its entries in batches until it gives none.
+export async function DroppedFiles(entries) {
   const files = [];
   const readEntry = async (entry) => {
     if (entry.isFile) {
       files.push(await new Promise((resolve, reject) => entry.file(resolve, reject)));
     } else if (entry.isDirectory) {
       const reader = entry.createReader();
-      const entries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-      for (const child of entries) await readEntry(child);
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (batch.length === 0) break;
+        for (const child of batch) await readEntry(child);
+      }
     }
   };
-  for (const item of items) {
-    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+  for (const entry of entries) {
     if (entry) await readEntry(entry);
   }
   return files;
