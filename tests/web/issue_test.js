@@ -7,8 +7,8 @@ const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
 const {StartServer} = require('./browser.js');
-const {sampleIssue, work, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare, KeyboardPress,
-       ExpectNoProblems, EndText, RunTests} = require('./page_harness.js');
+const {sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
+       KeyboardPress, PagePoint, ExpectNoProblems, EndText, RunTests} = require('./page_harness.js');
 
 const tests = {
   async '?issue= reads a folder of another server with upper-case names'(browser, server) {
@@ -104,6 +104,45 @@ const tests = {
       await withCors.close();
       await withoutCors.close();
       await brokenServer.close();
+    }
+  },
+
+  async 'dropped files, a folder or a mix of both are read whole and open the issue'(browser, server) {
+    const keys = ['down', 'enter', 'down', 'enter', 'right'];
+    const native = NativeRun('dropped', sampleIssue, keys);
+    // A folder of the pictures and a subfolder of the articles, and the same files loose.
+    const folder = path.join(work, 'dropped-folder');
+    fs.mkdirSync(path.join(folder, 'articles'), {recursive: true});
+    for (const name of kIssueFiles) {
+      fs.copyFileSync(path.join(sampleIssue, name),
+                      path.join(folder, name.endsWith('.dat') ? '' : 'articles', name));
+    }
+    const loose = kIssueFiles.map((name) => path.join(sampleIssue, name));
+    const cases = [
+      {what: 'eleven files', dropped: loose},
+      {what: 'a folder', dropped: [folder]},
+      {what: 'a folder and two files', dropped: [path.join(folder, 'articles'), ...loose.slice(0, 2)]},
+    ];
+    for (const {what, dropped} of cases) {
+      const {page, problems} = await OpenPage(browser, server.url);
+      // Dropped as a browser drops them: the drop's entries are there only
+      // while its event is handled.
+      const session = await page.createCDPSession();
+      const at = await PagePoint(page, 160, 100);
+      const data = {items: [], files: dropped, dragOperationsMask: 1};
+      for (const type of ['dragEnter', 'dragOver', 'drop']) {
+        await session.send('Input.dispatchDragEvent', {type, x: at.x, y: at.y, data});
+      }
+      // Opened (the sample's credits go) or refused (the problems line says why).
+      await page.waitForFunction(() => document.getElementById('credits').hidden ||
+                                       !document.getElementById('problems').hidden);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      const text = await page.evaluate(() => document.getElementById('problems').hidden ? '' :
+                                             document.getElementById('problems').textContent);
+      assert.equal(text, '', `${what}: no problem`);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+      await page.close();
     }
   },
 
