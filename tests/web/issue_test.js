@@ -107,6 +107,50 @@ const tests = {
     }
   },
 
+  async 'a 12 MB article and an issue.ini of 20,000 keys open as natively; a file too large is refused'(browser, server) {
+    const cases = [
+      {what: 'a 12 MB article', change: (folder) => fs.appendFileSync(path.join(folder, 'mk2.vel'),
+                                                                       Buffer.alloc(12 << 20, 0x20))},
+      {what: 'an issue.ini of 20,000 keys', change: (folder) => {
+        fs.writeFileSync(path.join(folder, 'issue.ini'),
+                         `name = Velmira #9\n${'farewell = Do zobaczenia\n'.repeat(20000)}`);
+        const index = JSON.parse(fs.readFileSync(path.join(folder, 'index.json'), 'utf8'));
+        index.files.push('issue.ini');
+        fs.writeFileSync(path.join(folder, 'index.json'), JSON.stringify(index));
+      }},
+    ];
+    const keys = ['enter', 'enter', 'right'];
+    for (const [i, {what, change}] of cases.entries()) {
+      const issue = MakeIssue(`large-${i}`, (name) => name);
+      change(issue);
+      const native = NativeRun(`large-${i}-native`, issue, keys);
+      const other = await StartServer(issue, true);
+      try {
+        const {page, problems} = await OpenPage(browser,
+                                                `${server.url}?issue=${encodeURIComponent(other.url)}`);
+        await PressAndCompare(page, keys, native, KeyboardPress(page));
+        ExpectNoProblems(problems);
+        await page.close();
+      } finally {
+        await other.close();
+      }
+    }
+    // Larger than the page's memory takes: said, and the magazine goes on.
+    const huge = path.join(work, 'huge');
+    fs.mkdirSync(huge);
+    for (const name of kIssueFiles) fs.copyFileSync(path.join(sampleIssue, name), path.join(huge, name));
+    fs.truncateSync(path.join(huge, 'mk2.vel'), 300 << 20);  // sparse: no 300 MB written
+    const {page, problems} = await OpenPage(browser, server.url);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+    await chooser.accept(kIssueFiles.map((name) => path.join(huge, name)));
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                 'Not opened: the chosen files cannot be read (mk2.vel is 300 MB, more than the ' +
+                 'page\'s memory holds, 256 MB).');
+    assert.ok(await page.evaluate(() => window.velmira.running()), 'the magazine goes on');
+    ExpectNoProblems(problems);
+  },
+
   async 'dropped files, a folder or a mix of both are read whole and open the issue'(browser, server) {
     const keys = ['down', 'enter', 'down', 'enter', 'right'];
     const native = NativeRun('dropped', sampleIssue, keys);

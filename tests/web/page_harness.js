@@ -41,7 +41,7 @@ function NativeRun(name, issue, keys) {
   const lines = ['idle', 'shot 0.png'];
   keys.forEach((key, i) => lines.push(`key ${key}`, 'idle', `shot ${i + 1}.png`));
   fs.writeFileSync(path.join(folder, 'script.txt'), `${lines.join('\n')}\n`);
-  const run = spawnSync(velmira, ['--script', 'script.txt', issue], {cwd: folder});
+  const run = spawnSync(velmira, ['--script', 'script.txt', issue], {cwd: folder, maxBuffer: 64 << 20});
   const shots = [];
   for (let i = 0; i <= keys.length; ++i) {
     const file = path.join(folder, `${i}.png`);

@@ -108,10 +108,20 @@ export async function FailureWords(failure, shownName) {
                 Tr('The server may be down or the address wrong, or there is no network.')];
 }
 
+// The largest file the program's memory takes in (it grows to four times
+// that); an article of the magazine is a few kilobytes.
+const kMostFileBytes = 256 * 1024 * 1024;
+
 // Files chosen or dropped: those whose names are the issue's, in any case.
+// A file larger than the program's memory holds is refused by name.
 export async function ReadChosenFiles(files) {
   const wanted = new Set([...kIssueFiles, kIssueIni]);
   const chosen = [...files].filter((file) => wanted.has(file.name.toLowerCase()));
+  const large = chosen.find((file) => file.size > kMostFileBytes);
+  if (large) {
+    throw new Error(Fill(Tr('%s is %s MB, more than the page\'s memory holds, %s MB'), large.name,
+                         Math.ceil(large.size / 1048576), kMostFileBytes / 1048576));
+  }
   return Promise.all(chosen.map(async (file) => ({
     name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
 }

@@ -15,6 +15,7 @@ import {FetchOtherCatalogues, Fill, StartLanguages, Tr, Translate, speech} from 
 import {ArticleClosed, ArticleOpened, PlaceChanged} from './mirror.js';
 import {DescribeIssue, RunFetchedIssue} from './open_issue.js';
 import {kParameters, $, FindParts, canvas, context, state} from './page_state.js';
+import {ShowProblems} from './problems.js';
 import {Held, ReadingChanged} from './run.js';
 import {FitCanvas, PutRows, StartScreen} from './screen.js';
 
@@ -140,6 +141,11 @@ async function Start(early, languages) {
                 readingChanged: ReadingChanged, translate: Translate};
   state.module = await StartVelmiraModule({
     page,
+    // Whatever stops the program for good is said, not left as a still picture.
+    onAbort(what) {
+      ShowProblems(() => [Fill(Tr('The magazine has stopped (%s). Reload the page to start it ' +
+                                  'again.'), String(what))], true);
+    },
     instantiateWasm(imports, receive) {
       WebAssembly.instantiateStreaming(downloads.wasm, imports)
           .catch(async () => WebAssembly.instantiate(
