@@ -180,11 +180,17 @@ const tests = {
     }
     ExpectNoProblems(fast.problems);
 
-    const wrong = await NewPage(browser);
-    await wrong.goto(`${server.url}?speed=fast`);
-    await wrong.waitForFunction(() => !document.getElementById('problems').hidden);
-    assert.equal(await wrong.evaluate(() => document.getElementById('problems').textContent),
-                 '?speed=fast is not a speed: give a factor from 0.01 to 100. The magazine runs at 1×.');
+    // Plain decimals only.
+    for (const asked of ['fast', '0x10', '1e1', ' 2', '', '-1', '101']) {
+      const wrong = await NewPage(browser);
+      await wrong.goto(`${server.url}?speed=${encodeURIComponent(asked)}`);
+      await wrong.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await wrong.evaluate(() => document.getElementById('problems').textContent),
+                   `?speed=${asked} is not a speed: give a factor from 0.01 to 100. The magazine ` +
+                   'runs at 1×.', asked);
+      assert.equal(await wrong.evaluate(() => document.getElementById('speed').value), '1', asked);
+      await wrong.close();
+    }
   },
 
   async 'issue.zip holds the eleven files of the issue, as the page links it'(browser, server) {

@@ -6,7 +6,7 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {StartServer} = require('./browser.js');
+const {StartServer, WatchProblems} = require('./browser.js');
 const {sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
        KeyboardPress, PagePoint, ExpectNoProblems, EndText, RunTests} = require('./page_harness.js');
 
@@ -184,6 +184,43 @@ const tests = {
       const text = await page.evaluate(() => document.getElementById('problems').hidden ? '' :
                                              document.getElementById('problems').textContent);
       assert.equal(text, '', `${what}: no problem`);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
+  async 'addresses the page cannot read say why, and leave it open to files'(browser, server) {
+    const notAddress = (asked) => `?issue=${asked} is not an address of an issue's folder: give ` +
+                                  'one that begins with http:// or https://, or a folder of this site.';
+    const cases = [
+      {query: 'issue=javascript:alert(1)', words: notAddress('javascript:alert(1)')},
+      {query: 'issue=data:text/plain,x', words: notAddress('data:text/plain,x')},
+      {query: 'issue=blob:https://example.org/x', words: notAddress('blob:https://example.org/x')},
+      {query: 'issue=https://', words: notAddress('https://')},
+      {query: 'issue=http://[::1', words: notAddress('http://[::1')},
+      {query: 'issue=file:///tmp/issue', words:
+        '?issue=file:///tmp/issue is a file of this computer, which the page may not read: its ' +
+        'security policy lets it fetch only http and https addresses.\n' +
+        'Open the issue\'s files with "Open files" or "Open folder" instead.'},
+    ];
+    const keys = ['down', 'enter'];
+    const native = NativeRun('after-bad-address', sampleIssue, keys);
+    for (const {query, words} of cases) {
+      const page = await NewPage(browser);
+      const problems = WatchProblems(page);
+      await page.goto(`${server.url}?${query.replace(/=(.*)/, (all, value) =>
+        `=${encodeURIComponent(value)}`)}`);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                   words, query);
+      assert.ok(await page.evaluate(() => document.getElementById('loading').hidden),
+                `${query}: no "Loading" left`);
+      // The page still opens an issue's files.
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      const held = page.evaluate(() => window.velmira.holdAtNextWait());
+      await chooser.accept(kIssueFiles.map((name) => path.join(sampleIssue, name)));
+      await held;
       await PressAndCompare(page, keys, native, KeyboardPress(page));
       ExpectNoProblems(problems);
       await page.close();

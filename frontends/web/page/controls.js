@@ -186,8 +186,9 @@ function StartSpeed() {
   const select = $('speed');
   const asked = kParameters.get('speed');
   if (asked !== null) {
-    const speed = Number(asked);
-    if (asked.trim() !== '' && speed >= kSlowest && speed <= kFastest) {
+    // Plain decimals only: Number() would also take 0x10, 1e1 and ' 2 '.
+    const speed = /^(\d+(\.\d*)?|\.\d+)$/.test(asked) ? Number(asked) : NaN;
+    if (speed >= kSlowest && speed <= kFastest) {
       let option = [...select.options].find((item) => Number(item.value) === speed);
       if (!option) {
         option = new Option(`${speed}×`, String(speed));

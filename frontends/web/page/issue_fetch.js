@@ -68,10 +68,38 @@ export function FetchIssue(base) {
           failure: names.then((found) => found.failure || null)};
 }
 
+// The folder that ?issue=asked names, or what keeps the page from reading
+// one there (a function of its words), as {base} or {problem}.
+export function IssueAddress(asked) {
+  let base = null;
+  try {
+    base = new URL(asked.endsWith('/') ? asked : `${asked}/`, location.href);
+  } catch (error) {
+    // Not an address at all: said below.
+  }
+  if (base && (base.protocol === 'http:' || base.protocol === 'https:') && base.host) return {base};
+  if (base && base.protocol === 'file:') {
+    return {problem: () => [
+      Fill(Tr('?issue=%s is a file of this computer, which the page may not read: its security ' +
+              'policy lets it fetch only http and https addresses.'), asked),
+      Tr('Open the issue\'s files with "Open files" or "Open folder" instead.')]};
+  }
+  return {problem: () => [
+    Fill(Tr('?issue=%s is not an address of an issue\'s folder: give one that begins with ' +
+            'http:// or https://, or a folder of this site.'), asked)]};
+}
+
+// An issue that cannot be fetched at all: problem says why.
+export function UnreadIssue(problem) {
+  return {files: kIssueFiles.map(() => Promise.resolve(null)), ini: Promise.resolve(null),
+          failure: Promise.resolve({problem})};
+}
+
 // Why no issue could be read at base (the name shown for it: shownName),
 // in words: not found, refused by the other server, or no network.
 // Gives a function of the words in the page's language.
 export async function FailureWords(failure, shownName) {
+  if (failure.problem) return failure.problem;
   if (failure.answers) {
     return () => [
       Fill(Tr('No issue at %s: the server answered'), shownName),

@@ -10,7 +10,7 @@
 
 import {ShowPageTexts, StartControls} from './controls.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
-import {FetchIssue} from './issue_fetch.js';
+import {FetchIssue, IssueAddress, UnreadIssue} from './issue_fetch.js';
 import {FetchOtherCatalogues, Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
 import {ArticleClosed, ArticleOpened, PlaceChanged} from './mirror.js';
 import {DescribeIssue, RunFetchedIssue} from './open_issue.js';
@@ -81,11 +81,11 @@ function StartDownloads() {
     document.head.appendChild(element);
   });
   const asked = new URLSearchParams(location.search).get('issue');
-  const base = new URL(asked ? (asked.endsWith('/') ? asked : `${asked}/`) : 'issue/',
-                       location.href);
+  const address = asked ? IssueAddress(asked) : {base: new URL('issue/', location.href)};
+  if (address.problem) return {wasm, script, issue: UnreadIssue(address.problem), shownName: asked};
   // The issue is named as the reader gave it, without the last '/'.
-  const shownName = asked ? base.href.replace(/\/$/, '') : 'issue';
-  return {wasm, script, issue: {...FetchIssue(base), sample: !asked}, shownName};
+  const shownName = asked ? address.base.href.replace(/\/$/, '') : 'issue';
+  return {wasm, script, issue: {...FetchIssue(address.base), sample: !asked}, shownName};
 }
 
 // ?autostart=0: the main menu's picture, made when the page was built,
