@@ -69,6 +69,32 @@ const tests = {
     ExpectNoProblems(problems);
   },
 
+  async 'the text panel keeps the keys: the menu list, the article opened from it, and back'(
+      browser, server) {
+    const {page, problems} = await OpenPage(browser, server.url);
+    await page.click('#text-toggle');
+    await page.focus('#menu');
+    const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+    // Down to OD REDAKCJI, opened, its pages turned, and back to the menu.
+    const steps = [
+      {key: 'ArrowDown', focus: 'menu', announced: 'HUMOR, 2 z 5'},
+      {key: 'ArrowDown', focus: 'menu', announced: 'OD REDAKCJI, 3 z 5'},
+      {key: 'Enter', focus: 'article', announced: 'OD REDAKCJI, strona 1 z 3'},
+      {key: 'ArrowRight', focus: 'article', announced: 'strona 2 z 3'},
+      {key: 'ArrowLeft', focus: 'article', announced: 'strona 1 z 3'},
+      {key: 'Escape', focus: 'menu', announced: 'MENU GŁÓWNE: OD REDAKCJI, 3 z 5'},
+      {key: 'ArrowUp', focus: 'menu', announced: 'HUMOR, 2 z 5'},
+    ];
+    for (const {key, focus, announced} of steps) {
+      await page.keyboard.press(key);
+      await NextWait(page);
+      const heard = await page.evaluate(() => document.getElementById('announce').textContent);
+      assert.deepEqual([await focused(), heard], [focus, announced], `after ${key}`);
+      assert.deepEqual(await SeriousViolations(page), [], `axe after ${key}`);
+    }
+    ExpectNoProblems(problems);
+  },
+
   async 'axe: no serious or critical violation in a menu, an article and the end screen'(
       browser, server) {
     const phone = {width: 390, height: 844, isMobile: true, hasTouch: true};

@@ -4,7 +4,7 @@
 import {kLinesPerPage} from './build_values.js';
 import {Ask} from './input.js';
 import {speech} from './languages.js';
-import {$, state} from './page_state.js';
+import {$, canvas, state} from './page_state.js';
 import {FitCanvas} from './screen.js';
 
 const mirror = {
@@ -37,6 +37,9 @@ export function ArticleClosed() {
 export function PlaceChanged(place) {
   const before = state.place;
   state.place = place;
+  // The reader in the text panel stays there as a menu gives way to an
+  // article and back.
+  const panelFocused = [$('menu'), $('article')].includes(document.activeElement);
   document.title = place.title;
   $('issue-name').textContent = place.name;
   const menu = $('menu');
@@ -74,6 +77,16 @@ export function PlaceChanged(place) {
     Announce(samePage ? page : `${place.article}, ${page}`, 'pl');
   }
   ShowTextPanel();
+  if (panelFocused && document.activeElement !== PanelFocus()) {
+    (PanelFocus() || canvas).focus({preventScroll: true});
+  }
+}
+
+// Where the text panel takes the keys: its list in a menu, the panel in an
+// article; null while the panel is hidden.
+function PanelFocus() {
+  if ($('text-toggle').getAttribute('aria-pressed') !== 'true' || !state.place) return null;
+  return state.place.kind === 'menu' ? $('menu') : $('article');
 }
 
 // The panel is a tab stop only while shown: the list in a menu, the box
