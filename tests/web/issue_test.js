@@ -6,8 +6,9 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const {StartServer, WatchProblems} = require('./browser.js');
-const {sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
+const {site, sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
        KeyboardPress, PagePoint, ExpectNoProblems, EndText, RunTests} = require('./page_harness.js');
 
 const tests = {
@@ -222,6 +223,108 @@ const tests = {
       await chooser.accept(kIssueFiles.map((name) => path.join(sampleIssue, name)));
       await held;
       await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
+  async 'zip archives: the saved issue.zip, one with a folder and sizes after the data, and those refused'(browser, server) {
+    // A zip of entries {name, data, method (0 or 8), flags}, with the sizes
+    // after the data (a data descriptor) when flags has bit 3.
+    const Zip = (entries) => {
+      const locals = [];
+      const centrals = [];
+      let offset = 0;
+      for (const {name, data, method = 8, flags = 0, size = data.length} of entries) {
+        const packed = method === 8 ? zlib.deflateRawSync(data) : data;
+        const crc = zlib.crc32(data);
+        const later = flags & 8;
+        const header = (signature, central) => {
+          const record = Buffer.alloc(central ? 46 : 30);
+          record.writeUInt32LE(signature, 0);
+          const at = central ? 2 : 0;
+          record.writeUInt16LE(20, 4 + at);
+          record.writeUInt16LE(flags, 6 + at);
+          record.writeUInt16LE(method, 8 + at);
+          record.writeUInt32LE(later && !central ? 0 : crc, 14 + at);
+          record.writeUInt32LE(later && !central ? 0 : packed.length, 18 + at);
+          record.writeUInt32LE(later && !central ? 0 : size, 22 + at);
+          record.writeUInt16LE(name.length, 26 + at);
+          if (central) record.writeUInt32LE(offset, 42);
+          return Buffer.concat([record, Buffer.from(name, 'latin1')]);
+        };
+        const descriptor = Buffer.alloc(later ? 16 : 0);
+        if (later) {
+          descriptor.writeUInt32LE(0x08074b50, 0);
+          descriptor.writeUInt32LE(crc, 4);
+          descriptor.writeUInt32LE(packed.length, 8);
+          descriptor.writeUInt32LE(size, 12);
+        }
+        centrals.push(header(0x02014b50, true));
+        const local = Buffer.concat([header(0x04034b50, false), packed, descriptor]);
+        locals.push(local);
+        offset += local.length;
+      }
+      const directory = Buffer.concat(centrals);
+      const end = Buffer.alloc(22);
+      end.writeUInt32LE(0x06054b50, 0);
+      end.writeUInt16LE(entries.length, 8);
+      end.writeUInt16LE(entries.length, 10);
+      end.writeUInt32LE(directory.length, 12);
+      end.writeUInt32LE(offset, 16);
+      return Buffer.concat([...locals, directory, end]);
+    };
+    const issueEntries = (transform) => kIssueFiles.map((name, i) => ({
+      name: transform(name), data: fs.readFileSync(path.join(sampleIssue, name)),
+      method: i % 2 ? 0 : 8}));
+    const folder = path.join(work, 'zips');
+    fs.mkdirSync(folder);
+    fs.copyFileSync(path.join(site, 'issue.zip'), path.join(folder, 'issue.zip'));
+    const write = (name, entries) => fs.writeFileSync(path.join(folder, name), Zip(entries));
+    write('folder.zip', [{name: 'VELMIRA1/', data: Buffer.alloc(0), method: 0},
+                         ...issueEntries((name) => `VELMIRA1/${name.toUpperCase()}`).map(
+                             (entry) => ({...entry, flags: 8})),
+                         {name: 'VELMIRA1/README.TXT', data: Buffer.from('notes')}]);
+    const sealed = issueEntries((name) => name);
+    sealed[2].flags = 1;
+    write('sealed.zip', sealed);
+    const bomb = issueEntries((name) => name);
+    bomb[3] = {...bomb[3], data: Buffer.alloc(40 << 20), method: 8, size: 1000};
+    write('bomb.zip', bomb);
+    const huge = issueEntries((name) => name);
+    huge[4] = {...huge[4], data: Buffer.alloc(10), method: 0, size: 300 << 20};
+    write('huge.zip', huge);
+    fs.writeFileSync(path.join(folder, 'not.zip'), 'not an archive at all, only text');
+
+    const keys = ['down', 'enter'];
+    const native = NativeRun('zips-native', sampleIssue, keys);
+    const cases = [
+      {file: 'issue.zip'}, {file: 'folder.zip'},
+      {file: 'sealed.zip', words: 'Not opened: the chosen files cannot be read (sealed.zip holds ' +
+                                  'mk2.vel encrypted, which the page cannot read).'},
+      {file: 'bomb.zip', words: 'Not opened: the chosen files cannot be read (bomb.zip is ' +
+                                'damaged: a file is not the size its list says).'},
+      {file: 'huge.zip', words: 'Not opened: the chosen files cannot be read (huge.zip holds more ' +
+                                'than the page\'s memory holds, 256 MB).'},
+      {file: 'not.zip', words: 'Not opened: the chosen files cannot be read (not.zip is not a zip ' +
+                               'archive).'},
+    ];
+    for (const {file, words} of cases) {
+      const {page, problems} = await OpenPage(browser, server.url);
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      await chooser.accept([path.join(folder, file)]);
+      await page.waitForFunction(() => document.getElementById('credits').hidden ||
+                                       !document.getElementById('problems').hidden);
+      const text = await page.evaluate(() => document.getElementById('problems').hidden ? '' :
+                                             document.getElementById('problems').textContent);
+      if (words) {
+        assert.equal(text, words, file);
+        assert.ok(await page.evaluate(() => window.velmira.running()), `${file}: the magazine goes on`);
+      } else {
+        assert.equal(text, '', `${file}: no problem`);
+        await page.evaluate(() => window.velmira.holdAtNextWait());
+        await PressAndCompare(page, keys, native, KeyboardPress(page));
+      }
       ExpectNoProblems(problems);
       await page.close();
     }

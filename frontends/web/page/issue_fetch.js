@@ -4,6 +4,7 @@
 
 import {kIssueFiles} from './build_values.js';
 import {Fill, Tr} from './languages.js';
+import {ZipFiles} from './zip.js';
 
 // The issue's own words, a twelfth file it may hold.
 const kIssueIni = 'issue.ini';
@@ -140,18 +141,26 @@ export async function FailureWords(failure, shownName) {
 // that); an article of the magazine is a few kilobytes.
 const kMostFileBytes = 256 * 1024 * 1024;
 
-// Files chosen or dropped: those whose names are the issue's, in any case.
+// Files chosen or dropped: those whose names are the issue's, in any case,
+// and those in a zip archive among them (in a folder of it or not).
 // A file larger than the program's memory holds is refused by name.
-export async function ReadChosenFiles(files) {
+// Gives {files: [{name, bytes}], archive: the first archive's name or ''}.
+export async function ReadChosenFiles(chosenFiles) {
   const wanted = new Set([...kIssueFiles, kIssueIni]);
-  const chosen = [...files].filter((file) => wanted.has(file.name.toLowerCase()));
-  const large = chosen.find((file) => file.size > kMostFileBytes);
+  const archives = [...chosenFiles].filter((file) => /\.zip$/i.test(file.name));
+  const chosen = [...chosenFiles].filter((file) => wanted.has(file.name.toLowerCase()));
+  const large = [...chosen, ...archives].find((file) => file.size > kMostFileBytes);
   if (large) {
     throw new Error(Fill(Tr('%s is %s MB, more than the page\'s memory holds, %s MB'), large.name,
                          Math.ceil(large.size / 1048576), kMostFileBytes / 1048576));
   }
-  return Promise.all(chosen.map(async (file) => ({
+  const files = await Promise.all(chosen.map(async (file) => ({
     name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
+  for (const archive of archives) {
+    files.push(...await ZipFiles(new Uint8Array(await archive.arrayBuffer()), archive.name,
+                                 (name) => wanted.has(name), kMostFileBytes));
+  }
+  return {files, archive: archives.length > 0 ? archives[0].name : ''};
 }
 
 // The files of dropped entries, a folder's read entry by entry; a
