@@ -16,14 +16,17 @@ endforeach()
 # What a reader needs with no network: everything but the large icon, which
 # the browser keeps itself when the app is installed, the issue's archive, a
 # download the reader asks for, and the poster, which only an embedding
-# page's ?autostart=0 shows (offline it starts on black).
+# page's ?autostart=0 shows: those three are kept once first fetched.
 set(version_text "")
 set(cached "")
+set(cached_when_used "")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND version_text "${name} ${hash}\n")
   if(NOT name MATCHES "^(icon-512\\.png|issue\\.zip|poster\\.png)$")
     string(APPEND cached "  '${name}',\n")
+  else()
+    string(APPEND cached_when_used "  '${name}',\n")
   endif()
 endforeach()
 string(SHA256 version "${version_text}")
@@ -31,6 +34,7 @@ string(SUBSTRING ${version} 0 16 version)
 file(READ ${WORKER} worker)
 string(REPLACE "'@VERSION@'" "'${version}'" worker "${worker}")
 string(REPLACE "  '@FILES@',\n" "${cached}" worker "${worker}")
+string(REPLACE "  '@FILES_WHEN_USED@',\n" "${cached_when_used}" worker "${worker}")
 set(old "")
 if(EXISTS ${SITE}/sw.js)
   file(READ ${SITE}/sw.js old)

@@ -37,7 +37,24 @@ const tests = {
       await first.goto(server.url);
       await first.evaluate(() => window.velmira.holdAtNextWait());
       await first.evaluate(() => navigator.serviceWorker.ready);
+      // Used once while online: "Save issue", and the poster of ?autostart=0.
+      const zipBytes = () => first.evaluate(async () => (await (await fetch('issue.zip')).arrayBuffer()).byteLength);
+      assert.equal(await zipBytes(), fs.statSync(path.join(site, 'issue.zip')).size);
+      await first.goto(`${server.url}?autostart=0`);
+      await first.waitForFunction(() => document.getElementById('screen').getContext('2d')
+          .getImageData(0, 0, 320, 200).data.some((value, i) => i % 4 !== 3 && value !== 0));
       await first.close();
+
+      // Offline the worker has both.
+      const later = await context.newPage();
+      await later.setOfflineMode(true);
+      await later.goto(`${server.url}?autostart=0`);
+      await later.waitForFunction(() => document.getElementById('screen').getContext('2d')
+          .getImageData(0, 0, 320, 200).data.some((value, i) => i % 4 !== 3 && value !== 0),
+                                  {timeout: 5000});
+      assert.equal(await later.evaluate(async () => (await (await fetch('issue.zip')).arrayBuffer()).byteLength),
+                   fs.statSync(path.join(site, 'issue.zip')).size, 'issue.zip offline');
+      await later.close();
 
       const page = await context.newPage();
       const problems = WatchProblems(page);
@@ -98,6 +115,38 @@ const tests = {
       assert.ok(await page.evaluate(() => window.velmira.place() !== null), 'the place mirrored');
       ExpectNoProblems(problems);
     } finally {
+      await own.close();
+    }
+  },
+
+  async 'two copies on one origin each keep their offline cache'(browser) {
+    const parent = path.join(work, 'two-copies');
+    for (const name of ['a', 'b']) fs.cpSync(site, path.join(parent, name), {recursive: true});
+    const own = await StartServer(parent);
+    const context = await browser.createBrowserContext();
+    try {
+      for (const name of ['a', 'b']) {
+        const page = await context.newPage();
+        await page.goto(`${own.url}${name}/`);
+        await page.evaluate(() => window.velmira.holdAtNextWait());
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.close();
+      }
+      const keys = ['down', 'enter'];
+      const native = NativeRun('two-copies-native', sampleIssue, keys);
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(() => localStorage.clear());  // each from the start
+      const problems = WatchProblems(page);
+      await page.setOfflineMode(true);
+      for (const name of ['a', 'b']) {
+        await page.goto(`${own.url}${name}/`);
+        await page.evaluate(() => window.velmira.holdAtNextWait());
+        await PressAndCompare(page, keys, native, KeyboardPress(page));
+      }
+      assert.equal((await page.evaluate(() => caches.keys())).length, 2, 'a cache for each copy');
+      ExpectNoProblems(problems);
+    } finally {
+      await context.close();
       await own.close();
     }
   },

@@ -1,5 +1,5 @@
 // The page's service worker: it keeps all the files of one build of the page
-// in a cache named after that build and answers the page's requests from it,
+// in a cache named after its scope and that build and answers the page's requests from it,
 // so that a page opened once reads its issue with no network.
 // A new build (this file changed) is fetched whole into a cache of its own
 // while the old cache still answers; the page lets the new worker take over
@@ -12,7 +12,15 @@ const kVersion = '@VERSION@';
 const kFiles = [
   '@FILES@',
 ];
-const kCache = `velmira-${kVersion}`;
+// Kept when first asked for, not on the first visit: the issue's archive
+// (saved on request), the poster of ?autostart=0 and the large icon.
+const kFilesWhenUsed = [
+  '@FILES_WHEN_USED@',
+];
+// Copies of the page on one origin (/a/, /b/) each keep their own caches,
+// named after the worker's scope; each worker removes only its own.
+const kCachePrefix = `velmira ${self.registration.scope} `;
+const kCache = `${kCachePrefix}${kVersion}`;
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
@@ -32,7 +40,7 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith('velmira-') && name !== kCache) await caches.delete(name);
+      if (name.startsWith(kCachePrefix) && name !== kCache) await caches.delete(name);
     }
   })());
 });
@@ -51,9 +59,14 @@ self.addEventListener('fetch', (event) => {
   // The page at any query (?issue=...) is the one page.
   let name = url.pathname.slice(scope.pathname.length);
   if (request.mode === 'navigate' && name === '') name = 'index.html';
-  if (!kFiles.includes(name)) return;  // anything else, as if there were no worker
+  const whenUsed = kFilesWhenUsed.includes(name);
+  if (!kFiles.includes(name) && !whenUsed) return;  // anything else, as if there were no worker
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
-    return (await cache.match(name)) || fetch(request);
+    const kept = await cache.match(name);
+    if (kept) return kept;
+    const response = await fetch(request);
+    if (whenUsed && response.ok) await cache.put(name, response.clone());
+    return response;
   })());
 });
