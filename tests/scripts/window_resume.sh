@@ -32,12 +32,13 @@ same_picture() {
 start_velmira --scale 1 "$work/issue"
 title_is "Velmira #1 — MENU GŁÓWNE"
 press Down Down Return Right
-title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
+title_is "Velmira #1 — OD REDAKCJI, page 2/3"
 shows left
 close_window
 [ -n "$(ls "$XDG_STATE_HOME/velmira")" ] || fail "no reading kept in $XDG_STATE_HOME/velmira"
 
-start_velmira --scale 1 "$work/issue"
+# A Polish reader's window says the page in Polish; the magazine's words stay.
+LANGUAGE=pl start_velmira --scale 1 "$work/issue"
 title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
 shows resumed
 same_picture left resumed "the second start does not show the page left"

@@ -48,7 +48,7 @@ const tests = {
       const native = NativeRun('own-words-article', issue, keys);
       const {page, problems} = await OpenPage(browser, url);
       await PressAndCompare(page, keys, native, KeyboardPress(page));
-      assert.equal(await page.title(), 'Velmira #2, marzec 1995 — PODRĘCZNIK: LS, strona 1/4');
+      assert.equal(await page.title(), 'Velmira #2, marzec 1995 — PODRĘCZNIK: LS, page 1/4');
       ExpectNoProblems(problems);
 
       const exitKeys = ['down', 'down', 'down', 'down', 'enter'];
@@ -203,7 +203,7 @@ const tests = {
       {query: 'issue=file:///tmp/issue', words:
         '?issue=file:///tmp/issue is a file of this computer, which the page may not read: its ' +
         'security policy lets it fetch only http and https addresses.\n' +
-        'Open the issue\'s files with "Open files" or "Open folder" instead.'},
+        'Open the issue\'s files with "Open issue files…" or "Open issue folder…" instead.'},
     ];
     const keys = ['down', 'enter'];
     const native = NativeRun('after-bad-address', sampleIssue, keys);

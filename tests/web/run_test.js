@@ -24,7 +24,7 @@ const tests = {
     await first.page.close();
 
     const second = await OpenPage(browser, server.url, null, true);
-    assert.equal(await second.page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    assert.equal(await second.page.title(), 'Velmira #1 — OD REDAKCJI, page 2/3');
     await ExpectPictureBelowTitle(second.page, native.shots[4], 'the second visit');
     // The reading goes on from there: Esc, Down, and the next visit is at NOWOŚCI.
     for (const key of ['esc', 'down']) {

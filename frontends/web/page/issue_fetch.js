@@ -83,7 +83,7 @@ export function IssueAddress(asked) {
     return {problem: () => [
       Fill(Tr('?issue=%s is a file of this computer, which the page may not read: its security ' +
               'policy lets it fetch only http and https addresses.'), asked),
-      Tr('Open the issue\'s files with "Open files" or "Open folder" instead.')]};
+      Tr('Open the issue\'s files with "Open issue files…" or "Open issue folder…" instead.')]};
   }
   return {problem: () => [
     Fill(Tr('?issue=%s is not an address of an issue\'s folder: give one that begins with ' +

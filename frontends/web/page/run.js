@@ -67,8 +67,12 @@ function CheckIssue(folder) {
     first = null;
     return lines;
   });
-  document.title = check.name || kPageTitle;
-  $('issue-name').textContent = check.name || kPageTitle;
+  // Once the program has told where it is (a fast run may before the last
+  // file is in), its place names the page.
+  if (!state.place) {
+    document.title = check.name || kPageTitle;
+    $('issue-name').textContent = check.name || kPageTitle;
+  }
   return check.found;
 }
 
