@@ -16,14 +16,15 @@ endforeach()
 # What a reader needs with no network: everything but the large icon, which
 # the browser keeps itself when the app is installed, the issue's archive, a
 # download the reader asks for, and the poster, which only an embedding
-# page's ?autostart=0 shows: those three are kept once first fetched.
+# page's ?autostart=0 shows: those three are kept once first fetched, as is
+# the sample's index, which the page itself does not need.
 set(version_text "")
 set(cached "")
 set(cached_when_used "")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND version_text "${name} ${hash}\n")
-  if(NOT name MATCHES "^(icon-512\\.png|issue\\.zip|poster\\.png)$")
+  if(NOT name MATCHES "^(icon-512\\.png|issue\\.zip|poster\\.png|issue/index\\.json)$")
     string(APPEND cached "  '${name}',\n")
   else()
     string(APPEND cached_when_used "  '${name}',\n")

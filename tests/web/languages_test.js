@@ -7,10 +7,32 @@ const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
 const {StartServer} = require('./browser.js');
-const {MakeIssue, OpenPage, ExpectNoProblems, EndText, NextWait, NextFrames, SeriousViolations,
-       RunTests} = require('./page_harness.js');
+const {site, MakeIssue, NewPage, BrowserLanguages, OpenPage, ExpectNoProblems, EndText, NextWait,
+       NextFrames, SeriousViolations, RunTests} = require('./page_harness.js');
 
 const tests = {
+  async 'a visit fetches the catalogue of its language only, which holds the page\'s texts only'(browser, server) {
+    for (const [languages, catalogues] of [[['en-US'], []], [['pl-PL'], ['/locale/pl.json']]]) {
+      const page = await NewPage(browser);
+      await BrowserLanguages(page, languages);
+      const asked = [];
+      page.on('request', (request) => asked.push(new URL(request.url()).pathname));
+      await page.goto(server.url);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      assert.deepEqual(asked.filter((name) => name.startsWith('/locale/')), catalogues, `${languages}`);
+      // The sample's names are the page's own: no index asked for first.
+      assert.ok(!asked.includes('/issue/index.json'), `${languages}: ${asked}`);
+      await page.close();
+    }
+    const catalogue = JSON.parse(fs.readFileSync(path.join(site, 'locale/pl.json'), 'utf8')).messages;
+    // The page's, the C++ in it, and none of the tools'.
+    assert.equal(catalogue.Fullscreen, 'Pełny ekran');
+    assert.equal(catalogue['%s, page %d/%d'], '%s, strona %d/%d');
+    assert.equal(catalogue['warning: an empty article (only blank lines); its pages show nothing'],
+                 undefined);
+  },
+
   async 'the words around the magazine are in the page\'s language, its own stay Polish'(browser, server) {
     const cases = [
       {languages: ['en-US'], menu: 'HUMOR, 2 of 5', article: 'OD REDAKCJI, page 1 of 3',

@@ -52,6 +52,29 @@ const tests = {
     ExpectNoProblems(fourth.problems);
   },
 
+  async 'the waving menu puts the canvas at most once an animation frame'(browser, server) {
+    const page = await NewPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.putsInFrame = new Map();  // the frame's time -> puts in it
+      CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+        const frame = document.timeline.currentTime;
+        window.putsInFrame.set(frame, (window.putsInFrame.get(frame) || 0) + 1);
+        return put.apply(this, args);
+      };
+    });
+    await page.goto(server.url);
+    await page.evaluate(() => window.velmira.holdAtNextWait());
+    await page.evaluate(() => window.velmira.goOn());
+    // Two seconds of the wave, 140 retraces of the machine.
+    const counts = await page.evaluate(() => new Promise((resolve) => {
+      window.putsInFrame.clear();
+      setTimeout(() => resolve([...window.putsInFrame.values()]), 2000);
+    }));
+    assert.ok(counts.length > 30, `the wave moves: puts in ${counts.length} frames`);
+    assert.deepEqual(counts.filter((count) => count > 1), [], 'frames with more than one put');
+  },
+
   async 'menus: moving, opening a section menu, leaving it'(browser, server) {
     const keys = ['down', 'enter', 'down', 'down', 'up', 'down', 'enter', 'up', 'up', 'down'];
     const native = NativeRun('menus', sampleIssue, keys);

@@ -11,6 +11,7 @@ import {IssueDescription, OpenFiles} from './open_issue.js';
 import {kHeight, kParameters, kWidth, $, canvas, context, state} from './page_state.js';
 import {AddressProblem, ShowProblemsAgain} from './problems.js';
 import {ReadingChanged, Restart, Run, ShowEndText} from './run.js';
+import {ShowRows} from './screen.js';
 
 // The speeds velmira's --speed takes, as a factor of the standard machine.
 const kSlowest = 0.01;
@@ -140,6 +141,7 @@ async function SaveScreenshot() {
   const number = NextShotNumber();
   const names = [ShotName(number, ''), ShotName(number, '-4x3')];
   Announce(Fill(Tr('Saving the screenshot as %s and %s…'), names[0], names[1]));
+  ShowRows();  // the picture as the program has it now
   try {
     await Promise.all([
       Download(canvas, names[0]),

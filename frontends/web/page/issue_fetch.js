@@ -31,9 +31,11 @@ async function Fetched(url) {
 // name is asked for once. Gives one promise a file, in the order of
 // kIssueFiles, and one for issue.ini, each of {name, bytes} or null; and
 // failure, a promise of what kept the whole folder from being read, or null.
-export function FetchIssue(base) {
+// known: the names as stored where the page knows them (its own sample, as
+// the build's index lists it), so that its files are asked for at once.
+export function FetchIssue(base, known = null) {
   const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
-  const names = (async () => {
+  const names = known ? Promise.resolve({stored: known}) : (async () => {
     const index = await fetchFile('index.json');
     if (index.unreachable) return {failure: {unreachable: index}};
     if (index.bytes) {

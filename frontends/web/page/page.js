@@ -8,10 +8,11 @@
 // This module starts the others: the build joins them into one script, the
 // page's page.js, in the order their imports give.
 
+import {kIssueFiles} from './build_values.js';
 import {ShowPageTexts, StartControls} from './controls.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
 import {FetchIssue, IssueAddress, UnreadIssue} from './issue_fetch.js';
-import {FetchOtherCatalogues, Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
+import {Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
 import {ArticleClosed, ArticleOpened, PlaceChanged} from './mirror.js';
 import {DescribeIssue, RunFetchedIssue} from './open_issue.js';
 import {kParameters, $, FindParts, canvas, context, state} from './page_state.js';
@@ -85,7 +86,9 @@ function StartDownloads() {
   if (address.problem) return {wasm, script, issue: UnreadIssue(address.problem), shownName: asked};
   // The issue is named as the reader gave it, without the last '/'.
   const shownName = asked ? address.base.href.replace(/\/$/, '') : 'issue';
-  return {wasm, script, issue: {...FetchIssue(address.base), sample: !asked}, shownName};
+  // The sample's files are the build's: no need to read its index first.
+  return {wasm, script, issue: {...FetchIssue(address.base, asked ? null : kIssueFiles), sample: !asked},
+          shownName};
 }
 
 // ?autostart=0: the main menu's picture, made when the page was built,
@@ -133,7 +136,6 @@ async function Start(early, languages) {
   ShowPageTexts();
   if (!early) await Poster();
   const downloads = early || StartDownloads();
-  FetchOtherCatalogues();
   if (!downloads.issue.sample) DescribeIssue([]);
   await downloads.script;
   const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
