@@ -135,7 +135,7 @@ async function Load(browser, url, sent, network = null) {
 (async () => {
   const server = await StartServer(site);
   const sent = CountSent(server.server);
-  const {browser, pid, close} = await LaunchBrowser();
+  const {browser, pid, close} = await LaunchBrowser('chromium');
   try {
     const results = [];
     for (let i = 0; i < loads; ++i) results.push(await Load(browser, server.url, sent));

@@ -11,7 +11,7 @@ const zlib = require('zlib');
 const {ReadPngRgb, PictureDifference} = require('./browser.js');
 const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
        ExpectPicture, PressAndCompare, KeyboardPress, NextFrames, ExpectNoProblems, NextWait,
-       HeardMenu, RunTests} = require('./page_harness.js');
+       HeardMenu, Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
   async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {
@@ -54,6 +54,7 @@ const tests = {
   },
 
   async 'controls: screenshot files as F12 names them, text toggle, fullscreen, open issue'(browser, server) {
+    Needs('cdp');  // where the downloads go
     const keys = ['down', 'enter', 'down', 'enter'];
     const native = NativeRun('controls', sampleIssue, keys);
     const {page, problems} = await OpenPage(browser, server.url);

@@ -9,7 +9,8 @@ const path = require('path');
 const zlib = require('zlib');
 const {StartServer, WatchProblems} = require('./browser.js');
 const {site, sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
-       KeyboardPress, PagePoint, ExpectNoProblems, EndText, RunTests} = require('./page_harness.js');
+       KeyboardPress, PagePoint, ExpectNoProblems, EndText, Needs,
+       RunTests} = require('./page_harness.js');
 
 const tests = {
   async '?issue= reads a folder of another server with upper-case names'(browser, server) {
@@ -153,6 +154,7 @@ const tests = {
   },
 
   async 'dropped files, a folder or a mix of both are read whole and open the issue'(browser, server) {
+    Needs('cdp');  // a drop as the browser makes one
     const keys = ['down', 'enter', 'down', 'enter', 'right'];
     const native = NativeRun('dropped', sampleIssue, keys);
     // A folder of the pictures and a subfolder of the articles, and the same files loose.

@@ -85,12 +85,23 @@ const tests = {
       {key: 'Escape', focus: 'menu', announced: 'MENU GŁÓWNE: OD REDAKCJI, 3 of 5'},
       {key: 'ArrowUp', focus: 'menu', announced: 'HUMOR, 2 of 5'},
     ];
+    // A panel narrower than the article's lines keeps them as they are.
+    const shownLines = () => page.evaluate(() => {
+      const text = document.getElementById('article-text');
+      return text.hidden ? null :
+          Math.round(text.getBoundingClientRect().height / parseFloat(getComputedStyle(text).lineHeight));
+    });
     for (const {key, focus, announced} of steps) {
       await page.keyboard.press(key);
       await NextWait(page);
       const heard = await page.evaluate(() => document.getElementById('announce').textContent);
       assert.deepEqual([await focused(), heard], [focus, announced], `after ${key}`);
       assert.deepEqual(await SeriousViolations(page), [], `axe after ${key}`);
+      if (focus === 'article') {
+        await page.setViewport({width: 700, height: 400});
+        assert.equal(await shownLines(), 20, `the page's 20 lines, none broken, after ${key}`);
+        await page.setViewport({width: 800, height: 600});
+      }
     }
     ExpectNoProblems(problems);
   },

@@ -13,12 +13,12 @@ const zlib = require('zlib');
 const {StartServer, WatchProblems} = require('./browser.js');
 const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
        ExpectPicture, PressAndCompare, KeyboardPress, PressKeys, ExpectNoProblems, site,
-       RunTests} = require('./page_harness.js');
+       Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
-  async 'installable, and offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
-    // The browser would install it as an app (manifest, icons, worker); not
-    // from a private window, as the fresh context below is.
+  async 'installable as an app: manifest, icons and worker'(browser, server) {
+    Needs('cdp');
+    // Not from a private window, as the fresh contexts of the other tests are.
     const installable = await NewPage(browser);
     await installable.goto(server.url);
     await installable.evaluate(() => navigator.serviceWorker.ready);
@@ -26,8 +26,9 @@ const tests = {
     assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
     const manifest = JSON.parse((await client.send('Page.getAppManifest')).data);
     assert.equal(manifest.display, 'standalone');
-    await installable.close();
+  },
 
+  async 'offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
     // A first visit in a profile of its own, then none of the network.
     const context = await browser.createBrowserContext();
     try {
@@ -119,6 +120,30 @@ const tests = {
     }
   },
 
+  async 'the worker keeps what the first visit fetched without asking for it again'(browser) {
+    const own = await StartServer(site);
+    const asked = [];
+    own.server.on('request', (request) => asked.push(new URL(request.url, 'http://host').pathname));
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const twice = asked.filter((name, i) => asked.indexOf(name) !== i);
+      assert.deepEqual(twice, [], `asked for again: ${asked.join(' ')}`);
+      assert.ok(asked.includes('/sw.js') && asked.includes('/velmira.wasm'), asked.join(' '));
+      // All of it kept: the next load with no network runs.
+      await page.setOfflineMode(true);
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.ok(await page.evaluate(() => window.velmira.running()));
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  },
+
   async 'two copies on one origin each keep their offline cache'(browser) {
     const parent = path.join(work, 'two-copies');
     for (const name of ['a', 'b']) fs.cpSync(site, path.join(parent, name), {recursive: true});
@@ -135,7 +160,9 @@ const tests = {
       const keys = ['down', 'enter'];
       const native = NativeRun('two-copies-native', sampleIssue, keys);
       const page = await context.newPage();
-      await page.evaluateOnNewDocument(() => localStorage.clear());  // each from the start
+      await page.evaluateOnNewDocument(() => {  // each from the start
+        if (location.protocol.startsWith('http')) localStorage.clear();
+      });
       const problems = WatchProblems(page);
       await page.setOfflineMode(true);
       for (const name of ['a', 'b']) {
@@ -278,7 +305,7 @@ const tests = {
     const starts = {
       click: (page) => page.click('#start'),
       'click on the picture': (page) => page.click('#screen'),
-      key: (page) => page.keyboard.press('Space'),
+      key: (page) => page.keyboard.press(' '),
     };
     for (const [how, start] of Object.entries(starts)) {
       const page = await NewPage(browser);

@@ -5,13 +5,14 @@
 // while the old cache still answers; the page lets the new worker take over
 // once the page has all its files, and the old cache is then removed, so one
 // load never mixes the files of two builds. The build fills in the version and
-// the files.
+// the files, each with the SHA-256 of its contents.
 'use strict';
 
 const kVersion = '@VERSION@';
-const kFiles = [
-  '@FILES@',
-];
+const kFileHashes = new Map([
+  ['@FILES@', ''],
+]);
+const kFiles = [...kFileHashes.keys()];
 // Kept when first asked for, not on the first visit: the issue's archive
 // (saved on request), the poster of ?autostart=0 and the large icon.
 const kFilesWhenUsed = [
@@ -26,9 +27,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCache);
     try {
-      // Checked with the server, not taken unchecked from the browser's cache:
-      // the files of this build. Unchanged files cost a "not modified" each.
-      await cache.addAll(kFiles.map((file) => new Request(file, {cache: 'no-cache'})));
+      await Promise.all(kFiles.map(async (name) => cache.put(name, await BuildsFile(name))));
     } catch (error) {
       // Not whole: the next load tries again, and the old build answers meanwhile.
       await caches.delete(kCache);
@@ -36,6 +35,29 @@ self.addEventListener('install', (event) => {
     }
   })());
 });
+
+async function Sha256(response) {
+  const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+  return [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// The file name of this build: the copy the browser keeps, where the page
+// has just fetched it (its page at the folder's address), if it is this
+// build's by its hash; else asked of the server.
+async function BuildsFile(name) {
+  const kept = name === 'index.html' ? ['./', name] : [name];
+  for (const address of kept) {
+    try {
+      const response = await fetch(new Request(address, {cache: 'only-if-cached', mode: 'same-origin'}));
+      if (response.ok && await Sha256(response.clone()) === kFileHashes.get(name)) return response;
+    } catch (error) {
+      // Not kept: from the server.
+    }
+  }
+  const response = await fetch(new Request(name, {cache: 'no-cache'}));
+  if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+  return response;
+}
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
