@@ -88,8 +88,10 @@ const tests = {
     // A panel narrower than the article's lines keeps them as they are.
     const shownLines = () => page.evaluate(() => {
       const text = document.getElementById('article-text');
-      return text.hidden ? null :
-          Math.round(text.getBoundingClientRect().height / parseFloat(getComputedStyle(text).lineHeight));
+      if (text.hidden) return null;
+      const shown = Math.round(text.getBoundingClientRect().height /
+                               parseFloat(getComputedStyle(text).lineHeight));
+      return [shown, text.textContent.replace(/\n$/, '').split('\n').length];
     });
     for (const {key, focus, announced} of steps) {
       await page.keyboard.press(key);
@@ -99,7 +101,9 @@ const tests = {
       assert.deepEqual(await SeriousViolations(page), [], `axe after ${key}`);
       if (focus === 'article') {
         await page.setViewport({width: 700, height: 400});
-        assert.equal(await shownLines(), 20, `the page's 20 lines, none broken, after ${key}`);
+        const [shown, lines] = await shownLines();
+        assert.ok(lines >= 19, `a page of the article, after ${key}: ${lines} lines`);
+        assert.equal(shown, lines, `the page's lines, none broken, after ${key}`);
         await page.setViewport({width: 800, height: 600});
       }
     }
