@@ -13,20 +13,20 @@ foreach(name ${found})
   endif()
 endforeach()
 
-# What a reader needs with no network: everything but the large icon, which
-# the browser keeps itself when the app is installed, the issue's archive, a
-# download the reader asks for, and the poster, which only an embedding
-# page's ?autostart=0 shows: those three are kept once first fetched, as is
-# the sample's index, which the page itself does not need.
+# What a reader needs with no network, each file with its hash. Some are
+# kept only once used (or where the first visit fetched them): the app's
+# icons, which the browser keeps itself when it installs the app, the
+# issue's archive, a download the reader asks for, the poster, which only an
+# embedding page's ?autostart=0 shows, the sample's index, which the page
+# itself does not read, and the catalogues, each for its reader.
 set(version_text "")
 set(cached "")
 set(cached_when_used "")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND version_text "${name} ${hash}\n")
-  if(NOT name MATCHES "^(icon-512\\.png|issue\\.zip|poster\\.png|issue/index\\.json)$")
-    string(APPEND cached "  ['${name}', '${hash}'],\n")
-  else()
+  string(APPEND cached "  ['${name}', '${hash}'],\n")
+  if(name MATCHES "^(icon-192\\.png|icon-512\\.png|issue\\.zip|poster\\.png|issue/index\\.json|locale/.*)$")
     string(APPEND cached_when_used "  '${name}',\n")
   endif()
 endforeach()

@@ -21,6 +21,18 @@ const tests = {
       await page.evaluate(() => window.velmira.holdAtNextWait());
       await page.evaluate(() => navigator.serviceWorker.ready);
       assert.deepEqual(asked.filter((name) => name.startsWith('/locale/')), catalogues, `${languages}`);
+      // The worker keeps the catalogue this reader fetched, for the next visit with no network.
+      const kept = await page.evaluate(async () => {
+        const found = [];
+        for (const name of await caches.keys()) {
+          for (const request of await (await caches.open(name)).keys()) {
+            const where = new URL(request.url).pathname;
+            if (where.startsWith('/locale/')) found.push(where);
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(kept, catalogues, `${languages}: in the worker's cache`);
       // The sample's names are the page's own: no index asked for first.
       assert.ok(!asked.includes('/issue/index.json'), `${languages}: ${asked}`);
       await page.close();

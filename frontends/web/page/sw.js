@@ -13,11 +13,13 @@ const kFileHashes = new Map([
   ['@FILES@', ''],
 ]);
 const kFiles = [...kFileHashes.keys()];
-// Kept when first asked for, not on the first visit: the issue's archive
-// (saved on request), the poster of ?autostart=0 and the large icon.
-const kFilesWhenUsed = [
+// Of those, kept when first asked for, or where the first visit fetched
+// them, not fetched for the cache: the app's icons, the issue's archive
+// (saved on request), the poster of ?autostart=0, the sample's index and the
+// catalogues (a reader needs one).
+const kFilesWhenUsed = new Set([
   '@FILES_WHEN_USED@',
-];
+]);
 // Copies of the page on one origin (/a/, /b/) each keep their own caches,
 // named after the worker's scope; each worker removes only its own.
 const kCachePrefix = `velmira ${self.registration.scope} `;
@@ -27,7 +29,10 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCache);
     try {
-      await Promise.all(kFiles.map(async (name) => cache.put(name, await BuildsFile(name))));
+      await Promise.all(kFiles.map(async (name) => {
+        const response = await BuildsFile(name, kFilesWhenUsed.has(name));
+        if (response) await cache.put(name, response);
+      }));
     } catch (error) {
       // Not whole: the next load tries again, and the old build answers meanwhile.
       await caches.delete(kCache);
@@ -43,8 +48,8 @@ async function Sha256(response) {
 
 // The file name of this build: the copy the browser keeps, where the page
 // has just fetched it (its page at the folder's address), if it is this
-// build's by its hash; else asked of the server.
-async function BuildsFile(name) {
+// build's by its hash; else asked of the server, unless keptOnly (then null).
+async function BuildsFile(name, keptOnly) {
   const kept = name === 'index.html' ? ['./', name] : [name];
   for (const address of kept) {
     try {
@@ -54,6 +59,7 @@ async function BuildsFile(name) {
       // Not kept: from the server.
     }
   }
+  if (keptOnly) return null;
   const response = await fetch(new Request(name, {cache: 'no-cache'}));
   if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
   return response;
@@ -81,8 +87,8 @@ self.addEventListener('fetch', (event) => {
   // The page at any query (?issue=...) is the one page.
   let name = url.pathname.slice(scope.pathname.length);
   if (request.mode === 'navigate' && name === '') name = 'index.html';
-  const whenUsed = kFilesWhenUsed.includes(name);
-  if (!kFiles.includes(name) && !whenUsed) return;  // anything else, as if there were no worker
+  const whenUsed = kFilesWhenUsed.has(name);
+  if (!kFileHashes.has(name)) return;  // anything else, as if there were no worker
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
     const kept = await cache.match(name);
