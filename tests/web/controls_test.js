@@ -11,7 +11,7 @@ const zlib = require('zlib');
 const {ReadPngRgb, PictureDifference} = require('./browser.js');
 const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
        ExpectPicture, PressAndCompare, KeyboardPress, NextFrames, ExpectNoProblems, NextWait,
-       HeardMenu, Needs, RunTests} = require('./page_harness.js');
+       HeardMenu, SeriousViolations, Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
   async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {
@@ -131,6 +131,54 @@ const tests = {
                  'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
     assert.equal(await page.title(), 'Wybrany numer — MENU GŁÓWNE');
     ExpectNoProblems(problems);
+  },
+
+  async '?embed=1: the picture fills the frame, the controls fold into one menu over it'(browser, server) {
+    for (const viewport of [{width: 400, height: 300}, {width: 640, height: 360}, {width: 300, height: 400}]) {
+      const what = `${viewport.width} x ${viewport.height}`;
+      const {page, problems} = await OpenPage(browser, `${server.url}?embed=1`, viewport);
+      const layout = () => page.evaluate(() => {
+        const box = (selector) => {
+          const element = document.querySelector(selector);
+          const rect = element.getBoundingClientRect();
+          return {shown: getComputedStyle(element).display !== 'none' && rect.width > 0,
+                  left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom,
+                  width: rect.width, height: rect.height};
+        };
+        return {scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+                screen: box('#screen'), toggle: box('#controls-toggle'), controls: box('#controls'),
+                keys: box('#touch-keys'), expanded: document.getElementById('controls-toggle')
+                    .getAttribute('aria-expanded'), focused: document.activeElement.id};
+      });
+      const inside = (box, name) => assert.ok(box.left >= 0 && box.top >= 0 &&
+          box.right <= viewport.width && box.bottom <= viewport.height, `${name} in ${what}: ${JSON.stringify(box)}`);
+      let now = await layout();
+      assert.deepEqual(now.scroll, [viewport.width, viewport.height], `nothing spills (${what})`);
+      // At 4:3, as wide or as tall as the frame.
+      assert.ok(Math.abs(now.screen.width * 3 - now.screen.height * 4) < 8, `4:3 (${what})`);
+      assert.ok(now.screen.width >= viewport.width - 2 || now.screen.height >= viewport.height - 2,
+                `the picture fills the frame (${what}): ${now.screen.width} x ${now.screen.height}`);
+      inside(now.screen, 'the picture');
+      inside(now.toggle, 'the menu button');
+      assert.deepEqual([now.controls.shown, now.keys.shown, now.expanded], [false, false, 'false'], what);
+      assert.deepEqual(await SeriousViolations(page), [], `axe, folded (${what})`);
+      await page.click('#controls-toggle');
+      now = await layout();
+      assert.deepEqual([now.controls.shown, now.expanded, now.focused], [true, 'true', 'fullscreen'], what);
+      inside(now.controls, 'the open menu');
+      assert.deepEqual(now.scroll, [viewport.width, viewport.height], `nothing spills, open (${what})`);
+      assert.deepEqual(await SeriousViolations(page), [], `axe, open (${what})`);
+      await page.keyboard.press('Escape');
+      now = await layout();
+      assert.deepEqual([now.controls.shown, now.focused], [false, 'controls-toggle'], `Esc folds it (${what})`);
+      // A control used folds the menu and gives the keys back to the picture.
+      await page.click('#controls-toggle');
+      await page.click('#text-toggle');
+      now = await layout();
+      assert.deepEqual([now.controls.shown, now.focused], [false, 'screen'], `used, it folds (${what})`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
   },
 
   async 'the speed control and ?speed= set the wave\'s pace; ?pixels=square scales by whole numbers'(browser, server) {

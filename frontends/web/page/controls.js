@@ -47,6 +47,7 @@ export function ShowPageTexts() {
   const keyNames = [Tr('Up'), Tr('Down'), Tr('Left'), Tr('Right')];
   keyNames.forEach((name, i) => label(keys[i], name));
   label($('controls'), Tr('Page controls'));
+  label($('controls-toggle'), Tr('Page controls'));
   text('fullscreen', Tr('Fullscreen'));
   text('screenshot', Tr('Screenshot'));
   text('from-start', Tr('From the beginning'));
@@ -80,9 +81,37 @@ async function SwitchLanguage(language) {
 }
 
 // A control used, with the pointer or from the keyboard, gives the keys
-// back to the program.
+// back to the program (and in an embedded page folds its menu).
 function AfterClick() {
+  if (kEmbedded) ShowEmbeddedControls(false);
   FocusCanvas();
+}
+
+// ?embed=1, in another page's frame: the picture fills the frame at 4:3,
+// and the controls fold into one small menu over it.
+const kEmbedded = kParameters.get('embed') === '1';
+
+function ShowEmbeddedControls(shown) {
+  document.documentElement.classList.toggle('controls-shown', shown);
+  $('controls-toggle').setAttribute('aria-expanded', String(shown));
+}
+
+function StartEmbedded() {
+  if (!kEmbedded) return;
+  document.documentElement.classList.add('embedded');
+  const toggle = $('controls-toggle');
+  toggle.hidden = false;
+  toggle.addEventListener('click', () => {
+    const shown = toggle.getAttribute('aria-expanded') !== 'true';
+    ShowEmbeddedControls(shown);
+    if (shown) $('controls').querySelector('button:not([hidden])').focus();
+  });
+  $('controls').addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    ShowEmbeddedControls(false);
+    toggle.focus();
+  });
 }
 
 // Screenshots, named as the window's F12 names them.
@@ -212,6 +241,7 @@ function StartSpeed() {
 }
 
 export function StartControls() {
+  StartEmbedded();
   const fullscreen = $('fullscreen');
   if (!document.fullscreenEnabled) fullscreen.hidden = true;
   fullscreen.addEventListener('click', (event) => {

@@ -3,8 +3,8 @@
 // keys, swipes), clicks, taps, the wheel and gamepads, saves screenshots,
 // shows the article text and the end screen. In the address: ?issue=URL
 // (another issue's folder), ?autostart=0 (a still poster until a click or a
-// key), ?speed=X (as velmira's --speed) and ?pixels=square (square pixels,
-// scaled by a whole number).
+// key), ?speed=X (as velmira's --speed), ?pixels=square (square pixels,
+// scaled by a whole number) and ?embed=1 (the picture alone, for a frame).
 // This module starts the others: the build joins them into one script, the
 // page's page.js, in the order their imports give.
 
