@@ -99,20 +99,24 @@ const tests = {
     await page.click('#text-toggle');
     assert.ok(await textShown());
     assert.equal(await page.evaluate(() => document.getElementById('text-toggle').ariaPressed), 'true');
-    await page.click('#text-toggle');
-    assert.ok(!(await textShown()));
 
     // Fullscreen says what Esc does there: the magazine's with the key
-    // locked, else the browser's.
+    // locked, else the browser's. It shows the picture alone, the text
+    // panel shown or not.
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.waitForFunction(() => !document.getElementById('fullscreen-hint').hidden);
+    assert.deepEqual(await page.evaluate(() => ['about', 'article', 'controls', 'issue-files']
+        .filter((id) => getComputedStyle(document.getElementById(id)).display !== 'none')), [],
+                     'beside the picture in fullscreen');
     const locked = await page.evaluate(() => Boolean(navigator.keyboard && navigator.keyboard.lock));
     assert.match(await page.evaluate(() => document.getElementById('fullscreen-hint').textContent),
                  locked ? /^Esc goes to the magazine: hold Esc to leave fullscreen\.$|^Esc leaves fullscreen/ :
                           /^Esc leaves fullscreen in this browser/);
-    await page.click('#fullscreen');
+    await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#text-toggle');
+    assert.ok(!(await textShown()));
 
     // Files chosen, with names in upper case and one article missing: the
     // program starts again on them and the page names what is missing.
