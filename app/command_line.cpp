@@ -47,13 +47,19 @@ std::string Footer() {
            "shows its text screen: Enter reads it again, Esc ends. An issue's folder\n"
            "dropped onto the window is read. With --follow (as velmira-issue preview starts\n"
            "the reader) each new build of the issue starts it again where the reader was,\n"
-           "the keys pressed so far replayed at full speed before the picture shows; a\n"
+           "by the fewest keys that lead there, at full speed before the picture shows; a\n"
            "build's problems stay over the picture until one works. Vsync is off: it adds\n"
            "input lag and judders 70 Hz motion on 60 Hz screens. A click on a menu entry\n"
            "opens it; the wheel moves the highlight or turns the page, as a click on a\n"
            "page's left or right third does; the right or back button goes back. A\n"
            "gamepad's D-pad or stick moves, A opens, B goes back, the shoulders turn pages,\n"
            "Start toggles fullscreen.\n"),
+        Tr("The window opens an issue where its last reading left off (the place is kept\n"
+           "in ~/.local/state/velmira, in $XDG_STATE_HOME when set); --fresh starts at the\n"
+           "beginning. --at PLACE opens it at PLACE, by the keys that lead there: main,\n"
+           "first, second, review (a menu, its first entry highlighted), second/3 (its\n"
+           "entry 3 highlighted), odr or odr:2 (an article by its file's name, at page 1\n"
+           "or 2). The script step \"at PLACE\" does the same as a script's first step.\n"),
         Tr("The window's settings are kept in ~/.config/velmira/velmira.conf (in\n"
            "$XDG_CONFIG_HOME when set), \"key = value\" a line: scale (1-16 or auto),\n"
            "fullscreen, square-pixels, record-4x3 (yes or no), speed, capture-folder. The\n"
@@ -70,7 +76,9 @@ std::string Footer() {
            "  record FILE.gif [4x3]\n"
            "                start a GIF capture, a frame every 20 ms (4x3: 640 x 480)\n"
            "  record stop   save it; one still running when the run ends is saved then\n"
-           "  quit          end the run, as closing the window does\n"),
+           "  quit          end the run, as closing the window does\n"
+           "  at PLACE      go to PLACE (as --at), each key at a wait of its own; only\n"
+           "                as the first step\n"),
         Tr("A script in a file is checked whole before the run (16 MiB at most); one from\n"
            "a pipe or standard input runs each step as its line arrives, emulated time\n"
            "standing still while the next line is awaited, and a malformed line ends the\n"
@@ -236,6 +244,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
                         "preview gives it)"))
           ->type_name("FD")
           ->check(CheckDescriptor);
+  app.add_option("--at", commandLine.at,
+                 Tr("Open the issue at PLACE: a menu or an article's page (see below)"))
+      ->type_name("PLACE");
   app.add_flag("--headless", commandLine.headless, Tr("No window (implied by --script)"));
   app.add_option("--script", commandLine.scriptFile,
                  Tr("Run the script in FILE (- for standard input)"))

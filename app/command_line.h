@@ -33,6 +33,7 @@ struct CommandLine {
   std::string scriptFile;   // empty: none; "-": standard input
   std::string issueFolder;  // ISSUE_DIR as given; empty: the sample issue
   std::string configFile;   // --config FILE; empty: the usual settings file
+  std::string at;           // --at PLACE as given; empty: none
   GivenOptions given;
   // Warnings said on err, for the window to show too.
   std::vector<std::string> warnings;

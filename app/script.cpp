@@ -3,6 +3,7 @@
 #include "app/key_names.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "platform/keyboard.h"
 
 namespace velmira::app {
 
@@ -163,6 +164,13 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
       return false;
     }
     step.file = std::string(rest);
+  } else if (name == "at") {
+    step.kind = StepKind::At;
+    if (rest.empty() || rest.find_first_of(" \t") != std::string_view::npos) {
+      error = host::Tr("'at' needs one place like main, second/3 or odr:2");
+      return false;
+    }
+    step.file = std::string(rest);  // the place, until the parser finds its way
   } else if (name == "record") {
     if (rest == "stop") {
       step.kind = StepKind::RecordStop;
@@ -193,6 +201,8 @@ bool ScriptLineParser::Parse(std::string_view line, bool& isStep, ScriptStep& st
                              ScriptError& error) {
   ++lineNumber_;
   isStep = false;
+  // A byte-order mark an editor put before the first line is no part of it.
+  if (lineNumber_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
   if (line.size() > kLongestScriptLine) {
     error = {lineNumber_,
              host::Format(host::Tr("the line is longer than %zu bytes"), kLongestScriptLine)};
@@ -218,19 +228,46 @@ bool ScriptLineParser::Parse(std::string_view line, bool& isStep, ScriptStep& st
     what = host::Tr("the file name holds a NUL byte");
     parsed = false;
   }
+  if (parsed && step.kind == StepKind::At) parsed = FindWay(step, what);
   if (!parsed) {
     error = {lineNumber_, what};
     return false;
   }
+  stepSeen_ = true;
   if (step.kind == StepKind::Record) recordingSince_ = lineNumber_;
   if (step.kind == StepKind::RecordStop) recordingSince_ = 0;
   isStep = true;
   return true;
 }
 
-bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
+void ScriptLineParser::KnowPlaces(const formats::PlaceMap* places, bool firstStepTaken) {
+  places_ = places;
+  stepSeen_ = stepSeen_ || firstStepTaken;
+}
+
+// An at step's keys, from the place it names.
+bool ScriptLineParser::FindWay(ScriptStep& step, std::string& error) const {
+  if (stepSeen_) {
+    error = host::Tr("'at' goes only as the script's first step, before any other");
+    return false;
+  }
+  formats::Place place;
+  if (places_ == nullptr) {
+    error = host::Tr("'at' needs an issue to find its places in");
+    return false;
+  }
+  if (!places_->Parse(step.file, place, error)) return false;
+  step.file.clear();
+  for (ScanCode key : places_->WayTo(place)) {
+    step.keys.push_back({key, true});
+    step.keys.push_back({key, false});
+  }
+  return true;
+}
+
+bool ParseScript(std::string_view text, Script& script, ScriptError& error,
+                 ScriptLineParser parser) {
   script = Script{};
-  ScriptLineParser parser;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

@@ -72,7 +72,7 @@ bool ScriptFile::Read(Script& script, ScriptError& error) {
       return false;
     }
   }
-  return ParseScript(text, script, error);
+  return ParseScript(text, script, error, parser_);
 }
 
 bool ScriptFile::NextLine(std::string& line, ScriptError& error) {

@@ -24,6 +24,10 @@ class ScriptFile {
 
   // Opens file ("-": standard input); false with why, without the name.
   bool Open(const std::string& file, std::string& error);
+  // As ScriptLineParser::KnowPlaces, before Read or Next.
+  void KnowPlaces(const formats::PlaceMap* places, bool firstStepTaken) {
+    parser_.KnowPlaces(places, firstStepTaken);
+  }
   // Whether the lines are parsed as they arrive (else Read takes them all).
   bool Streamed() const { return streamed_; }
   // A regular file's whole script. False with the line and what is wrong,

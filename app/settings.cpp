@@ -28,6 +28,17 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// The line without a comment that follows its value: a '#' after a blank
+// ("scale = 3   # 1 to 16"); one inside a word is the word's own.
+std::string WithoutTrailingComment(const std::string& line) {
+  for (size_t at = 1; at < line.size(); ++at) {
+    if (line[at] == '#' && (line[at - 1] == ' ' || line[at - 1] == '\t')) {
+      return Trimmed(line.substr(0, at));
+    }
+  }
+  return line;
+}
+
 bool ReadWholeText(const std::string& path, std::string& text) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
@@ -152,7 +163,7 @@ void ApplySettings(const std::string& text, const std::string& name, CommandLine
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string line = Trimmed(text.substr(start, end - start));
+    const std::string line = WithoutTrailingComment(Trimmed(text.substr(start, end - start)));
     start = end + 1;
     ++number;
     if (line.empty() || line[0] == '#') continue;

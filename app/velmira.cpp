@@ -16,17 +16,22 @@
 #include "app/settings.h"
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
+#include "formats/place.h"
 #include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
+#include "frontends/window/console_font.h"
 #include "frontends/window/window.h"
 #include "host/files/file_bytes.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "screen/screen.h"
 #include "shell/magazine.h"
+#include "shell/place_report.h"
 
 namespace velmira::app {
 
@@ -59,12 +64,19 @@ void WriteConsoleOutput(const MachineConfig& config) {
   if (!line.empty()) std::cerr << "velmira: " << line << "\n";
 }
 
-// --headless without a script: start, reach the first wait for a key, end.
-Script FirstWaitForKeyScript() {
+// --headless without a script: start, reach the first wait for a key (at
+// the place --at names, with one), end.
+Script FirstWaitForKeyScript(const std::vector<ScanCode>* way) {
   Script script;
-  ScriptStep idle;
-  idle.kind = StepKind::Idle;
-  script.steps.push_back(idle);
+  ScriptStep step;
+  step.kind = way != nullptr ? StepKind::At : StepKind::Idle;
+  if (way != nullptr) {
+    for (ScanCode key : *way) {
+      step.keys.push_back({key, true});
+      step.keys.push_back({key, false});
+    }
+  }
+  script.steps.push_back(step);
   return script;
 }
 
@@ -101,7 +113,10 @@ bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& er
   if (ini.found) issue.start = StartParametersOf(ini.settings);
   issue.settings = ini.settings;
   issue.readingFile = ReadingFileFor(issue.folder);
-  for (const std::string& problem : issue.problems) std::cerr << "velmira: " << problem << "\n";
+  // A dropped name is anyone's: what it holds must not reach the terminal as control characters.
+  for (const std::string& problem : issue.problems) {
+    std::cerr << "velmira: " << WithControlsShown(problem) << "\n";
+  }
   return true;
 }
 
@@ -151,6 +166,8 @@ int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& proble
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
   window.checkIssue = CheckIssueToRun;
+  // Without the console font the window writes in the magazine's own.
+  SetFallbackGlyphs(screen::Font);
   int status = RunInWindow(RunMagazineProgram, commandLine.machine, window, error);
   if (StopSignal() != 0) return StoppedStatus();
   if (!error.empty()) {
@@ -203,15 +220,31 @@ int RunVelmira(int argc, const char* const* argv) {
   if (ini.found) commandLine.machine.start = StartParametersOf(ini.settings);
   commandLine.window.title = ini.settings.name;
   commandLine.window.words = ini.settings;
+  commandLine.window.map = MagazineMap();
+  const PlaceMap places(commandLine.window.map, commandLine.machine.issueFolder);
+  if (!commandLine.at.empty()) {
+    Place place;
+    if (!places.Parse(commandLine.at, place, error)) {
+      std::cerr << "velmira: --at: " << error << "\n";
+      return kExitBadCommandLine;
+    }
+    commandLine.window.at = place;
+  }
+  std::vector<ScanCode> way;
+  if (commandLine.window.at) way = places.WayTo(*commandLine.window.at);
+  const bool at = commandLine.window.at.has_value();
 
   if (!commandLine.headless) return RunWindowed(commandLine, check.problems);
   if (commandLine.scriptFile.empty()) {
-    return RunScripted(commandLine.machine, FirstWaitForKeyScript(), "velmira");
+    return RunScripted(commandLine.machine, FirstWaitForKeyScript(at ? &way : nullptr), "velmira");
   }
   const bool fromStandardInput = commandLine.scriptFile == "-";
   const std::string scriptName = fromStandardInput ? kStandardInputName : commandLine.scriptFile;
   ScriptFile file;
+  file.KnowPlaces(&places, at);
   if (!file.Open(commandLine.scriptFile, error)) {
+    // A stop signal while a pipe by name waits for its writer.
+    if (StopSignal() != 0) return StoppedStatus();
     std::cerr << "velmira: --script: "
               << (fromStandardInput
                       ? host::Format(host::Tr("cannot read standard input: %s"), error.c_str())
@@ -220,7 +253,9 @@ int RunVelmira(int argc, const char* const* argv) {
               << "\n";
     return kExitBadCommandLine;
   }
+  // --at goes before the script's steps.
   Script script;
+  if (at) script.steps = FirstWaitForKeyScript(&way).steps;
   if (file.Streamed()) {
     // Each step runs as its line arrives.
     script.more = [&file](ScriptStep& step, ScriptError& failure) {
@@ -229,13 +264,15 @@ int RunVelmira(int argc, const char* const* argv) {
     return RunScripted(commandLine.machine, script, scriptName);
   }
   ScriptError scriptError;
-  if (!file.Read(script, scriptError)) {
+  Script read;
+  if (!file.Read(read, scriptError)) {
     if (StopSignal() != 0) return StoppedStatus();
     if (scriptError.line == 0)
       scriptError.message = "--script '" + scriptName + "': " + scriptError.message;
     std::cerr << AtScriptLine(scriptName, scriptError) << "\n";
     return kExitBadScript;
   }
+  script.steps.insert(script.steps.end(), read.steps.begin(), read.steps.end());
   return RunScripted(commandLine.machine, script, scriptName);
 }
 

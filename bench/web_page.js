@@ -5,7 +5,8 @@
 // the first picture that is not black, and the CPU of the whole browser (its process tree, from /proc) while
 // the main menu idles, while its tab is hidden, and while ?autostart=0's
 // poster waits for its click (an archive's page may embed several), less the
-// same browser showing about:blank.
+// same browser showing about:blank; and a resume's first picture against a
+// fresh start's.
 //   node bench/web_page.js SITE_DIR [SECONDS] [LOADS]
 'use strict';
 
@@ -132,6 +133,80 @@ async function Load(browser, url, sent, network = null) {
           answers: sent.answers.slice(answersBefore)};
 }
 
+// A resume against a fresh start, the files cached either way: the first
+// picture after a reload with the kept place of the sample's deepest page
+// (TIM 2, page 4), as a 10-second reading leaves it and as a 10-hour one
+// does (written as an older version kept it, every key group: its one
+// replay is timed too), and with nothing kept. Also the kept text's size.
+async function Resume(browser, url, count) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const nextWait = async () => {
+    await page.evaluate(() => {
+      window.nextWait = window.velmira.holdAtNextWait();
+      window.velmira.goOn();
+    });
+    await page.evaluate(() => window.nextWait);
+  };
+  const firstPicture = async () => {
+    await page.waitForFunction(
+        () => performance.getEntriesByName('velmira-first-picture').length > 0, {timeout: 60000});
+    return page.evaluate(() => {
+      const at = (name) => performance.getEntriesByName(name)[0].startTime;
+      return {picture: at('velmira-first-picture'), run: at('velmira-run')};
+    });
+  };
+  await page.goto(url);
+  await page.evaluate(() => window.velmira.holdAtNextWait());
+  const way = ['Enter', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight',
+               'ArrowRight', 'ArrowRight'];
+  for (const key of way) {
+    await page.keyboard.press(key);
+    await nextWait();
+  }
+  const [key, kept] = await page.evaluate(() => {
+    const name = Object.keys(localStorage).find((k) => k.startsWith('velmira-reading:'));
+    return [name, localStorage.getItem(name)];
+  });
+  if (!kept || !kept.includes('at tim:4')) throw new Error(`kept after the way: ${kept}`);
+  // The median first picture, and of the time from the program's start to it.
+  const reloads = async (text) => {
+    const times = [];
+    const running = [];
+    for (let i = 0; i < count; ++i) {
+      await page.evaluate((k, t) => (t ? localStorage.setItem(k, t) : localStorage.removeItem(k)),
+                          key, text);
+      await page.goto(url);  // not a reload: the address names the place now
+      const {picture, run} = await firstPicture();
+      times.push(picture);
+      running.push(picture - run);
+    }
+    return {picture: Median(times), run: Median(running)};
+  };
+  const resumed = await reloads(kept);
+  // Ten hours: a key group every 1.6 s, the menus walked and every article
+  // read, then the way to the same page.
+  const [down, up, enter, esc, right, left] = ['e050', 'e048', '1c', '1', 'e04d', 'e04b'];
+  const read = (pages) => [enter, ...Array(pages).fill(right), ...Array(pages - 1).fill(left), esc];
+  let walk = [enter, ...read(1), down, enter];
+  for (let entry = 0; entry < 3; ++entry) walk = [...walk, ...read(4), down];
+  walk = [...walk, enter, down, ...read(1), down, enter, up];
+  let keys = [];
+  while (keys.length + walk.length < 10 * 3600 / 1.6) keys = [...keys, ...walk];
+  keys = [...keys, enter, down, enter, down, down, enter, right, right, right];
+  const digest = kept.split('\n')[1];
+  const history = ['velmira reading 1', digest, ...keys, ''].join('\n');
+  await page.evaluate((k, t) => localStorage.setItem(k, t), key, history);
+  await page.goto(url);
+  const migrated = (await firstPicture()).picture;
+  await page.waitForFunction((k) => localStorage.getItem(k).startsWith('velmira place'), {}, key);
+  const afterLong = await page.evaluate((k) => localStorage.getItem(k), key);
+  const resumedLong = await reloads(afterLong);
+  const fresh = await reloads('');
+  await context.close();
+  return {fresh, resumed, resumedLong, migrated, kept, afterLong, historyLines: keys.length + 2};
+}
+
 (async () => {
   const server = await StartServer(site);
   const sent = CountSent(server.server);
@@ -158,6 +233,21 @@ async function Load(browser, url, sent, network = null) {
     console.log(`first picture at 9 Mbit/s with 60 ms latency, ${slow.length} loads: median ` +
                 `${Median(slow).toFixed(0)} ms, min ${Math.min(...slow).toFixed(0)}, ` +
                 `max ${Math.max(...slow).toFixed(0)}`);
+
+    const resume = await Resume(browser, server.url, loads);
+    const verdict = ({picture}) => (picture <= resume.fresh.picture + 5
+                                        ? 'ok, no later than a fresh start'
+                                        : 'LATER THAN A FRESH START');
+    const figure = (start) => `${start.picture.toFixed(0)} ms (${start.run.toFixed(0)} of them ` +
+                              `from the program's start)`;
+    console.log(`first picture after a reload, files cached, median of ${loads}: ` +
+                `fresh ${figure(resume.fresh)}; resume at TIM 2 page 4 after a 10-second reading ` +
+                `${figure(resume.resumed)}, ${verdict(resume.resumed)}; after a 10-hour one ` +
+                `${figure(resume.resumedLong)}, ${verdict(resume.resumedLong)}`);
+    console.log(`kept text ${resume.kept.length} bytes after 10 s, ${resume.afterLong.length} ` +
+                `after 10 h${resume.kept === resume.afterLong ? ', the same' : ', DIFFERENT'} ` +
+                `(target under 1024); the 10 hours as an older version kept them ` +
+                `(${resume.historyLines} lines), replayed once: ${resume.migrated.toFixed(0)} ms`);
 
     const blank = await browser.newPage();
     await blank.goto('about:blank');

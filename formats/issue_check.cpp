@@ -26,13 +26,25 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-std::vector<std::string> FileProblems(const std::string& name, const std::vector<uint8_t>& bytes) {
-  if (fs::path(name).extension() == ".dat") {
-    const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
-                                 std::min<size_t>(bytes.size(), kPictureSignatureLength));
-    return PictureProblems(bytes.size(), start);
+bool IsPictureFile(const std::string& name) {
+  return fs::path(name).extension() == ".dat";
+}
+
+// What is read of an issue file to check it: no more than the program can
+// use, so that a file of any size is checked without holding it whole.
+size_t MostChecked(const std::string& name) {
+  return IsPictureFile(name) ? kPictureSignatureLength
+                             : static_cast<size_t>(kArticleMaxLines + 1) * kArticleRecordSize;
+}
+
+// start: the file's first MostChecked bytes; size: all of it.
+std::vector<std::string> FileProblems(const std::string& name, const std::vector<uint8_t>& start,
+                                      uint64_t size) {
+  if (IsPictureFile(name)) {
+    return PictureProblems(
+        size, std::string_view(reinterpret_cast<const char*>(start.data()), start.size()));
   }
-  return ArticleProblems(bytes);
+  return ArticleProblems(start, size);
 }
 
 }  // namespace
@@ -52,20 +64,24 @@ std::vector<std::string> PictureProblems(uint64_t size, std::string_view start) 
 }
 
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file) {
+  return ArticleProblems(file, file.size());
+}
+
+std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& start, uint64_t size) {
   std::vector<std::string> problems;
-  const size_t records = file.size() / kArticleRecordSize;
-  for (size_t i = 0; i < records; ++i) {
-    const uint8_t length = file[i * kArticleRecordSize];
+  const uint64_t records = size / kArticleRecordSize;
+  for (size_t i = 0; i < start.size() / kArticleRecordSize; ++i) {
+    const uint8_t length = start[i * kArticleRecordSize];
     if (length > kArticleLineChars) {
       problems.push_back(
           Format(Tr("line %zu: length byte %d is above %d"), i + 1, length, kArticleLineChars));
     }
   }
   if (records > kArticleMaxLines) {
-    problems.push_back(
-        Format(Tr("%zu lines; an article holds at most %d (99 pages)"), records, kArticleMaxLines));
+    problems.push_back(Format(Tr("%zu lines; an article holds at most %d (99 pages)"),
+                              static_cast<size_t>(records), kArticleMaxLines));
   }
-  const size_t extra = file.size() % kArticleRecordSize;
+  const size_t extra = static_cast<size_t>(size % kArticleRecordSize);
   if (extra) {
     problems.push_back(Format(TrPlural("%zu byte after the last whole record",
                                        "%zu bytes after the last whole record", extra),
@@ -134,13 +150,14 @@ IssueCheck CheckIssue(const std::string& folder) {
     }
     const std::string path = (fs::path(folder) / names.front()).string();
     std::vector<uint8_t> bytes;
+    uint64_t size = 0;
     std::string error;
-    if (!ReadFileBytes(path, bytes, error)) {
+    if (!ReadFileStart(path, MostChecked(wanted), bytes, size, error)) {
       check.problems.push_back(path + ": " + error);
       continue;
     }
     // A file of random bytes has a problem every line: the first few tell.
-    const std::vector<std::string> problems = FileProblems(wanted, bytes);
+    const std::vector<std::string> problems = FileProblems(wanted, bytes, size);
     if (problems.empty() && fs::path(wanted).extension() == ".dat") ++check.soundPictures;
     for (size_t i = 0; i < problems.size() && i < kMostProblemsShown; ++i) {
       check.problems.push_back(path + ": " + problems[i]);

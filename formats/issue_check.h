@@ -33,6 +33,8 @@ std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);
 // The problems of an article file's bytes: bytes after the last whole record,
 // length bytes above 50, more lines than the viewer numbers.
 std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& file);
+// The same of a file of size bytes from its first ones (start).
+std::vector<std::string> ArticleProblems(const std::vector<uint8_t>& start, uint64_t size);
 
 // A warning for each of folder's articles that is well-formed but shows
 // nothing (no lines, or only blank ones), for the authoring tools.

@@ -25,6 +25,11 @@ const char* const IssueArticleNames[kIssueArticleCount] = {
 
 namespace {
 
+// An issue.ini holds a few dozen lines; one far longer is no issue's (a
+// dropped file of another kind, say), and is read no further.
+constexpr size_t kMostIssueIniLines = 1000;
+constexpr size_t kMostIssueIniProblems = 20;
+
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -142,10 +147,15 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
   IssueSettings settings = SampleIssueSettings();
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // byte order mark
   Section section = Section::Top;
-  std::vector<std::string> given;  // "section.key" already set, for repeats
+  std::vector<std::string> given;  // "section.key" already set, once each, for repeats
   size_t lineNumber = 0;
+  bool cut = false;
   while (!text.empty()) {
     ++lineNumber;
+    if (lineNumber > kMostIssueIniLines) {
+      cut = true;
+      break;
+    }
     const size_t end = text.find('\n');
     const std::string_view line = Trimmed(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -201,9 +211,27 @@ IssueSettings ParseIssueIni(std::string_view text, std::vector<IssueIniProblem>&
     const std::string id = std::string(SectionName(section)) + "." + key;
     if (std::find(given.begin(), given.end(), id) != given.end()) {
       problem(Format(Tr("%s given again; this line's value is used"), where.c_str()), true);
+    } else {
+      given.push_back(id);
     }
-    given.push_back(id);
     *setting = std::string(value);
+  }
+  // A file of random lines has a problem every line: the first few tell.
+  if (problems.size() > kMostIssueIniProblems) {
+    const size_t more = problems.size() - kMostIssueIniProblems;
+    const bool onlyWarnings =
+        std::all_of(problems.begin() + kMostIssueIniProblems, problems.end(),
+                    [](const IssueIniProblem& problem) { return problem.warning; });
+    problems.resize(kMostIssueIniProblems);
+    problems.push_back(
+        {0, Format(TrPlural("%zu more problem", "%zu more problems", more), more), onlyWarnings});
+  }
+  if (cut) {
+    problems.push_back({lineNumber,
+                        Format(Tr("an issue.ini holds %zu lines at most; this line and those "
+                                  "after it are not read"),
+                               kMostIssueIniLines),
+                        false});
   }
   return settings;
 }

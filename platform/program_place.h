@@ -59,4 +59,19 @@ struct ProgramPlace {
   int16_t pageCount = 0;
 };
 
+constexpr int kMenuCount = 4;  // MenuId's values, in their order
+
+// The program's menus as its tables give them, known before it runs: what
+// each entry leads to (rect and title are not filled in; file is the
+// article's). A front end finds its way to a place from it.
+struct ProgramMenu {
+  uint8_t entryCount = 0;
+  PlaceEntry entries[kMostPlaceEntries];
+};
+
+struct ProgramMap {
+  ProgramMenu menus[kMenuCount];  // by MenuId
+  const ProgramMenu& Of(MenuId menu) const { return menus[static_cast<int>(menu)]; }
+};
+
 }  // namespace velmira::platform

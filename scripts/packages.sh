@@ -31,9 +31,11 @@ velmira_install_packages() {
 
 # console-setup-linux: the console font the window writes its own text in,
 # read at run time; gettext: the catalogues of the host texts; po4a: the
-# translated manual pages.
+# translated manual pages; kainjow mustache and nlohmann json: the web
+# edition's pages and structure.
 VELMIRA_BUILD_PACKAGES=(cmake g++ make libsdl2-dev libpng-dev libgif-dev libcli11-dev libgtest-dev
-  libicu-dev libbenchmark-dev librsvg2-bin zlib1g-dev libx11-dev console-setup-linux gettext po4a)
+  libicu-dev libbenchmark-dev librsvg2-bin zlib1g-dev libx11-dev console-setup-linux gettext po4a
+  libkainjow-mustache-dev nlohmann-json3-dev)
 VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-14-dev
   lintian desktop-file-utils appstream man-db shared-mime-info)
 # What scripts/package.sh needs beyond the build: Debian's compiler flags and

@@ -118,7 +118,8 @@ void ShowArticlePage(const ArticleView& view) {
       CheckFileCall(ReadRecords(view.File, &record, 1), ArticleFileCall::PageRead);
       // A length byte above 50 shows no more than the 50 characters the
       // record holds. Blanks fill the row to 50 cells, so a short line
-      // leaves nothing of the previous page behind it.
+      // leaves nothing of the previous page behind it: a page looks the same
+      // however it was reached, which the way back to a place relies on.
       const size_t length = std::min<size_t>(record.length, kArticleLineChars);
       std::string text(record.chars, length);
       text.resize(kArticleLineChars, ' ');

@@ -115,4 +115,22 @@ void ReportEnd() {
   NotifyPlaceChanged(place);
 }
 
+ProgramMap MagazineMap() {
+  ProgramMap map;
+  auto add = [&map](MenuId id, PlaceEntry entry) {
+    ProgramMenu& menu = map.menus[static_cast<int>(id)];
+    if (menu.entryCount == kMostPlaceEntries) return;
+    entry.id = static_cast<uint8_t>(menu.entryCount + 1);
+    entry.rect = PlaceRect{};
+    entry.title = {};
+    menu.entries[menu.entryCount++] = entry;
+  };
+  for (const MainEntry& entry : MainEntries) add(MenuId::Main, MainPlaceEntry(entry));
+  for (const SectionMenuTables* tables :
+       {&FirstSectionMenuTables, &SecondSectionMenuTables, &ReviewMenuTables}) {
+    for (const SectionEntry& entry : tables->entries) add(IdOf(*tables), SectionPlaceEntry(entry));
+  }
+  return map;
+}
+
 }  // namespace velmira::shell

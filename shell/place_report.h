@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/program_place.h"
 #include "screen/short_string.h"
 #include "shell/menu_tables.h"
 
@@ -16,5 +17,9 @@ void ReportSectionMenu(const SectionMenuTables& menu, uint8_t highlighted);
 void ReportArticle(const screen::ShortString& fileName, const screen::ShortString& title,
                    int16_t page, int16_t pageCount);
 void ReportEnd();
+
+// The menus and where their entries lead, from the same tables the reports
+// read; articles by file name.
+platform::ProgramMap MagazineMap();
 
 }  // namespace velmira::shell

@@ -7,11 +7,14 @@
 
 #include "formats/issue_check.h"
 #include "formats/issue_ini.h"
+#include "formats/place.h"
+#include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/web/web_front_end.h"
 #include "frontends/web/web_text.h"
 #include "platform/clock.h"
 #include "shell/magazine.h"
+#include "shell/place_report.h"
 
 using namespace velmira::platform;
 using namespace velmira::shell;
@@ -32,10 +35,14 @@ extern "C" {
 
 // Runs the magazine on the issue in folder at speed (a factor of the
 // standard machine, as velmira's --speed), going on from the reading the page
-// kept ("" for none: from the beginning); resolves (through Asyncify) to the
+// kept ("" for none: from the beginning), or at the place at (?at=, "" for
+// none); resolves (through Asyncify) to the
 // exit status when the program ends, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading) {
+EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char* reading,
+                                    const char* at) {
   page.BeginReading(reading);
+  page.GoTo(at);
+  page.SetMap(MagazineMap());
   MachineConfig config;
   config.issueFolder = folder;
   config.speed = speed;
@@ -66,6 +73,36 @@ EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
   for (const std::string& warning : ini.warnings) pageText += "velmira: " + warning + "\n";
   issueName = ini.found ? ini.settings.name : "";
   return check.filesFound;
+}
+
+// What a start that goes back to a place needs before it runs, besides the
+// pictures: the article file the way there opens ("" for none), or "*" for
+// every file when it goes on from an older kept history, whose keys may open
+// any. reading is the kept one, at the address's place ("" for none).
+EMSCRIPTEN_KEEPALIVE const char* VelmiraFirstNeeds(const char* reading, const char* at) {
+  static std::string needs;
+  const PlaceMap places(MagazineMap(), "");  // the names, without the issue's pages
+  Place place;
+  const std::string kept = reading;
+  if (*at != 0 ? places.Read(at, place) : KeptPlaceOf(kept, places, place)) {
+    needs = place.kind == PlaceKind::Article ? place.file : "";
+  } else {
+    needs = *at == 0 && !kept.empty() ? "*" : "";
+  }
+  return needs.c_str();
+}
+
+// Whether the issue in folder has the place at (?at=, as velmira's --at
+// reads it); when not, VelmiraIssueText gives the line that says so and
+// names every place there is.
+EMSCRIPTEN_KEEPALIVE int VelmiraHasPlace(const char* folder, const char* at) {
+  const PlaceMap places(MagazineMap(), folder);
+  Place place;
+  std::string error;
+  pageText.clear();
+  if (places.Parse(at, place, error)) return 1;
+  pageText = "velmira: ?at=: " + error + "\n";
+  return 0;
 }
 
 // The name the issue's issue.ini gives, after VelmiraCheckIssue; empty

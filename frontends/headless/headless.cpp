@@ -80,6 +80,16 @@ bool ScriptRunner::RunStep(const ScriptStep& step, bool atKeyboardCheck) {
     case StepKind::RecordStop:
       if (!capture_.Stop(reason)) FailAtLine(step.line, reason);
       return true;
+    case StepKind::At:
+      if (!atKeyboardCheck || EmptyKeyChecksInARow() < 2) return false;
+      if (wayDone_ + 1 >= step.keys.size()) {
+        wayDone_ = 0;
+        return true;
+      }
+      ReportKey(step.keys[wayDone_].key, step.keys[wayDone_].down, EmulatedNow());
+      ReportKey(step.keys[wayDone_ + 1].key, step.keys[wayDone_ + 1].down, EmulatedNow());
+      wayDone_ += 2;
+      return false;
     case StepKind::Quit:
       StopRun();
   }
@@ -153,6 +163,7 @@ HeadlessResult ScriptRunner::Run(void (*program)(), const MachineConfig& config)
   error_ = ScriptError{};
   badScript_ = false;
   recordLine_ = 0;
+  wayDone_ = 0;
   // A capture an exception left running is abandoned here, or with the runner.
   capture_.Abandon();
   const ProgramStatus outcome = RunProgram(program, config, *this);

@@ -49,6 +49,7 @@ class ScriptRunner : public platform::FrontEnd {
   ScriptError error_;                     // why a step stopped the run
   bool badScript_ = false;                // error_ is a malformed line that came during the run
   int recordLine_ = 0;                    // the line of the record step whose capture runs
+  size_t wayDone_ = 0;                    // of an at step: the key changes put in so far
   host::DisplayCapture capture_;
 };
 

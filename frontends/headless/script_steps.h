@@ -12,7 +12,7 @@
 
 namespace velmira::headless {
 
-enum class StepKind : uint8_t { Wait, Idle, Key, Type, Shot, Vram, Record, RecordStop, Quit };
+enum class StepKind : uint8_t { Wait, Idle, Key, Type, Shot, Vram, Record, RecordStop, Quit, At };
 
 // A key going down or up, reported to the keyboard as a window reports it.
 struct KeyChange {
@@ -21,11 +21,14 @@ struct KeyChange {
   bool operator==(const KeyChange&) const = default;
 };
 
+// At: the way to a place, its keys put in one press and release at each of
+// the program's waits (it acts on the last key it finds only); done at the
+// wait after the last.
 struct ScriptStep {
   StepKind kind = StepKind::Quit;
   int line = 0;                         // line number in the script, from 1
   platform::EmulatedTime duration = 0;  // wait
-  std::vector<KeyChange> keys;          // key, type: presses and releases, in order
+  std::vector<KeyChange> keys;          // key, type, at: presses and releases, in order
   std::string file;                     // shot, vram, record
   bool fourByThree = false;             // record: in 4:3
 };

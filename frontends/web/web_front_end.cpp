@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,9 +93,13 @@ void AppendJsonString(std::string& json, std::string_view text) {
 
 // The place as the page reads it: the title, and the menu's name with its
 // entries (their names and centres) or the article's title and page.
-std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place) {
+// at: the place in the words of ?at= ("odr:2"), "" at the end.
+std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place,
+                      const std::string& at) {
   std::string json = "{\"title\":";
   AppendJsonString(json, PlaceTitle(words, place));
+  json += ",\"at\":";
+  AppendJsonString(json, at);
   json += ",\"name\":";
   AppendJsonString(json, words.name);
   if (place.kind == PlaceKind::Menu) {
@@ -125,11 +130,20 @@ std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place) {
 
 void WebPage::PlaceChanged(const ProgramPlace& place) {
   pointer_.PlaceChanged(place);
+  reading_.PlaceChanged(place);
   if (place.kind == PlaceKind::End && !replaying_) {
     reading_.Ended();
     SaveReading();
   }
-  ReportPlace(PlaceJson(words_, place).c_str());
+  // While the way back goes in, the page hears only where it ends: each
+  // report would have it redraw its text for a screen no one sees.
+  const std::string json = PlaceJson(
+      words_, place, place.kind == PlaceKind::End ? "" : PlaceMap::Text(reading_.Where()));
+  if (replaying_) {
+    heldPlace_ = json;
+  } else {
+    ReportPlace(json.c_str());
+  }
 }
 
 void WebPage::RebasePacing(EmulatedTime now) {
@@ -227,19 +241,24 @@ void WebPage::KeyboardCheck(bool keyWaiting) {
 // host's side so the program's time does not move.
 void WebPage::FileOpened(int handle, const char* path) {
   if (!IsArticle(path)) return;
+  articleHandle_ = handle;
+  articlePath_ = path;
+  if (!replaying_) ShowOpenArticle();
+}
+
+void WebPage::ShowOpenArticle() {
   // A file that cannot be read shows as an empty article; the program
   // itself says what is wrong with it.
   std::vector<uint8_t> bytes;
   std::string unread;
-  if (!ReadFileBytes(path, bytes, unread)) bytes.clear();
-  articleHandle_ = handle;
+  if (!ReadFileBytes(articlePath_, bytes, unread)) bytes.clear();
   ShowArticleText(ArticleTextUtf8(bytes).c_str());
 }
 
 void WebPage::FileClosed(int handle) {
   if (handle != articleHandle_) return;
   articleHandle_ = -1;
-  HideArticleText();
+  if (!replaying_) HideArticleText();
 }
 
 // While the last reading's keys go in: each group once the program waits;
@@ -250,7 +269,6 @@ void WebPage::ReplayReading() {
     for (ScanCode key : keys) {
       ReportKey(key, true, EmulatedNow());
       ReportKey(key, false, EmulatedNow());
-      reading_.KeyPressed(key);
     }
     return;
   }
@@ -258,6 +276,9 @@ void WebPage::ReplayReading() {
   replaying_ = false;
   reading_.Waiting();
   SaveReading();
+  if (!heldPlace_.empty()) ReportPlace(heldPlace_.c_str());
+  heldPlace_.clear();
+  if (articleHandle_ >= 0) ShowOpenArticle();
   canvas_.PresentChangedRows();
   pictureShown_ = true;
   RebasePacing(EmulatedNow());
@@ -280,8 +301,18 @@ void WebPage::Start() {
   canvas_.Invalidate();
   RebasePacing(EmulatedNow());
   // With a reading to go on from, every file is in, so the digest is taken now.
-  reading_.Begin(readingText_.empty() ? std::string() : IssueContentDigest(folder_), readingText_);
+  const std::string damaged =
+      reading_.Begin(readingText_.empty() ? std::string() : IssueContentDigest(folder_),
+                     readingText_, formats::PlaceMap(map_, folder_));
+  if (!damaged.empty()) std::fprintf(stderr, "velmira: %s\n", damaged.c_str());
   readingText_.clear();
+  if (!at_.empty()) {
+    const PlaceMap places(map_, folder_);
+    Place place;
+    std::string error;
+    if (places.Parse(at_, place, error)) reading_.GoTo(place, places);
+    at_.clear();
+  }
   replaying_ = reading_.Replaying();
 }
 
@@ -300,7 +331,6 @@ void WebPage::Key(uint16_t scanCode, bool pressed) {
   ReportKey(scanCode, pressed, EmulatedNow());
   if (pressed) {
     answer_.KeyPressed(EmulatedNow());
-    reading_.KeyPressed(scanCode);
   }
 }
 

@@ -27,6 +27,13 @@ class WebPage : public platform::FrontEnd {
   // as the page kept it; "" starts at the beginning. The page is told the
   // reading at each of the program's waits (its readingChanged).
   void BeginReading(const std::string& text) { readingText_ = text; }
+  // Before Run: the program's menus (shell's MagazineMap), for the way back
+  // to where the reading was.
+  void SetMap(const platform::ProgramMap& map) { map_ = map; }
+  // Before Run: a place to go to (?at=, in PlaceMap's words) instead of
+  // where the reading was; "" for none. One the issue lacks is ignored
+  // (the page checks it first).
+  void GoTo(const std::string& at) { at_ = at; }
   // Before Run: the issue's words (issue.ini), for where the reader is.
   void SetIssueSettings(const formats::IssueSettings& settings) { words_ = settings; }
 
@@ -63,6 +70,8 @@ class WebPage : public platform::FrontEnd {
   void FileClosed(int handle) override;
 
   void ReplayReading();
+  // The text of the article open, for the page.
+  void ShowOpenArticle();
   void SaveReading();
   void RebasePacing(platform::EmulatedTime now);
   void Yield();
@@ -74,7 +83,9 @@ class WebPage : public platform::FrontEnd {
   double lastYield_ = 0;
   bool stopWanted_ = false;
   bool holdWanted_ = false;
-  int articleHandle_ = -1;     // the open article file, whose text the page shows
+  int articleHandle_ = -1;  // the open article file, whose text the page shows
+  std::string articlePath_;
+  std::string heldPlace_;      // where the program is, told the page once a replay ends
   bool pictureShown_ = false;  // a picture that is not black has been shown
   long keyChecks_ = 0;
   host::EarlyAnswer answer_;
@@ -82,7 +93,9 @@ class WebPage : public platform::FrontEnd {
   CanvasPicture canvas_;
   formats::IssueSettings words_ = formats::SampleIssueSettings();
   formats::Reading reading_;
+  platform::ProgramMap map_;
   std::string readingText_;
+  std::string at_;
   std::string folder_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
 };

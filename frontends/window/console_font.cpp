@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/text/font_characters.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "host/text/utf8.h"
@@ -22,6 +23,12 @@ constexpr uint8_t kPsf2Magic[4] = {0x72, 0xb5, 0x4a, 0x86};
 constexpr uint8_t kPsf1Has512 = 0x01;
 constexpr uint8_t kPsf1HasTable = 0x02 | 0x04;
 constexpr uint32_t kPsf2HasTable = 0x01;
+
+// The program's glyphs: 6 rows each, drawn in cells of 8.
+constexpr int kProgramGlyphRows = 6;
+constexpr int kProgramCellHeight = 8;
+
+const uint8_t* fallbackGlyphs = nullptr;
 
 uint32_t Little32(const uint8_t* at) {
   return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
@@ -146,7 +153,26 @@ bool ConsoleFont::Parse(const std::vector<uint8_t>& bytes, std::string& error) {
   return true;
 }
 
+void ConsoleFont::UseProgramGlyphs(const uint8_t* glyphs) {
+  *this = ConsoleFont{};
+  width_ = 6;
+  height_ = kProgramCellHeight;
+  rowBytes_ = 1;
+  glyphBytes_ = kProgramCellHeight;
+  glyphCount_ = 256;
+  glyphs_.assign(static_cast<size_t>(glyphCount_) * glyphBytes_, 0);
+  // A blank row above and below each glyph, so that lines stand apart.
+  for (int glyph = 0; glyph < glyphCount_; ++glyph) {
+    for (int row = 0; row < kProgramGlyphRows; ++row) {
+      glyphs_[static_cast<size_t>(glyph) * glyphBytes_ + 1 + row] =
+          glyphs[glyph * kProgramGlyphRows + row];
+    }
+  }
+  programGlyphs_ = true;
+}
+
 int ConsoleFont::GlyphOf(char32_t c) const {
+  if (programGlyphs_) return ArticleCodeOf(c, false);
   if (glyphOf_.empty()) return c < static_cast<char32_t>(glyphCount_) ? static_cast<int>(c) : -1;
   auto found = glyphOf_.find(c);
   return found == glyphOf_.end() ? -1 : found->second;
@@ -166,6 +192,10 @@ bool ConsoleFont::Pixel(char32_t c, int x, int y) const {
   return (row & (0x80 >> (x % 8))) != 0;
 }
 
+void SetFallbackGlyphs(const uint8_t* glyphs) {
+  fallbackGlyphs = glyphs;
+}
+
 const ConsoleFont& WindowFont() {
   static const ConsoleFont font = [] {
     ConsoleFont loaded;
@@ -173,10 +203,15 @@ const ConsoleFont& WindowFont() {
     const std::string path = asked != nullptr && *asked != '\0' ? asked : kConsoleFontPath;
     std::string error;
     if (!loaded.Load(path, error)) {
+      if (fallbackGlyphs != nullptr) loaded.UseProgramGlyphs(fallbackGlyphs);
       std::fprintf(stderr, "velmira: %s\n",
-                   host::Format(host::Tr("warning: the window's font %s (package "
-                                         "console-setup-linux); its messages and text screens "
-                                         "are not shown"),
+                   host::Format(fallbackGlyphs != nullptr
+                                    ? host::Tr("warning: the window's font %s (package "
+                                               "console-setup-linux); its messages and text "
+                                               "screens are drawn in the magazine's own font")
+                                    : host::Tr("warning: the window's font %s (package "
+                                               "console-setup-linux); its messages and text "
+                                               "screens are not shown"),
                                 error.c_str())
                        .c_str());
     }

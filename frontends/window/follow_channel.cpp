@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 
+#include "host/text/format.h"
+#include "host/text/translation.h"
+
 namespace velmira::window {
 
 FollowChannel::FollowChannel(int fd) : fd_(fd) {
@@ -25,7 +28,13 @@ void FollowChannel::Read(std::vector<FollowMessage>& messages) {
       messages.push_back({FollowMessage::Kind::Clear, {}});
     }
   }
-  if (ended_) messages.push_back({FollowMessage::Kind::Ended, {}});
+  if (ended_) {
+    messages.push_back({FollowMessage::Kind::Ended, {}});
+    if (reader_.LineTooLong()) {
+      messages.back().text = host::Format(
+          host::Tr("a line of the preview is longer than %zu bytes"), host::kLongestLine);
+    }
+  }
 }
 
 void FollowChannel::Say(const char* line) const {

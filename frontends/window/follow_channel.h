@@ -20,7 +20,7 @@ namespace velmira::window {
 struct FollowMessage {
   enum class Kind { Issue, Problem, Clear, Ended };
   Kind kind = Kind::Clear;
-  std::string text;  // Issue: the folder; Problem: the line
+  std::string text;  // Issue: the folder; Problem: the line; Ended: why, when not its end
 };
 
 class FollowChannel {
@@ -31,7 +31,7 @@ class FollowChannel {
 
   // Appends the whole lines that have arrived; lines that mean nothing are
   // skipped. The preview gone (the end of the stream, or an error) gives
-  // one Ended and nothing after it.
+  // one Ended and nothing after it; so does a line too long to be one.
   void Read(std::vector<FollowMessage>& messages);
   // Tells the preview a line; a preview that reads nothing back is no fault.
   void Say(const char* line) const;

@@ -1,5 +1,6 @@
 #include "frontends/window/follow_session.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace velmira::window {
@@ -22,6 +23,9 @@ void FollowSession::Read(std::vector<HostEvent>& events) {
         events.push_back(HostEvent{HostEventKind::ClearProblems});
         break;
       case FollowMessage::Kind::Ended:
+        // A preview that sent what is no line of its own is told of.
+        if (!message.text.empty())
+          std::fprintf(stderr, "velmira: --follow: %s\n", message.text.c_str());
         events.push_back(HostEvent{HostEventKind::Close});
         break;
     }

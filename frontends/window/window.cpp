@@ -10,12 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "formats/place_words.h"
 #include "formats/reading.h"
+#include "frontends/window/alt_hold.h"
 #include "frontends/window/console_font.h"
 #include "frontends/window/follow_session.h"
 #include "frontends/window/host_events.h"
@@ -36,6 +38,7 @@
 #include "host/gif/display_capture.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -90,7 +93,10 @@ void ChooseVideoDrivers() {
 class WindowFrontEnd : public FrontEnd {
  public:
   explicit WindowFrontEnd(const WindowOptions& options)
-      : options_(options), readingFile_(options.readingFile), follow_(options.followFd) {
+      : options_(options),
+        readingFile_(options.readingFile),
+        at_(options.at),
+        follow_(options.followFd) {
     words_ = options.words;
     words_.name = options.title;
     placeTitle_ = words_.name;
@@ -191,7 +197,9 @@ class WindowFrontEnd : public FrontEnd {
   int runs_ = 0;
   WindowOverlay overlay_;
   IssueToRun next_;
-  bool goOn_ = false;  // the next start replays the keys so far (a new build)
+  bool goOn_ = false;        // the next start goes back to where the reader is (a new build)
+  std::optional<Place> at_;  // --at, until the first start
+  AltHold altHold_;
   FollowSession follow_;
 };
 
@@ -277,10 +285,13 @@ void WindowFrontEnd::Dropped(const std::string& path) {
   IssueToRun issue;
   std::string error;
   if (!options_.checkIssue) {
-    ShowMessage(Format(Tr("not read: %s (drops are not taken here)"), path.c_str()));
+    ShowMessage(
+        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str()));
     return;
   }
   if (!options_.checkIssue(path, issue, error)) {
+    // The name is anyone's: its control characters must not reach the terminal.
+    error = WithControlsShown(error);
     std::fprintf(stderr, "velmira: %s\n", error.c_str());
     ShowMessage(error);
     return;
@@ -335,23 +346,30 @@ void WindowFrontEnd::PressPointerKeys() {
   const KeyTime time = pacing_.KeyboardClock(now);
   ReportKey(key, true, time);
   ReportKey(key, false, time);
-  reading_.KeyPressed(key);
   answer_.KeyPressed(now);
 }
 
 void WindowFrontEnd::BeginReading(const std::string& folder) {
-  std::vector<uint8_t> bytes;
-  std::string unread;
+  const PlaceMap places(options_.map, folder);
   if (std::exchange(goOn_, false)) {
-    reading_.GoOnFor(IssueContentDigest(folder));
+    reading_.GoOnFor(IssueContentDigest(folder), places);
     return;
   }
-  if (readingFile_.empty()) {
-    reading_ = Reading{};  // kept in memory only, for a preview's new builds
-    return;
+  // Kept in memory only without a file, for a preview's new builds.
+  std::string warning;
+  const std::string text =
+      options_.fresh || readingFile_.empty() ? "" : ReadKeptReading(readingFile_, warning);
+  if (!warning.empty()) {
+    std::fprintf(stderr, "velmira: %s\n", warning.c_str());
+    ShowMessage(warning);
   }
-  if (options_.fresh || !ReadFileBytes(readingFile_, bytes, unread)) bytes.clear();
-  reading_.Begin(IssueContentDigest(folder), std::string(bytes.begin(), bytes.end()));
+  const std::string damaged = reading_.Begin(IssueContentDigest(folder), text, places);
+  if (!damaged.empty()) {
+    std::fprintf(stderr, "velmira: %s: %s\n", readingFile_.c_str(), damaged.c_str());
+    ShowMessage(damaged);
+  }
+  // --at, on the first start only.
+  if (std::optional<Place> at = std::exchange(at_, std::nullopt)) reading_.GoTo(*at, places);
 }
 
 // The reading as it stands, written whole; one that ended is removed. A
@@ -379,7 +397,6 @@ void WindowFrontEnd::ReplayReading() {
     for (ScanCode key : keys) {
       ReportKey(key, true, time);
       ReportKey(key, false, time);
-      reading_.KeyPressed(key);
     }
     return;
   }
@@ -387,6 +404,7 @@ void WindowFrontEnd::ReplayReading() {
   replaying_ = false;
   reading_.Waiting();
   SaveReading();
+  ShowTitle();
   pacing_.Start(EmulatedNow(), options_.unpaced);
   picture_.Invalidate();
   picture_.ShowChanged();
@@ -413,12 +431,14 @@ void WindowFrontEnd::ShowTitle() {
 
 void WindowFrontEnd::PlaceChanged(const ProgramPlace& place) {
   pointer_.PlaceChanged(place);
+  reading_.PlaceChanged(place);
   if (place.kind == PlaceKind::End && !replaying_) {
     reading_.Ended();
     SaveReading();
   }
   placeTitle_ = PlaceTitle(words_, place);
-  ShowTitle();
+  // Set once the way back is in: each title costs a trip to the X server.
+  if (!replaying_) ShowTitle();
 }
 
 // From the hooks, before anything else there: the display as the program
@@ -431,7 +451,7 @@ void WindowFrontEnd::TakeCaptureFrames() {
 // Acts on one host event; true when a key went down on the emulated keyboard.
 bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
   switch (event.kind) {
-    case HostEventKind::Key:
+    case HostEventKind::Key: {
       if (overlay_.helpShown && event.key == kPcKeyEscape) {
         // Esc hides the host keys and does not reach the program.
         if (event.down) {
@@ -440,13 +460,16 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
         }
         return false;
       }
-      ReportKey(event.key, event.down, keyboardTime);
-      if (event.down) {
-        answer_.KeyPressed(EmulatedNow());
-        reading_.KeyPressed(event.key);
+      bool pressed = false;
+      for (const KeyMove& move : altHold_.Pass(event.key, event.down)) {
+        ReportKey(move.key, move.down, keyboardTime);
+        pressed = pressed || move.down;
       }
-      return event.down;
+      if (pressed) answer_.KeyPressed(EmulatedNow());
+      return pressed;
+    }
     case HostEventKind::KeysLost:
+      altHold_.Lost();
       ReleaseAllKeys();
       return false;
     case HostEventKind::LockKeys:
@@ -644,6 +667,10 @@ bool WindowFrontEnd::Open(std::string& error) {
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
   x_.Open(window_);
+  x_.EndRunOnLoss([this] {
+    window::SaveRunningCapture(capture_);
+    SaveReading();
+  });
   if (options_.fullscreen) SetFullscreen(true);
   if (!picture_.Start(window_, squarePixels, error)) return false;
   pacing_.SetDisplayRate(DisplayRefreshRate());

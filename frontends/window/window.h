@@ -3,11 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/issue_ini.h"
+#include "formats/place.h"
 #include "platform/machine.h"
+#include "platform/program_place.h"
 
 namespace velmira::window {
 
@@ -19,7 +22,7 @@ struct IssueToRun {
   platform::StartParameters start;  // the issue's own words, from its issue.ini
   formats::IssueSettings settings = formats::SampleIssueSettings();  // and as the title speaks them
   std::string readingFile;                                           // where its reading is kept
-  bool newBuild = false;  // a preview's new build: the keys so far are replayed on it
+  bool newBuild = false;  // a preview's new build: it opens where the reader is
 };
 
 struct WindowOptions {
@@ -53,6 +56,10 @@ struct WindowOptions {
   // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
   std::string readingFile;
   bool fresh = false;
+  // The program's menus (shell's MagazineMap), for the way to a place.
+  platform::ProgramMap map;
+  // --at: the first start goes to this place instead.
+  std::optional<formats::Place> at;
   // --follow FD: a preview's messages come on FD (follow_channel.h); -1: none.
   // Its new builds start the issue again where the reader was.
   int followFd = -1;

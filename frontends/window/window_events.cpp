@@ -37,6 +37,8 @@ bool HostEventOf(const SDL_Event& sdl, HostEvent& event) {
       // The window's own keys do not reach the machine.
       if (IsEnter(key) && (sdl.key.keysym.mod & KMOD_ALT)) {
         event = HostEvent{HostEventKind::ToggleFullscreen};
+      } else if (key == SDL_SCANCODE_F4 && (sdl.key.keysym.mod & KMOD_ALT)) {
+        return false;  // the window manager's: it closes the window
       } else if (key == SDL_SCANCODE_F12) {
         event = HostEvent{HostEventKind::Screenshot};
       } else if (key == SDL_SCANCODE_F11) {

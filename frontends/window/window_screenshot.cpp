@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontends/window/numbered_files.h"
+#include "host/files/output_file.h"
 #include "host/png/png_image.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -39,6 +40,33 @@ std::vector<uint8_t> FourByThreePicture(const std::vector<uint8_t>& rgb) {
   return fourByThree;
 }
 
+// Both files or neither: each is written whole beside its name first, and
+// they take their names only once both are complete; should the second
+// still fail then, the first (under a number that was free) is taken back.
+bool WriteBoth(const std::string (&paths)[2], const std::vector<uint8_t> (&bytes)[2],
+               std::string& error) {
+  OutputFile outs[2];
+  bool written = true;
+  for (int i = 0; i < 2 && written; ++i) {
+    written = OpenOutput(paths[i], outs[i], error) &&
+              WriteOutput(outs[i], bytes[i].data(), bytes[i].size(), error);
+  }
+  if (!written) {
+    for (OutputFile& out : outs) AbandonOutput(out);
+    return false;
+  }
+  const std::string first = outs[0].name;
+  if (!FinishOutput(outs[0], error)) {
+    AbandonOutput(outs[1]);
+    return false;
+  }
+  if (!FinishOutput(outs[1], error)) {
+    std::remove(first.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SaveScreenshot(const std::string& folder) {
@@ -56,9 +84,11 @@ std::string SaveScreenshot(const std::string& folder) {
     RenderDisplayRgb(rgb.data());
     const std::string name = NumberedName(number, ".png");
     const std::string fourByThreeName = NumberedName(number, "-4x3.png");
-    if (!WritePngRgb(InFolder(folder, name), kDisplayWidth, kDisplayHeight, rgb.data(), error) ||
-        !WritePngRgb(InFolder(folder, fourByThreeName), kFourByThreeWidth, kFourByThreeHeight,
-                     FourByThreePicture(rgb).data(), error)) {
+    std::vector<uint8_t> pngs[2];
+    if (!EncodePngRgb(kDisplayWidth, kDisplayHeight, rgb.data(), pngs[0], error) ||
+        !EncodePngRgb(kFourByThreeWidth, kFourByThreeHeight, FourByThreePicture(rgb).data(),
+                      pngs[1], error) ||
+        !WriteBoth({InFolder(folder, name), InFolder(folder, fourByThreeName)}, pngs, error)) {
       message = Format(Tr("screenshot not saved: %s"), error.c_str());
     } else {
       // Where they are, since the folder is seldom in view.

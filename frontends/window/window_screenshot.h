@@ -1,5 +1,6 @@
 // F12: the display saved as velmira-NNNN.png (320 x 200) and
-// velmira-NNNN-4x3.png (1280 x 960) under the first number free for both.
+// velmira-NNNN-4x3.png (1280 x 960) under the first number free for both;
+// both are saved or neither is.
 #pragma once
 
 #include <string>

@@ -2,6 +2,12 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/files/output_file.h"
+#include "host/text/translation.h"
 
 namespace velmira::window {
 
@@ -11,7 +17,28 @@ Display* XDisplayOf(void* display) {
   return static_cast<Display*>(display);
 }
 
+std::function<void()> onLoss;
+
+// Xlib ends the process once this returns: it must not return.
+int OnLostConnection(Display*) {
+  // Said first: should saving fail in turn, the reason is told already.
+  std::fprintf(stderr, "velmira: %s\n",
+               host::Tr("the connection to the display was lost; the reader ends as when its "
+                        "window is closed"));
+  if (onLoss) onLoss();
+  host::RemoveTemporaryFiles();
+  std::fflush(nullptr);
+  // Not exit(): the libraries' own clean-up would talk to the lost server.
+  _exit(0);
+}
+
 }  // namespace
+
+void XConnection::EndRunOnLoss(std::function<void()> lost) const {
+  if (display_ == nullptr) return;
+  onLoss = std::move(lost);
+  XSetIOErrorHandler(OnLostConnection);
+}
 
 void XConnection::Open(SDL_Window* window) {
   SDL_SysWMinfo system;
@@ -19,6 +46,11 @@ void XConnection::Open(SDL_Window* window) {
   if (SDL_GetWindowWMInfo(window, &system) && system.subsystem == SDL_SYSWM_X11) {
     display_ = system.info.x11.display;
   }
+}
+
+void XConnection::Close() {
+  display_ = nullptr;
+  onLoss = nullptr;  // what it saved is gone with the window
 }
 
 bool XConnection::EventsQueued() const {

@@ -7,13 +7,22 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 namespace velmira::window {
 
 class XConnection {
  public:
   // The connection under window; none when SDL runs on another video driver.
   void Open(SDL_Window* window);
-  void Close() { display_ = nullptr; }
+  // The server gone (its session ended, the server killed, the connection
+  // cut) then ends the reader as closing its window does: lost (what the
+  // run keeps, a capture running and the reading, saved) is called, the
+  // words said, and the process ends with status 0. Left to itself Xlib
+  // would end it with status 1 at once, a capture half written beside its
+  // name.
+  void EndRunOnLoss(std::function<void()> lost) const;
+  void Close();
   bool OnX() const { return display_ != nullptr; }
 
   // Events that Xlib has read already wait in its queue.

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -97,20 +99,35 @@ bool FollowLinks(const std::string& path, std::string& name, std::string& error)
   return false;
 }
 
+// name with suffix added to its last part, that part shortened as much as
+// the folder's longest name needs (a name of 250 bytes is still written).
+std::string TemporaryName(const std::string& name, const std::string& suffix) {
+  const size_t slash = name.rfind('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  long longest = pathconf(FolderOf(name).c_str(), _PC_NAME_MAX);
+  if (longest <= 0) longest = NAME_MAX;
+  const size_t room = static_cast<size_t>(longest) > suffix.size()
+                          ? static_cast<size_t>(longest) - suffix.size()
+                          : 1;
+  const size_t kept = std::min(name.size() - base, room);
+  return name.substr(0, base + kept) + suffix;
+}
+
 // A new file beside name under a name no other file has (O_EXCL: nothing
 // else is overwritten), with the mode and owner of the file it replaces.
 bool OpenBeside(const std::string& name, const struct stat* old, OutputFile& out,
                 std::string& error) {
-  const std::string stem = name + "." + std::to_string(getpid());
+  const std::string pid = "." + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
     // about a literal put before a temporary string.
-    std::string temp = stem;
+    std::string suffix = pid;
     if (attempt) {
-      temp += '-';
-      temp += std::to_string(attempt);
+      suffix += '-';
+      suffix += std::to_string(attempt);
     }
-    temp += ".tmp";
+    suffix += ".tmp";
+    const std::string temp = TemporaryName(name, suffix);
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {

@@ -1,6 +1,7 @@
-// SIGTERM, SIGINT and SIGHUP end a program without leaving a new file
-// beside an output, and SIGXFSZ (a file size limit reached) is a write that
-// fails with words instead of a kill.
+// SIGTERM, SIGINT and SIGHUP end a program without leaving a new file or
+// folder beside an output, nor a child process running, and SIGXFSZ (a file
+// size limit reached) is a write that fails with words instead of a kill; in
+// the reader, so is SIGPIPE (a pipe's reader gone).
 #pragma once
 
 namespace velmira::host {
@@ -13,5 +14,11 @@ namespace velmira::host {
 void CatchStopSignals(bool endAtOnce);
 // The signal that asked the program to stop; 0 when none came.
 int StopSignal();
+
+// A child process that a signal ending the program ends first (SIGTERM,
+// then waited for, so that it writes no more into the new files); at most a
+// few at once. Forgotten once it has been waited for.
+void NoteChild(int pid);
+void ForgetChild(int pid);
 
 }  // namespace velmira::host

@@ -21,7 +21,14 @@ namespace {
 
 // A damaged header may claim any size up to libpng's limit of a million rows
 // and columns; nothing we read comes near this many pixels.
-constexpr uint64_t kMostPixels = 4096 * 4096;
+constexpr uint32_t kLongestSide = 4096;
+constexpr uint64_t kMostPixels = uint64_t{kLongestSide} * kLongestSide;
+// No chunk but the picture's data (read as it streams) needs more memory
+// than this: a 320 x 200 picture is 512,000 bytes even as 16-bit RGBA, and
+// a text or colour profile of a picture is smaller than the picture. libpng
+// would otherwise allocate what a damaged chunk claims (up to 2 GiB) before
+// it finds the file too short.
+constexpr png_alloc_size_t kLargestChunk = 1024 * 1024;
 
 bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, std::string& error) {
   if (uint64_t{width} * height <= kMostPixels) return true;
@@ -30,10 +37,38 @@ bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, st
 }
 
 // libpng's own words go nowhere: the message that names the file says it.
-void QuietError(png_structp png, png_const_charp) {
+// What it was is kept for that message (a fixed buffer: the jump runs no
+// destructors).
+struct PngFailure {
+  char text[128] = {};
+};
+
+void QuietError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  if (failure && message) std::snprintf(failure->text, sizeof failure->text, "%s", message);
   png_longjmp(png, 1);
 }
-void QuietWarning(png_structp, png_const_charp) {}
+
+// Why a file libpng gave up on is refused, in words.
+std::string Unreadable(const PngFailure& failure, bool atEnd) {
+  if (std::strstr(failure.text, "exceeds user limit")) {
+    return Format(Tr("too large a picture (more than %u pixels a side)"), kLongestSide);
+  }
+  if (std::strstr(failure.text, "chunk data is too large") ||
+      std::strstr(failure.text, "insufficient memory to read chunk")) {
+    return Tr("not a readable PNG file (a chunk larger than any picture needs)");
+  }
+  return atEnd ? Tr("truncated PNG file (it ends before its IEND chunk)")
+               : Tr("not a readable PNG file");
+}
+// A chunk or side over our limits is only a warning to libpng (which would
+// then read the chunk anyway): here it ends the reading as an error does.
+void QuietWarning(png_structp png, png_const_charp message) {
+  if (message && (std::strstr(message, "chunk data is too large") ||
+                  std::strstr(message, "exceeds user limit"))) {
+    QuietError(png, message);
+  }
+}
 
 bool EncodePng(png_image& image, const uint8_t* pixels, int stride, const uint8_t* palette,
                std::vector<uint8_t>& bytes, std::string& error) {
@@ -113,8 +148,9 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
       close(fd);
       return false;
     }
+    PngFailure failure;
     png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
       png_destroy_read_struct(&png, &info, nullptr);
@@ -128,11 +164,12 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     volatile bool atEnd = false;
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_read_struct(&png, &info, nullptr);
-      error = path + ": " +
-              (atEnd ? Tr("truncated PNG file (it ends before its IEND chunk)")
-                     : Tr("not a readable PNG file"));
+      error = path + ": " + Unreadable(failure, atEnd);
       return false;
     }
+    // Refused at the header that claims too much, before any is allocated.
+    png_set_user_limits(png, kLongestSide, kLongestSide);
+    png_set_chunk_malloc_max(png, kLargestChunk);
     png_init_io(png, file.get());
     png_read_info(png, info);
     if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), path,

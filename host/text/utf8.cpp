@@ -62,4 +62,37 @@ void AppendUtf8(std::string& text, char32_t c) {
   }
 }
 
+std::string WithControlsShown(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t at = pos;
+    char32_t c = 0;
+    if (!ReadUtf8Character(text, pos, c)) {
+      const auto byte = static_cast<uint8_t>(text[at]);
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c < 0x20 || c == 0x7f) {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    } else if (c >= 0x80 && c < 0xa0) {
+      shown += "\\u00";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    } else {
+      shown.append(text, at, pos - at);
+    }
+  }
+  return shown;
+}
+
 }  // namespace velmira::host

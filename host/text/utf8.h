@@ -12,4 +12,9 @@ bool ReadUtf8Character(std::string_view text, size_t& pos, char32_t& c);
 
 void AppendUtf8(std::string& text, char32_t c);
 
+// text safe to write to a terminal: control characters (C0, DEL and C1,
+// which start escape sequences) as \n, \t, \r or \xNN / \u0085, and bytes
+// that are not UTF-8 as \xNN; a backslash itself stays as it is.
+std::string WithControlsShown(std::string_view text);
+
 }  // namespace velmira::host

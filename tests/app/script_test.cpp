@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include "formats/place.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "shell/place_report.h"
+#include "tests/support/temp_folder.h"
 
 using namespace velmira::platform;
 using namespace velmira::headless;
@@ -79,6 +82,25 @@ TEST(ParseScript, EmptyAndCommentOnlyScriptsHaveNoSteps) {
   EXPECT_TRUE(Parsed("").steps.empty());
   EXPECT_TRUE(Parsed("\n \t\n# nothing\n   # more\n").steps.empty());
   EXPECT_EQ(Parsed("idle").steps.size(), 1u);  // no line end after the last step
+}
+
+// An editor may begin a UTF-8 file with a byte-order mark: it is no part of
+// the first line, and anywhere else it is a stray character as any other.
+TEST(ParseScript, AByteOrderMarkBeginningTheScriptIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Script script = Parsed(mark + "idle\ntype A\n");
+  ASSERT_EQ(script.steps.size(), 2u);
+  EXPECT_EQ(script.steps[0].kind, StepKind::Idle);
+  EXPECT_TRUE(Parsed(mark + "# only a comment\n").steps.empty());
+  EXPECT_TRUE(Parsed(mark).steps.empty());
+  ScriptError error;
+  EXPECT_FALSE(ParseScript("idle\n" + mark + "idle", script, error));
+  EXPECT_EQ(error.line, 2);
+  ScriptLineParser parser;
+  ScriptStep step;
+  bool isStep = false;
+  ASSERT_TRUE(parser.Parse(mark + "wait 1s", isStep, step, error)) << error.message;
+  EXPECT_EQ(step.kind, StepKind::Wait);
 }
 
 TEST(ParseScript, TimesAreExact) {
@@ -195,6 +217,7 @@ TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
        "line 4: a capture is already running (from line 2); 'record stop' ends it"},
       {"record stop", "line 1: 'record stop' with no capture running"},
       {"record a.gif\nrecord stop\n\nrecord stop", "line 4: 'record stop' with no capture running"},
+      {"at odr:2", "line 1: 'at' needs an issue to find its places in"},
   };
   for (const Case& c : cases) {
     Script script;
@@ -202,6 +225,53 @@ TEST(ParseScript, RefusesMalformedLinesNamingLineAndFault) {
     EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
     EXPECT_EQ("line " + std::to_string(error.line) + ": " + error.message, c.error) << c.text;
   }
+}
+
+// `at` goes first only, to a place the issue has, its way's keys one press
+// and release each, to be put in at waits of their own.
+TEST(ParseScript, AtGoesFirstOnlyToAPlaceTheIssueHas) {
+  TempFolder folder;
+  WriteBytes(folder / "odr.vel", std::vector<uint8_t>(45 * 51, 0));
+  const velmira::formats::PlaceMap places(velmira::shell::MagazineMap(), folder.path.string());
+  ScriptLineParser knowing;
+  knowing.KnowPlaces(&places);
+  Script script;
+  ScriptError error;
+  ASSERT_TRUE(ParseScript("# to the editorial\n\nat odr:2\nshot a.png\n", script, error, knowing))
+      << error.message;
+  ASSERT_EQ(script.steps.size(), 2u);
+  EXPECT_EQ(script.steps[0].kind, StepKind::At);
+  EXPECT_EQ(script.steps[0].line, 3);
+  std::vector<KeyChange> way;
+  for (ScanCode key : {kPcKeyDown, kPcKeyDown, kPcKeyEnter, kPcKeyRight}) {
+    way.push_back({key, true});
+    way.push_back({key, false});
+  }
+  EXPECT_EQ(script.steps[0].keys, way);
+  ASSERT_TRUE(ParseScript("at main\n", script, error, knowing));
+  EXPECT_TRUE(script.steps[0].keys.empty()) << "the start is no key away";
+
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"idle\nat odr", "line 2: 'at' goes only as the script's first step, before any other"},
+      {"at odr\nat main", "line 2: 'at' goes only as the script's first step, before any other"},
+      {"at", "line 1: 'at' needs one place like main, second/3 or odr:2"},
+      {"at odr 2", "line 1: 'at' needs one place like main, second/3 or odr:2"},
+      {"at now:1",
+       "line 1: no place 'now:1' in this issue; there are main/1-5, first/1-4, "
+       "second/1-3, review/1-4 (a menu and its highlighted entry) and odr:1-3 (an "
+       "article and its page)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ParseScript(c.text, script, error, knowing)) << c.text;
+    EXPECT_EQ("line " + std::to_string(error.line) + ": " + error.message, c.error) << c.text;
+  }
+  ScriptLineParser afterAt;
+  afterAt.KnowPlaces(&places, true);  // --at came first
+  EXPECT_FALSE(ParseScript("at odr", script, error, afterAt));
 }
 
 // The system sees a name only up to a NUL, and a line is read in 4096 bytes

@@ -47,6 +47,27 @@ TEST(Settings, EachLineSetsItsSetting) {
   EXPECT_EQ(commandLine.window.captureFolder, "/home/reader/Obrazy/velmira");
 }
 
+// The README's example as it stands: a '#' after blanks ends the line's
+// value; one inside a value (no blank before it) is part of it.
+TEST(Settings, TrailingCommentsAreLeftOut) {
+  CommandLine commandLine = Parsed({});
+  std::vector<std::string> warnings;
+  setenv("HOME", "/home/reader", 1);
+  ApplySettings(
+      "scale = 3                 # 1 to 16, or auto\n"
+      "fullscreen = yes          # yes or no\n"
+      "square-pixels = no\n"
+      "record-4x3 = no\n"
+      "speed = 1                 # as --speed\n"
+      "capture-folder = ~/Pictures/Velmira#2\t# where F11 and F12 write\n",
+      "velmira.conf", commandLine, warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(commandLine.window.scale, 3);
+  EXPECT_TRUE(commandLine.window.fullscreen);
+  EXPECT_EQ(commandLine.machine.speed, 1.0);
+  EXPECT_EQ(commandLine.window.captureFolder, "/home/reader/Pictures/Velmira#2");
+}
+
 TEST(Settings, TheCommandLineWins) {
   CommandLine commandLine = Parsed({"--scale", "2", "--no-fullscreen", "--no-square-pixels",
                                     "--no-record-4x3", "--speed", "0.5"});

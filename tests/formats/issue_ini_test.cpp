@@ -97,6 +97,42 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
   }
 }
 
+// An issue.ini holds a few dozen lines: a longer one is read to its 1000th,
+// with one message for the rest; after twenty problems one more counts the
+// others. A key given again and again costs no more than once each.
+TEST(IssueIni, ALongFileIsReadToItsLimitWithOneMessageForTheRest) {
+  const std::string cut =
+      "an issue.ini holds 1000 lines at most; this line and those after it are not read";
+  std::string repeats;
+  for (int i = 1; i <= 160000; ++i) repeats += "name = N" + std::to_string(i) + "\n";
+  std::vector<IssueIniProblem> problems;
+  IssueSettings settings = Parse(repeats, problems);
+  EXPECT_EQ(settings.name, "N1000") << "the last line read";
+  ASSERT_EQ(problems.size(), 22u);
+  EXPECT_EQ(problems[0].line, 2u);
+  EXPECT_EQ(problems[19].line, 21u);
+  EXPECT_EQ(problems[19].message, "name given again; this line's value is used");
+  EXPECT_EQ(problems[20].line, 0u);
+  EXPECT_EQ(problems[20].message, "979 more problems");
+  EXPECT_TRUE(problems[20].warning) << "all the others were warnings";
+  EXPECT_EQ(problems[21].line, 1001u);
+  EXPECT_EQ(problems[21].message, cut);
+  EXPECT_FALSE(problems[21].warning);
+
+  std::string comments;
+  for (int i = 0; i < 999; ++i) comments += "# a comment\n";
+  problems.clear();
+  settings = Parse(comments + "name = Last\n", problems);
+  EXPECT_TRUE(problems.empty()) << "1000 lines are read whole";
+  EXPECT_EQ(settings.name, "Last");
+  problems.clear();
+  settings = Parse(comments + "# one more\nname = Late\n", problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].line, 1001u);
+  EXPECT_EQ(problems[0].message, cut);
+  EXPECT_EQ(settings.name, SampleIssueSettings().name);
+}
+
 TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
   const IssueSettings sample = SampleIssueSettings();
   std::vector<IssueIniProblem> problems;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/place_words.h"
+#include "shell/place_report.h"
 #include "tests/support/temp_folder.h"
 
 using namespace velmira::platform;
@@ -24,85 +25,175 @@ Groups Replayed(Reading& reading) {
   return groups;
 }
 
-TEST(Reading, KeysGroupedByWaitsGoOnFromTheKeptTextOfTheSameIssueOnly) {
-  Reading first;
-  first.Begin("00000000000000aa", "");
-  EXPECT_FALSE(first.Replaying());
-  EXPECT_FALSE(first.Waiting()) << "a wait with no keys before it is no point of the reading";
-  first.KeyPressed(kPcKeyDown);
-  first.KeyPressed(kPcKeyDown);  // both before the program answered
-  EXPECT_TRUE(first.Waiting());
-  first.KeyPressed(kPcKeyEnter);
-  EXPECT_TRUE(first.Waiting());
-  const std::string text = first.Text();
-  EXPECT_EQ(text, "velmira reading 1\nissue 00000000000000aa\ne050 e050\n1c\n");
+// Each key of a way as a group of its own, as the reading puts them in.
+Groups OneAWait(const std::vector<ScanCode>& way) {
+  Groups groups;
+  for (ScanCode key : way) groups.push_back({key});
+  return groups;
+}
 
-  Reading second;
-  std::vector<ScanCode> keys;
-  second.Begin("00000000000000aa", text);
-  EXPECT_FALSE(second.NextReplayed(1, keys)) << "the program has not waited yet";
-  EXPECT_EQ(Replayed(second), (Groups{{kPcKeyDown, kPcKeyDown}, {kPcKeyEnter}}));
+// An issue folder with articles of these many lines (the rest missing).
+struct Articles {
+  TempFolder folder;
+  explicit Articles(std::initializer_list<std::pair<const char*, int>> lines) {
+    for (const auto& [file, count] : lines) {
+      WriteBytes(folder / file, std::vector<uint8_t>(static_cast<size_t>(count) * 51, 0));
+    }
+  }
+  PlaceMap Places() const { return PlaceMap(velmira::shell::MagazineMap(), folder.path.string()); }
+};
+
+ProgramPlace MenuReport(MenuId menu, uint8_t highlighted) {
+  ProgramPlace report;
+  report.kind = PlaceKind::Menu;
+  report.menu = menu;
+  report.highlighted = highlighted;
+  return report;
+}
+
+ProgramPlace ArticleReport(const char* file, int16_t page) {
+  ProgramPlace report;
+  report.kind = PlaceKind::Article;
+  report.file = file;
+  report.page = page;
+  return report;
+}
+
+constexpr const char* kDigest = "00000000000000aa";
+
+// The place is kept, a few lines whatever came before, and the next start
+// goes there by the shortest way, one key at each wait; the main menu
+// keeps whether it was drawn again since the intro.
+TEST(Reading, KeepsThePlaceAndGoesBackByTheShortestWay) {
+  const Articles issue({{"odr.vel", 45}, {"mnt.vel", 30}});
+  const PlaceMap places = issue.Places();
+  Reading first;
+  EXPECT_EQ(first.Begin(kDigest, "", places), "");
+  EXPECT_FALSE(first.Replaying());
+  first.PlaceChanged(MenuReport(MenuId::Main, 1));
+  EXPECT_TRUE(first.Waiting()) << "the first wait is worth saving";
+  EXPECT_FALSE(first.Waiting()) << "nothing changed since";
+  EXPECT_EQ(first.Text(), "") << "at the start nothing is kept";
+  for (int round = 0; round < 50; ++round) {  // a long reading keeps no more
+    first.PlaceChanged(MenuReport(MenuId::Main, 3));
+    first.PlaceChanged(ArticleReport("odr.vel", 1));
+    first.PlaceChanged(ArticleReport("odr.vel", 2));
+  }
+  EXPECT_TRUE(first.Waiting());
+  EXPECT_EQ(first.Text(), "velmira place 1\nissue 00000000000000aa\nat odr:2\n");
+  first.PlaceChanged(MenuReport(MenuId::Main, 3));
+  EXPECT_EQ(first.Text(), "velmira place 1\nissue 00000000000000aa\nat main/3 redrawn\n");
 
   struct Case {
     const char* what;
     std::string digest;
     std::string text;
+    Place place;  // where the way leads
   };
-  const Case fresh[] = {
-      {"another issue's", "00000000000000bb", text},
-      {"an unknown header", "00000000000000aa", "velmira reading 2\nissue 00000000000000aa\n1c\n"},
-      {"a word that is no key", "00000000000000aa",
-       "velmira reading 1\nissue 00000000000000aa\n1c\nenter\n"},
-      {"a key past 16 bits", "00000000000000aa",
-       "velmira reading 1\nissue 00000000000000aa\n1e050\n"},
-      {"key 0", "00000000000000aa", "velmira reading 1\nissue 00000000000000aa\n0\n"},
+  Place odr2{PlaceKind::Article, MenuId::Main, 1, false, "odr.vel", 2};
+  Place redrawn{PlaceKind::Menu, MenuId::Main, 3, true, "", 1};
+  Place intro{PlaceKind::Menu, MenuId::Main, 3, false, "", 1};
+  Place mntLast{PlaceKind::Article, MenuId::Main, 1, false, "mnt.vel", 2};
+  Place nowOpener{PlaceKind::Menu, MenuId::Main, 4, false, "", 1};
+  const Case cases[] = {
+      {"an article's page", kDigest, "velmira place 1\nissue 00000000000000aa\nat odr:2\n", odr2},
+      {"the main menu drawn again", kDigest, first.Text(), redrawn},
+      {"the main menu after the intro", kDigest,
+       "velmira place 1\nissue 00000000000000aa\nat main/3\n", intro},
+      {"another issue's page, which it lacks: its last", "00000000000000bb",
+       "velmira place 1\nissue 00000000000000aa\nat mnt:7\n", mntLast},
+      {"an article gone: the entry that opens it", kDigest,
+       "velmira place 1\nissue 00000000000000aa\nat now:1\n", nowOpener},
   };
-  for (const Case& c : fresh) {
+  for (const Case& c : cases) {
+    Reading second;
+    EXPECT_EQ(second.Begin(c.digest, c.text, places), "") << c.what;
+    std::vector<ScanCode> keys;
+    EXPECT_FALSE(second.NextReplayed(1, keys)) << c.what << ": the program has not waited yet";
+    EXPECT_EQ(Replayed(second), OneAWait(places.WayTo(c.place))) << c.what;
+  }
+  EXPECT_EQ(places.WayTo(odr2),
+            (std::vector<ScanCode>{kPcKeyDown, kPcKeyDown, kPcKeyEnter, kPcKeyRight}));
+  // Back to main entry 3 drawn again: through the article it opens.
+  EXPECT_EQ(places.WayTo(redrawn),
+            (std::vector<ScanCode>{kPcKeyDown, kPcKeyDown, kPcKeyEnter, kPcKeyEscape}));
+}
+
+// What older versions kept, every key group since the start, is replayed
+// once as it was; then the place is kept. A file that is neither starts
+// afresh with a warning.
+TEST(Reading, AnOldHistoryIsReplayedOnceAndADamagedFileStartsAfresh) {
+  const Articles issue({{"odr.vel", 45}});
+  const PlaceMap places = issue.Places();
+  Reading old;
+  EXPECT_EQ(
+      old.Begin(kDigest, "velmira reading 1\nissue 00000000000000aa\ne050 e050\n1c\n", places), "");
+  EXPECT_EQ(Replayed(old), (Groups{{kPcKeyDown, kPcKeyDown}, {kPcKeyEnter}}));
+  old.PlaceChanged(MenuReport(MenuId::SecondSection, 1));
+  EXPECT_EQ(old.Text(), "velmira place 1\nissue 00000000000000aa\nat second/1\n");
+
+  Reading another;
+  EXPECT_EQ(another.Begin("00000000000000bb",
+                          "velmira reading 1\nissue 00000000000000aa\ne050 e050\n1c\n", places),
+            "")
+      << "keys of another issue are no way on this one; nothing is wrong";
+  EXPECT_FALSE(another.Replaying());
+
+  const char* const damaged[] = {
+      "velmira place 2\nissue 00000000000000aa\nat odr:2\n",
+      "velmira place 1\nissue 00000000000000aa\nat nowhere:2\n",
+      "velmira place 1\nissue 00000000000000aa\nat odr:x\n",
+      "velmira place 1\nissue 00000000000000aa\nat second/2 redrawn\n",
+      "velmira place 1\nissue 00000000000000aa\nodr:2\n",
+      "velmira place 1\nissue 00000000000000aa\nat odr:2\nat odr:3\n",
+      "velmira place 1\nissue 0aa\nat odr:2\n",
+      "velmira place 1\n",
+      "velmira reading 1\nissue 00000000000000aa\n1c\nenter\n",
+      "velmira reading 1\nissue 00000000000000aa\n1e050\n",
+      "velmira reading 1\nissue 00000000000000aa\n0\n",
+      "\x01\x02garbage",
+  };
+  for (const char* text : damaged) {
     Reading reading;
-    reading.Begin(c.digest, c.text);
-    EXPECT_FALSE(reading.Replaying()) << c.what;
+    EXPECT_NE(reading.Begin(kDigest, text, places), "") << text;
+    EXPECT_FALSE(reading.Replaying()) << text;
+    EXPECT_EQ(reading.Text(), "") << text << ": at the start nothing is kept";
   }
 }
 
 TEST(Reading, OneThatEndedIsNotKept) {
+  const Articles issue({});
   Reading reading;
-  reading.Begin("00000000000000aa", "");
-  reading.KeyPressed(kPcKeyEnter);
+  reading.Begin(kDigest, "", issue.Places());
+  reading.PlaceChanged(MenuReport(MenuId::Main, 5));
   reading.Waiting();
   reading.Ended();
   EXPECT_EQ(reading.Text(), "");
 }
 
-// A preview's new build: the keys so far, the unanswered ones too, replay on
-// the new issue and are recorded again as they go in; an ended one does not.
-TEST(Reading, GoesOnOnAChangedIssueWithTheKeysSoFar) {
+// A preview's new build: back to where the reader is, on the new issue's
+// pages; one that ended starts afresh.
+TEST(Reading, GoesOnOnAChangedIssueAtTheSamePlace) {
+  const Articles before({{"dow.vel", 61}});
+  const Articles after({{"dow.vel", 21}});
   Reading reading;
-  reading.Begin("00000000000000aa", "");
-  reading.KeyPressed(kPcKeyDown);
-  reading.Waiting();
-  reading.KeyPressed(kPcKeyEnter);  // not answered yet
-  reading.GoOnFor("00000000000000bb");
-  EXPECT_TRUE(reading.Replaying());
-  std::vector<ScanCode> keys;
-  ASSERT_TRUE(reading.NextReplayed(2, keys));
-  for (ScanCode key : keys) reading.KeyPressed(key);
-  reading.Waiting();
-  ASSERT_TRUE(reading.NextReplayed(2, keys));
-  EXPECT_EQ(keys, (std::vector<ScanCode>{kPcKeyEnter}));
-  for (ScanCode key : keys) reading.KeyPressed(key);
-  reading.Waiting();
-  EXPECT_FALSE(reading.Replaying());
-  EXPECT_EQ(reading.Text(), "velmira reading 1\nissue 00000000000000bb\ne050\n1c\n");
-  // A second build in a row replays the same keys again.
-  reading.GoOnFor("00000000000000cc");
-  EXPECT_EQ(Replayed(reading), (Groups{{kPcKeyDown}, {kPcKeyEnter}}));
+  reading.Begin(kDigest, "", before.Places());
+  reading.PlaceChanged(MenuReport(MenuId::SecondSection, 2));
+  reading.PlaceChanged(ArticleReport("dow.vel", 4));
+  reading.GoOnFor("00000000000000bb", after.Places());
+  Place last{PlaceKind::Article, MenuId::Main, 1, false, "dow.vel", 2};
+  EXPECT_EQ(Replayed(reading), OneAWait(after.Places().WayTo(last)));
+  EXPECT_EQ(reading.Text(), "") << "at the start until the program reports where it is";
+  reading.PlaceChanged(ArticleReport("dow.vel", 2));
+  // A second build in a row goes to the same place again.
+  reading.GoOnFor("00000000000000cc", after.Places());
+  EXPECT_EQ(Replayed(reading), OneAWait(after.Places().WayTo(last)));
 
   Reading ended;
-  ended.Begin("00000000000000aa", "");
-  ended.KeyPressed(kPcKeyEnter);
-  ended.Waiting();
+  ended.Begin(kDigest, "", before.Places());
+  ended.PlaceChanged(ArticleReport("dow.vel", 2));
   ended.Ended();
-  ended.GoOnFor("00000000000000bb");
+  ended.GoOnFor("00000000000000bb", after.Places());
   EXPECT_FALSE(ended.Replaying());
   EXPECT_FALSE(ended.HasEnded());
 }
@@ -138,6 +229,30 @@ TEST(Reading, KeptUnderXdgStateHomeByTheFoldersPath) {
     setenv("XDG_STATE_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_STATE_HOME");
+}
+
+// A kept reading is read only up to what hours of reading make: a larger
+// file is named and the issue opens at its beginning.
+TEST(Reading, AKeptReadingOverItsLimitIsNamedAndNotRead) {
+  TempFolder folder;
+  const std::string path = folder / "reading.txt";
+  std::string warning = "earlier";
+  EXPECT_EQ(ReadKeptReading(path, warning), "");
+  EXPECT_EQ(warning, "") << "no reading kept: nothing to say";
+  const std::string kept = "velmira reading 1\nissue 0123456789abcdef\n1c 50\n";
+  WriteBytes(path, std::vector<uint8_t>(kept.begin(), kept.end()));
+  EXPECT_EQ(ReadKeptReading(path, warning), kept);
+  EXPECT_EQ(warning, "");
+  std::string large = kept;
+  large.resize(kLargestReading, '\n');
+  WriteBytes(path, std::vector<uint8_t>(large.begin(), large.end()));
+  EXPECT_EQ(ReadKeptReading(path, warning), large) << "the largest is read";
+  large += "\n";
+  WriteBytes(path, std::vector<uint8_t>(large.begin(), large.end()));
+  EXPECT_EQ(ReadKeptReading(path, warning), "");
+  EXPECT_EQ(warning, path +
+                         ": 262145 bytes; a kept reading holds 256 KiB at most, so the issue "
+                         "opens at its beginning");
 }
 
 TEST(PlaceWords, TitlesNameTheIssueThenTheMenuOrTheArticleAndPage) {

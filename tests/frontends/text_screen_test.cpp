@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/window/console_font.h"
+#include "screen/screen.h"
 #include "tests/support/temp_folder.h"
 
 using namespace velmira::window;
@@ -126,6 +127,36 @@ std::string Row(const TextScreen& screen, int row) {
     text += c < 128 ? static_cast<char>(c) : '*';
   }
   return text;
+}
+
+// Without the console font the window writes in the magazine's own glyphs,
+// each in a cell 6 wide and 8 tall, every character as article text shows
+// it: capitals, the Polish ones too, and '?' for one it has not.
+TEST(ConsoleFont, TheProgramsGlyphsStandInForTheConsoleFont) {
+  ConsoleFont font;
+  font.UseProgramGlyphs(velmira::screen::Font);
+  ASSERT_TRUE(font.Loaded());
+  EXPECT_EQ(font.Width(), 6);
+  EXPECT_EQ(font.Height(), 8);
+  struct Case {
+    char32_t c;
+    uint8_t glyph;  // the program's glyph drawn for c
+  };
+  const Case cases[] = {{U'A', 'A'},      {U'a', 'A'},      {U'7', '7'},     {U'\u0104', 'a'},
+                        {U'\u0105', 'a'}, {U'\u017c', 'z'}, {U'\u4e2d', '?'}};
+  for (const Case& c : cases) {
+    int set = 0;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 6; ++x) {
+        const bool glyphPixel =
+            y >= 1 && y <= 6 && (velmira::screen::Font[c.glyph * 6 + y - 1] & (0x80 >> x)) != 0;
+        EXPECT_EQ(font.Pixel(c.c, x, y), glyphPixel)
+            << "U+" << std::hex << static_cast<uint32_t>(c.c) << " at " << x << "," << y;
+        set += glyphPixel;
+      }
+    }
+    EXPECT_GT(set, 0) << "a glyph that draws nothing proves nothing";
+  }
 }
 
 TEST(TextScreen, WritesAsTheDosConsole) {

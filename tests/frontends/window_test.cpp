@@ -379,7 +379,7 @@ void PostDrop(const char* path) {
 
 void DropProgram() {
   if (++drops.runs == 2) EndProgram(7);
-  PostDrop("/not/an/issue");
+  PostDrop("/not/an/\x1b[2Jissue");
   for (int i = 0; i < 3; ++i) WaitForRetrace();
   drops.afterRefusedDrop = true;
   PostDrop("/an/issue");
@@ -407,13 +407,20 @@ TEST(WindowTest, ADroppedIssueStartsTheProgramAgainAndAnythingElseLeavesItRunnin
   options.programEnded = [&](const MachineConfig& config) {
     folders.push_back(config.issueFolder);
   };
+  testing::internal::CaptureStderr();
   const int status = RunInWindow(DropProgram, MachineConfig{}, options, error);
+  const std::string said = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(status, 7);
+  // The name as it was dropped, an escape sequence in it shown, not sent.
+  EXPECT_NE(said.find("velmira: '/not/an/\\x1b[2Jissue' is not an issue folder\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos);
   EXPECT_EQ(drops.runs, 2);
   EXPECT_TRUE(drops.afterRefusedDrop) << "the refused drop stopped the run";
   EXPECT_FALSE(drops.ranOnAfterIssue) << "the issue's drop did not stop the run";
-  EXPECT_EQ(drops.checked, (std::vector<std::string>{"/not/an/issue", "/an/issue"}));
+  EXPECT_EQ(drops.checked, (std::vector<std::string>{"/not/an/\x1b[2Jissue", "/an/issue"}));
   EXPECT_EQ(folders, (std::vector<std::string>{"/an/issue"})) << "the second run reads the drop";
 }
 

@@ -1,4 +1,5 @@
-// The issue.ini parser on any text: every problem names a line of the text,
+// The issue.ini parser on any text: every problem names a line of the text
+// (but the one counting those after the twentieth), none past the 1000th,
 // every setting it keeps can be used (titles fit the font and the header, the
 // farewell one line, the text read as lines or flow), and the text it writes
 // for them reads back the same.
@@ -42,9 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::vector<IssueIniProblem> problems;
   const IssueSettings settings = ParseIssueIni(text, problems);
-  for (const IssueIniProblem& problem : problems) {
-    FUZZ_CHECK(problem.line >= 1 && problem.line <= lines, "problem on line %zu of %zu",
+  // Twenty problems, one counting the rest (of no line), and one for lines
+  // past the 1000th, at most.
+  FUZZ_CHECK(problems.size() <= 22, "%zu problems", problems.size());
+  for (size_t i = 0; i < problems.size(); ++i) {
+    const IssueIniProblem& problem = problems[i];
+    if (problem.line == 0) {
+      FUZZ_CHECK(i == 20 && (problem.message.ends_with("more problem") ||
+                             problem.message.ends_with("more problems")),
+                 "problem %zu of no line: %s", i, problem.message.c_str());
+      continue;
+    }
+    FUZZ_CHECK(problem.line <= lines && problem.line <= 1001, "problem on line %zu of %zu",
                problem.line, lines);
+    FUZZ_CHECK(problem.line < 1001 || i + 1 == problems.size(), "the cut is not the last problem");
     FUZZ_CHECK(!problem.message.empty(), "problem on line %zu says nothing", problem.line);
   }
   FUZZ_CHECK(Characters(settings.farewell) <= kFarewellMaxChars, "farewell too long");

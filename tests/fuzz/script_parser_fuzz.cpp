@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(capture, "record stop without a capture on line %d", step.line);
         capture = false;
         break;
+      case StepKind::At:
+        FUZZ_CHECK(false, "'at' accepted on line %d with no issue to find places in", step.line);
+        break;
       case StepKind::Idle:
       case StepKind::Quit:
         break;

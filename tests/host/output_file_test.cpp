@@ -81,6 +81,21 @@ TEST_F(OutputFileTest, AFileIsReplacedWholeKeepingItsModeAndAnAbandonedOneStaysA
 }
 
 // A link leads to the file written, which messages name; the link stays.
+// Any name the file system takes can be written, up to its longest: the new
+// file's name beside it is made to fit, and only the output is left.
+TEST_F(OutputFileTest, NamesUpToTheLongestAreWritten) {
+  for (const size_t length : {size_t{245}, size_t{246}, size_t{250}, size_t{255}}) {
+    const std::string path = folder / std::string(length, 'n');
+    for (const char* text : {"first", "second"}) {
+      std::string error;
+      ASSERT_TRUE(Write(path, text, error)) << length << ": " << error;
+      EXPECT_EQ(FileText(path), text) << length;
+      EXPECT_EQ(Entries(folder), 1u) << length;
+    }
+    fs::remove(path);
+  }
+}
+
 TEST_F(OutputFileTest, ALinkIsFollowedAndTheFileWrittenNamed) {
   const std::string target = folder / "secret.gif";
   std::ofstream(target) << "earlier";

@@ -57,6 +57,24 @@ for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" 
   [ -z "$out" ] || fail "$options: wrote '$out'"
 done
 
+# --at: a place the issue has runs there (headless, ending there), one it
+# lacks is a usage error naming every place there is.
+run --headless --at odr "$issue"
+expect "--at odr" 0 ""
+printf 'shot %s\n' "$work/at.png" >"$work/at.txt"
+run --at zab:1 --script "$work/at.txt" "$issue"
+expect "--at before a script" 0 ""
+[ -s "$work/at.png" ] || fail "--at before a script: the script's shot was not taken"
+printf 'at main\n' >"$work/at.txt"
+run --at zab:1 --script "$work/at.txt" "$issue"
+expect "--at and a script's at" 64 "$work/at.txt:1: 'at' goes only as the script's first step, before any other"
+for place in odr:2 main/6 nowhere; do
+  run --headless --at "$place" "$issue"
+  expect "--at $place" 64
+  case "$err" in "velmira: --at: no place '$place' in this issue; there are main/1-5,"*"odr:1-1,"*) ;;
+    *) fail "--at $place: message '$err'" ;; esac
+done
+
 # Below the heap that shows every picture: one warning, then the run as asked.
 run --heap 31 --headless "$issue"
 expect "--heap 31" 0 \
@@ -199,6 +217,25 @@ exec 3>&-
 [ "$status" -eq 143 ] || fail "SIGTERM while a line is awaited: status $status ($(cat "$work/err"))"
 [ "$(head -c 6 "$work/term.gif" 2>/dev/null)" = GIF89a ] || fail "SIGTERM did not save the capture"
 ls "$work"/*.tmp >/dev/null 2>&1 && fail "SIGTERM left $(ls "$work"/*.tmp)"
+# So does SIGTERM while the script's pipe still waits for its writer.
+mkfifo "$work/unwritten.fifo"
+"$velmira" --script "$work/unwritten.fifo" "$issue" >/dev/null 2>"$work/err" &
+pid=$!
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 143 ] || fail "SIGTERM before the script's writer came: status $status ($(cat "$work/err"))"
+# A reader of the output that quits fails that step in words; the capture
+# running is finished and kept, nothing temporary left.
+printf 'idle\nrecord %s\nwait 1s\nvram -\nwait 1s\n' "$work/pipe.gif" >"$work/pipe.script"
+"$velmira" --script "$work/pipe.script" "$issue" 2>"$work/err" | head -c 10 >/dev/null
+status=${PIPESTATUS[0]}
+err=$(cat "$work/err")
+expect "vram into a pipe whose reader quits" 1 \
+  "$work/pipe.script:4: cannot write standard output: Broken pipe"
+[ "$(head -c 6 "$work/pipe.gif" 2>/dev/null)" = GIF89a ] || fail "a broken pipe lost the capture"
+ls "$work"/*.tmp >/dev/null 2>&1 && fail "a broken pipe left $(ls "$work"/*.tmp)"
 echo earlier >"$work/big.vram"
 printf 'idle\nvram %s\n' "$work/big.vram" >"$work/big.script"
 err=$(ulimit -f 16 && "$velmira" --script "$work/big.script" "$issue" 2>&1 >/dev/null)
@@ -260,6 +297,25 @@ velmira: $issue/now.vel: 9 bytes after the last whole record
 velmira: cannot open 'odr.vel' in $issue: no such file (runtime error 2)"
 report=$'^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r$'
 [[ "$out" =~ $report ]] || fail "missing article wrote $(od -c "$work/out" | head -3)"
+
+# Issue files of any size are checked without being held whole: a picture
+# and an article cut to 3 GB are named, under a memory limit far below that.
+make_issue "$work/huge"
+truncate -s 3G "$work/huge/file002.dat" "$work/huge/odr.vel"
+huge_problems="$work/huge/file002.dat: 3221225472 bytes; a picture file is 64003 bytes
+$work/huge/odr.vel: 63161283 lines; an article holds at most 1980 (99 pages)
+$work/huge/odr.vel: 39 bytes after the last whole record"
+# (AddressSanitizer reserves more address space than that limit, and refuses
+# an allocation of gigabytes by itself.)
+memory_limit="ulimit -v 1000000"
+ldd "$velmira" | grep -q libasan && memory_limit=true
+err=$($memory_limit && "$velmira" --headless "$work/huge" 2>&1 >/dev/null)
+status=$?
+expect "issue files of 3 GB" 0 "$(sed 's/^/velmira: /' <<<"$huge_problems")"
+err=$($memory_limit && "$VELMIRA_BINARY_DIR/tools/check/velmira-check" "$work/huge" 2>&1)
+status=$?
+expect "velmira-check of issue files of 3 GB" 1 "$huge_problems"
+rm -r "$work/huge"
 
 # Without ISSUE_DIR: the sample issue next to the program, build or install tree.
 mkdir -p "$work/tree/bin" "$work/tree/share/velmira/issue"

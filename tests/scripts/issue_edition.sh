@@ -24,7 +24,11 @@ for file in index.html first.html second.html review.html edition.css edition.js
   pictures/wave.gif pictures/main.png; do
   [ -s "site/$file" ] || fail "the edition has no $file"
 done
-[ -z "$(find site -name '.*')" ] || fail "the edition keeps hidden files: $(find site -name '.*')"
+# Its one hidden file is its record of what it wrote: every file but itself.
+[ "$(find site -name '.*')" = site/.velmira-issue-edition ] ||
+  fail "the edition keeps hidden files: $(find site -name '.*')"
+[ "$(tail -n +2 site/.velmira-issue-edition)" = "$(cd site && find . -type f ! -name '.*' | sed 's|^\./||' | LC_ALL=C sort)" ] ||
+  fail "the edition's record does not list its files"
 
 # Every href and src names a file of the edition, and each #anchor an id there.
 for page in site/*.html; do
@@ -97,11 +101,13 @@ echo "shot main.png" >>main.script
 "$velmira" --script main.script "$bin/issue" >/dev/null
 cmp -s main.png site/pictures/main.png || fail "the main menu's picture is not velmira's shot"
 
-# The same bytes again, and an earlier edition is replaced whole.
+# The same bytes again, and an earlier edition is replaced whole: a page it
+# wrote that the new one does not is gone.
 run edition "$bin/issue" again
 expect "second edition" 0
 diff -r site again >/dev/null || fail "two editions differ: $(diff -rq site again | head -3)"
 touch site/left-over.html
+echo left-over.html >>site/.velmira-issue-edition
 run edition "$bin/issue" site
 expect "edition over an earlier one" 0
 [ ! -e site/left-over.html ] || fail "an earlier edition's files were kept"
@@ -119,6 +125,28 @@ expect "--web" 0
 for page in web/*.html; do
   grep -q 'href="https://example.org/velmira/?issue=2"' "$page" || fail "${page#web/} has no --web link"
 done
+# Each article page opens the reader at itself, the address's ?issue= kept.
+grep -q 'href="https://example.org/velmira/?issue=2&amp;at=odr:2">Otwórz w czytniku na tej stronie' web/odr.html ||
+  fail "odr.html's page 2 does not open the reader there"
+[ "$(grep -c 'at=tim:' web/tim.html)" = "$(grep -c '<section id="p' web/tim.html)" ] ||
+  fail "not every page of tim.html opens the reader at itself"
+grep -q 'at=' site/odr.html && fail "without --web an article page links a reader"
+# An archive's own template set restyles the pages; one that asks for a
+# field no page has is refused by template and field, before any work.
+cp -r "$VELMIRA_SOURCE_DIR/tools/issue/edition-templates" style
+echo 'body { background: #fff; }' >style/edition.css
+sed -i 's|<h2>Spis treści</h2>|<h2>Zawartość numeru</h2>|' style/index.html
+run edition "$bin/issue" styled --templates style
+expect "edition with --templates" 0
+[ "$(cat styled/edition.css)" = 'body { background: #fff; }' ] || fail "--templates: the style sheet is not the set's"
+grep -q '<h2>Zawartość numeru</h2>' styled/index.html || fail "--templates: the index is not the set's"
+cmp -s site/first.html styled/first.html || fail "--templates: a page the set left alone differs"
+sed -i 's|{{title}}|{{tytul}}|' style/article.html
+run edition "$bin/issue" styled2 --templates style
+expect "--templates with an unknown field" 1
+case "$err" in *"style/article.html: no field 'tytul'"*) ;; *) fail "an unknown field said: $err" ;; esac
+[ ! -e styled2 ] || fail "a template's fault made a folder"
+
 run edition "$bin/issue" bad --web 'example.org'
 expect "--web without a scheme" 64
 [ ! -e bad ] || fail "a bad --web made a folder"

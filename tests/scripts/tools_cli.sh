@@ -192,4 +192,23 @@ expect 1 "nothing-here: no such folder" "$check" nothing-here
 rm issue/now.vel && mkfifo issue/now.vel
 expect 1 "issue/now.vel: is a pipe, not a file" timeout 10 "$check" issue
 
+# Sources are read with a bound: velmira-issue build takes no device (a file
+# or a pipe fed on purpose), and no tool holds more than 16 MiB of one
+# (/dev/zero has no end).
+ln -s /dev/zero endless.txt
+head -c 17825792 /dev/zero | tr '\0' 'a' >large.txt
+expect 1 "endless.txt: more than 16 MiB; at most 16 MiB are read" "$article" to-vel endless.txt o.vel
+expect 1 "large.txt: 17825792 bytes; at most 16 MiB are read" "$article" to-vel large.txt o.vel
+expect 1 "standard input: more than 16 MiB; at most 16 MiB are read" \
+  bash -c "'$article' to-vel - o.vel </dev/zero"
+expect 1 "endless.txt: more than 16 MiB; at most 16 MiB are read" "$article" to-txt endless.txt o.txt
+[ -e o.vel ] || [ -e o.txt ] && fail "a source too large still made an output"
+"$tools/issue/velmira-issue" new src >/dev/null
+ln -sf /dev/zero src/articles/odr.txt
+expect 1 "src/articles/odr.txt: is a device, not a file" "$tools/issue/velmira-issue" build src
+rm src/articles/odr.txt && cp large.txt src/articles/odr.txt
+expect 1 "src/articles/odr.txt: 17825792 bytes; at most 16 MiB are read" \
+  "$tools/issue/velmira-issue" build src
+rm -r endless.txt large.txt src
+
 finish tools

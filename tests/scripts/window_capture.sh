@@ -2,7 +2,8 @@
 # F11 in a real window on a virtual X display: a capture starts under the
 # first free velmira-NNNN.gif of the capture folder (made when needed) with a
 # line on standard error and the window title saying so; F11 again, or closing the window, saves it as an animated
-# GIF with another line; --record-4x3 captures 640 x 480.
+# GIF with another line; --record-4x3 captures 640 x 480; so does losing the
+# display.
 set -euo pipefail
 source "$(dirname "$0")/support/window_session.sh"
 window_session identify
@@ -77,4 +78,22 @@ wait_for_line "velmira: capture saved as velmira-0001.gif in $captures"
 is_capture velmira-0001.gif "640 480"
 terminate_velmira
 echo "ok: --record-4x3 captures 640 x 480"
+
+# The display lost (the X server gone) ends the reader as closing the window
+# does: the capture running is saved, nothing temporary left, status 0. Last,
+# as the display is gone after it.
+rm -f "$captures"/*
+start_velmira --scale 1 "$issue"
+xdotool key F11
+wait_for_line "velmira: capture started into velmira-0001.gif in $captures (F11 again saves it)"
+sleep 0.5
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+wait_velmira
+[ "$velmira_status" -eq 0 ] || fail "a lost display gave status $velmira_status, not 0"
+wait_for_line "velmira: capture saved as velmira-0001.gif in $captures"
+is_capture velmira-0001.gif "320 200"
+ls "$captures" | grep -v '^velmira-0001.gif$' && fail "a lost display left a temporary file"
+echo "ok: a lost display saves the running capture and ends with status 0"
 echo "PASS"

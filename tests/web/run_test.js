@@ -1,6 +1,7 @@
 // The run loop against the native program: menus, articles and the end
 // screen give the same pictures, a missing article the same runtime error,
-// a kept reading goes on at the next visit, and a hidden tab runs nothing.
+// a kept reading goes on at the next visit, the address follows the reader
+// (?at=), and a hidden tab runs nothing.
 //   node tests/web/run_test.js VELMIRA SITE_DIR (see page_harness.js)
 'use strict';
 
@@ -73,6 +74,60 @@ const tests = {
     }));
     assert.ok(counts.length > 30, `the wave moves: puts in ${counts.length} frames`);
     assert.deepEqual(counts.filter((count) => count > 1), [], 'frames with more than one put');
+  },
+
+  async 'the address: ?at= opens at its place and follows the reader, Back goes to the place before an article'(
+      browser, server) {
+    const native = NativeRun('address', sampleIssue, ['down', 'down', 'enter', 'right']);
+    const {page, problems} = await OpenPage(browser, `${server.url}?at=odr:2`);
+    const at = () => new URL(page.url()).searchParams.get('at');
+    const entries = () => page.evaluate(() => history.length);
+    assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, page 2/3');
+    await ExpectPictureBelowTitle(page, native.shots[4], '?at=odr:2');
+    assert.equal(at(), 'odr:2');
+    const before = await entries();
+    // Menu moves and page turns replace the entry; an article opened adds one.
+    const steps = [['esc', 'main/3', 0], ['down', 'main/4', 0], ['enter', 'now:1', 1],
+                   ['right', 'now:2', 1]];
+    for (const [key, place, added] of steps) {
+      await page.keyboard.press(kKeys[key]);
+      await NextWait(page);
+      assert.equal(at(), place, `after ${key}`);
+      assert.equal(await entries(), before + added, `history entries after ${key}`);
+    }
+    // Back: the magazine at the place before the article, by its way.
+    await page.evaluate(() => window.velmira.goOn());
+    await page.goBack();
+    await page.waitForFunction(() => document.title === 'Velmira #1 — MENU GŁÓWNE');
+    assert.equal(at(), 'main/4');
+    assert.equal((await HeardMenu(page)).active, 'NOWOŚCI');
+    ExpectNoProblems(problems);
+
+    // Inside a frame the entry is only replaced: the embedding page's
+    // history stays as it was.
+    const host = await NewPage(browser);
+    await host.goto(`${server.url}issue.zip`).catch(() => {});  // the server's origin
+    await host.setContent(`<iframe src="${server.url}?at=odr:1" width="800" height="600"></iframe>`);
+    const frame = await (await host.waitForSelector('iframe')).contentFrame();
+    await frame.waitForFunction(() => window.velmira && window.velmira.place() &&
+                                      window.velmira.place().kind === 'article');
+    const hostEntries = await host.evaluate(() => history.length);
+    for (const key of ['esc', 'down', 'enter']) {
+      await frame.evaluate(() => { window.nextWait = window.velmira.holdAtNextWait(); });
+      await frame.focus('#screen');
+      await host.keyboard.press(kKeys[key]);
+      await frame.evaluate(() => window.velmira.goOn());
+      await frame.evaluate(() => window.nextWait);
+    }
+    assert.equal(new URL(frame.url()).searchParams.get('at'), 'now:1', 'the frame\'s address');
+    assert.equal(await host.evaluate(() => history.length), hostEntries,
+                 'an article opened in a frame adds no entry to the history');
+
+    // A place the issue lacks is named, and the magazine starts at the beginning.
+    const wrong = await OpenPage(browser, `${server.url}?at=odr:9`);
+    assert.equal(await wrong.page.title(), 'Velmira #1 — MENU GŁÓWNE');
+    const named = await wrong.page.evaluate(() => document.getElementById('problems').textContent);
+    assert.match(named, /\?at=: no place 'odr:9' in this issue; there are main\/1-5, .*odr:1-3/);
   },
 
   async 'menus: moving, opening a section menu, leaving it'(browser, server) {

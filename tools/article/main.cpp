@@ -1,10 +1,13 @@
 // velmira-article: UTF-8 text to article files and back.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <iterator>
 
 #include "formats/article.h"
 #include "formats/transliteration.h"
+#include "host/files/file_bytes.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "tools/lib/tool_files.h"
@@ -85,9 +88,8 @@ int ToArticle(const std::string& in, const std::string& out, const ArticleTextOp
   std::vector<uint8_t> text;
   std::string error;
   if (in == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      std::cerr << "velmira-article: " << Tr("cannot read standard input") << "\n";
+    if (!ReadDescriptorBytes(STDIN_FILENO, text, error)) {
+      std::cerr << Tr("standard input") << ": " << error << "\n";
       return kToolBadInput;
     }
   } else if (!ReadWholeFile(in, text, error)) {

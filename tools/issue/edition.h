@@ -14,7 +14,8 @@ struct EditionRequest {
   std::filesystem::path issue;  // a checked issue folder
   std::filesystem::path out;    // new, empty or an earlier edition
   std::filesystem::path velmira;
-  std::string webUrl;  // may be empty
+  std::string webUrl;               // may be empty
+  std::filesystem::path templates;  // the template set (edition_pages.h)
 };
 
 // velmira beside the tool: installed in the same folder, or in the build

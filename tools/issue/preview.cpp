@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "formats/reading.h"
 #include "host/files/line_reader.h"
 #include "host/files/stop_signals.h"
+#include "host/process/child_process.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "tools/lib/tool_files.h"
@@ -180,27 +180,18 @@ class Reader {
       error = Format(Tr("cannot talk to velmira (%s)"), std::strerror(errno));
       return false;
     }
-    const std::string fd = std::to_string(ends[1]);
-    std::vector<std::string> words = {request.velmira.string(), "--follow", fd};
+    std::vector<std::string> words = {request.velmira.string(), "--follow",
+                                      std::to_string(ends[1])};
     words.insert(words.end(), request.velmiraOptions.begin(), request.velmiraOptions.end());
     words.push_back("--");
     words.push_back(issue.string());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The child's end stays open across exec; the preview's own does not.
-      fcntl(ends[1], F_SETFD, 0);
-      execvp(argv[0], argv.data());
-      std::cerr << "velmira-issue: "
-                << Format(Tr("cannot run %s (%s)"), argv[0], std::strerror(errno)) << "\n";
-      _exit(127);
-    }
+    // The child's end stays open across exec; the preview's own does not.
+    std::string why;
+    const bool started = child_.Start(words, host::ChildOptions{{}, false, ends[1]}, why);
     close(ends[1]);
-    if (pid_ < 0) {
+    if (!started) {
       close(ends[0]);
-      error = Format(Tr("cannot run %s (%s)"), argv[0], std::strerror(errno));
+      error = Format(Tr("cannot run %s (%s)"), words[0].c_str(), why.c_str());
       return false;
     }
     fd_ = ends[0];
@@ -209,10 +200,6 @@ class Reader {
   }
   ~Reader() {
     if (fd_ >= 0) close(fd_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      Wait();
-    }
   }
   Reader() = default;
   Reader(const Reader&) = delete;
@@ -229,18 +216,12 @@ class Reader {
   bool Heard(std::vector<std::string>& lines) { return reader_.Read(fd_, lines); }
 
   // velmira's exit status as a shell gives it.
-  int Wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return kToolBadInput;
-  }
+  int Wait() { return child_.Wait().Status(); }
 
  private:
-  pid_t pid_ = -1;
+  // Declared first, so that it ends (stopped and waited for) after the
+  // socket is closed.
+  host::ChildProcess child_;
   int fd_ = -1;
   host::LineReader reader_;
 };
@@ -284,6 +265,8 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
   SourceWatch watch(request.source, request.poll);
   std::vector<std::string> errors;
   if (!build(issue, errors)) {
+    // A stop signal that came while the build waited on a source ends it.
+    if (host::StopSignal() != 0) return 128 + host::StopSignal();
     std::cerr << "velmira-issue: " << Tr("the preview starts once the sources build") << "\n";
     return kToolBadInput;
   }

@@ -8,8 +8,9 @@ namespace velmira::tools {
 
 using namespace velmira::host;
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  if (ReadFileBytes(path, bytes, error, FileKinds::AnyReadable)) return true;
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                   FileKinds kinds) {
+  if (ReadFileBytes(path, bytes, error, kinds)) return true;
   error = path + ": " + error;
   return false;
 }

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "host/files/file_bytes.h"
+
 namespace velmira::tools {
 
-// False with a message naming the file when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// False with a message naming the file when it cannot be read, or when it
+// holds more than host::kLargestFileRead. A pipe or device named on purpose
+// (/dev/stdin) is read unless kinds asks for regular files only.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                   host::FileKinds kinds = host::FileKinds::AnyReadable);
 
 // Writes bytes to path; false with "cannot write NAME: why".
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

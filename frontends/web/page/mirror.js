@@ -1,6 +1,7 @@
 // The accessible mirror of the program's place: the text panel, the
 // menu's list for screen readers, and the words the live region says.
 
+import {FollowPlace} from './address.js';
 import {kLinesPerPage} from './build_values.js';
 import {Ask} from './input.js';
 import {Fill, Tr, speech} from './languages.js';
@@ -55,6 +56,7 @@ export function PlaceChanged(place) {
   // The reader in the text panel stays there as a menu gives way to an
   // article and back.
   const panelFocused = [$('menu'), $('article')].includes(document.activeElement);
+  FollowPlace(before, place);
   document.title = place.title;
   $('issue-name').textContent = place.name;
   const menu = $('menu');

@@ -2,13 +2,14 @@
 // reader chose or dropped, put into the program's file system and run once
 // its pictures are sound.
 
+import {AskedPlace} from './address.js';
 import {kIssueFiles} from './build_values.js';
 import {Key} from './input.js';
 import {FailureWords, ReadChosenFiles} from './issue_fetch.js';
 import {Fill, InEveryLanguage, Tr} from './languages.js';
 import {$, state} from './page_state.js';
 import {NothingShown, ShowProblems} from './problems.js';
-import {Check, KeptReading, ReadingKey, Restart, Run} from './run.js';
+import {Check, KeptReading, ReadingKey, Restart, Run, WithText} from './run.js';
 
 const opened = {
   issueNumber: 0,  // folders /velmira-issue-1, -2, ... one per issue put in
@@ -86,11 +87,13 @@ export async function RunFetchedIssue(issue, shownName) {
   if (!issue.sample) {
     Promise.all(put).then((files) => DescribeIssue([...files, ini].filter((file) => file)));
   }
-  // Going on from a reading needs every article that it may open.
-  if (KeptReading(state.readingKey)) {
-    await Promise.all(put);
-    return Run(folder);
-  }
+  // A start that goes back to a place (the kept one, or the address's)
+  // waits for the article the way there opens, one going on from an older
+  // kept history for every file; the rest follow while it starts.
+  const needs = WithText(KeptReading(state.readingKey), (reading) => WithText(AskedPlace(),
+      (at) => state.module.UTF8ToString(state.module._VelmiraFirstNeeds(reading, at))));
+  if (needs === '*') await Promise.all(put);
+  else if (kIssueFiles.includes(needs)) await put[kIssueFiles.indexOf(needs)];
   state.waitingKeys = [];
   const allIn = Promise.all(put).then(() => {
     const waiting = state.waitingKeys || [];

@@ -2,12 +2,15 @@
 // system, runs the program, sizes the canvas, takes keys (keyboard, on-screen
 // keys, swipes), clicks, taps, the wheel and gamepads, saves screenshots,
 // shows the article text and the end screen. In the address: ?issue=URL
-// (another issue's folder), ?autostart=0 (a still poster until a click or a
-// key), ?speed=X (as velmira's --speed), ?pixels=square (square pixels,
-// scaled by a whole number) and ?embed=1 (the picture alone, for a frame).
+// (another issue's folder), ?at=PLACE (where the magazine is, as velmira's
+// --at; the address follows the reader), ?autostart=0 (a still poster until
+// a click or a key), ?speed=X (as velmira's --speed), ?pixels=square
+// (square pixels, scaled by a whole number) and ?embed=1 (the picture
+// alone, for a frame).
 // This module starts the others: the build joins them into one script, the
 // page's page.js, in the order their imports give.
 
+import {FollowHistory} from './address.js';
 import {kIssueFiles} from './build_values.js';
 import {ShowPageTexts, StartControls} from './controls.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
@@ -17,7 +20,7 @@ import {ArticleClosed, ArticleOpened, PlaceChanged} from './mirror.js';
 import {DescribeIssue, RunFetchedIssue} from './open_issue.js';
 import {kParameters, $, FindParts, canvas, context, state} from './page_state.js';
 import {ShowProblems} from './problems.js';
-import {Held, ReadingChanged} from './run.js';
+import {Held, ReadingChanged, Restart} from './run.js';
 import {FitCanvas, PutRows, StartScreen} from './screen.js';
 
 const kAutostart = kParameters.get('autostart') !== '0';
@@ -87,8 +90,8 @@ function StartDownloads() {
   // The issue is named as the reader gave it, without the last '/'.
   const shownName = asked ? address.base.href.replace(/\/$/, '') : 'issue';
   // The sample's files are the build's: no need to read its index first.
-  return {wasm, script, issue: {...FetchIssue(address.base, asked ? null : kIssueFiles), sample: !asked},
-          shownName};
+  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles), sample: !asked};
+  return {wasm, script, issue, shownName};
 }
 
 // ?autostart=0: the main menu's picture, made when the page was built,
@@ -129,6 +132,10 @@ async function Start(early, languages) {
   StartControls();
   StartInput();
   StartScreen();
+  // Back or Forward: the magazine goes to the entry's place.
+  FollowHistory((at) => {
+    if (state.module && state.folder) Restart(state.folder, false, at);
+  });
   FitCanvas();
   // The program's texts too come from the catalogue: it is in before the program.
   await languages.ready;

@@ -1,11 +1,12 @@
 // The run loop: the program run on an issue's folder, held and let go,
 // checked, stopped and started again; and the reading kept for the next visit.
 
+import {RunStarts, TakeAskedPlace} from './address.js';
 import {FocusCanvas, ForgetLockKeys, ReleaseAll} from './input.js';
 import {Tr} from './languages.js';
 import {Announce, ArticleClosed} from './mirror.js';
 import {kPageTitle, $, state} from './page_state.js';
-import {ShowProblems} from './problems.js';
+import {AddressProblem, ShowProblems} from './problems.js';
 import {ShowRows} from './screen.js';
 
 // The last reading, kept per issue so that the next visit goes on from it.
@@ -34,7 +35,7 @@ export function ReadingChanged(text) {
 
 // Calls the program's function with text in its memory. (ccall would wait
 // for a sleeping program to wake, and the issue is checked while it runs.)
-function WithText(text, call) {
+export function WithText(text, call) {
   const module = state.module;
   const size = module.lengthBytesUTF8(text) + 1;
   const address = module._malloc(size);
@@ -68,8 +69,7 @@ function CheckIssue(folder) {
     first = null;
     return lines;
   });
-  // Once the program has told where it is (a fast run may before the last
-  // file is in), its place names the page.
+  // Once the program has said where it is, its words name the issue and the place.
   if (!state.place) {
     document.title = check.name || kPageTitle;
     $('issue-name').textContent = check.name || kPageTitle;
@@ -82,20 +82,40 @@ function InReadersWords(text, folder) {
   return text.split(folder).join(state.shownNames.get(folder) || folder);
 }
 
+// Whether the issue in folder has the place at; when not, the address's
+// problem says so, naming every place there is.
+function HasPlace(folder, at) {
+  const module = state.module;
+  if (WithText(folder, (where) => WithText(at, (place) => module._VelmiraHasPlace(where, place)))) {
+    return true;
+  }
+  const words = () => {
+    WithText(folder, (where) => WithText(at, (place) => module._VelmiraHasPlace(where, place)));
+    return InReadersWords(module.UTF8ToString(module._VelmiraIssueText()), folder).trim();
+  };
+  AddressProblem(words);
+  return false;
+}
+
 // Runs the program on folder unless it holds none of the issue's files.
-// With filesIn (files still arriving), the check waits for them.
-export async function Run(folder, filesIn = null, fresh = false) {
+// With filesIn (files still arriving), the check waits for them. At the
+// first run, or with at, it goes to the place the address names.
+export async function Run(folder, filesIn = null, fresh = false, at = '') {
   state.folder = folder;
   $('end').hidden = true;
+  // Named before the issue's own problems, which the check shows after it.
+  let place = at || TakeAskedPlace();
+  if (place && !HasPlace(folder, place)) place = '';
   if (filesIn) filesIn.then(() => CheckIssue(folder));
   else if (CheckIssue(folder) === 0) return -1;
   ForgetLockKeys();
   state.place = null;
   FocusCanvas();
   performance.mark('velmira-run');
-  const reading = fresh || filesIn || !state.readingKey ? '' : KeptReading(state.readingKey);
-  const run = state.module.ccall('VelmiraRun', 'number', ['string', 'number', 'string'],
-                                 [folder, state.speed, reading], {async: true});
+  const reading = fresh || !state.readingKey ? '' : KeptReading(state.readingKey);
+  RunStarts();
+  const run = state.module.ccall('VelmiraRun', 'number', ['string', 'number', 'string', 'string'],
+                                 [folder, state.speed, reading, place], {async: true});
   state.running = run;
   const status = await run;
   state.running = null;
@@ -128,9 +148,9 @@ async function StopRun() {
   await running;
 }
 
-export async function Restart(folder, fresh = false) {
+export async function Restart(folder, fresh = false, at = '') {
   await StopRun();
-  Run(folder, null, fresh);
+  Run(folder, null, fresh, at);
 }
 
 export function Held() {

@@ -1,0 +1,142 @@
+// The edition's pages from its template sets: the tool's own renders what
+// the pages show, escaped for HTML; a set with a field its page lacks, an
+// unknown format or a missing template is refused by name; edition.json
+// holds the structure whatever the texts hold.
+#include "tools/issue/edition_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "../support/temp_folder.h"
+#include "formats/issue_ini.h"
+
+using namespace velmira::formats;
+using namespace velmira::tools;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kOwnTemplates = fs::path(VELMIRA_SOURCE_DIR) / "tools/issue/edition-templates";
+
+// A main menu with one article of two pages behind it, and texts that need
+// escaping.
+Edition SmallEdition() {
+  Edition edition;
+  edition.settings = SampleIssueSettings();
+  edition.settings.name = "A & B <\"C\"> 'D'";
+  edition.settings.farewell = "koniec\x01";
+  edition.menus.push_back({"main",
+                           edition.settings.name,
+                           "index.html",
+                           "pictures/main.png",
+                           "",
+                           {{"MK <II>", 40, 81, 73, 16, "mk2.html"},
+                            {"WYJŚCIE", 80, 180, 64, 16, "index.html#koniec"}}});
+  edition.articles.push_back(
+      {"mk2.vel",
+       "mk2",
+       "MK <II>",
+       "index.html",
+       edition.settings.name,
+       {{1, "pictures/mk2-1.png", "a < b\n"}, {2, "pictures/mk2-2.png", ""}}});
+  return edition;
+}
+
+std::map<std::string, std::string> Render(const Edition& edition, const fs::path& folder,
+                                          const std::string& web, std::string& error) {
+  EditionTemplates templates;
+  std::map<std::string, std::string> pages;
+  if (!ReadEditionTemplates(folder, templates, error)) return pages;
+  std::vector<EditionFile> files;
+  if (!RenderEditionPages(edition, templates, web, files, error)) return pages;
+  for (const EditionFile& file : files) pages[file.name] = file.text;
+  return pages;
+}
+
+bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(EditionPages, TheToolsOwnTemplatesRenderEveryPageEscaped) {
+  std::string error;
+  auto pages = Render(SmallEdition(), kOwnTemplates, "https://example.org/?a=1&b=2", error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(pages.size(), 3u);  // index.html, mk2.html, edition.css
+  const std::string& index = pages["index.html"];
+  EXPECT_TRUE(index.starts_with("<!DOCTYPE html>\n<html lang=\"pl\">\n")) << index;
+  EXPECT_TRUE(Holds(index, "<title>A &amp; B &lt;&quot;C&quot;&gt; 'D'</title>")) << index;
+  EXPECT_TRUE(Holds(index,
+                    "<a href=\"mk2.html\" style=\"left:12.5%;top:40.5%;width:22.8125%;"
+                    "height:8%\"><span>MK &lt;II&gt;</span></a>"))
+      << index;
+  EXPECT_TRUE(Holds(index,
+                    "<li><a href=\"mk2.html\">MK &lt;II&gt;</a>: strony <a "
+                    "href=\"mk2.html#p1\" aria-label=\"MK &lt;II&gt;, strona 1\">1</a>"))
+      << index;
+  EXPECT_TRUE(Holds(index, "<a href=\"https://example.org/?a=1&amp;b=2\">")) << index;
+  const std::string& article = pages["mk2.html"];
+  EXPECT_TRUE(Holds(article, "<pre lang=\"pl\">a &lt; b\n</pre>")) << article;
+  EXPECT_TRUE(Holds(article, "<span>Pierwsza strona</span> <a href=\"#p2\">Następna strona</a>"));
+  EXPECT_TRUE(Holds(article, "<a href=\"#p1\">Poprzednia strona</a> <span>Ostatnia strona</span>"));
+  EXPECT_TRUE(Holds(article, "<p><a href=\"index.html\">A &amp; B"));
+  EXPECT_TRUE(Holds(pages["edition.css"], ".screen img"));
+
+  // Without --web and without a way to it, the index has no navigation.
+  pages = Render(SmallEdition(), kOwnTemplates, "", error);
+  ASSERT_EQ(error, "");
+  EXPECT_FALSE(Holds(pages["index.html"], "<nav")) << pages["index.html"];
+  EXPECT_TRUE(Holds(pages["index.html"], "</head>\n<body>\n<main>\n"));
+}
+
+TEST(EditionPages, ASetThatCannotBeRenderedIsRefusedByName) {
+  struct Case {
+    const char* file;  // changed in a copy of the tool's own set
+    const char* text;  // nullptr: removed
+    const char* want;  // in the error
+  } cases[] = {
+      {"article.html", "<h1>{{titel}}</h1>", ": no field 'titel'"},
+      {"layout.html", "{{#nav}}{{webUrl}}{{/nav}}{{{body}}}", ": no field 'webUrl'"},
+      // Caught though no page of this edition renders the tag.
+      {"layout.html", "{{#web}}{{{ adres }}}{{/web}}{{{body}}}", ": no field 'adres'"},
+      {"article.html", "{{^several}}{{! a comment }}{{& nazwa}}{{/several}}", ": no field 'nazwa'"},
+      {"contents.html", "{{> header}}", ": no field '> header'"},
+      {"menu.html", "{{#name}}", ": Unclosed section"},
+      {"screen.html", nullptr, ": cannot open"},
+      {"templates.ini", "format = 2\n", ": template format 2 is not one"},
+      {"templates.ini", "# nothing\n", ": no 'format = 1' line"},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    const fs::path set = temp.path / "set";
+    fs::copy(kOwnTemplates, set);
+    if (c.text) {
+      std::ofstream(set / c.file, std::ios::binary | std::ios::trunc) << c.text;
+    } else {
+      fs::remove(set / c.file);
+    }
+    std::string error;
+    const auto pages = Render(SmallEdition(), set, "", error);
+    EXPECT_TRUE(pages.empty()) << c.file;
+    EXPECT_TRUE(Holds(error, (set / c.file).string() + c.want)) << c.file << ": " << error;
+  }
+}
+
+TEST(EditionJson, TheStructureWhateverItsTextsHold) {
+  const Edition edition = SmallEdition();
+  const nlohmann::json json = nlohmann::json::parse(EditionJson(edition));
+  EXPECT_EQ(json["name"], edition.settings.name);
+  EXPECT_EQ(json["farewell"], "koniec\x01");
+  ASSERT_EQ(json["menus"].size(), 1u);
+  EXPECT_EQ(json["menus"][0]["entries"][0]["rect"], nlohmann::json::array({40, 81, 73, 16}));
+  EXPECT_EQ(json["menus"][0]["entries"][1]["leadsTo"], "index.html#koniec");
+  ASSERT_EQ(json["articles"].size(), 1u);
+  EXPECT_EQ(json["articles"][0]["page"], "mk2.html");
+  EXPECT_EQ(json["articles"][0]["pages"][0]["text"], "a < b\n");
+  EXPECT_EQ(json["articles"][0]["pages"][1]["number"], 2);
+}
+
+}  // namespace

@@ -1,0 +1,455 @@
+#include "tools/issue/edition_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <kainjow/mustache.hpp>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "host/text/format.h"
+#include "host/text/translation.h"
+#include "tools/lib/tool_files.h"
+
+namespace velmira::tools {
+
+using velmira::host::Format;
+using velmira::host::Tr;
+
+namespace fs = std::filesystem;
+namespace mustache = kainjow::mustache;
+
+namespace {
+
+constexpr const char* kTemplatesIni = "templates.ini";
+// Each template and the fields its page has, at any depth of its sections
+// (mustache looks a field up in every section around it).
+struct TemplateFields {
+  const char* name;
+  std::set<std::string> fields;
+};
+const TemplateFields kTemplates[] = {
+    {"layout.html",
+     {"title", "style", "icon", "nav", "hasTrail", "trail", "page", "name", "first", "current",
+      "web", "url", "body"}},
+    {"index.html",
+     {"name", "screen", "wave", "contents", "leave", "farewell", "contactSheet", "structure"}},
+    {"menu.html", {"name", "id", "screen", "entries", "title", "leadsTo"}},
+    {"article.html",
+     {"title", "file", "count", "several", "pages", "number", "picture", "text", "previous", "next",
+      "menuPage", "menuName", "reader"}},
+    {"screen.html",
+     {"name", "picture", "entries", "title", "leadsTo", "left", "top", "width", "height"}},
+    {"contents.html", {"items", "title", "page", "sub", "several", "pages", "number"}},
+    {"edition.css", {}},
+};
+
+// Text without the blanks around it.
+std::string Trimmed(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// The first field that text's tags name and fields lacks, as its tag names
+// it ("> name" for a partial); "" when there is none. Comments are skipped.
+std::string UnknownField(const std::string& text, const std::set<std::string>& fields) {
+  for (size_t at = text.find("{{"); at != std::string::npos; at = text.find("{{", at)) {
+    const bool triple = text.compare(at, 3, "{{{") == 0;
+    const size_t open = triple ? 3 : 2;
+    const size_t end = text.find(triple ? "}}}" : "}}", at);
+    if (end == std::string::npos) return "";  // the parser names the unclosed tag
+    const std::string tag = Trimmed(text.substr(at + open, end - at - open));
+    at = end + open;
+    if (tag.empty() || tag[0] == '!') continue;
+    if (tag[0] == '>') return "> " + Trimmed(tag.substr(1));
+    const std::string name =
+        std::string("#^/&").find(tag[0]) != std::string::npos ? Trimmed(tag.substr(1)) : tag;
+    if (name != "." && !fields.contains(name)) return name;
+  }
+  return "";
+}
+
+// Text as HTML writes it where it stands in text or in a quoted attribute.
+// An apostrophe stays as it is: no attribute is quoted with it.
+std::string Html(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// A share of the screen as a CSS percentage, exact and without trailing zeros.
+std::string Percent(int part, int whole) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", part * 100.0 / whole);
+  std::string value = text;
+  while (value.back() == '0') value.pop_back();
+  if (value.back() == '.') value.pop_back();
+  return value + "%";
+}
+
+std::string NoFieldError(const std::string& path, const std::string& field) {
+  return Format(Tr("%s: no field '%s' in this template's page; see the tool's own templates for "
+                   "the fields each page has"),
+                path.c_str(), field.c_str());
+}
+
+// The fields a template asks for, looked up as mustache does; each one its
+// page does not have is noted, so that a misspelt field is an error and not
+// an empty string.
+class FieldsOf : public mustache::context<std::string> {
+ public:
+  explicit FieldsOf(const mustache::data* data) : mustache::context<std::string>(data) {}
+  const mustache::data* get(const std::string& name) const override {
+    const mustache::data* found = mustache::context<std::string>::get(name);
+    if (!found && unknown_.empty()) unknown_ = name;
+    return found;
+  }
+  const mustache::data* get_partial(const std::string& name) const override {
+    if (unknown_.empty()) unknown_ = "> " + name;
+    return nullptr;
+  }
+  const std::string& Unknown() const { return unknown_; }
+
+ private:
+  mutable std::string unknown_;
+};
+
+// The live web page at a place: webUrl with at=PLACE added to its query
+// (an ?issue= it has kept), before any #fragment.
+std::string AtPlace(const std::string& webUrl, const std::string& place) {
+  const size_t fragment = std::min(webUrl.find('#'), webUrl.size());
+  std::string url = webUrl.substr(0, fragment);
+  const char joint = url.find('?') == std::string::npos         ? '?'
+                     : url.ends_with('?') || url.ends_with('&') ? '\0'
+                                                                : '&';
+  if (joint != '\0') url += joint;
+  return url + "at=" + place + webUrl.substr(fragment);
+}
+
+class Renderer {
+ public:
+  Renderer(const Edition& edition, const EditionTemplates& templates, const std::string& webUrl)
+      : edition_(edition), templates_(templates), webUrl_(webUrl) {}
+
+  bool Render(const std::string& name, const mustache::data& data, std::string& text) {
+    mustache::mustache page(templates_.texts.at(name));
+    page.set_custom_escape(Html);
+    FieldsOf fields(&data);
+    text = page.render(fields);
+    const std::string path = (templates_.folder / name).string();
+    if (!page.is_valid()) {
+      error_ = path + ": " + page.error_message();
+      return false;
+    }
+    if (!fields.Unknown().empty()) {
+      error_ = NoFieldError(path, fields.Unknown());
+      return false;
+    }
+    return true;
+  }
+
+  const std::string& Error() const { return error_; }
+
+  bool Index(std::string& html) {
+    const EditionMenu& main = edition_.menus.front();
+    std::string screen, contents;
+    if (!Screen(main, screen) || !Contents(main, contents)) return false;
+    mustache::object data{{"name", edition_.settings.name},
+                          {"screen", screen},
+                          {"wave", std::string(kEditionPictures) + "/wave.gif"},
+                          {"contents", contents},
+                          {"leave", edition_.settings.leaveEntry},
+                          {"farewell", edition_.settings.farewell},
+                          {"contactSheet", kEditionContactSheet},
+                          {"structure", kEditionJson}};
+    return Page("index.html", data, edition_.settings.name, "", html);
+  }
+
+  bool Menu(const EditionMenu& menu, std::string& html) {
+    std::string screen;
+    if (!Screen(menu, screen)) return false;
+    mustache::list entries;
+    for (const EditionEntry& entry : menu.entries) {
+      entries.push_back(mustache::object{{"title", entry.title}, {"leadsTo", entry.leadsTo}});
+    }
+    mustache::object data{
+        {"name", menu.name}, {"id", menu.id}, {"screen", screen}, {"entries", entries}};
+    return Page("menu.html", data, menu.name + " – " + edition_.settings.name, menu.page, html,
+                true);
+  }
+
+  bool Article(const EditionArticle& article, std::string& html) {
+    const size_t count = article.pages.size();
+    mustache::list pages;
+    for (const EditionPage& page : article.pages) {
+      const auto number = static_cast<size_t>(page.number);
+      pages.push_back(mustache::object{
+          {"number", std::to_string(number)},
+          {"picture", page.picture},
+          {"text", page.text},
+          {"previous",
+           number > 1 ? mustache::data(std::to_string(number - 1)) : mustache::data(false)},
+          {"next",
+           number < count ? mustache::data(std::to_string(number + 1)) : mustache::data(false)},
+          // The web page opened at this page, with --web.
+          {"reader",
+           webUrl_.empty()
+               ? mustache::data(false)
+               : mustache::data(AtPlace(webUrl_, article.stem + ":" + std::to_string(number)))}});
+    }
+    mustache::object data{
+        {"title", article.title},      {"file", article.file}, {"count", std::to_string(count)},
+        {"several", count > 1},        {"pages", pages},       {"menuPage", article.menuPage},
+        {"menuName", article.menuName}};
+    return Page("article.html", data, article.title + " – " + edition_.settings.name,
+                article.menuPage, html);
+  }
+
+ private:
+  // The page's body in the layout: its title, the way to it, the link to
+  // the live web page.
+  bool Page(const std::string& name, const mustache::data& data, const std::string& title,
+            const std::string& trailTo, std::string& html, bool markPage = false) {
+    std::string body;
+    if (!Render(name, data, body)) return false;
+    const mustache::list trail = Trail(trailTo, markPage);
+    mustache::object layout{
+        {"title", title},
+        {"style", kEditionStyle},
+        {"icon", std::string(kEditionPictures) + "/main.png"},
+        {"nav", !trail.empty() || !webUrl_.empty()},
+        {"trail", trail},
+        {"hasTrail", !trail.empty()},
+        {"web", webUrl_.empty() ? mustache::data(false)
+                                : mustache::data(mustache::object{{"url", webUrl_}})},
+        {"body", body}};
+    return Render("layout.html", layout, html);
+  }
+
+  // The way from the main menu to page: each menu on the way, page marked as
+  // the one shown when it is.
+  mustache::list Trail(const std::string& page, bool markPage) const {
+    std::vector<const EditionMenu*> way;
+    for (std::string at = page; !at.empty();) {
+      const EditionMenu* menu = MenuOf(at);
+      if (!menu) break;
+      way.insert(way.begin(), menu);
+      at = menu->parent;
+    }
+    mustache::list trail;
+    for (const EditionMenu* menu : way) {
+      trail.push_back(mustache::object{{"page", menu->page},
+                                       {"name", menu->name},
+                                       {"first", trail.empty()},
+                                       {"current", markPage && menu->page == page}});
+    }
+    return trail;
+  }
+
+  // The menu's picture with every entry a link laid over its rectangle.
+  bool Screen(const EditionMenu& menu, std::string& html) {
+    mustache::list entries;
+    for (const EditionEntry& entry : menu.entries) {
+      entries.push_back(mustache::object{{"title", entry.title},
+                                         {"leadsTo", entry.leadsTo},
+                                         {"left", Percent(entry.x, kEditionScreenWidth)},
+                                         {"top", Percent(entry.y, kEditionScreenHeight)},
+                                         {"width", Percent(entry.width, kEditionScreenWidth)},
+                                         {"height", Percent(entry.height, kEditionScreenHeight)}});
+    }
+    mustache::object data{{"name", menu.name}, {"picture", menu.picture}, {"entries", entries}};
+    return Render("screen.html", data, html);
+  }
+
+  // Everything under menu: its section menus, articles and their pages.
+  bool Contents(const EditionMenu& menu, std::string& html) {
+    mustache::list items;
+    for (const EditionEntry& entry : menu.entries) {
+      const EditionMenu* sub = MenuOf(entry.leadsTo);
+      const EditionArticle* article = ArticleOf(entry.leadsTo);
+      // The leave entries lead back up.
+      if (!(sub && sub->parent == menu.page) && !article) continue;
+      std::string under;
+      if (sub && !Contents(*sub, under)) return false;
+      mustache::list pages;
+      if (article) {
+        for (const EditionPage& page : article->pages) {
+          pages.push_back(mustache::object{{"number", std::to_string(page.number)}});
+        }
+      }
+      items.push_back(mustache::object{{"title", entry.title},
+                                       {"page", entry.leadsTo},
+                                       {"sub", sub ? mustache::data(under) : mustache::data(false)},
+                                       {"several", article != nullptr && article->pages.size() > 1},
+                                       {"pages", pages}});
+    }
+    return Render("contents.html", mustache::object{{"items", items}}, html);
+  }
+
+  const EditionMenu* MenuOf(const std::string& page) const {
+    for (const EditionMenu& menu : edition_.menus) {
+      if (menu.page == page) return &menu;
+    }
+    return nullptr;
+  }
+
+  const EditionArticle* ArticleOf(const std::string& page) const {
+    for (const EditionArticle& article : edition_.articles) {
+      if (article.stem + ".html" == page) return &article;
+    }
+    return nullptr;
+  }
+
+  const Edition& edition_;
+  const EditionTemplates& templates_;
+  std::string webUrl_;
+  std::string error_;
+};
+
+}  // namespace
+
+bool FindEditionTemplates(const fs::path& programFolder, fs::path& folder) {
+  for (const fs::path& candidate :
+       {programFolder / "edition-templates",
+        programFolder / ".." / "share" / "velmira" / "edition-templates"}) {
+    std::error_code failure;
+    if (fs::is_regular_file(candidate / kTemplatesIni, failure)) {
+      folder = candidate.lexically_normal();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadEditionTemplates(const fs::path& folder, EditionTemplates& templates, std::string& error) {
+  templates = EditionTemplates{folder, {}};
+  std::vector<uint8_t> bytes;
+  const std::string ini = (folder / kTemplatesIni).string();
+  if (!ReadWholeFile(ini, bytes, error)) return false;
+  // "format = N", the one setting; comments start with '#'.
+  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  std::string format;
+  while (std::getline(lines, line)) {
+    const size_t equals = line.find('=');
+    if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals);
+    std::string value = line.substr(equals + 1);
+    const auto trim = [](std::string& text) {
+      text.erase(0, text.find_first_not_of(" \t\r"));
+      text.erase(text.find_last_not_of(" \t\r") + 1);
+    };
+    trim(key);
+    trim(value);
+    if (key == "format") format = value;
+  }
+  if (format != std::to_string(kEditionTemplateFormat)) {
+    error = format.empty()
+                ? Format(Tr("%s: no 'format = %d' line: not a template set of velmira-issue"),
+                         ini.c_str(), kEditionTemplateFormat)
+                : Format(Tr("%s: template format %s is not one this velmira-issue knows (%d)"),
+                         ini.c_str(), format.c_str(), kEditionTemplateFormat);
+    return false;
+  }
+  // A template that does not parse, or names a field its page does not
+  // have, is refused whether or not a page of this issue renders that tag.
+  for (const auto& [name, fields] : kTemplates) {
+    const std::string path = (folder / name).string();
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    const std::string& text = templates.texts[name] = std::string(bytes.begin(), bytes.end());
+    const mustache::mustache parsed(text);
+    if (!parsed.is_valid()) {
+      error = path + ": " + parsed.error_message();
+      return false;
+    }
+    const std::string unknown = UnknownField(text, fields);
+    if (!unknown.empty()) {
+      error = NoFieldError(path, unknown);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool RenderEditionPages(const Edition& edition, const EditionTemplates& templates,
+                        const std::string& webUrl, std::vector<EditionFile>& files,
+                        std::string& error) {
+  Renderer renderer(edition, templates, webUrl);
+  files.clear();
+  EditionFile file{"index.html", ""};
+  bool good = renderer.Index(file.text);
+  if (good) files.push_back(file);
+  for (size_t i = 1; i < edition.menus.size() && good; ++i) {
+    file.name = edition.menus[i].page;
+    good = renderer.Menu(edition.menus[i], file.text);
+    if (good) files.push_back(file);
+  }
+  for (size_t i = 0; i < edition.articles.size() && good; ++i) {
+    file.name = edition.articles[i].stem + ".html";
+    good = renderer.Article(edition.articles[i], file.text);
+    if (good) files.push_back(file);
+  }
+  if (good) {
+    file.name = kEditionStyle;
+    good = renderer.Render(kEditionStyle, mustache::object{}, file.text);
+    if (good) files.push_back(file);
+  }
+  if (!good) error = renderer.Error();
+  return good;
+}
+
+std::string EditionJson(const Edition& edition) {
+  using nlohmann::ordered_json;
+  ordered_json menus = ordered_json::array();
+  for (const EditionMenu& menu : edition.menus) {
+    ordered_json entries = ordered_json::array();
+    for (const EditionEntry& entry : menu.entries) {
+      entries.push_back({{"title", entry.title},
+                         {"rect", {entry.x, entry.y, entry.width, entry.height}},
+                         {"leadsTo", entry.leadsTo}});
+    }
+    menus.push_back({{"id", menu.id},
+                     {"name", menu.name},
+                     {"page", menu.page},
+                     {"picture", menu.picture},
+                     {"entries", entries}});
+  }
+  ordered_json articles = ordered_json::array();
+  for (const EditionArticle& article : edition.articles) {
+    ordered_json pages = ordered_json::array();
+    for (const EditionPage& page : article.pages) {
+      pages.push_back({{"number", page.number}, {"picture", page.picture}, {"text", page.text}});
+    }
+    articles.push_back({{"file", article.file},
+                        {"title", article.title},
+                        {"page", article.stem + ".html"},
+                        {"pages", pages}});
+  }
+  const ordered_json json = {{"name", edition.settings.name},
+                             {"farewell", edition.settings.farewell},
+                             {"menus", menus},
+                             {"articles", articles}};
+  // Bytes that are not UTF-8 (none should come) are replaced, not thrown on.
+  return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace velmira::tools

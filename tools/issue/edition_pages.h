@@ -1,0 +1,56 @@
+// The edition's pages and style sheet, rendered from a template set (the
+// tool's own, or an archive's given with --templates), and its structure as
+// JSON. A template set is a folder: templates.ini names its format version,
+// and a mustache template a file (layout.html, index.html, menu.html,
+// article.html, screen.html, contents.html, edition.css).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/issue/edition_walk.h"
+
+namespace velmira::tools {
+
+// The template format this tool renders.
+inline constexpr int kEditionTemplateFormat = 1;
+
+struct EditionTemplates {
+  std::filesystem::path folder;
+  std::map<std::string, std::string> texts;  // by file name
+};
+
+// The tool's own template set: beside it in the build tree, or installed
+// under share/velmira. False when there is none.
+bool FindEditionTemplates(const std::filesystem::path& programFolder,
+                          std::filesystem::path& folder);
+
+// Reads the set in folder; false with an error naming the file: a missing
+// template, a format version this tool does not know, a template that does
+// not parse.
+bool ReadEditionTemplates(const std::filesystem::path& folder, EditionTemplates& templates,
+                          std::string& error);
+
+struct EditionFile {
+  std::string name;  // in the edition's folder
+  std::string text;
+};
+
+// The HTML pages (index.html first) and edition.css; false with an error
+// naming the template and the field when a template asks for a field its
+// page does not have.
+bool RenderEditionPages(const Edition& edition, const EditionTemplates& templates,
+                        const std::string& webUrl, std::vector<EditionFile>& files,
+                        std::string& error);
+
+// edition.json: the issue's name and farewell, its menus with their entries
+// and its articles with their pages.
+std::string EditionJson(const Edition& edition);
+
+inline constexpr const char* kEditionStyle = "edition.css";
+inline constexpr const char* kEditionJson = "edition.json";
+inline constexpr const char* kEditionContactSheet = "contact.png";
+
+}  // namespace velmira::tools
