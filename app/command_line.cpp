@@ -225,7 +225,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
   app.add_option("--config", commandLine.configFile,
                  Tr("The window's settings file (default: see below)"))
       ->type_name("FILE");
-  app.add_option("--heap", heap, Tr("Free heap of the emulated machine"))
+  app.add_option("--heap", heap,
+                 Tr("Free heap of the emulated machine: below 16 the magazine cannot start, "
+                    "below 32 some pictures are missing"))
       ->type_name("KIB")
       ->default_str(heap)
       ->check(CheckHeap);

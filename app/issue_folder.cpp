@@ -60,16 +60,20 @@ bool FindSampleIssue(const fs::path& programFolder, std::string& folder) {
   return false;
 }
 
-bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error) {
+bool IssueFolderFor(const std::string& given, std::string& folder, std::string& error,
+                    PathFrom from) {
+  const bool dropped = from == PathFrom::Drop;
   const std::string unreachable = UnreachablePath(given);
   if (!unreachable.empty()) {
-    error = "ISSUE_DIR '" + given + "': " + unreachable;
+    error = (dropped ? "'" : "ISSUE_DIR '") + given + "': " + unreachable;
     return false;
   }
   std::error_code status;
   fs::file_status kind = fs::status(given, status);
   if (!fs::exists(kind)) {
-    error = host::Format(host::Tr("ISSUE_DIR '%s' does not exist"), given.c_str());
+    error = host::Format(dropped ? host::Tr("not read: '%s' does not exist")
+                                 : host::Tr("ISSUE_DIR '%s' does not exist"),
+                         given.c_str());
     return false;
   }
   if (fs::is_directory(kind)) {
@@ -80,9 +84,12 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
   const std::string name = LowerCase(file.filename().string());
   if (std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), name) ==
       std::end(kIssueFileNames)) {
-    error = host::Format(host::Tr("ISSUE_DIR '%s' is not a folder, nor one of an issue's files "
-                                  "(file001.dat, file002.dat, the nine .vel files)"),
-                         given.c_str());
+    error = host::Format(
+        dropped ? host::Tr("not read: '%s' is not an issue; drop an issue's folder or one of its "
+                           "files (file001.dat, file002.dat, the nine .vel files)")
+                : host::Tr("ISSUE_DIR '%s' is not a folder, nor one of an issue's files "
+                           "(file001.dat, file002.dat, the nine .vel files)"),
+        given.c_str());
     return false;
   }
   folder = file.has_parent_path() ? file.parent_path().string() : ".";

@@ -101,13 +101,14 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
 // A file or folder dropped onto the window, or a preview's new build: read
 // when it is an issue.
 bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& error) {
-  if (!IssueFolderFor(path, issue.folder, error)) return false;
+  if (!IssueFolderFor(path, issue.folder, error, PathFrom::Drop)) return false;
   const IssueCheck check = CheckIssue(issue.folder);
   if (check.filesFound == 0) {
     error = NotAnIssueMessage(issue.folder);
     return false;
   }
   issue.problems = check.problems;
+  issue.outlook = check.outlook;
   const IssueIniRead ini = ReadIssueIni(issue.folder);
   issue.problems.insert(issue.problems.end(), ini.errors.begin(), ini.errors.end());
   if (ini.found) issue.start = StartParametersOf(ini.settings);
@@ -155,16 +156,20 @@ bool ReadSettings(CommandLine& commandLine) {
 }
 
 // The window opens the issue where its last reading left off; headless runs never do.
-int RunWindowed(CommandLine& commandLine, const std::vector<std::string>& problems) {
+int RunWindowed(CommandLine& commandLine, const IssueCheck& check) {
   std::string error;
   WindowOptions& window = commandLine.window;
   // A preview's builds keep no reading: each preview starts at the beginning.
   if (window.followFd < 0) window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
-  window.problems = problems;
+  window.problems = check.problems;
+  window.outlook = check.outlook;
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
+  window.endInWords = [](const MachineConfig& config) {
+    return RuntimeErrorLine(config.issueFolder, config.heapBytes);
+  };
   window.checkIssue = CheckIssueToRun;
   // Without the console font the window writes in the magazine's own.
   SetFallbackGlyphs(screen::Font);
@@ -234,7 +239,7 @@ int RunVelmira(int argc, const char* const* argv) {
   if (commandLine.window.at) way = places.WayTo(*commandLine.window.at);
   const bool at = commandLine.window.at.has_value();
 
-  if (!commandLine.headless) return RunWindowed(commandLine, check.problems);
+  if (!commandLine.headless) return RunWindowed(commandLine, check);
   if (commandLine.scriptFile.empty()) {
     return RunScripted(commandLine.machine, FirstWaitForKeyScript(at ? &way : nullptr), "velmira");
   }

@@ -168,6 +168,24 @@ IssueCheck CheckIssue(const std::string& folder) {
           path + ": " + Format(TrPlural("%zu more problem", "%zu more problems", more), more));
     }
   }
+  if (check.soundPictures < 2) {
+    check.outlook.push_back(
+        Tr("A picture file is missing or damaged: the menus it draws stay almost black, and the "
+           "arrows and Enter still move through them and open their entries."));
+  }
+  size_t missingArticles = 0;
+  for (const char* wanted : kIssueFileNames) {
+    if (fs::path(wanted).extension() == ".vel" && entries.find(wanted) == entries.end()) {
+      ++missingArticles;
+    }
+  }
+  if (missingArticles > 0) {
+    check.outlook.push_back(Format(
+        TrPlural("%zu article is missing: opening it ends the magazine with runtime error 2.",
+                 "%zu articles are missing: opening one ends the magazine with runtime error 2.",
+                 missingArticles),
+        missingArticles));
+  }
   return check;
 }
 

@@ -21,6 +21,10 @@ struct IssueCheck {
   // One message per problem, each naming its file ("DIR/now.vel: missing");
   // empty when the issue is complete and well-formed.
   std::vector<std::string> problems;
+  // What a reader of the damaged issue will see because of them, one
+  // sentence each (the menus almost black, a missing article's runtime
+  // error); empty when nothing shows.
+  std::vector<std::string> outlook;
 };
 
 // Checks folder. Names are matched without regard to case, as on a DOS disk.

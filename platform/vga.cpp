@@ -72,6 +72,9 @@ struct VgaState {
 };
 
 VgaState vga;
+// Counts every change of the DAC's colours, across resets too: the same
+// count means the same colours.
+uint32_t dacChanges = 1;
 
 // Which video memory was written when, by line of 80 plane bytes (a display
 // row of an unchained page), for front ends that redraw only what changed.
@@ -142,6 +145,7 @@ constexpr uint8_t kWheelShape[24][3] = {
     {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
 
 void LoadDefaultPalette() {
+  ++dacChanges;
   uint8_t* entry = vga.dac;
   for (const auto& colour : kEgaColours) {
     for (uint8_t component : colour) *entry++ = component;
@@ -218,6 +222,7 @@ uint8_t ReadPlane() {
 }
 
 void DacWrite(uint8_t value) {
+  ++dacChanges;
   vga.dac[vga.dacWriteIndex * 3 + vga.dacWriteComponent] = value & 0x3F;
   if (++vga.dacWriteComponent == 3) {
     vga.dacWriteComponent = 0;
@@ -550,6 +555,10 @@ void DisplayRowsWritten(DisplayWatch& watch, bool* rows) {
   watch.layout = packed;
 }
 
+uint32_t DacChanges() {
+  return dacChanges;
+}
+
 void DacColourRgb(uint8_t index, uint8_t* rgb) {
   for (int component = 0; component < 3; ++component) {
     uint8_t value = vga.dac[index * 3 + component];
@@ -615,6 +624,7 @@ void VgaClearMemory() {
 
 void ResetVga() {
   std::memset(&vga, 0, sizeof vga);
+  ++dacChanges;
   StampEverything();
 }
 

@@ -61,6 +61,9 @@ void DisplayRowsWritten(DisplayWatch& watch, bool* rows /* 200 */);
 
 // DAC entry as 8-bit components, 0 -> 0 and 63 -> 255.
 void DacColourRgb(uint8_t index, uint8_t* rgb /* 3 */);
+// A count that moves on with every change of the DAC's colours (a write, a
+// reset): a front end that saw the same count needs to read none of them.
+uint32_t DacChanges();
 
 // A read-only view of a plane for front ends and tests; no cost, no side
 // effects. Writes go through the video memory window, which keeps the row

@@ -1,6 +1,6 @@
 # Installs the Debian packages that the given list names, when they are
 # missing: with apt-get as root or through sudo, else says what to install.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh, test.sh and the other commands.
 velmira_install_packages() {
   local missing=()
   local package
@@ -9,24 +9,36 @@ velmira_install_packages() {
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then
-      sudo="sudo"
-    else
-      echo "Please install these Debian packages: ${missing[*]}" >&2
-      return 1
-    fi
+  if ! velmira_as_root true 2>/dev/null; then
+    echo "Please install these Debian packages: ${missing[*]}" >&2
+    return 1
   fi
   echo "Installing ${missing[*]}" >&2
-  # One installation at a time where several builds share a machine.
-  local lock=()
-  command -v flock >/dev/null 2>&1 && lock=(flock /tmp/apt.lock)
-  if ! { $sudo "${lock[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive $sudo "${lock[@]}" apt-get install -y -qq "${missing[@]}"; } >&2; then
+  if ! { velmira_apt update -qq && velmira_apt install -y -qq "${missing[@]}"; } >&2; then
     echo "Could not install them; please install these Debian packages: ${missing[*]}" >&2
     return 1
   fi
+}
+
+# velmira_as_root COMMAND...: runs COMMAND as root, itself when root already,
+# else through sudo; fails without running it where neither is possible.
+velmira_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "not root and no sudo: cannot run $*" >&2
+    return 1
+  fi
+}
+
+# velmira_apt ARGUMENTS...: apt-get as root, one installation at a time where
+# several builds share a machine.
+velmira_apt() {
+  local lock=()
+  command -v flock >/dev/null 2>&1 && lock=(flock /tmp/apt.lock)
+  velmira_as_root "${lock[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
 }
 
 # console-setup-linux: the console font the window writes its own text in,

@@ -135,8 +135,13 @@ module.exports = {Serve};
 
 if (require.main === module) {
   const [folder, port = '8000', flag] = process.argv.slice(2);
-  if (!folder || !/^\d+$/.test(port) || Number(port) > 65535 || (flag && flag !== '--cors')) {
-    console.error('usage: node scripts/serve_web.js FOLDER [PORT] [--cors]');
+  const usage = 'usage: node scripts/serve_web.js FOLDER [PORT] [--cors]';
+  if (!folder || (flag && flag !== '--cors')) {
+    console.error(usage);
+    process.exit(64);
+  }
+  if (!/^\d{1,5}$/.test(port) || Number(port) < 1 || Number(port) > 65535) {
+    console.error(`serve_web: '${port}' is not a port: give a whole number from 1 to 65535\n${usage}`);
     process.exit(64);
   }
   Serve(folder, Number(port), flag === '--cors').then((server) => {

@@ -26,7 +26,7 @@ EM_JS(void, PutCanvasRows, (const uint32_t* pixels, int first, int count),
 
 void CanvasPicture::PresentChangedRows() {
   RenderDisplayIndices(indices_);
-  bool everyRow = ReadDacChanged(dac_, shownDac_) || everyRow_;
+  bool everyRow = ReadDacChanged(dac_, shownDac_, dacSeen_) || everyRow_;
   int first = 0;
   int last = kDisplayHeight - 1;
   if (!everyRow) {

@@ -29,6 +29,7 @@ class CanvasPicture {
   uint8_t indices_[kPixels] = {};
   uint8_t shown_[kPixels] = {};  // the colour indices last sent
   uint8_t dac_[256 * 3] = {};
+  uint32_t dacSeen_ = 0;  // the DAC's count of changes when dac_ was read
   uint8_t shownDac_[256 * 3] = {};
   uint32_t pixelOf_[256] = {};   // each colour as an RGBA pixel (bytes R, G, B, A)
   uint32_t rgba_[kPixels] = {};  // what the canvas holds once the band is sent

@@ -44,6 +44,17 @@ void TextScreen::WriteConsole(std::string_view bytes) {
   }
 }
 
+void TextScreen::WriteLines(std::string_view utf8, uint8_t colour) {
+  if (cursorColumn_ > 0) LineFeed();
+  bool first = true;
+  for (const std::string& line : WrapText(utf8, columns_)) {
+    if (!first) LineFeed();
+    first = false;
+    Put(0, cursorRow_, line, colour);
+    cursorColumn_ = CharacterCount(line);
+  }
+}
+
 void TextScreen::Put(int column, int row, std::string_view utf8, uint8_t colour) {
   if (row < 0 || row >= rows_) return;
   size_t pos = 0;

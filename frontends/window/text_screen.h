@@ -38,6 +38,10 @@ class TextScreen {
   // carriage return to column 0, line feed a row down, scrolling up at the
   // bottom; a full row wraps to the next.
   void WriteConsole(std::string_view bytes);
+  // UTF-8 text from the start of the row after the cursor's (its own row when
+  // the cursor is at its start), wrapped at spaces and scrolling as the
+  // console does.
+  void WriteLines(std::string_view utf8, uint8_t colour);
   // UTF-8 text at (column, row), cut at the right edge.
   void Put(int column, int row, std::string_view utf8, uint8_t colour);
   // Every cell of row in colour, blank.

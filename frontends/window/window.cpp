@@ -143,10 +143,11 @@ class WindowFrontEnd : public FrontEnd {
 
   // Shows problems on the text screen until a key is pressed; false when the
   // window was closed meanwhile.
-  bool ShowProblems(const std::vector<std::string>& problems);
+  bool ShowProblems(const std::vector<std::string>& problems,
+                    const std::vector<std::string>& outlook);
   // After the program ended by itself: its text screen with the window's line
   // under it, until Enter (true: run it again) or Esc or closing (false).
-  bool Goodbye(int exitStatus);
+  bool Goodbye(int exitStatus, const std::string& inWords);
   // The issue a drop or a preview's new build asked for, taken once; empty
   // when there was none.
   IssueToRun TakeNextIssue() { return std::exchange(next_, IssueToRun{}); }
@@ -216,14 +217,18 @@ void WindowFrontEnd::EndOldMessages() {
 }
 
 // A host event, waiting for one; the program stands still meanwhile. Over
-// the display (paused), old messages go as their time ends.
+// the display (paused), old messages go as their time ends. A stop signal
+// (SIGTERM, ...) is a close, so that every screen that waits ends on the
+// first one.
 HostEvent WindowFrontEnd::WaitForHostEvent(bool overDisplay) {
   constexpr int kLookAgainMs = 250;
   HostEvent event;
   for (;;) {
+    if (StopSignal() != 0) return HostEvent{HostEventKind::Close};
     if (follow_.Next(event)) return event;
     SDL_Event sdl;
     bool got = false;
+    input_.UpdateGamepads();
     if (!x_.OnX()) {
       got = SDL_WaitEventTimeout(&sdl, kLookAgainMs) != 0;
     } else if (!(got = SDL_PollEvent(&sdl) != 0)) {
@@ -297,6 +302,8 @@ void WindowFrontEnd::Dropped(const std::string& path) {
     return;
   }
   next_ = std::move(issue);
+  // What a rejected drop said is not left over the issue dropped now.
+  overlay_.ClearMessages();
   StopRun();  // does not return
 }
 
@@ -534,6 +541,7 @@ bool WindowFrontEnd::Take(const HostEvent& event, KeyTime keyboardTime) {
 bool WindowFrontEnd::PumpEvents(KeyTime keyboardTime, bool atRetrace) {
   if (StopSignal() != 0) StopRun();  // does not return
   input_.PollInto(events_);
+  pacing_.EventsRead();
   // A preview's messages act at the retrace, as the window's own events do.
   if (atRetrace) follow_.PostTo(events_);
   bool keyPressed = false;
@@ -625,6 +633,7 @@ bool WindowFrontEnd::Open(std::string& error) {
   }
   sdlStarted_ = true;
   // Without gamepad support (no joystick devices to read) the window runs on.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // WindowInput::UpdateGamepads reads them
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_GetNumVideoDisplays() < 1) {
     error = WindowError(Tr("no display available"));
@@ -641,8 +650,9 @@ bool WindowFrontEnd::Open(std::string& error) {
   SDL_Rect usable{0, 0, PictureWidth(1), PictureHeight(1, squarePixels)};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = options_.scale > 0 ? options_.scale : FittingScale(usable, squarePixels);
-  // A window larger than the screen would stand partly off it.
-  const int largest = LargestScaleWithin(usable.w, usable.h, squarePixels);
+  // One rule for the default and for a scale asked for: a window that leaves
+  // no room for its frame would stand partly off the screen.
+  const int largest = FittingScale(usable, squarePixels);
   if (scale > largest) {
     const std::string warning = Format(Tr("warning: --scale %d does not fit the screen (%d x %d); "
                                           "using %d, the largest that fits"),
@@ -686,9 +696,10 @@ void WindowFrontEnd::Close() {
   sdlStarted_ = false;
 }
 
-bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems) {
+bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems,
+                                  const std::vector<std::string>& outlook) {
   if (problems.empty() || !WindowFont().Loaded()) return true;
-  const TextScreen shown = ProblemsScreen(problems);
+  const TextScreen shown = ProblemsScreen(problems, outlook);
   events_ = HostEventQueue{};
   picture_.ShowText(shown);
   for (;;) {
@@ -710,9 +721,9 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
   }
 }
 
-bool WindowFrontEnd::Goodbye(int exitStatus) {
+bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   if (!WindowFont().Loaded()) return false;
-  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus);
+  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus, inWords);
   ShowTitle();
   overlay_.helpShown = false;
   overlay_.ClearMessages();
@@ -778,9 +789,10 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   if (!window->Open(error)) return 1;
   MachineConfig machine = config;
   std::vector<std::string> problems = options.problems;
+  std::vector<std::string> outlook = options.outlook;
   int status = 0;
   for (;;) {
-    if (!window->ShowProblems(problems)) break;
+    if (!window->ShowProblems(problems, outlook)) break;
     window->BeginReading(machine.issueFolder);
     ProgramStatus outcome = RunProgram(program, machine, *window);
     // A capture is of one run; the program's console text goes out as it
@@ -795,16 +807,19 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
     } else {
       status = outcome.exitStatus;
       if (options.programEnded) options.programEnded(machine);
-      if (options.exitAtOnce || !window->Goodbye(status)) break;
+      const std::string inWords = options.endInWords ? options.endInWords(machine) : "";
+      if (options.exitAtOnce || !window->Goodbye(status, inWords)) break;
       next = window->TakeNextIssue();
     }
     // Again: on the issue dropped or rebuilt, or on the same one.
     problems.clear();
+    outlook.clear();
     if (!next.folder.empty()) {
       machine.issueFolder = next.folder;
       machine.start = next.start;
       window->NextIssueRuns(next);
       problems = next.problems;
+      outlook = next.outlook;
     }
   }
   return status;

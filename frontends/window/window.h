@@ -19,7 +19,8 @@ namespace velmira::window {
 struct IssueToRun {
   std::string folder;
   std::vector<std::string> problems;
-  platform::StartParameters start;  // the issue's own words, from its issue.ini
+  std::vector<std::string> outlook;  // what a reader will see of them
+  platform::StartParameters start;   // the issue's own words, from its issue.ini
   formats::IssueSettings settings = formats::SampleIssueSettings();  // and as the title speaks them
   std::string readingFile;                                           // where its reading is kept
   bool newBuild = false;  // a preview's new build: it opens where the reader is
@@ -37,14 +38,20 @@ struct WindowOptions {
   // --exit-at-once: the program's end closes the window at once, with no
   // text screen after it.
   bool exitAtOnce = false;
-  // The issue's problems, shown on a text screen before the magazine starts.
+  // The issue's problems, shown on a text screen before the magazine starts,
+  // under what a reader will see because of them (outlook).
   std::vector<std::string> problems;
+  std::vector<std::string> outlook;
   // Shown in the window for a few seconds as it opens.
   std::vector<std::string> warnings;
   // Called each time the program ends by itself, with the configuration it
   // ran on, before the text screen: the console text goes to standard output
   // there.
   std::function<void(const platform::MachineConfig&)> programEnded;
+  // What the program's end means in words, shown on the text screen under
+  // its own text (a runtime error's explanation, which a menu launch shows
+  // nowhere else); empty: nothing is added.
+  std::function<std::string(const platform::MachineConfig&)> endInWords;
   // Checks what was dropped onto the window, or a preview's new build: true
   // with the issue, or false with the reason it is not one. Empty: drops and
   // builds are refused.

@@ -152,6 +152,7 @@ bool PadButtonEventOf(const SDL_ControllerButtonEvent& button, HostEvent& event)
 void WindowInput::PollInto(HostEventQueue& events) {
   SDL_Event sdl;
   HostEvent event;
+  UpdateGamepads();
   while (SDL_PollEvent(&sdl)) {
     switch (sdl.type) {
       case SDL_MOUSEMOTION:
@@ -203,6 +204,14 @@ void WindowInput::HideIdlePointer() {
     SDL_ShowCursor(SDL_DISABLE);
     pointerShown_ = false;
   }
+}
+
+void WindowInput::UpdateGamepads() {
+  constexpr Uint32 kLookForPadsMs = 250;
+  const Uint32 now = SDL_GetTicks();
+  if (gamepads_.empty() && now - padsLookedAt_ < kLookForPadsMs) return;
+  padsLookedAt_ = now;
+  SDL_GameControllerUpdate();
 }
 
 // Gamepads come and go while the program runs.

@@ -30,6 +30,10 @@ class WindowInput {
 
   // Posts every SDL event waiting that stands for a host event.
   void PollInto(HostEventQueue& events);
+  // Reads the pads open and, a few times a second, looks for new ones: SDL
+  // is told not to at every event pump, which costs two socket polls a frame
+  // at rest.
+  void UpdateGamepads();
   void CloseGamepads();
 
   // The pointer as the window opens: hidden in fullscreen, else shown until
@@ -49,6 +53,7 @@ class WindowInput {
   Uint32 pointerMovedAt_ = 0;  // SDL ticks
   bool pointerShown_ = true;
   std::vector<SDL_GameController*> gamepads_;
+  Uint32 padsLookedAt_ = 0;  // SDL ticks
   // Where the left stick points, as arrow keys held: -1, 0 or 1 on each axis.
   int stickX_ = 0;
   int stickY_ = 0;

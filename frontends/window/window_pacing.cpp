@@ -62,6 +62,10 @@ bool Pacing::RealMillisecondPassed() {
   return true;
 }
 
+void Pacing::EventsRead() {
+  lastMillisecond_ = RealClock::now();
+}
+
 bool Pacing::PictureDue() {
   if (!unpaced_) return true;
   RealClock::time_point real = readClock_();

@@ -31,8 +31,11 @@ class Pacing {
   // returns false at once when unpaced.
   bool WaitForRealTimeOrInput(platform::EmulatedTime now, int inputFd);
   // Real time has moved on by at least a millisecond since the last call that
-  // said so; reads the clock and nothing else.
+  // said so, or since EventsRead; reads the clock and nothing else.
   bool RealMillisecondPassed();
+  // The host's events were read just now: the program's next key check
+  // within a millisecond need not read them again.
+  void EventsRead();
   // Whether a picture should be shown now: always when paced; when unpaced,
   // once a display refresh has passed since the last picture shown.
   bool PictureDue();

@@ -79,45 +79,56 @@ int WindowPicture::FirstWindowRow(int displayRow) const {
   return above <= 0 ? 0 : (above + kDisplayHeight - 1) / kDisplayHeight;
 }
 
-// Each display pixel copies times wide, the common case of a picture a whole
-// number of times 320 wide.
+// The first column of the picture's rectangle that shows displayColumn or
+// one right of it, as FirstWindowRow.
+int WindowPicture::FirstWindowColumn(int displayColumn) const {
+  int before = displayColumn * place_.w - kDisplayWidth / 2;
+  return before <= 0 ? 0 : (before + kDisplayWidth - 1) / kDisplayWidth;
+}
+
+// Display columns [left, right] each copies times wide, the common case of a
+// picture a whole number of times 320 wide; line is the whole row.
 template <int copies>
-void WindowPicture::ScaleRowBy(const uint8_t* in, uint32_t* line) const {
-  for (int x = 0; x < kDisplayWidth; ++x) {
+void WindowPicture::ScaleRowBy(const uint8_t* in, uint32_t* line, int left, int right) const {
+  for (int x = left; x <= right; ++x) {
     uint32_t pixel = pixelOf_[in[x]];
     for (int i = 0; i < copies; ++i) line[x * copies + i] = pixel;
   }
 }
 
-// One display row as a row of the picture's rectangle, width pixels wide.
-void WindowPicture::ScaleRow(const uint8_t* in, uint32_t* line, int width,
-                             const int* columns) const {
-  switch (width) {
+// Columns [from, to) of one display row as a row of the picture's rectangle,
+// line the whole row; they show display columns [left, right].
+void WindowPicture::ScaleRow(const uint8_t* in, uint32_t* line, int from, int to, int left,
+                             int right) const {
+  switch (place_.w) {
     case kDisplayWidth:
-      return ScaleRowBy<1>(in, line);
+      return ScaleRowBy<1>(in, line, left, right);
     case 2 * kDisplayWidth:
-      return ScaleRowBy<2>(in, line);
+      return ScaleRowBy<2>(in, line, left, right);
     case 3 * kDisplayWidth:
-      return ScaleRowBy<3>(in, line);
+      return ScaleRowBy<3>(in, line, left, right);
     case 4 * kDisplayWidth:
-      return ScaleRowBy<4>(in, line);
+      return ScaleRowBy<4>(in, line, left, right);
     case 5 * kDisplayWidth:
-      return ScaleRowBy<5>(in, line);
+      return ScaleRowBy<5>(in, line, left, right);
     case 6 * kDisplayWidth:
-      return ScaleRowBy<6>(in, line);
+      return ScaleRowBy<6>(in, line, left, right);
     default:
       break;
   }
   uint32_t pixels[kDisplayWidth];
-  for (int x = 0; x < kDisplayWidth; ++x) pixels[x] = pixelOf_[in[x]];
-  for (int x = 0; x < width; ++x) line[x] = pixels[columns[x]];
+  for (int x = left; x <= right; ++x) pixels[x] = pixelOf_[in[x]];
+  const int* columns = sourceColumn_.data();
+  for (int x = from; x < to; ++x) line[x] = pixels[columns[x]];
 }
 
-void WindowPicture::DrawDisplayRows(int first, int last) {
+// Display rows [first, last], columns [left, right], into the canvas.
+void WindowPicture::DrawDisplayRows(int first, int last, int left, int right) {
   SDL_Surface* canvas = canvas_;
   const SDL_Rect& place = place_;
-  const int* columns = sourceColumn_.data();
-  const size_t rowBytes = static_cast<size_t>(place.w) * 4;
+  const int from = FirstWindowColumn(left);
+  const int to = FirstWindowColumn(right + 1);
+  const size_t rowBytes = static_cast<size_t>(to - from) * 4;
   int previousRow = -1;
   const uint8_t* scaled = nullptr;  // the window row that shows previousRow
   for (int y = FirstWindowRow(first); y < FirstWindowRow(last + 1); ++y) {
@@ -126,12 +137,13 @@ void WindowPicture::DrawDisplayRows(int first, int last) {
         static_cast<uint8_t*>(canvas->pixels) + (place.y + y) * canvas->pitch + place.x * 4;
     if (row != previousRow) {
       // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
-      ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(out), place.w, columns);
+      ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(out), from, to, left,
+               right);
       previousRow = row;
       scaled = out;
     } else {
       // The rows that show the same display row copy the one just drawn.
-      std::memcpy(out, scaled, rowBytes);
+      std::memcpy(out + from * 4, scaled + from * 4, rowBytes);
     }
   }
 }
@@ -191,11 +203,15 @@ void WindowPicture::ShowChanged() {
   for (int y = 0; y < kDisplayHeight; ++y) {
     if (rowsWritten_[y]) RenderDisplayRow(y, indices_ + y * kDisplayWidth);
   }
-  bool everyRow = ReadDacChanged(dac_, shownDac_) || wholeWindow_;
+  bool everyRow = ReadDacChanged(dac_, shownDac_, dacSeen_) || wholeWindow_;
   int first = 0;
   int last = kDisplayHeight - 1;
-  if (!everyRow && !FindChangedRows(indices_, shown_, rowsWritten_, first, last)) {
-    return;  // nothing new to show
+  int left = 0;
+  int right = kDisplayWidth - 1;
+  if (!everyRow) {
+    if (!FindChangedRows(indices_, shown_, rowsWritten_, first, last)) return;  // nothing new
+    // Only the columns that changed are drawn and sent, as only the rows.
+    FindChangedColumns(indices_, shown_, first, last, left, right);
   }
 
   SDL_Surface* canvas = canvas_;
@@ -209,9 +225,10 @@ void WindowPicture::ShowChanged() {
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (wholeWindow_) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
-  DrawDisplayRows(first, last);
+  DrawDisplayRows(first, last, left, right);
   const SDL_Rect& place = place_;
-  SDL_Rect band{place.x, place.y + FirstWindowRow(first), place.w,
+  SDL_Rect band{place.x + FirstWindowColumn(left), place.y + FirstWindowRow(first),
+                FirstWindowColumn(right + 1) - FirstWindowColumn(left),
                 FirstWindowRow(last + 1) - FirstWindowRow(first)};
   DrawOverlay(band);
   if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);

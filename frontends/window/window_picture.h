@@ -19,7 +19,9 @@ int PictureWidth(int n);
 int PictureHeight(int n, bool squarePixels);
 // The largest scale unit whose picture is at most width x height (at least 1).
 int LargestScaleWithin(int width, int height, bool squarePixels);
-// The largest scale unit whose picture fits comfortably in usable (at least 1).
+// The largest scale unit whose picture fits comfortably in usable, room left
+// for the window's frame (at least 1): the default, and the most a scale
+// asked for gets.
 int FittingScale(const SDL_Rect& usable, bool squarePixels);
 
 // A box of text the window draws over the picture: at its foot (messages)
@@ -66,10 +68,11 @@ class WindowPicture {
   void Place(int width, int height);
   bool TakeSurface();
   int FirstWindowRow(int displayRow) const;
+  int FirstWindowColumn(int displayColumn) const;
   template <int copies>
-  void ScaleRowBy(const uint8_t* in, uint32_t* line) const;
-  void ScaleRow(const uint8_t* in, uint32_t* line, int width, const int* columns) const;
-  void DrawDisplayRows(int first, int last);
+  void ScaleRowBy(const uint8_t* in, uint32_t* line, int left, int right) const;
+  void ScaleRow(const uint8_t* in, uint32_t* line, int from, int to, int left, int right) const;
+  void DrawDisplayRows(int first, int last, int left, int right);
   void MapTextColours(uint32_t* colours) const;
   void DrawOverlay(SDL_Rect& band);
   void LayOutOverlay();
@@ -92,6 +95,7 @@ class WindowPicture {
   platform::DisplayWatch watch_;   // what of video memory indices_ holds
   bool rowsWritten_[platform::kDisplayHeight] = {};
   uint8_t dac_[256 * 3] = {};
+  uint32_t dacSeen_ = 0;        // the DAC's count of changes when dac_ was read
   uint32_t pixelOf_[256] = {};  // each colour as a pixel of canvas_
   std::vector<OverlayBox> overlay_;
   std::vector<TextScreen> boxes_;  // as drawn, one for each of overlay_

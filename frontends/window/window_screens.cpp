@@ -46,13 +46,20 @@ TextScreen WithHostLine(const TextScreen& screen, const std::string& line) {
 
 }  // namespace
 
-TextScreen ProblemsScreen(const std::vector<std::string>& problems) {
+TextScreen ProblemsScreen(const std::vector<std::string>& problems,
+                          const std::vector<std::string>& outlook) {
   TextScreen screen(kTextColumns, kTextRows);
   int row = 0;
   screen.Put(0, row++,
              Tr("This issue is damaged; the magazine reads it as the period program would:"),
              kWhite);
   ++row;
+  for (const std::string& sentence : outlook) {
+    for (const std::string& line : WrapText(sentence, kTextColumns)) {
+      screen.Put(0, row++, line, kYellow);
+    }
+  }
+  if (!outlook.empty()) ++row;
   std::vector<std::string> lines;
   for (const std::string& problem : problems) {
     for (std::string& line : WrapText(problem, kTextColumns - 2)) lines.push_back(std::move(line));
@@ -68,9 +75,10 @@ TextScreen ProblemsScreen(const std::vector<std::string>& problems) {
   return WithHostLine(screen, Tr("Press any key to start the magazine"));
 }
 
-TextScreen GoodbyeScreen(std::string_view console, int exitStatus) {
+TextScreen GoodbyeScreen(std::string_view console, int exitStatus, std::string_view inWords) {
   TextScreen screen(kTextColumns, kTextRows);
   screen.WriteConsole(console);
+  if (!inWords.empty()) screen.WriteLines(inWords, kYellow);
   const std::string line =
       Format(Tr("Enter: read the magazine again   Esc: end (status %d)"), exitStatus);
   return WithHostLine(screen, line);

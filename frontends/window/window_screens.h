@@ -20,10 +20,13 @@ constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
 // The problems, each wrapped, with the line that starts the magazine.
-TextScreen ProblemsScreen(const std::vector<std::string>& problems);
-// The console as the program left it, with the line that runs it again or
-// ends the window.
-TextScreen GoodbyeScreen(std::string_view console, int exitStatus);
+// What a reader will see because of them (outlook) comes first, in yellow.
+TextScreen ProblemsScreen(const std::vector<std::string>& problems,
+                          const std::vector<std::string>& outlook = {});
+// The console as the program left it, what its end means in words (a runtime
+// error's explanation; may be empty) under it, and the line that runs it
+// again or ends the window.
+TextScreen GoodbyeScreen(std::string_view console, int exitStatus, std::string_view inWords);
 
 // The boxes over the picture and what they show.
 class WindowOverlay {

@@ -3,16 +3,83 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 
 namespace velmira::host {
 
 namespace {
 
+// The help's width: a terminal's 80 columns.
+constexpr size_t kHelpColumns = 80;
+
+// Characters, not bytes: Polish letters take two bytes and one column.
+size_t Columns(std::string_view text) {
+  size_t columns = 0;
+  for (size_t pos = 0; pos < text.size(); ++columns) {
+    char32_t c = 0;
+    ReadUtf8Character(text, pos, c);
+  }
+  return columns;
+}
+
+// The words of one line of text; "320 x 200" stays one, as a size reads.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  bool glue = false;
+  for (size_t start = 0; start < line.size();) {
+    if (line[start] == ' ') {
+      ++start;
+      continue;
+    }
+    size_t end = start;
+    while (end < line.size() && line[end] != ' ') ++end;
+    const std::string_view word = line.substr(start, end - start);
+    if (!words.empty() && (glue || word == "x")) {
+      words.back() += " " + std::string(word);
+    } else {
+      words.emplace_back(word);
+    }
+    glue = word == "x";
+    start = end;
+  }
+  return words;
+}
+
+// text filled into lines of width columns at most, each after indent
+// (the first line's indent is left to the caller); a line break in text
+// stays one.
+std::string Filled(std::string_view text, size_t indent, size_t width) {
+  std::string out;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (start > 0) out += "\n" + std::string(indent, ' ');
+    size_t column = 0;
+    for (const std::string& word : Words(text.substr(start, end - start))) {
+      const size_t columns = Columns(word);
+      if (column > 0 && column + 1 + columns > width) {
+        out += "\n" + std::string(indent, ' ');
+        column = 0;
+      }
+      if (column > 0) {
+        out += ' ';
+        ++column;
+      }
+      out += word;
+      column += columns;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
 // CLI11's own Formatter with its labels and headings in the reader's
-// language; what it lays out is left as it is.
+// language, and options laid out within 80 columns: names apart (a flag's
+// negation beside it, no value glued on), the description filled under its
+// column and the default said in words after it.
 class TranslatedFormatter : public CLI::Formatter {
  public:
   TranslatedFormatter() {
@@ -35,6 +102,47 @@ class TranslatedFormatter : public CLI::Formatter {
                          std::vector<const CLI::Option*> options) const override {
     if (group == "Options") group = Tr("Options");
     return CLI::Formatter::make_group(group, isPositional, options);
+  }
+
+  std::string make_option(const CLI::Option* option, bool isPositional) const override {
+    std::string names = "  " + make_option_name(option, isPositional) + make_option_opts(option);
+    std::string description = make_option_desc(option);
+    if (description.empty()) return names + "\n";
+    const size_t column = get_column_width();
+    if (Columns(names) >= column) {
+      names += "\n";
+      names += std::string(column, ' ');
+    } else {
+      names += std::string(column - Columns(names), ' ');
+    }
+    return names + Filled(description, column, kHelpColumns - column) + "\n";
+  }
+
+  std::string make_option_name(const CLI::Option* option, bool isPositional) const override {
+    if (isPositional) return option->get_name(true, false);
+    std::string names;
+    for (const std::string& name : option->get_snames()) {
+      names += (names.empty() ? "-" : ", -") + name;
+    }
+    for (const std::string& name : option->get_lnames()) {
+      names += (names.empty() ? "--" : ", --") + name;
+    }
+    return names;
+  }
+
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (option->get_type_size() == 0 || option->get_type_name().empty()) return "";
+    return " " + get_label(option->get_type_name());
+  }
+
+  std::string make_option_desc(const CLI::Option* option) const override {
+    std::string description = option->get_description();
+    // A flag with a negation ("--x,!--no-x") is off unless given.
+    if (!option->get_fnames().empty()) return description + " " + Tr("(default: no)");
+    if (option->get_type_size() != 0 && !option->get_default_str().empty()) {
+      description += " " + Format(Tr("(default: %s)"), option->get_default_str().c_str());
+    }
+    return description;
   }
 
   std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {

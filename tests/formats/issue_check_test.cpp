@@ -119,6 +119,37 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
   EXPECT_EQ(CheckIssue(file).problems, std::vector<std::string>{file + ": not a folder"});
 }
 
+// What a reader of a damaged issue will see: almost black menus without a
+// sound picture file, a runtime error where an article is missing; nothing
+// for problems that show nothing of the kind.
+TEST(IssueCheck, SaysWhatTheReaderWillSee) {
+  const std::string pictures =
+      "A picture file is missing or damaged: the menus it draws stay almost black, and the "
+      "arrows and Enter still move through them and open their entries.";
+  const struct {
+    std::vector<const char*> removed;
+    bool badPicture;
+    std::vector<std::string> outlook;
+  } cases[] = {
+      {{}, false, {}},
+      {{"tim.vel"},
+       false,
+       {"1 article is missing: opening it ends the magazine with runtime error 2."}},
+      {{"file001.dat"}, false, {pictures}},
+      {{}, true, {pictures}},
+      {{"FILE002.DAT", "mk2.vel", "odr.vel"},
+       false,
+       {pictures, "2 articles are missing: opening one ends the magazine with runtime error 2."}},
+  };
+  for (const auto& one : cases) {
+    TempFolder folder;
+    WriteGoodIssue(folder);
+    for (const char* name : one.removed) std::filesystem::remove(folder / name);
+    if (one.badPicture) WriteBytes(folder / "file001.dat", Bytes(10, 'x'));
+    EXPECT_EQ(CheckIssue(folder.path.string()).outlook, one.outlook) << one.removed.size();
+  }
+}
+
 // Something else in a file's place is named for what it is, without waiting
 // on a pipe for a writer; a path too long to look at says so.
 TEST(IssueCheck, APipeOrFolderInAFilesPlaceIsNamedAndALongPathSaysWhy) {

@@ -171,6 +171,32 @@ TEST(TextScreen, WritesAsTheDosConsole) {
   EXPECT_EQ(Row(screen, 2), "Xj*   ") << "carriage return goes back, line feed does not come";
 }
 
+// Words under the console's text start on a row of their own, wrap and
+// scroll as it does, in their own colour.
+TEST(TextScreen, WritesLinesUnderTheConsoleText) {
+  const struct {
+    const char* console;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"Err 1.\r\n", {"Err 1.", "out of", "memory", "      "}},
+      {"Err 1.", {"Err 1.", "out of", "memory", "      "}},
+      {"a\r\nb\r\nc\r\n", {"b     ", "c     ", "out of", "memory"}},
+  };
+  for (const auto& one : cases) {
+    TextScreen screen(6, 4);
+    screen.WriteConsole(one.console);
+    screen.WriteLines("out of memory", kYellow);
+    std::vector<std::string> rows;
+    for (int row = 0; row < screen.Rows(); ++row) rows.push_back(Row(screen, row));
+    EXPECT_EQ(rows, one.rows) << one.console;
+    EXPECT_EQ(screen.At(0, 0).colour, kGrey) << one.console;
+  }
+  TextScreen screen(6, 4);
+  screen.WriteConsole("Err 1.");
+  screen.WriteLines("out of memory", kYellow);
+  EXPECT_EQ(screen.At(0, 1).colour, kYellow);
+}
+
 TEST(TextScreen, WrapsAtSpacesAndInsideWordsLongerThanALine) {
   struct Case {
     const char* text;

@@ -51,11 +51,35 @@ TEST(WindowScreensTest, ProblemsFillTheScreenAndSayWhenMoreDidNotFit) {
   EXPECT_EQ(RowText(ProblemsScreen(problems), kTextRows - 1), "...");
 }
 
+// What the reader will see comes first, in yellow and wrapped, then the
+// problems under it.
+TEST(WindowScreensTest, ProblemsUnderWhatTheReaderWillSee) {
+  const TextScreen screen = ProblemsScreen({"x.vel: missing"}, {std::string(90, 'o'), "black"});
+  EXPECT_EQ(RowText(screen, 2), std::string(kTextColumns, 'o'));
+  EXPECT_EQ(RowText(screen, 3), std::string(10, 'o'));
+  EXPECT_EQ(RowText(screen, 4), "black");
+  EXPECT_EQ(screen.At(0, 4).colour, kYellow);
+  EXPECT_EQ(RowText(screen, 5), "");
+  EXPECT_EQ(RowText(screen, 6), "  x.vel: missing");
+}
+
 TEST(WindowScreensTest, GoodbyeShowsTheConsoleAndTheStatus) {
-  const TextScreen screen = GoodbyeScreen("\r\n\r\nBye\r\n", 3);
+  const TextScreen screen = GoodbyeScreen("\r\n\r\nBye\r\n", 3, "");
   ASSERT_EQ(screen.Rows(), kTextRows + 1);
   EXPECT_EQ(RowText(screen, 2), "Bye");
+  EXPECT_EQ(RowText(screen, 3), "");
   EXPECT_EQ(RowText(screen, kTextRows), " Enter: read the magazine again   Esc: end (status 3)");
+}
+
+// A runtime error's line, and under it what it means.
+TEST(WindowScreensTest, GoodbyeExplainsARuntimeErrorUnderItsLine) {
+  const std::string words = "out of memory: " + std::string(80, 'x');
+  const TextScreen screen = GoodbyeScreen("Runtime error 203 at 0000:0000.\r\n", 203, words);
+  EXPECT_EQ(RowText(screen, 0), "Runtime error 203 at 0000:0000.");
+  EXPECT_EQ(RowText(screen, 1), "out of memory:");
+  EXPECT_EQ(RowText(screen, 2), std::string(kTextColumns, 'x'));
+  EXPECT_EQ(screen.At(0, 1).colour, kYellow);
+  EXPECT_EQ(RowText(screen, kTextRows), " Enter: read the magazine again   Esc: end (status 203)");
 }
 
 // Messages at the foot (the newest three), a build's problems under their

@@ -360,15 +360,35 @@ TEST(WindowTest, AVirtualGamepadOpensTheArticleItPointsAt) {
   EXPECT_EQ(RuntimeErrorNumber(), 2);
 }
 
-// Drops, as SDL posts them: one that is no issue leaves the run going, an
-// issue ends it and the program starts again on it.
+// Drops, as SDL posts them: one that is no issue leaves the run going, its
+// reason said over the picture; an issue ends it and the program starts
+// again on it, with nothing said over it.
 struct Drops {
   int runs = 0;
   bool afterRefusedDrop = false;
   bool ranOnAfterIssue = false;
+  bool refusalShown = false;
+  bool secondRunBlack = false;
   std::vector<std::string> checked;
 };
 Drops drops;
+
+// Whether the window shows anything but black: the program draws nothing,
+// so only what the window says over the picture can.
+bool WindowShowsSomething() {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                        y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & 0xFFFFFF) != 0) return true;
+    }
+  }
+  return false;
+}
 
 void PostDrop(const char* path) {
   SDL_Event event{};
@@ -378,9 +398,14 @@ void PostDrop(const char* path) {
 }
 
 void DropProgram() {
-  if (++drops.runs == 2) EndProgram(7);
+  if (++drops.runs == 2) {
+    for (int i = 0; i < 3; ++i) WaitForRetrace();
+    drops.secondRunBlack = !WindowShowsSomething();
+    EndProgram(7);
+  }
   PostDrop("/not/an/\x1b[2Jissue");
   for (int i = 0; i < 3; ++i) WaitForRetrace();
+  drops.refusalShown = WindowShowsSomething();
   drops.afterRefusedDrop = true;
   PostDrop("/an/issue");
   for (int i = 0; i < 70; ++i) WaitForRetrace();
@@ -421,6 +446,8 @@ TEST(WindowTest, ADroppedIssueStartsTheProgramAgainAndAnythingElseLeavesItRunnin
   EXPECT_TRUE(drops.afterRefusedDrop) << "the refused drop stopped the run";
   EXPECT_FALSE(drops.ranOnAfterIssue) << "the issue's drop did not stop the run";
   EXPECT_EQ(drops.checked, (std::vector<std::string>{"/not/an/\x1b[2Jissue", "/an/issue"}));
+  EXPECT_TRUE(drops.refusalShown) << "the refused drop's reason is not shown";
+  EXPECT_TRUE(drops.secondRunBlack) << "the refused drop's reason stays over the issue dropped";
   EXPECT_EQ(folders, (std::vector<std::string>{"/an/issue"})) << "the second run reads the drop";
 }
 

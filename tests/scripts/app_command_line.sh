@@ -75,7 +75,14 @@ for place in odr:2 main/6 nowhere; do
     *) fail "--at $place: message '$err'" ;; esac
 done
 
-# Below the heap that shows every picture: one warning, then the run as asked.
+# Below the heap that shows every picture: one warning, then the run as asked;
+# below the heap the magazine needs to start, its runtime error 203 at once.
+run --heap 15 --headless "$issue"
+[ "$status" -eq 203 ] || fail "--heap 15: status $status, want 203 ($err)"
+case "$out" in "Runtime error 203 at "*) ;; *) fail "--heap 15 printed '$out'" ;; esac
+run --heap 16 --headless "$issue"
+expect "--heap 16" 0 \
+  "velmira: warning: --heap 16 is too small to show every picture; 32 is the smallest that shows them all"
 run --heap 31 --headless "$issue"
 expect "--heap 31" 0 \
   "velmira: warning: --heap 31 is too small to show every picture; 32 is the smallest that shows them all"

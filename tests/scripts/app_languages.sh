@@ -49,6 +49,16 @@ while read -r language environment; do
       *) fail "$environment: --help is not English: $(head -5 <<<"$out")" ;; esac
   fi
   [ "$status" -eq 0 ] || fail "$environment: --help: status $status"
+  # A terminal's 80 columns, counted in characters; defaults said in words
+  # after the description, never glued to an option's name.
+  wide=$(python3 -c 'import sys; print(sum(len(line) > 80 for line in sys.stdin.buffer.read().decode().splitlines()))' <<<"$out")
+  [ "$wide" -eq 0 ] || fail "$environment: --help has $wide lines over 80 columns"
+  case "$out" in *"{false}"* | *"=vga"* | *"=1 "* | *"--fullscreen,--"*)
+    fail "$environment: --help glues a default or a negation to an option: $(grep -E '\{false\}|=vga|=1 ' <<<"$out" | head -3)" ;; esac
+  if [ "$language" = pl ]; then default=("(domyślnie: nie)" "(domyślnie: vga)"); else default=("(default: no)" "(default: vga)"); fi
+  for words in "${default[@]}"; do
+    [[ "$out" == *"$words"* ]] || fail "$environment: --help does not say $words"
+  done
 
   in_language "$environment" --version
   [ "$status" -eq 0 ] && [ "$out" = "$version" ] || fail "$environment: --version printed '$out'"

@@ -70,6 +70,17 @@ window_shows_text() {
   [ "$(pixel_at "$work/window.png" 636 440)" = "170,170,170" ]
 }
 
+# The rows of the text screen, from ROW on, that say in yellow what a runtime
+# error means: what velmira said of it on standard error, wrapped at spaces
+# to the 80 columns.
+error_words_rows() {
+  local words
+  words=$(sed -n 's/^velmira: \(.*(runtime error [0-9]*)\)$/\1/p' "$work/err")
+  python3 -c 'import sys, textwrap
+for i, line in enumerate(textwrap.wrap(sys.argv[2], 80, break_on_hyphens=False)):
+    print(int(sys.argv[1]) + i, 0, "255,255,85", line)' "$1" "$words"
+}
+
 # A blue message box over the picture: a pixel of it at x, y of the window.
 box_at() {
   import -window "$window" "$work/window.png"
@@ -179,7 +190,8 @@ chmod -R u+w "$work/damaged"
 rm "$work/damaged/odr.vel"
 start_velmira --scale 2 "$work/damaged"
 problems="0 0 255,255,255 This issue is damaged; the magazine reads it as the period program would:
-2 2 $grey $work/damaged/odr.vel: missing"
+2 0 255,255,85 1 article is missing: opening it ends the magazine with runtime error 2.
+4 2 $grey $work/damaged/odr.vel: missing"
 wait_for window_shows_text "$problems" || fail "the problems are not shown before the magazine"
 echo "ok: a damaged issue's problems are shown before the magazine"
 xdotool key space
@@ -191,11 +203,32 @@ sleep 0.2
 xdotool key Return
 wait_for grep -q "Runtime error" "$work/out" || fail "no runtime error"
 report=$(tr -d '\r\n' <"$work/out")
-wait_for window_shows_text "0 0 $grey $report" || fail "the runtime error's report is not shown"
+wait_for window_shows_text "0 0 $grey $report
+$(error_words_rows 1)" || fail "the runtime error's report and its words are not shown"
 xdotool key Escape
 wait_velmira
 [ "$velmira_status" -eq 2 ] || fail "Esc after runtime error 2 gave status $velmira_status"
 echo "ok: a runtime error shows its report, and Esc ends with its status"
+
+# A stop signal ends each screen that waits for a key at the first one, with
+# 128 + its number: the problems before the magazine, and the text screen
+# after a runtime error (one at once, with too small a heap), which says
+# under its line what went wrong.
+start_velmira --scale 2 "$work/damaged"
+wait_for window_shows_text "$problems" || fail "the problems are not shown again"
+kill -TERM "$velmira_pid"
+wait_velmira
+[ "$velmira_status" -eq $((128 + 15)) ] || fail "SIGTERM on the problems gave status $velmira_status"
+start_velmira --scale 2 --heap 10 "$issue"
+wait_for grep -q "Runtime error 203" "$work/out" || fail "no runtime error 203 with --heap 10"
+wait_for window_shows_text "0 0 $grey $(tr -d '\r\n' <"$work/out")
+$(error_words_rows 1)" || fail "the runtime error's words are not shown under its line"
+grep -q "^velmira: out of memory: the emulated heap of 10 KiB is used up" "$work/err" ||
+  fail "--heap 10 did not say it is out of memory: $(cat "$work/err")"
+kill -TERM "$velmira_pid"
+wait_velmira
+[ "$velmira_status" -eq $((128 + 15)) ] || fail "SIGTERM on the text screen gave status $velmira_status"
+echo "ok: a runtime error's words under its line; SIGTERM ends a waiting text screen at once, status 143"
 
 # Settings: the file's scale, and a bad line named; the command line wins.
 mkdir -p "$work/config/velmira"

@@ -186,14 +186,15 @@ echo "ok: at --speed max a key pressed once acts once"
 kill -TERM "$velmira_pid"
 wait_velmira
 
-# Run 4: a scale larger than the 1280 x 1024 screen gives the largest that
-# fits, 1280 x 960, and says so once.
-start_velmira --scale 16 "$work/issue"
-[ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = "1280x960" ] ||
-  fail "--scale 16 gave $(xdotool getwindowgeometry "$window")"
-scaled="velmira: warning: --scale 16 does not fit the screen (1280 x 1024); using 4, the largest that fits"
-[ "$(cat "$work/err")" = "$scaled" ] || fail "--scale 16 did not say only: $scaled"
-echo "ok: a scale larger than the screen gives the largest that fits, with one warning"
+# Run 4: a scale that leaves no room for the window's frame on the 1280 x 1024
+# screen (4: 1280 x 960) gives the largest that does, 960 x 720, the size the
+# window takes by default, and says so once.
+start_velmira --scale 4 "$work/issue"
+[ "$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')" = "960x720" ] ||
+  fail "--scale 4 gave $(xdotool getwindowgeometry "$window")"
+scaled="velmira: warning: --scale 4 does not fit the screen (1280 x 1024); using 3, the largest that fits"
+[ "$(cat "$work/err")" = "$scaled" ] || fail "--scale 4 did not say only: $scaled"
+echo "ok: a scale too large for the screen and its frame gives the largest that fits, with one warning"
 kill -TERM "$velmira_pid"
 wait_velmira
 echo "PASS"
