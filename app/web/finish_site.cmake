@@ -14,8 +14,8 @@ foreach(name ${found})
 endforeach()
 
 # What a reader needs with no network, each file with its hash. Some are
-# kept only once used (or where the first visit fetched them): the app's
-# icons, which the browser keeps itself when it installs the app, the
+# kept only once used (or where the first visit fetched them): the icons,
+# which the browser keeps itself (for its tab, for the app it installs), the
 # issue's archive, a download the reader asks for, the poster, which only an
 # embedding page's ?autostart=0 shows, the sample's index, which the page
 # itself does not read, and the catalogues, each for its reader.
@@ -26,7 +26,7 @@ foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND version_text "${name} ${hash}\n")
   string(APPEND cached "  ['${name}', '${hash}'],\n")
-  if(name MATCHES "^(icon-192\\.png|icon-512\\.png|issue\\.zip|poster\\.png|issue/index\\.json|locale/.*)$")
+  if(name MATCHES "^(icon-[0-9]+\\.png|issue\\.zip|poster\\.png|issue/index\\.json|locale/.*)$")
     string(APPEND cached_when_used "  '${name}',\n")
   endif()
 endforeach()

@@ -234,6 +234,7 @@ const kMainEntries = ['ARTYKUŁY', 'HUMOR', 'OD REDAKCJI', 'NOWOŚCI', 'WYJŚCIE
 const kFirefoxLacks = {
   cdp: 'a CDP session',
   touch: 'touch emulation (hasTouch leaves maxTouchPoints 0)',
+  'frame keys': 'key presses into a frame\'s element (they do not arrive)',
 };
 
 class Skipped extends Error {}

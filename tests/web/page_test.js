@@ -130,7 +130,8 @@ const tests = {
       await page.goto(own.url);
       await page.evaluate(() => window.velmira.holdAtNextWait());
       await page.evaluate(() => navigator.serviceWorker.ready);
-      const twice = asked.filter((name, i) => asked.indexOf(name) !== i);
+      // The tab's icon is the browser's own to fetch (Chromium may twice).
+      const twice = asked.filter((name, i) => asked.indexOf(name) !== i && !/^\/icon-/.test(name));
       assert.deepEqual(twice, [], `asked for again: ${asked.join(' ')}`);
       assert.ok(asked.includes('/sw.js') && asked.includes('/velmira.wasm'), asked.join(' '));
       // All of it kept: the next load with no network runs.

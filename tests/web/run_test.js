@@ -11,7 +11,7 @@ const path = require('path');
 const {StartServer} = require('./browser.js');
 const {sampleIssue, sleep, kKeys, NativeRun, MakeIssue, NewPage, OpenPage, ExpectPicture,
        PressAndCompare, KeyboardPress, ExpectNoProblems, EndText, AsShown, NextWait, HeardMenu,
-       ExpectPictureBelowTitle, RunTests} = require('./page_harness.js');
+       ExpectPictureBelowTitle, Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
   async 'resume: a second visit opens at the last page, then at the last menu entry'(
@@ -103,8 +103,16 @@ const tests = {
     assert.equal((await HeardMenu(page)).active, 'NOWOŚCI');
     ExpectNoProblems(problems);
 
-    // Inside a frame the entry is only replaced: the embedding page's
-    // history stays as it was.
+    // A place the issue lacks is named, and the magazine starts at the beginning.
+    const wrong = await OpenPage(browser, `${server.url}?at=odr:9`);
+    assert.equal(await wrong.page.title(), 'Velmira #1 — MENU GŁÓWNE');
+    const named = await wrong.page.evaluate(() => document.getElementById('problems').textContent);
+    assert.match(named, /\?at=: no place 'odr:9' in this issue; there are main\/1-5, .*odr:1-3/);
+  },
+
+  async 'the address in a frame: the entry is only replaced, the embedding page\'s history kept'(
+      browser, server) {
+    Needs('frame keys');
     const host = await NewPage(browser);
     await host.goto(`${server.url}issue.zip`).catch(() => {});  // the server's origin
     await host.setContent(`<iframe src="${server.url}?at=odr:1" width="800" height="600"></iframe>`);
@@ -114,20 +122,14 @@ const tests = {
     const hostEntries = await host.evaluate(() => history.length);
     for (const key of ['esc', 'down', 'enter']) {
       await frame.evaluate(() => { window.nextWait = window.velmira.holdAtNextWait(); });
-      await frame.focus('#screen');
-      await host.keyboard.press(kKeys[key]);
+      await (await frame.$('#screen')).press(kKeys[key]);
       await frame.evaluate(() => window.velmira.goOn());
       await frame.evaluate(() => window.nextWait);
     }
-    assert.equal(new URL(frame.url()).searchParams.get('at'), 'now:1', 'the frame\'s address');
+    assert.equal(await frame.evaluate(() => new URLSearchParams(location.search).get('at')), 'now:1',
+                 'the frame\'s address');
     assert.equal(await host.evaluate(() => history.length), hostEntries,
                  'an article opened in a frame adds no entry to the history');
-
-    // A place the issue lacks is named, and the magazine starts at the beginning.
-    const wrong = await OpenPage(browser, `${server.url}?at=odr:9`);
-    assert.equal(await wrong.page.title(), 'Velmira #1 — MENU GŁÓWNE');
-    const named = await wrong.page.evaluate(() => document.getElementById('problems').textContent);
-    assert.match(named, /\?at=: no place 'odr:9' in this issue; there are main\/1-5, .*odr:1-3/);
   },
 
   async 'menus: moving, opening a section menu, leaving it'(browser, server) {

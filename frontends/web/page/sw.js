@@ -14,7 +14,7 @@ const kFileHashes = new Map([
 ]);
 const kFiles = [...kFileHashes.keys()];
 // Of those, kept when first asked for, or where the first visit fetched
-// them, not fetched for the cache: the app's icons, the archive
+// them, not fetched for the cache: the icons, the archive
 // (saved on request), the poster of ?autostart=0, the sample's index and the
 // catalogues (a reader needs one).
 const kFilesWhenUsed = new Set([
