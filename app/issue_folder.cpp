@@ -1,10 +1,10 @@
 #include "app/issue_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "formats/issue_check.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
@@ -18,23 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // Does folder hold file001.dat, its name in any case?
 bool HoldsFirstPicture(const fs::path& folder) {
   std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (LowerCase(entry->path().filename().string()) == kIssueFileNames[0] &&
-        entry->is_regular_file(error)) {
-      return true;
-    }
-  }
-  return false;
+  const EntriesByName entries = IssueFolderEntries(folder.string(), error);
+  const auto found = entries.find(kIssueFileNames[0]);
+  if (found == entries.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(), [&](const std::string& name) {
+    return fs::is_regular_file(folder / name, error);
+  });
 }
 
 }  // namespace
@@ -81,7 +73,7 @@ bool IssueFolderFor(const std::string& given, std::string& folder, std::string& 
     return true;
   }
   const fs::path file(given);
-  const std::string name = LowerCase(file.filename().string());
+  const std::string name = host::AsciiLowerCase(file.filename().string());
   if (std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), name) ==
       std::end(kIssueFileNames)) {
     error = host::Format(

@@ -1,9 +1,9 @@
 #include "app/key_names.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "host/text/ascii.h"
 
 namespace velmira::app {
 
@@ -29,13 +29,6 @@ constexpr std::array<NamedKey, 6> kNamedKeys = {{
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
 }
 
 // Presses and lets go of key while modifier is held.
@@ -70,7 +63,7 @@ bool PressNamedKey(std::string_view name, std::vector<KeyChange>& changes) {
   if (name.size() == 3 && name[0] == '\'' && name[2] == '\'') {
     return TypeCharacter(name[1], changes);
   }
-  std::string lower = LowerCase(name);
+  std::string lower = host::AsciiLowerCase(name);
   for (const NamedKey& named : kNamedKeys) {
     if (lower == named.name) {
       Press(named.key, changes);

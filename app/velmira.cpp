@@ -15,9 +15,8 @@
 #include "app/script_file.h"
 #include "app/settings.h"
 #include "formats/issue_check.h"
-#include "formats/issue_ini.h"
+#include "formats/opened_issue.h"
 #include "formats/place.h"
-#include "formats/reading.h"
 #include "formats/runtime_error_line.h"
 #include "frontends/headless/headless.h"
 #include "frontends/window/console_font.h"
@@ -102,21 +101,21 @@ int RunScripted(const MachineConfig& config, const Script& script, const std::st
 // when it is an issue.
 bool CheckIssueToRun(const std::string& path, IssueToRun& issue, std::string& error) {
   if (!IssueFolderFor(path, issue.folder, error, PathFrom::Drop)) return false;
-  const IssueCheck check = CheckIssue(issue.folder);
-  if (check.filesFound == 0) {
+  const OpenedIssue opened = OpenIssue(issue.folder);
+  if (!opened.IsIssue()) {
     error = NotAnIssueMessage(issue.folder);
     return false;
   }
-  issue.problems = check.problems;
-  issue.outlook = check.outlook;
-  const IssueIniRead ini = ReadIssueIni(issue.folder);
-  issue.problems.insert(issue.problems.end(), ini.errors.begin(), ini.errors.end());
-  if (ini.found) issue.start = StartParametersOf(ini.settings);
-  issue.settings = ini.settings;
-  issue.readingFile = ReadingFileFor(issue.folder);
+  // Shown before it runs: what is wrong, not issue.ini's warnings.
+  issue.problems = opened.check.problems;
+  issue.outlook = opened.check.outlook;
+  issue.problems.insert(issue.problems.end(), opened.ini.errors.begin(), opened.ini.errors.end());
+  issue.start = opened.start;
+  issue.words = opened.ini.words;
+  issue.readingFile = opened.readingFile;
   // A dropped name is anyone's: what it holds must not reach the terminal as control characters.
-  for (const std::string& problem : issue.problems) {
-    std::cerr << "velmira: " << WithControlsShown(problem) << "\n";
+  for (const std::string& message : opened.Messages()) {
+    std::cerr << "velmira: " << WithControlsShown(message) << "\n";
   }
   return true;
 }
@@ -156,14 +155,14 @@ bool ReadSettings(CommandLine& commandLine) {
 }
 
 // The window opens the issue where its last reading left off; headless runs never do.
-int RunWindowed(CommandLine& commandLine, const IssueCheck& check) {
+int RunWindowed(CommandLine& commandLine, const OpenedIssue& issue) {
   std::string error;
   WindowOptions& window = commandLine.window;
   // A preview's builds keep no reading: each preview starts at the beginning.
-  if (window.followFd < 0) window.readingFile = ReadingFileFor(commandLine.machine.issueFolder);
+  if (window.followFd < 0) window.readingFile = issue.readingFile;
   for (const std::string& warning : commandLine.warnings) window.warnings.push_back(warning);
-  window.problems = check.problems;
-  window.outlook = check.outlook;
+  window.problems = issue.check.problems;
+  window.outlook = issue.check.outlook;
   // The magazine writes to the console only as it ends by itself, so after a
   // closed window there is nothing; each end's text is written as it ends.
   window.programEnded = [](const MachineConfig& config) { WriteConsoleOutput(config); };
@@ -208,23 +207,11 @@ int RunVelmira(int argc, const char* const* argv) {
     std::cerr << "velmira: " << error << "\n";
     return kExitBadCommandLine;
   }
-  // A folder with none of the files is no issue at all; one with some of them
-  // runs as the period program would, after the problems are named.
-  const IssueCheck check = CheckIssue(commandLine.machine.issueFolder);
-  if (check.filesFound == 0) {
-    std::cerr << "velmira: " << NotAnIssueMessage(commandLine.machine.issueFolder) << "\n";
-    return kExitBadCommandLine;
-  }
-  for (const std::string& problem : check.problems) std::cerr << "velmira: " << problem << "\n";
-  // The issue's own words, where it gives them; a bad line keeps the
-  // sample's value for its key. Without issue.ini the magazine starts as
-  // published.
-  const IssueIniRead ini = ReadIssueIni(commandLine.machine.issueFolder);
-  for (const std::string& error : ini.errors) std::cerr << "velmira: " << error << "\n";
-  for (const std::string& warning : ini.warnings) std::cerr << "velmira: " << warning << "\n";
-  if (ini.found) commandLine.machine.start = StartParametersOf(ini.settings);
-  commandLine.window.title = ini.settings.name;
-  commandLine.window.words = ini.settings;
+  const OpenedIssue issue = OpenIssue(commandLine.machine.issueFolder);
+  for (const std::string& message : issue.Messages()) std::cerr << "velmira: " << message << "\n";
+  if (!issue.IsIssue()) return kExitBadCommandLine;
+  commandLine.machine.start = issue.start;
+  commandLine.window.words = issue.ini.words;
   commandLine.window.map = MagazineMap();
   const PlaceMap places(commandLine.window.map, commandLine.machine.issueFolder);
   if (!commandLine.at.empty()) {
@@ -239,7 +226,7 @@ int RunVelmira(int argc, const char* const* argv) {
   if (commandLine.window.at) way = places.WayTo(*commandLine.window.at);
   const bool at = commandLine.window.at.has_value();
 
-  if (!commandLine.headless) return RunWindowed(commandLine, check);
+  if (!commandLine.headless) return RunWindowed(commandLine, issue);
   if (commandLine.scriptFile.empty()) {
     return RunScripted(commandLine.machine, FirstWaitForKeyScript(at ? &way : nullptr), "velmira");
   }

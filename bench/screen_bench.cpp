@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_formats.h"
 #include "platform/machine.h"
 #include "platform/testing.h"
 #include "platform/vga.h"
@@ -85,7 +86,9 @@ void ArticlePage(benchmark::State& state) {
   TextBackground = 15;
   const ShortString line = MakeShortString("W TYM NUMERZE: GRY, PROGRAMY, LISTA PRZEBOJoW 1995");
   for (auto _ : state) {
-    for (int16_t i = 0; i < 20; ++i) DrawText(10, static_cast<int16_t>(30 + 7 * i), 0, line);
+    for (int16_t i = 0; i < kArticlePageLines; ++i) {
+      DrawText(10, static_cast<int16_t>(30 + 7 * i), 0, line);
+    }
   }
 }
 
@@ -135,7 +138,7 @@ void MainScreenRedrawBaseline(benchmark::State& state) {
 void ArticlePageBaseline(benchmark::State& state) {
   static uint8_t glyphRows[300];
   for (auto _ : state) {
-    for (int line = 0; line < 20; ++line) {
+    for (int line = 0; line < kArticlePageLines; ++line) {
       for (int row = 0; row < 6; ++row) {
         for (auto& plane : hostPlanes)
           std::memcpy(plane + (30 + 7 * line + row) * 80, glyphRows, 75);

@@ -2,7 +2,7 @@
 # platform/file_formats.h: VELMIRA_ISSUE_FILES (every name, pictures first)
 # and VELMIRA_ISSUE_ARTICLES (the nine article names without ".vel"); and
 # VELMIRA_ARTICLE_PAGE_LINES, the lines of an article page, read from the
-# constant the program's article viewer pages by.
+# constant beside them that the program's article viewer pages by.
 set(formats_header ${PROJECT_SOURCE_DIR}/platform/file_formats.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${formats_header})
 file(READ ${formats_header} formats_text)
@@ -22,10 +22,7 @@ if(NOT issue_file_count EQUAL 11)
   message(FATAL_ERROR "platform/file_formats.h: found ${issue_file_count} issue file names, not 11")
 endif()
 
-set(page_lines_header ${PROJECT_SOURCE_DIR}/shell/article_viewer.h)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_lines_header})
-file(READ ${page_lines_header} page_lines_text)
-if(NOT page_lines_text MATCHES "constexpr [a-z0-9_]+ kLinesPerPage = ([0-9]+);")
-  message(FATAL_ERROR "${page_lines_header}: no kLinesPerPage constant found")
+if(NOT formats_text MATCHES "constexpr [a-z0-9_]+ kArticlePageLines = ([0-9]+);")
+  message(FATAL_ERROR "platform/file_formats.h: no kArticlePageLines constant found")
 endif()
 set(VELMIRA_ARTICLE_PAGE_LINES ${CMAKE_MATCH_1})

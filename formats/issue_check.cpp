@@ -1,11 +1,11 @@
 #include "formats/issue_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 
 #include "host/files/file_bytes.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMostProblemsShown = 20;
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool IsPictureFile(const std::string& name) {
   return fs::path(name).extension() == ".dat";
@@ -105,6 +100,23 @@ bool IsEmptyArticle(const std::vector<uint8_t>& file) {
 
 }  // namespace
 
+EntriesByName IssueFolderEntries(const std::string& folder, std::error_code& failure) {
+  EntriesByName entries;
+  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    const std::string name = it->path().filename().string();
+    entries[AsciiLowerCase(name)].push_back(name);
+  }
+  return entries;
+}
+
+fs::path IssueFilePath(const std::string& folder, const std::string& name) {
+  std::error_code failure;
+  const EntriesByName entries = IssueFolderEntries(folder, failure);
+  const auto found = entries.find(name);
+  return fs::path(folder) / (found == entries.end() ? name : found->second.front());
+}
+
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;
@@ -119,13 +131,7 @@ IssueCheck CheckIssue(const std::string& folder) {
                              (fs::exists(status) ? Tr("not a folder") : Tr("no such folder")));
     return check;
   }
-  // Every entry of the folder under its lower-case name.
-  std::map<std::string, std::vector<std::string>> entries;
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    const std::string name = it->path().filename().string();
-    entries[LowerCase(name)].push_back(name);
-  }
+  const EntriesByName entries = IssueFolderEntries(folder, failure);
   if (failure) {
     check.problems.push_back(folder + ": " +
                              Format(Tr("cannot list the folder (%s)"), failure.message().c_str()));
@@ -192,27 +198,26 @@ IssueCheck CheckIssue(const std::string& folder) {
 std::vector<std::string> EmptyArticleWarnings(const std::string& folder) {
   std::vector<std::string> warnings;
   std::error_code failure;
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    const std::string name = it->path().filename().string();
-    const std::string lower = LowerCase(name);
+  for (const auto& [lower, names] : IssueFolderEntries(folder, failure)) {
     if (!lower.ends_with(".vel") ||
-        std::find_if(std::begin(kIssueFileNames), std::end(kIssueFileNames),
-                     [&](const char* wanted) { return lower == wanted; }) ==
+        std::find(std::begin(kIssueFileNames), std::end(kIssueFileNames), lower) ==
             std::end(kIssueFileNames)) {
       continue;
     }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadFileBytes(it->path().string(), bytes, error) || !ArticleProblems(bytes).empty() ||
-        !IsEmptyArticle(bytes)) {
-      continue;
+    for (const std::string& name : names) {
+      const std::string path = (fs::path(folder) / name).string();
+      std::vector<uint8_t> bytes;
+      std::string error;
+      if (!ReadFileBytes(path, bytes, error) || !ArticleProblems(bytes).empty() ||
+          !IsEmptyArticle(bytes)) {
+        continue;
+      }
+      warnings.push_back(
+          path + ": " +
+          (bytes.empty()
+               ? Tr("warning: an empty article (no lines); its pages show nothing")
+               : Tr("warning: an empty article (only blank lines); its pages show nothing")));
     }
-    warnings.push_back(
-        (fs::path(folder) / name).string() + ": " +
-        (bytes.empty()
-             ? Tr("warning: an empty article (no lines); its pages show nothing")
-             : Tr("warning: an empty article (only blank lines); its pages show nothing")));
   }
   std::sort(warnings.begin(), warnings.end());
   return warnings;

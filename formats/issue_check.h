@@ -3,11 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmira::formats {
+
+// The entries of folder by their names in ASCII lower case, each with every
+// entry that bears it under any case, in the folder's order: how an issue's
+// files are found, as a DOS disk finds them (two entries under one name are a
+// fault of the issue). failure: the folder could not be listed to its end.
+using EntriesByName = std::map<std::string, std::vector<std::string>>;
+EntriesByName IssueFolderEntries(const std::string& folder, std::error_code& failure);
+
+// The path of folder's file called name (in lower case) under any case: the
+// first entry of that name, or folder/name when there is none.
+std::filesystem::path IssueFilePath(const std::string& folder, const std::string& name);
 
 // The eleven names in words: "file001.dat, file002.dat and the articles
 // mk2.vel ... now.vel".

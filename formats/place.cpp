@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 
+#include "formats/issue_check.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
@@ -21,14 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMenuWords[kMenuCount] = {"main", "first", "second", "review"};
 constexpr const char* kArticleEnd = ".vel";
-constexpr int kLinesPerPage = 20;
 constexpr size_t kMostDigits = 5;
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 std::string Stem(const std::string& file) {
   return file.ends_with(kArticleEnd) ? file.substr(0, file.size() - 4) : file;
@@ -82,16 +76,14 @@ Place PlaceOf(const ProgramPlace& report, bool mainRedrawn) {
 
 int ArticlePageCount(const std::string& folder, const std::string& file) {
   std::error_code error;
-  const std::string wanted = LowerCase(file);
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    if (LowerCase(entry.path().filename().string()) != wanted) continue;
-    const uintmax_t size = fs::file_size(entry.path(), error);
-    if (error) return 0;
-    // As the viewer counts: the low 16 bits of the record count, signed.
-    const auto lines = static_cast<int16_t>(size / kArticleRecordSize);
-    return static_cast<int16_t>(lines - 1) / kLinesPerPage + 1;
-  }
-  return 0;
+  const EntriesByName entries = IssueFolderEntries(folder, error);
+  const auto found = entries.find(host::AsciiLowerCase(file));
+  if (found == entries.end()) return 0;
+  const uintmax_t size = fs::file_size(fs::path(folder) / found->second.front(), error);
+  if (error) return 0;
+  // As the viewer counts: the low 16 bits of the record count, signed.
+  const auto lines = static_cast<int16_t>(size / kArticleRecordSize);
+  return static_cast<int16_t>(lines - 1) / kArticlePageLines + 1;
 }
 
 PlaceMap::PlaceMap(const ProgramMap& map, const std::string& folder) : map_(map) {
@@ -121,7 +113,7 @@ bool PlaceMap::Read(std::string_view text, Place& place) const {
   const size_t slash = text.find('/');
   const size_t colon = text.find(':');
   if (slash != std::string_view::npos && colon != std::string_view::npos) return false;
-  const std::string name = LowerCase(text.substr(0, std::min(slash, colon)));
+  const std::string name = host::AsciiLowerCase(text.substr(0, std::min(slash, colon)));
   int number = 1;
   if (slash != std::string_view::npos && !ParseNumber(text.substr(slash + 1), number)) return false;
   if (colon != std::string_view::npos && !ParseNumber(text.substr(colon + 1), number)) return false;

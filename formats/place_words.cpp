@@ -16,7 +16,7 @@ std::string ShownText(std::string_view fontCodes) {
   return text;
 }
 
-std::string MenuName(const IssueSettings& words, MenuId menu) {
+std::string MenuName(const IssueWords& words, MenuId menu) {
   switch (menu) {
     case MenuId::Main:
       return kMainMenuName;
@@ -30,7 +30,7 @@ std::string MenuName(const IssueSettings& words, MenuId menu) {
   return {};
 }
 
-std::string EntryName(const IssueSettings& words, const PlaceEntry& entry) {
+std::string EntryName(const IssueWords& words, const PlaceEntry& entry) {
   switch (entry.leads) {
     case EntryLeads::Menu:
       return MenuName(words, entry.menu);
@@ -43,7 +43,7 @@ std::string EntryName(const IssueSettings& words, const PlaceEntry& entry) {
   return {};
 }
 
-std::string PlaceTitle(const IssueSettings& words, const ProgramPlace& place) {
+std::string PlaceTitle(const IssueWords& words, const ProgramPlace& place) {
   switch (place.kind) {
     case PlaceKind::Menu:
       return words.name + " — " + MenuName(words, place.menu);

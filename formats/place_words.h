@@ -19,14 +19,14 @@ constexpr const char* kMainMenuName = "MENU GŁÓWNE";
 // Text the program shows in its font's codes (an article's title), as UTF-8.
 std::string ShownText(std::string_view fontCodes);
 
-std::string MenuName(const IssueSettings& words, platform::MenuId menu);
+std::string MenuName(const IssueWords& words, platform::MenuId menu);
 // What an entry is called: the menu it opens, the article's title, the
 // leave entry's name.
-std::string EntryName(const IssueSettings& words, const platform::PlaceEntry& entry);
+std::string EntryName(const IssueWords& words, const platform::PlaceEntry& entry);
 
 // The issue's name, then where the reader is: "Velmira #1 — ARTYKUŁY",
 // "Velmira #1 — OD REDAKCJI, page 2/3" (the page in the reader's language,
 // "strona 2/3" in Polish); the name alone at the end.
-std::string PlaceTitle(const IssueSettings& words, const platform::ProgramPlace& place);
+std::string PlaceTitle(const IssueWords& words, const platform::ProgramPlace& place);
 
 }  // namespace velmira::formats

@@ -1,12 +1,12 @@
 #include "formats/reading.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include "formats/issue_check.h"
 #include "host/files/file_bytes.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -51,27 +51,19 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 std::string IssueContentDigest(const std::string& folder) {
   uint64_t hash = kFnvOffset;
   std::error_code error;
-  std::vector<fs::path> found(std::size(kIssueFileNames));
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = LowerCase(entry.path().filename().string());
-    for (size_t i = 0; i < std::size(kIssueFileNames); ++i) {
-      if (name == kIssueFileNames[i] && found[i].empty()) found[i] = entry.path();
-    }
-  }
-  for (size_t i = 0; i < found.size(); ++i) {
+  const EntriesByName entries = IssueFolderEntries(folder, error);
+  for (size_t i = 0; i < std::size(kIssueFileNames); ++i) {
+    const auto found = entries.find(kIssueFileNames[i]);
     std::vector<uint8_t> bytes;
     std::string unread;
-    const bool read = !found[i].empty() && ReadFileBytes(found[i].string(), bytes, unread);
+    const bool read =
+        found != entries.end() &&
+        ReadFileBytes((fs::path(folder) / found->second.front()).string(), bytes, unread);
     Mix(hash, kIssueFileNames[i], std::char_traits<char>::length(kIssueFileNames[i]) + 1);
     const uint64_t size = read ? bytes.size() : ~uint64_t{0};
     Mix(hash, &size, sizeof size);

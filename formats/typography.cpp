@@ -102,6 +102,13 @@ std::string_view NearestGlyphOf(char32_t c) {
       {U'\u25AA', "■"}, {U'\u25AB', "■"}, {U'\u25A1', "■"}, {U'\u22C5', "·"}, {U'\u2713', "√"},
       {U'\u2714', "√"}, {U'\u2717', "X"}, {U'\u2718', "X"}, {U'\u2571', "/"},
       {U'\u2572', "\\"}, {U'\u2573', "X"},
+      // Signs of real text: the ratio colon, not equal, per mille.
+      {U'\u2236', ":"}, {U'\u2260', "<>"}, {U'\u2030', "%o"},
+      // Superscript and subscript digits the font lacks (it has ² and ⁿ) as digits.
+      {U'\u00B9', "1"}, {U'\u00B3', "3"}, {U'\u2070', "0"}, {U'\u2074', "4"}, {U'\u2075', "5"},
+      {U'\u2076', "6"}, {U'\u2077', "7"}, {U'\u2078', "8"}, {U'\u2079', "9"}, {U'\u2080', "0"},
+      {U'\u2081', "1"}, {U'\u2082', "2"}, {U'\u2083', "3"}, {U'\u2084', "4"}, {U'\u2085', "5"},
+      {U'\u2086', "6"}, {U'\u2087', "7"}, {U'\u2088', "8"}, {U'\u2089', "9"},
       // Block elements the font lacks, as the nearest of its halves and block.
       {U'\u2581', "▄"}, {U'\u2582', "▄"}, {U'\u2583', "▄"}, {U'\u2585', "█"}, {U'\u2586', "█"},
       {U'\u2587', "█"}, {U'\u2589', "█"}, {U'\u258A', "█"}, {U'\u258B', "▌"}, {U'\u258D', "▌"},

@@ -34,7 +34,10 @@ struct ArticleRecord {
   char chars[kArticleLineChars];
 };
 static_assert(sizeof(ArticleRecord) == kArticleRecordSize);
-// The viewer numbers pages with two digits: 99 pages of 20 lines.
-constexpr int kArticleMaxLines = 1980;
+// The viewer shows an article 20 lines a page and numbers its pages with two
+// digits: 99 pages. The web page's build reads the number from this line.
+constexpr int16_t kArticlePageLines = 20;
+constexpr int kArticleMaxLines = 99 * kArticlePageLines;
+static_assert(kArticleMaxLines == 1980);
 
 }  // namespace velmira::platform

@@ -78,7 +78,7 @@ int16_t LineY(int16_t k) {
 }
 
 int16_t PageOf(int16_t line) {
-  return static_cast<int16_t>(line / kLinesPerPage);
+  return static_cast<int16_t>(line / kArticlePageLines);
 }
 
 void MarqueePass(ArticleView& view) {
@@ -106,12 +106,12 @@ void ShowArticlePage(const ArticleView& view) {
   const int16_t first = static_cast<int16_t>(position);
 
   TextColor = kHeaderColour;
-  const int16_t page = static_cast<int16_t>(first / kLinesPerPage + 1);
+  const int16_t page = static_cast<int16_t>(first / kArticlePageLines + 1);
   DrawText(kPageTensX, kHeaderY, kScreenPage, MakeShortString(DecimalText(page / 10)));
   DrawText(kPageUnitsX, kHeaderY, kScreenPage, MakeShortString(DecimalText(page % 10)));
 
   TextColor = kLineColour;
-  for (int16_t k = 1; k <= kLinesPerPage; ++k) {
+  for (int16_t k = 1; k <= kArticlePageLines; ++k) {
     const int16_t line = static_cast<int16_t>(first + k - 1);
     if (line < view.LineCount) {
       ArticleRecord record{};
@@ -178,13 +178,13 @@ void ShowArticle(const ShortString& fileName, const ShortString& title) {
     view.ViewerKey = ReadLastKeyByte(view.ViewerKey);
     if (view.ViewerKey == kKeyRight) {
       if (PageOf(view.FirstLine) < lastPage) {
-        TurnToPage(view, static_cast<int16_t>(view.FirstLine + kLinesPerPage),
+        TurnToPage(view, static_cast<int16_t>(view.FirstLine + kArticlePageLines),
                    ArticleFileCall::SeekNextPage);
         ReportArticle(fileName, title, static_cast<int16_t>(PageOf(view.FirstLine) + 1), pageCount);
       }
     } else if (view.ViewerKey == kKeyLeft) {
       if (PageOf(view.FirstLine) > 0) {
-        TurnToPage(view, static_cast<int16_t>(view.FirstLine - kLinesPerPage),
+        TurnToPage(view, static_cast<int16_t>(view.FirstLine - kArticlePageLines),
                    ArticleFileCall::SeekPreviousPage);
         ReportArticle(fileName, title, static_cast<int16_t>(PageOf(view.FirstLine) + 1), pageCount);
       }

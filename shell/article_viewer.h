@@ -12,8 +12,6 @@
 
 namespace velmira::shell {
 
-constexpr int16_t kLinesPerPage = 20;
-
 // The viewer's state for one call of ShowArticle.
 struct ArticleView {
   platform::FileHandle File;

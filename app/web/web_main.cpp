@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "formats/issue_check.h"
-#include "formats/issue_ini.h"
+#include "formats/opened_issue.h"
 #include "formats/place.h"
 #include "formats/reading.h"
 #include "formats/runtime_error_line.h"
@@ -47,9 +46,9 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char
   config.issueFolder = folder;
   config.speed = speed;
   // The issue's own words, as velmira reads them (its lines named by the check).
-  const IssueIniRead ini = ReadIssueIni(folder);
-  if (ini.found) config.start = StartParametersOf(ini.settings);
-  page.SetIssueSettings(ini.settings);
+  const OpenedIssue issue = OpenIssue(folder);
+  config.start = issue.start;
+  page.SetIssueWords(issue.ini.words);
   lastRun = config;
   ProgramStatus status = page.Run(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
@@ -60,19 +59,13 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char
 // the native program writes about it (a folder without any of the files is
 // not run).
 EMSCRIPTEN_KEEPALIVE int VelmiraCheckIssue(const char* folder) {
-  const IssueCheck check = CheckIssue(folder);
+  const OpenedIssue issue = OpenIssue(folder);
   pageText.clear();
-  soundPictures = check.soundPictures;
-  if (check.filesFound == 0) {
-    pageText = "velmira: " + NotAnIssueMessage(folder) + "\n";
-    return 0;
-  }
-  for (const std::string& problem : check.problems) pageText += "velmira: " + problem + "\n";
-  const IssueIniRead ini = ReadIssueIni(folder);
-  for (const std::string& error : ini.errors) pageText += "velmira: " + error + "\n";
-  for (const std::string& warning : ini.warnings) pageText += "velmira: " + warning + "\n";
-  issueName = ini.found ? ini.settings.name : "";
-  return check.filesFound;
+  for (const std::string& message : issue.Messages()) pageText += "velmira: " + message + "\n";
+  soundPictures = issue.check.soundPictures;
+  // A folder that is no issue leaves the name of the one running.
+  if (issue.IsIssue()) issueName = issue.ini.found ? issue.ini.words.name : "";
+  return issue.check.filesFound;
 }
 
 // What a start that goes back to a place needs before it runs, besides the

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "frontends/web/web_text.h"
 #include "host/files/file_bytes.h"
+#include "host/text/ascii.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -67,13 +67,7 @@ double MillisecondsOf(EmulatedTime picoseconds) {
 }
 
 bool IsArticle(std::string_view path) {
-  constexpr std::string_view kExtension = ".vel";
-  if (path.size() < kExtension.size()) return false;
-  std::string_view end = path.substr(path.size() - kExtension.size());
-  for (size_t i = 0; i < end.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(end[i])) != kExtension[i]) return false;
-  }
-  return true;
+  return AsciiLowerCase(path).ends_with(".vel");
 }
 
 void AppendJsonString(std::string& json, std::string_view text) {
@@ -94,8 +88,7 @@ void AppendJsonString(std::string& json, std::string_view text) {
 // The place as the page reads it: the title, and the menu's name with its
 // entries (their names and centres) or the article's title and page.
 // at: the place in the words of ?at= ("odr:2"), "" at the end.
-std::string PlaceJson(const IssueSettings& words, const ProgramPlace& place,
-                      const std::string& at) {
+std::string PlaceJson(const IssueWords& words, const ProgramPlace& place, const std::string& at) {
   std::string json = "{\"title\":";
   AppendJsonString(json, PlaceTitle(words, place));
   json += ",\"at\":";

@@ -35,7 +35,7 @@ class WebPage : public platform::FrontEnd {
   // (the page checks it first).
   void GoTo(const std::string& at) { at_ = at; }
   // Before Run: the issue's words (issue.ini), for where the reader is.
-  void SetIssueSettings(const formats::IssueSettings& settings) { words_ = settings; }
+  void SetIssueWords(const formats::IssueWords& words) { words_ = words; }
 
   // Ends the running program at its next retrace, as closing the window does.
   void Stop() { stopWanted_ = true; }
@@ -91,7 +91,7 @@ class WebPage : public platform::FrontEnd {
   host::EarlyAnswer answer_;
   host::PointerKeys pointer_;
   CanvasPicture canvas_;
-  formats::IssueSettings words_ = formats::SampleIssueSettings();
+  formats::IssueWords words_ = formats::SampleIssueWords();
   formats::Reading reading_;
   platform::ProgramMap map_;
   std::string readingText_;

@@ -12,19 +12,10 @@ using namespace velmira::platform;
 using namespace velmira::host;
 
 std::string ConsoleTextUtf8(std::string_view utf8Tail) {
-  std::string_view console = ConsoleOutput();
-  const bool endsWithTail = !utf8Tail.empty() && console.ends_with(utf8Tail);
-  if (endsWithTail) console.remove_suffix(utf8Tail.size());
   std::string text;
-  for (char byte : console) {
-    if (byte == '\r') continue;
-    if (byte == '\n') {
-      text += '\n';
-    } else {
-      AppendUtf8(text, CodePage437[static_cast<uint8_t>(byte)]);
-    }
+  for (char32_t c : ConsoleCharacters(ConsoleOutput(), utf8Tail)) {
+    if (c != U'\r') AppendUtf8(text, c);
   }
-  if (endsWithTail) text += utf8Tail;
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/typography.h"
 #include "host/text/code_page_437.h"
 #include "host/text/utf8.h"
 
@@ -27,19 +28,26 @@ void TextScreen::LineFeed() {
   std::fill(cells_.end() - columns_, cells_.end(), TextCell{});
 }
 
-void TextScreen::WriteConsole(std::string_view bytes) {
-  for (char byte : bytes) {
-    const auto code = static_cast<uint8_t>(byte);
-    if (code == '\r') {
+void TextScreen::WriteConsole(std::string_view bytes, std::string_view utf8Tail) {
+  for (char32_t c : ConsoleCharacters(bytes, utf8Tail)) {
+    if (c == U'\r') {
       cursorColumn_ = 0;
-    } else if (code == '\n') {
+    } else if (c == U'\n') {
       LineFeed();
+    } else if (formats::IsCombiningMark(c)) {
+      // Takes no column: the letter before it, composed where the font has
+      // the composed letter (decomposed Polish text).
+      if (cursorColumn_ == 0) continue;
+      TextCell& letter = cells_[cursorRow_ * columns_ + cursorColumn_ - 1];
+      if (const char32_t composed = formats::PolishLetterComposedOf(letter.c, c)) {
+        letter.c = composed;
+      }
     } else {
       if (cursorColumn_ == columns_) {
         cursorColumn_ = 0;
         LineFeed();
       }
-      cells_[cursorRow_ * columns_ + cursorColumn_++] = TextCell{CodePage437[code], kGrey};
+      cells_[cursorRow_ * columns_ + cursorColumn_++] = TextCell{c, kGrey};
     }
   }
 }

@@ -36,8 +36,10 @@ class TextScreen {
 
   // As the DOS console writes bytes (code page 437) from the cursor on:
   // carriage return to column 0, line feed a row down, scrolling up at the
-  // bottom; a full row wraps to the next.
-  void WriteConsole(std::string_view bytes);
+  // bottom; a full row wraps to the next. An ending utf8Tail (the issue's
+  // farewell) shows as the UTF-8 it is, a combining mark joined to its
+  // letter, as standard output shows it.
+  void WriteConsole(std::string_view bytes, std::string_view utf8Tail = {});
   // UTF-8 text from the start of the row after the cursor's (its own row when
   // the cursor is at its start), wrapped at spaces and scrolling as the
   // console does.

@@ -42,6 +42,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/start_parameters.h"
 
 namespace velmira::window {
 
@@ -98,7 +99,6 @@ class WindowFrontEnd : public FrontEnd {
         at_(options.at),
         follow_(options.followFd) {
     words_ = options.words;
-    words_.name = options.title;
     placeTitle_ = words_.name;
     // The run starts at emulated time 0; counting real time from before the
     // window opens lets the program catch up the time that took at once.
@@ -117,7 +117,7 @@ class WindowFrontEnd : public FrontEnd {
   void BeginReading(const std::string& folder);
   // The issue to run next: its words and where its reading is kept.
   void NextIssueRuns(const IssueToRun& issue) {
-    words_ = issue.settings;
+    words_ = issue.words;
     placeTitle_ = words_.name;
     readingFile_ = issue.readingFile;
     goOn_ = issue.newBuild;
@@ -181,7 +181,7 @@ class WindowFrontEnd : public FrontEnd {
   bool sdlStarted_ = false;
   WindowFullscreen fullscreen_;
   bool titleShowsCapture_ = false;
-  IssueSettings words_;
+  IssueWords words_;
   std::string readingFile_;  // where the reading of the issue running is kept
   Reading reading_;
   bool replaying_ = false;  // the last reading's keys go in; nothing is shown or paced
@@ -723,7 +723,8 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
 
 bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   if (!WindowFont().Loaded()) return false;
-  const TextScreen shown = GoodbyeScreen(ConsoleOutput(), exitStatus, inWords);
+  const TextScreen shown =
+      GoodbyeScreen(ConsoleOutput(), ProgramStartParameters().farewell, exitStatus, inWords);
   ShowTitle();
   overlay_.helpShown = false;
   overlay_.ClearMessages();

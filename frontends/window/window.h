@@ -21,8 +21,8 @@ struct IssueToRun {
   std::vector<std::string> problems;
   std::vector<std::string> outlook;  // what a reader will see of them
   platform::StartParameters start;   // the issue's own words, from its issue.ini
-  formats::IssueSettings settings = formats::SampleIssueSettings();  // and as the title speaks them
-  std::string readingFile;                                           // where its reading is kept
+  formats::IssueWords words = formats::SampleIssueWords();  // and as the title speaks them
+  std::string readingFile;                                  // where its reading is kept
   bool newBuild = false;  // a preview's new build: it opens where the reader is
 };
 
@@ -32,7 +32,6 @@ struct WindowOptions {
   bool squarePixels = false;
   bool unpaced = false;             // --speed max: run as fast as the host goes
   bool fourByThreeCapture = false;  // --record-4x3: F11 captures 640 x 480 instead of 320 x 200
-  std::string title;                // the window's title: the issue's name
   // Where F12 and F11 save; empty: the current folder.
   std::string captureFolder;
   // --exit-at-once: the program's end closes the window at once, with no
@@ -56,9 +55,9 @@ struct WindowOptions {
   // with the issue, or false with the reason it is not one. Empty: drops and
   // builds are refused.
   std::function<bool(const std::string& path, IssueToRun& issue, std::string& error)> checkIssue;
-  // The issue's words (issue.ini) for where the reader is in the title, after
-  // title: the menus' names and the leave entry's.
-  formats::IssueSettings words = formats::SampleIssueSettings();
+  // The issue's words (issue.ini): its name is the window's title, followed
+  // by where the reader is, in the menus' names and the leave entry's.
+  formats::IssueWords words = formats::SampleIssueWords();
   // Where the last reading of the issue is kept (formats/reading.h); empty:
   // none is replayed or kept. fresh (--fresh): none is replayed, the new one kept.
   std::string readingFile;

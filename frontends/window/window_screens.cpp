@@ -75,9 +75,10 @@ TextScreen ProblemsScreen(const std::vector<std::string>& problems,
   return WithHostLine(screen, Tr("Press any key to start the magazine"));
 }
 
-TextScreen GoodbyeScreen(std::string_view console, int exitStatus, std::string_view inWords) {
+TextScreen GoodbyeScreen(std::string_view console, std::string_view farewell, int exitStatus,
+                         std::string_view inWords) {
   TextScreen screen(kTextColumns, kTextRows);
-  screen.WriteConsole(console);
+  screen.WriteConsole(console, farewell);
   if (!inWords.empty()) screen.WriteLines(inWords, kYellow);
   const std::string line =
       Format(Tr("Enter: read the magazine again   Esc: end (status %d)"), exitStatus);

@@ -23,10 +23,12 @@ constexpr int kTextRows = 25;
 // What a reader will see because of them (outlook) comes first, in yellow.
 TextScreen ProblemsScreen(const std::vector<std::string>& problems,
                           const std::vector<std::string>& outlook = {});
-// The console as the program left it, what its end means in words (a runtime
-// error's explanation; may be empty) under it, and the line that runs it
-// again or ends the window.
-TextScreen GoodbyeScreen(std::string_view console, int exitStatus, std::string_view inWords);
+// The console as the program left it (its farewell, the issue's, in the
+// letters it was given in), what its end means in words (a runtime error's
+// explanation; may be empty) under it, and the line that runs it again or
+// ends the window.
+TextScreen GoodbyeScreen(std::string_view console, std::string_view farewell, int exitStatus,
+                         std::string_view inWords);
 
 // The boxes over the picture and what they show.
 class WindowOverlay {

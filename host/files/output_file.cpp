@@ -117,7 +117,10 @@ std::string TemporaryName(const std::string& name, const std::string& suffix) {
 // else is overwritten), with the mode and owner of the file it replaces.
 bool OpenBeside(const std::string& name, const struct stat* old, OutputFile& out,
                 std::string& error) {
-  const std::string pid = "." + std::to_string(getpid());
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+  // about a literal put before a temporary string.
+  std::string pid = ".";
+  pid += std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
     // about a literal put before a temporary string.

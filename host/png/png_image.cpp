@@ -1,17 +1,12 @@
 #include "host/png/png_image.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "host/files/file_bytes.h"
 #include "host/files/output_file.h"
-#include "host/files/owned_file.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 
@@ -30,10 +25,25 @@ constexpr uint64_t kMostPixels = uint64_t{kLongestSide} * kLongestSide;
 // it finds the file too short.
 constexpr png_alloc_size_t kLargestChunk = 1024 * 1024;
 
-bool SizeIsReadable(uint32_t width, uint32_t height, const std::string& path, std::string& error) {
+bool SizeIsReadable(uint32_t width, uint32_t height, std::string& error) {
   if (uint64_t{width} * height <= kMostPixels) return true;
-  error = path + ": " + Format(Tr("%u x %u pixels is too large a picture"), width, height);
+  error = Format(Tr("%u x %u pixels is too large a picture"), width, height);
   return false;
+}
+
+// The file's bytes as libpng reads them; reading past their end is an error,
+// as a short read of a file is.
+struct MemoryReader {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep into, size_t count) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (count > reader->size - reader->at) png_error(png, "Read Error");
+  std::memcpy(into, reader->data + reader->at, count);
+  reader->at += count;
 }
 
 // libpng's own words go nowhere: the message that names the file says it.
@@ -70,15 +80,19 @@ void QuietWarning(png_structp png, png_const_charp message) {
   }
 }
 
+// Encoded once, into room for the largest PNG the picture can make; only
+// should that bound fall short is it encoded again, into the size libpng
+// then gives. (Asking for the size first would encode every picture twice.)
 bool EncodePng(png_image& image, const uint8_t* pixels, int stride, const uint8_t* palette,
                std::vector<uint8_t>& bytes, std::string& error) {
-  png_alloc_size_t size = 0;
-  bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, palette);
-  if (encoded) {
+  bytes.resize(PNG_IMAGE_PNG_SIZE_MAX(image));
+  png_alloc_size_t size = bytes.size();
+  bool encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, palette);
+  if (!encoded && size > bytes.size()) {
     bytes.resize(size);
     encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, palette);
-    bytes.resize(size);
   }
+  bytes.resize(encoded ? size : 0);
   if (!encoded) error = Format(Tr("cannot make a PNG (%s)"), image.message);
   png_image_free(&image);
   return encoded;
@@ -121,42 +135,21 @@ bool WritePngIndexed(const std::string& path, int width, int height, const uint8
          WriteOutputWhole(path, bytes.data(), bytes.size(), error, written);
 }
 
-bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
+bool DecodePng(const std::vector<uint8_t>& bytes, PngImage& out, std::string& error) {
   out = PngImage{};
   // The palette and indices of an indexed file come through libpng's full
   // interface; the RGB picture through its simplified one.
   {
-    // Opened without waiting, and read twice: a regular file only.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat kind {};
-    if (fd < 0 || fstat(fd, &kind) != 0) {
-      error = path + ": " + Format(Tr("cannot open (%s)"), std::strerror(errno));
-      if (fd >= 0) close(fd);
-      return false;
-    }
-    if (!S_ISREG(kind.st_mode)) {
-      error = path + ": " +
-              (S_ISDIR(kind.st_mode)    ? Tr("is a folder, not a file")
-               : S_ISFIFO(kind.st_mode) ? Tr("is a pipe, not a file")
-                                        : Tr("is a device, not a file"));
-      close(fd);
-      return false;
-    }
-    OwnedFile file(fdopen(fd, "rb"));
-    if (!file) {
-      error = path + ": " + Format(Tr("cannot open (%s)"), std::strerror(errno));
-      close(fd);
-      return false;
-    }
     PngFailure failure;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
       png_destroy_read_struct(&png, &info, nullptr);
-      error = path + ": " + Tr("out of memory reading PNG");
+      error = Tr("out of memory reading PNG");
       return false;
     }
+    MemoryReader reader{bytes.data(), bytes.size(), 0};
     // The row that the rows of a file that is not indexed are read into.
     std::vector<uint8_t> scratch;
     // libpng reports errors by longjmp back here, which runs no destructors:
@@ -164,16 +157,15 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     volatile bool atEnd = false;
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_read_struct(&png, &info, nullptr);
-      error = path + ": " + Unreadable(failure, atEnd);
+      error = Unreadable(failure, atEnd);
       return false;
     }
     // Refused at the header that claims too much, before any is allocated.
     png_set_user_limits(png, kLongestSide, kLongestSide);
     png_set_chunk_malloc_max(png, kLargestChunk);
-    png_init_io(png, file.get());
+    png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
-    if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), path,
-                        error)) {
+    if (!SizeIsReadable(png_get_image_width(png, info), png_get_image_height(png, info), error)) {
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
     }
@@ -211,12 +203,12 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = path + ": " + Format(Tr("not a readable PNG file (%s)"), image.message);
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = Format(Tr("not a readable PNG file (%s)"), image.message);
     png_image_free(&image);
     return false;
   }
-  if (!SizeIsReadable(image.width, image.height, path, error)) {
+  if (!SizeIsReadable(image.width, image.height, error)) {
     png_image_free(&image);
     return false;
   }
@@ -227,7 +219,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   out.rgb.resize(PNG_IMAGE_SIZE(image));
   png_color black{0, 0, 0};
   if (!png_image_finish_read(&image, &black, out.rgb.data(), 0, nullptr)) {
-    error = path + ": " + Format(Tr("damaged PNG file (%s)"), image.message);
+    error = Format(Tr("damaged PNG file (%s)"), image.message);
     png_image_free(&image);
     return false;
   }
@@ -236,7 +228,7 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     png_image again{};
     again.version = PNG_IMAGE_VERSION;
     std::vector<uint8_t> rgba;
-    if (png_image_begin_read_from_file(&again, path.c_str())) {
+    if (png_image_begin_read_from_memory(&again, bytes.data(), bytes.size())) {
       again.format = PNG_FORMAT_RGBA;
       rgba.resize(PNG_IMAGE_SIZE(again));
       if (!png_image_finish_read(&again, nullptr, rgba.data(), 0, nullptr)) rgba.clear();
@@ -250,12 +242,20 @@ bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
     }
   }
   if (out.indexed && out.indices.size() != static_cast<size_t>(out.width) * out.height) {
-    error = path + ": " + Tr("damaged PNG file");
+    error = Tr("damaged PNG file");
     return false;
   }
   const size_t entries = out.palette.size() / 3;
   for (uint8_t index : out.indices) out.pastPalette += index >= entries ? 1 : 0;
   return true;
+}
+
+bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (ReadFileBytes(path, bytes, error) && DecodePng(bytes, image, error)) return true;
+  image = PngImage{};
+  error = path + ": " + error;
+  return false;
 }
 
 }  // namespace velmira::host

@@ -37,9 +37,13 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
                  std::string& error, std::string* written = nullptr);
 bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
                      const uint8_t* palette, std::string& error, std::string* written = nullptr);
-// Reads any PNG as RGB (over black where it is transparent); indexed files also
-// keep their indices and palette. False with a message naming the file on
-// failure, a file that ends before its IEND chunk included.
+// Any PNG's bytes as RGB (over black where it is transparent); indexed files
+// also keep their indices and palette. False with why on failure, bytes that
+// end before their IEND chunk included.
+bool DecodePng(const std::vector<uint8_t>& bytes, PngImage& image, std::string& error);
+
+// The same for the PNG file at path, a regular file only, read once
+// (host/files/file_bytes.h); the message names the file.
 bool ReadPng(const std::string& path, PngImage& image, std::string& error);
 
 }  // namespace velmira::host

@@ -1,5 +1,9 @@
 #include "host/text/code_page_437.h"
 
+#include <cstdint>
+
+#include "host/text/utf8.h"
+
 namespace velmira::host {
 
 // Code 0 is a blank cell like the space; 1-31 and 127 are the symbols a PC
@@ -45,6 +49,22 @@ int CodePage437CodeOf(char32_t c) {
     if (CodePage437[code] == c) return code;
   }
   return -1;
+}
+
+std::u32string ConsoleCharacters(std::string_view bytes, std::string_view utf8Tail) {
+  const bool endsWithTail = !utf8Tail.empty() && bytes.ends_with(utf8Tail);
+  if (endsWithTail) bytes.remove_suffix(utf8Tail.size());
+  std::u32string characters;
+  for (char byte : bytes) {
+    const auto code = static_cast<uint8_t>(byte);
+    characters += code == '\r' || code == '\n' ? char32_t{code} : CodePage437[code];
+  }
+  for (size_t pos = 0; endsWithTail && pos < utf8Tail.size();) {
+    char32_t c = 0;
+    if (!ReadUtf8Character(utf8Tail, pos, c)) c = U'\uFFFD';
+    characters += c;
+  }
+  return characters;
 }
 
 }  // namespace velmira::host

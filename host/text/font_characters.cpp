@@ -43,6 +43,27 @@ const std::array<CasePair, 8> AccentedCapitals = {{
     {U'ñ', U'Ñ'},
 }};
 
+// Lower-case letters of code page 437 whose capital it lacks: running text,
+// written in capitals, takes the base capital (BÌNH as BINH, not BìNH).
+const std::array<CasePair, 16> SmallOnlyLetters = {{
+    {U'â', U'A'},
+    {U'à', U'A'},
+    {U'á', U'A'},
+    {U'ê', U'E'},
+    {U'ë', U'E'},
+    {U'è', U'E'},
+    {U'ï', U'I'},
+    {U'î', U'I'},
+    {U'ì', U'I'},
+    {U'í', U'I'},
+    {U'ô', U'O'},
+    {U'ò', U'O'},
+    {U'ú', U'U'},
+    {U'û', U'U'},
+    {U'ù', U'U'},
+    {U'ÿ', U'Y'},
+}};
+
 bool IsPolishCapitalCode(int code) {
   for (const PolishLetter& letter : PolishLetters) {
     if (code == letter.code) return true;
@@ -68,6 +89,9 @@ int ArticleCodeOf(char32_t c, bool verbatim) {
   }
   for (const CasePair& pair : AccentedCapitals) {
     if (c == pair.small) return CodePage437CodeOf(pair.capital);
+  }
+  for (const CasePair& pair : SmallOnlyLetters) {
+    if (c == pair.small) return static_cast<int>(pair.capital);
   }
   return CodePage437CodeOf(c);
 }

@@ -128,6 +128,117 @@ TEST(ArticleFlow, IndentedLinesListsAndFencesAreKeptAsLines) {
 
 // Indentation is no part of a word: too wide an indent is cut to fit, and a
 // word longer than a line breaks after / - or . where it can.
+// In both modes a wrapped line goes on under its indent, or under its
+// term's text (a term set apart by a tab or two spaces: options, variables),
+// and a no-break space binds the words it joins and shows as a space.
+TEST(ArticleFlow, WrappedLinesGoOnUnderTheirIndentOrTermAndNoBreakSpacesBind) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"  -a  Oznaczenie zmiennych do eksportu w kolejnych poleceniach powłoki",
+       {"  -A  OZNACZENIE ZMIENNYCH DO EKSPORTU W KOLEJNYCH", "      POLECENIACH POWŁOKI"}},
+      {"BASH_VERSION\tInformacja o wersji tej kopii powłoki bash, podana w postaci",
+       {"BASH_VERSION    INFORMACJA O WERSJI TEJ KOPII",
+        "                POWŁOKI BASH, PODANA W POSTACI"}},
+      // A tab that moves one column on still sets the term apart.
+      {"ABCDEFG\tjeden dwa trzy cztery pięć sześć siedem osiem dziewięć",
+       {"ABCDEFG JEDEN DWA TRZY CZTERY PIĘĆ SZEŚĆ SIEDEM", "        OSIEM DZIEWIĘĆ"}},
+      {"    Wcięty wiersz, który jest dłuższy niż pięćdziesiąt znaków w wierszu",
+       {"    WCIĘTY WIERSZ, KTÓRY JEST DŁUŻSZY NIŻ", "    PIĘĆDZIESIĄT ZNAKÓW W WIERSZU"}},
+      // Two spaces after a sentence's end are no term's column.
+      {"Koniec.  Następne zdanie jest dość długie, by się złamało tutaj.",
+       {"KONIEC.  NASTĘPNE ZDANIE JEST DOŚĆ DŁUGIE, BY SIĘ", "ZŁAMAŁO TUTAJ."}},
+      {"Obraz w\u00A0powiększonym oknie pokazuje wszystkie szczegóły obrazu",
+       {"OBRAZ W POWIĘKSZONYM OKNIE POKAZUJE WSZYSTKIE", "SZCZEGÓŁY OBRAZU"}},
+      {"Obraz pokazuje wszystkie szczegóły na ekranie w\u202Fpowiększonym oknie",
+       {"OBRAZ POKAZUJE WSZYSTKIE SZCZEGÓŁY NA EKRANIE", "W POWIĘKSZONYM OKNIE"}},
+  };
+  for (const Case& c : cases) {
+    for (const ArticleTextMode mode : {ArticleTextMode::Lines, ArticleTextMode::Flow}) {
+      const Converted converted = Convert(c.text, mode);
+      EXPECT_EQ(converted.lines, c.lines)
+          << c.text << (mode == ArticleTextMode::Flow ? " (flow)" : " (lines)");
+    }
+  }
+  // Messages name an invisible character by its code point and name.
+  EXPECT_TRUE(HasWarning(Convert("a\u200Bb\n", ArticleTextMode::Lines),
+                         "line 1, column 2: U+200B ZERO WIDTH SPACE is not in the font"));
+  EXPECT_TRUE(HasWarning(Convert("a\u00A0b\n", ArticleTextMode::Lines),
+                         "1 character the font lacks given as what it has: U+00A0 NO-BREAK "
+                         "SPACE as a space"));
+}
+
+// Flowing text keeps dialogue a paragraph a line, key lists and tables as
+// lines, and never opens a filled line with a dash.
+TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
+  const Converted flowed = Flow(
+      "\u2014 Dzień dobry \u2014 powiedział.\n"
+      "\u2014 Dzień dobry \u2014 odpowiedziała pani domu, która wróciła z targu.\n"
+      "Klawisze:\n"
+      "g - wybierz skrawek\n"
+      "q - wyjdź\n"
+      "| Stan: gotowy |\n"
+      "Nazwa     Rozmiar\n"
+      "Stan:   gotowy\n"
+      "Ala ma kota, a kot ma Alę, i tak to już jest od lat \u2014 mówią wszyscy.\n"
+      "\n"
+      "Zapytany, czy wróci,\n"
+      "tak - odparł krótko.\n");
+  EXPECT_EQ(flowed.lines, (std::vector<std::string>{
+                              "- DZIEŃ DOBRY - POWIEDZIAŁ.",
+                              "- DZIEŃ DOBRY - ODPOWIEDZIAŁA PANI DOMU, KTÓRA",
+                              "WRÓCIŁA Z TARGU.",
+                              "KLAWISZE:",
+                              "G - WYBIERZ SKRAWEK",
+                              "Q - WYJDŹ",
+                              "| STAN: GOTOWY |",
+                              "NAZWA     ROZMIAR",
+                              "STAN:   GOTOWY",
+                              "ALA MA KOTA, A KOT MA ALĘ, I TAK TO JUŻ JEST OD",
+                              "LAT - MÓWIĄ WSZYSCY.",
+                              "",
+                              "ZAPYTANY, CZY WRÓCI, TAK - ODPARŁ KRÓTKO.",
+                          }));
+}
+
+// An option list's term takes the lines under its text, filled under it.
+TEST(ArticleFlow, ATermTakesTheLinesUnderItsText) {
+  const Converted flowed = Flow(
+      "  -b              pominięcie katalogu domowego i powłoki użytkownika w\n"
+      "                  formacie szczegółowym\n"
+      "  -h              pominięcie projektu\n");
+  EXPECT_EQ(flowed.lines, (std::vector<std::string>{
+                              "  -B              POMINIĘCIE KATALOGU DOMOWEGO",
+                              "                  I POWŁOKI UŻYTKOWNIKA W FORMACIE",
+                              "                  SZCZEGÓŁOWYM",
+                              "  -H              POMINIĘCIE PROJEKTU",
+                          }));
+}
+
+// Text lines that an editor wrapped at 72 or 80 columns: most of them wrap
+// again, which flowing text would fill; a paragraph written as one line
+// wraps as flowing text would, and is not told of.
+TEST(ArticleFlow, LinesModeSaysWhenMostLinesWrap) {
+  const std::string hardWrapped =
+      "Kiedy w lutym zaczynaliśmy pracę nad tym numerem, nikt nie przypuszczał,\n"
+      "że zajmie ona tyle wieczorów i że tylu z was napisze do nas listy pełne\n"
+      "pytań o to, kiedy wreszcie ukaże się drugi numer naszego magazynu, który\n"
+      "czytacie właśnie teraz, w marcu.\n";
+  EXPECT_TRUE(HasWarning(Convert(hardWrapped, ArticleTextMode::Lines),
+                         "3 of 4 lines wrapped; text = flow fills them"));
+  EXPECT_FALSE(HasWarning(Convert(hardWrapped, ArticleTextMode::Flow), "3 of 4"));
+  std::string paragraph = hardWrapped;
+  std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+  const Converted paragraphs =
+      Convert(paragraph + "\n\n" + paragraph + "\n\n" + paragraph + "\n", ArticleTextMode::Lines);
+  EXPECT_GT(paragraphs.lines.size(), 9u);
+  for (const std::string& warning : paragraphs.warnings) {
+    EXPECT_EQ(warning.find("wrapped"), std::string::npos) << warning;
+  }
+}
+
 TEST(ArticleFlow, WideIndentsAreCutAndLongWordsBroken) {
   for (const ArticleTextMode mode : {ArticleTextMode::Lines, ArticleTextMode::Flow}) {
     const Converted signed_ = Convert("\t\t\t\t\t\tBohdan Tomaszewski\n", mode);
@@ -142,7 +253,14 @@ TEST(ArticleFlow, WideIndentsAreCutAndLongWordsBroken) {
                              "HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/PROGRAMY/",
                              "NAJNOWSZE/WERSJA-DRUGA.ZIP.",
                          }));
-    EXPECT_TRUE(HasWarning(url, "line 1: the word \"HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/"));
+    EXPECT_TRUE(
+        HasWarning(url, "line 1, column 8: the word \"HTTP://WWW.VELMIRA.EXAMPLE.PL/ARCHIWUM/"));
+    // In a paragraph, the word's own line and column.
+    const Converted joined = Convert(
+        "Nasz adres\nw sieci to\nhttp://www.velmira.example.pl/archiwum/programy/najnowsze.zip\n",
+        mode);
+    EXPECT_TRUE(HasWarning(joined, "line 3, column 1: the word \"HTTP://"))
+        << (joined.warnings.empty() ? "" : joined.warnings.front());
     // An indent wider than the line before a word longer than it.
     const Converted fourByThree = Convert(std::string(55, ' ') + std::string(60, 'Q') + "\n", mode);
     EXPECT_EQ(fourByThree.lines,

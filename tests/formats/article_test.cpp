@@ -128,8 +128,10 @@ TEST(ArticleText, PolishLettersBothWays) {
 }
 
 TEST(ArticleText, LettersBecomeCapitalsOutsideBackquotes) {
-  EXPECT_EQ(Lines(Article("Dom i kot, é ä ö à")),
-            (std::vector<std::string>{"DOM I KOT, \x90 \x8E \x99 \x85"}));
+  // A letter the font has only in lower case takes its base capital (BÌNH,
+  // not BìNH); between backquotes it shows as typed.
+  EXPECT_EQ(Lines(Article("Dom i kot, é ä ö à, Bình `ì`")),
+            (std::vector<std::string>{"DOM I KOT, \x90 \x8E \x99 A, BINH \x8D"}));
 }
 
 // Backquoted text shows as typed; where the font cannot show it so (no
@@ -142,14 +144,19 @@ TEST(ArticleText, BackquotedTextShowsAsTypedOrInCapitalsWithAWarning) {
     std::string warning;  // empty: none
   };
   const std::vector<Case> cases = {
-      {"`dir /w` ó `ó` `é` `Ą` ``x``", "dir /w o \xA2 \x82 a `X`", ""},
+      {"`dir /w` ó `ó` `é` `Ą` ``x``", "dir /w o \xA2 \x82 `a` `X`", ""},
+      // Backquotes a reader reads as quotes (the span shows the same as
+      // running text) stay.
+      {"`README.TXT` `C:\\DOS\\`", "`README.TXT` `C:\\DOS\\`", ""},
       {"`http://`, `„hip”`", "http://, \"hip\"", ""},
-      {"Pisz: `redakcja@velmira.pl`!", "PISZ: REDAKCJA@VELMIRA.PL!",
+      {"Pisz: `redakcja@velmira.pl`!", "PISZ: `REDAKCJA@VELMIRA.PL`!",
        "line 1, column 7: `redakcja@velmira.pl` is stored in capitals"},
-      {"`Dom i kot` `dir`", "DOM I KOT dir", "line 1, column 1: `Dom i kot` is stored in capitals"},
-      {"`żaba`", "zABA", "line 1, column 1: `żaba` is stored in capitals"},
-      {"`a``b`", "A`B", "line 1, column 1: `a``b` is stored in capitals"},
-      {"`Škoda`", "SKODA", "line 1, column 1: `Škoda` is stored in capitals"},
+      {"`Dom i kot` `dir`", "`DOM I KOT` dir",
+       "line 1, column 1: `Dom i kot` is stored in capitals"},
+      {"`%s`", "`%S`", "line 1, column 1: `%s` is stored in capitals"},
+      {"`żaba`", "`zABA`", "line 1, column 1: `żaba` is stored in capitals"},
+      {"`a``b`", "`A`B`", "line 1, column 1: `a``b` is stored in capitals"},
+      {"`Škoda`", "`SKODA`", "line 1, column 1: `Škoda` is stored in capitals"},
       // A backquote opens a span only when another follows with no
       // apostrophe between; any other is an ordinary character.
       {"`&' dopasowuje `&'", "`&' DOPASOWUJE `&'", ""},
@@ -188,9 +195,11 @@ TEST(ArticleText, TypographicCharactersAndForeignLettersGetStandIns) {
       {"A\u00A0B\u2009C\u202FD", "A B C D"},
       {"© 1995 Velmira® Tetris™", "(C) 1995 VELMIRA(R) TETRIS(TM)"},
       {"Škoda, Dvořák, Čapek, Erdős, Œuvre, Øre, Ţara",
-       "SKODA, DVOR\xA0K, CAPEK, ERDOS, OEUVRE, ORE, TARA"},
-      {"«Wiosna» `«` \u00AB", "\xAEWIOSNA\xAF \xAE \xAE"},  // the font has « »
-      {"`\u00A0` `–`", "\xFF -"},                           // as typed where the font has it
+       "SKODA, DVORAK, CAPEK, ERDOS, OEUVRE, ORE, TARA"},
+      // The font has « »; backquotes that change nothing stay as quotes.
+      {"«Wiosna» `«` \u00AB", "\xAEWIOSNA\xAF `\xAE` \xAE"},
+      {"`\u00A0` `–`", "\xFF `-`"},  // as typed where the font has it
+      {"x² aⁿ ≤ ≥ ≠ 5‰ m³ H₂O 1∶2", "X\xFD A\xFC \xF3 \xF2 <> 5%O M3 H2O 1:2"},
   };
   for (const Case& c : cases) EXPECT_EQ(Lines(Article(c.text)), std::vector<std::string>{c.line});
 
@@ -235,11 +244,18 @@ TEST(ArticleText, WrapsAtWordsToFiftyCharacters) {
       {word45 + " CCCC", {word45 + " CCCC"}, false},
       {word45 + " CCCCC", {word45, "CCCCC"}, false},
       {word45 + "    CCCCCC  D", {word45, "CCCCCC  D"}, false},  // spaces at the break dropped
-      {"  " + word45 + " CCCCCC", {"  " + word45, "CCCCCC"}, false},
+      {"  " + word45 + " CCCCCC", {"  " + word45, "  CCCCCC"}, false},  // under its indent
       {fifty + "   ", {fifty}, false},
       {fifty + "A", {fifty, "A"}, true},
       {"X " + std::string(120, 'D'),
        {"X", std::string(50, 'D'), std::string(50, 'D'), std::string(20, 'D')},
+       true},
+      // After ; and , as after / - and . (the last that fits)
+      {"W:" + std::string(44, 'A') + ";" + std::string(20, 'B'),
+       {"W:" + std::string(44, 'A') + ";", std::string(20, 'B')},
+       true},
+      {"W:" + std::string(20, 'A') + ";" + std::string(24, 'B') + "," + std::string(18, 'C'),
+       {"W:" + std::string(20, 'A') + ";" + std::string(24, 'B') + ",", std::string(18, 'C')},
        true},
   };
   for (const Case& c : cases) {
@@ -289,7 +305,7 @@ TEST(ArticleText, CharactersWithNoStandInAreAWarnedQuestionMarkOrRefusedWhenStri
        "line 1, column 2: not valid UTF-8",
        {"Z?A"}},
       {"\xC0\xAF", "line 1, column 1: not valid UTF-8", {"?"}},  // overlong '/', one run
-      {"`dir ☃`", "line 1, column 6: '☃' (U+2603) is not in the font", {"DIR ?"}},
+      {"`dir ☃`", "line 1, column 6: '☃' (U+2603) is not in the font", {"`DIR ?`"}},
       {"A \xCC\xA8", "line 1, column 3: combining mark U+0328 with no letter before it", {"A ?"}},
   };
   for (const Case& c : cases) {

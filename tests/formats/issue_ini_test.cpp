@@ -6,10 +6,11 @@
 
 using namespace velmira::platform;
 using namespace velmira::formats;
+using velmira::host::TextEncoding;
 
 namespace {
 
-IssueSettings Parse(std::string_view text, std::vector<IssueIniProblem>& problems) {
+IssueWords Parse(std::string_view text, std::vector<IssueIniProblem>& problems) {
   return ParseIssueIni(text, problems);
 }
 
@@ -28,20 +29,20 @@ TEST(IssueIni, IssueTwoSettingsAreRead) {
       "first = ARTYKUŁY = TEKSTY\n"
       "leave = WYJŚCIE\n";
   std::vector<IssueIniProblem> problems;
-  const IssueSettings settings = Parse(text, problems);
+  const IssueWords words = Parse(text, problems);
   EXPECT_TRUE(problems.empty()) << problems.front().message;
-  EXPECT_EQ(settings.name, "Velmira #2, marzec 1995");
-  EXPECT_EQ(settings.farewell, "'Velmira #2' Marzec'95");
-  EXPECT_EQ(settings.titles[0], "PODRĘCZNIK: LS");
-  EXPECT_EQ(settings.titles[1], "SAGA # not a comment");
-  EXPECT_EQ(settings.titles[2], "ABCDEFGHIJKLMNOPQRSTU\u2026");
-  EXPECT_EQ(settings.firstMenu, "ARTYKUŁY = TEKSTY");
-  EXPECT_EQ(settings.leaveEntry, "WYJŚCIE");
+  EXPECT_EQ(words.name, "Velmira #2, marzec 1995");
+  EXPECT_EQ(words.farewell, "'Velmira #2' Marzec'95");
+  EXPECT_EQ(words.titles[0], "PODRĘCZNIK: LS");
+  EXPECT_EQ(words.titles[1], "SAGA # not a comment");
+  EXPECT_EQ(words.titles[2], "ABCDEFGHIJKLMNOPQRSTU\u2026");
+  EXPECT_EQ(words.firstMenu, "ARTYKUŁY = TEKSTY");
+  EXPECT_EQ(words.leaveEntry, "WYJŚCIE");
   // What the text leaves out keeps the sample issue's values.
-  const IssueSettings sample = SampleIssueSettings();
-  EXPECT_EQ(settings.titles[3], sample.titles[3]);
-  EXPECT_EQ(settings.secondMenu, "HUMOR");
-  EXPECT_EQ(settings.reviewMenu, "RECENZJE GIER");
+  const IssueWords sample = SampleIssueWords();
+  EXPECT_EQ(words.titles[3], sample.titles[3]);
+  EXPECT_EQ(words.secondMenu, "HUMOR");
+  EXPECT_EQ(words.reviewMenu, "RECENZJE GIER");
 }
 
 TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
@@ -53,48 +54,134 @@ TEST(IssueIni, EachBadLineIsNamedAndKeepsTheDefault) {
   };
   const std::vector<Case> cases = {
       {"farewell = " + std::string(79, 'x'), 2,
-       "farewell: 79 characters; the farewell is at most 78; \"'Velmira #1' Luty'95\" is kept",
-       false},
+       "farewell: 79 columns; the farewell is at most 78; \"'Velmira #1' Luty'95\" is kept", false},
       {"farewell = " + std::string(78, 'x') + "\n[titles]\nmk2 = ABCDEFGHIJKLMNOPQRSTUVWXY", 4,
        "[titles] mk2: 25 characters in the font; a title is at most 24; \"MK II\" is kept", false},
       // The font's characters are counted: the ellipsis takes three.
       {"[titles]\nfif = ABCDEFGHIJKLMNOPQRSTUV\u2026", 3,
        "[titles] fif: 25 characters in the font; a title is at most 24; \"FIFA\" is kept", false},
-      {"[titles]\ntim = GRA \u4E2D", 3,
-       "[titles] tim: column 5: '\u4E2D' (U+4E2D) is not in the font; \"TIM 2\" is kept", false},
+      // The value really kept, after an earlier good one.
+      {"farewell = Dobry\nfarewell = " + std::string(79, 'x'), 3,
+       "farewell: 79 columns; the farewell is at most 78; \"Dobry\" is kept", false},
       {"name =", 2, "name: no value; \"N\" is kept", false},
-      {"name = bad \xFF byte", 2, "name: not valid UTF-8; \"N\" is kept", false},
+      // A byte that is not UTF-8 in UTF-8 text; a file in a code page is read.
+      {"name = żółw \xFF", 2, "name: not valid UTF-8; \"N\" is kept", false},
+      {"farewell = bad \xB9 byte", 0, "read as Windows-1250; saving it as UTF-8 keeps it so", true},
+      {"date = 1995-02-29", 2, "date: '1995-02-29' is no date written YYYY-MM-DD; \"\" is kept",
+       false},
+      {"encoding = cp437", 2,
+       "encoding: unknown encoding 'cp437' (known: utf-8, utf-16, utf-32, windows-1250, "
+       "iso-8859-2, cp852, mazovia); \"\" is kept",
+       false},
+      {"[text]\nodr = pages", 3, "[text] odr: 'pages' is neither lines nor flow; \"\" is kept",
+       false},
+      {"[encoding]\nodr = koi8", 3,
+       "[encoding] odr: unknown encoding 'koi8' (known: utf-8, utf-16, utf-32, windows-1250, "
+       "iso-8859-2, cp852, mazovia); \"\" is kept",
+       false},
+      {"farwell = Do zobaczenia", 2,
+       "unknown key 'farwell' before any section (known: name, date, farewell, text, encoding); "
+       "did you mean farewell?",
+       true},
+      {"[text]\nord = flow", 3,
+       "unknown key 'ord' in [text] (known: mk2 fif tim mnt lis zab dow odr now); did you mean "
+       "odr?",
+       true},
       {"farewell = tab\x01", 2, "farewell: a control character; \"'Velmira #1' Luty'95\" is kept",
        false},
       {"text = paragraphs", 2, "text: 'paragraphs' is neither lines nor flow; \"lines\" is kept",
        false},
       {"just some words", 2, "neither 'key = value' nor [section]", false},
       {"[titles", 2, "a section is written [name]: the closing ] is missing", false},
-      {"colour = 4", 2, "unknown key 'colour' before any section (known: name, farewell, text)",
+      {"colour = 4", 2,
+       "unknown key 'colour' before any section (known: name, date, farewell, text, encoding)",
        true},
       {"[menus]\nmain = X", 3,
        "unknown key 'main' in [menus] (known: first, second, review, leave)", true},
       {"[titles]\nabc = X", 3,
        "unknown key 'abc' in [titles] (known: mk2 fif tim mnt lis zab dow odr now)", true},
       {"[sounds]\nbeep = yes", 2,
-       "unknown section [sounds] (there are [titles] and [menus]); its lines are not read", true},
+       "unknown section [sounds] (there are [titles], [menus], [text] and [encoding]); its lines "
+       "are not read",
+       true},
+      {"[titels]\nmk2 = X", 2,
+       "unknown section [titels] (there are [titles], [menus], [text] and [encoding]); its lines "
+       "are not read; did you mean [titles]?",
+       true},
       {"name = M", 2, "name given again; this line's value is used", true},
   };
-  const IssueSettings sample = SampleIssueSettings();
+  const IssueWords sample = SampleIssueWords();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<IssueIniProblem> problems;
-    const IssueSettings settings = Parse("name = N\n" + c.text + "\n", problems);
+    const IssueWords words = Parse("name = N\n" + c.text + "\n", problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, c.line);
     EXPECT_EQ(problems[0].message, c.message);
     EXPECT_EQ(problems[0].warning, c.warning);
-    EXPECT_EQ(settings.titles, sample.titles);
-    EXPECT_EQ(settings.firstMenu, sample.firstMenu);
+    EXPECT_EQ(words.titles, sample.titles);
+    EXPECT_EQ(words.firstMenu, sample.firstMenu);
     if (!c.warning) {
-      EXPECT_EQ(settings.name, "N");
+      EXPECT_EQ(words.name, "N");
     }
   }
+}
+
+TEST(IssueIni, ATitleTellsEveryCharacterTheFontLacksAndKeepsTheRest) {
+  std::vector<IssueIniProblem> problems;
+  const IssueWords words = Parse("[titles]\ntim = GRA \u4E2D\u6587 \u2026\n", problems);
+  ASSERT_EQ(problems.size(), 2u) << problems.back().message;
+  EXPECT_EQ(problems[0].message,
+            "[titles] tim: column 5: '\u4E2D' (U+4E2D) is not in the font; stored as ?");
+  EXPECT_EQ(problems[1].message,
+            "[titles] tim: column 6: '\u6587' (U+6587) is not in the font; stored as ?");
+  EXPECT_TRUE(problems[0].warning && problems[1].warning);
+  EXPECT_EQ(words.titles[2], "GRA \u4E2D\u6587 \u2026");
+  // At the start, the same stand-ins as an article's: ? for each, … as ....
+  EXPECT_EQ(StartParametersOf(words).titles[2].title, "GRA ?? ...");
+}
+
+TEST(IssueIni, DateEncodingAndHowEachArticleIsRead) {
+  // Values that name a mode or an encoding in any case; a farewell counted
+  // in screen columns (decomposed letters take one each).
+  std::string farewell;
+  for (int i = 0; i < 26; ++i) farewell += "z\u0307o\u0301l";
+  const std::string text =
+      "date = 1995-03-01\ntext = Flow\nencoding = Windows-1250\nfarewell = " + farewell +
+      "\n[text]\nodr = LINES\n[encoding]\nodr = CP852\n";
+  std::vector<IssueIniProblem> problems;
+  const IssueWords words = Parse(text, problems);
+  EXPECT_TRUE(problems.empty()) << problems.front().message;
+  EXPECT_EQ(words.date, "1995-03-01");
+  EXPECT_EQ(words.farewell, farewell);
+  const size_t odr = IssueArticleNumber("odr");
+  ASSERT_LT(odr, kIssueArticleCount);
+  EXPECT_EQ(ArticleTextOf(words, odr), "lines");
+  EXPECT_EQ(ArticleEncodingOf(words, odr), "cp852");
+  EXPECT_EQ(ArticleTextOf(words, 0), "flow");
+  EXPECT_EQ(ArticleEncodingOf(words, 0), "windows-1250");
+  // Written out and read again, as they were.
+  const IssueWords again = Parse(IssueIniText(words), problems);
+  EXPECT_TRUE(problems.empty()) << problems.front().message;
+  EXPECT_EQ(again.date, words.date);
+  EXPECT_EQ(again.encoding, words.encoding);
+  EXPECT_EQ(again.articleTexts, words.articleTexts);
+  EXPECT_EQ(again.articleEncodings, words.articleEncodings);
+}
+
+TEST(IssueIni, IsReadInTheEncodingItIsSavedIn) {
+  // CP852 bytes of "farewell = Żółw", "ŁĄKA"; in a code page its encoding
+  // key decides over what the bytes look like, UTF-8 stays UTF-8.
+  const std::string cp852 = "farewell = \xBD\xA2\x88w\n[titles]\nmk2 = \x9D\xA4KA\n";
+  TextEncoding encoding = TextEncoding::Utf8;
+  EXPECT_EQ(IssueIniUtf8(cp852, encoding), "farewell = Żółw\n[titles]\nmk2 = ŁĄKA\n");
+  EXPECT_EQ(encoding, TextEncoding::Cp852);
+  EXPECT_EQ(IssueIniUtf8("encoding = mazovia\nfarewell = \x86\n", encoding),
+            "encoding = mazovia\nfarewell = ą\n");
+  EXPECT_EQ(encoding, TextEncoding::Mazovia);
+  EXPECT_EQ(IssueIniUtf8("encoding = cp852\nfarewell = żółw\n", encoding),
+            "encoding = cp852\nfarewell = żółw\n");
+  EXPECT_EQ(encoding, TextEncoding::Utf8);
 }
 
 // An issue.ini holds a few dozen lines: a longer one is read to its 1000th,
@@ -106,8 +193,8 @@ TEST(IssueIni, ALongFileIsReadToItsLimitWithOneMessageForTheRest) {
   std::string repeats;
   for (int i = 1; i <= 160000; ++i) repeats += "name = N" + std::to_string(i) + "\n";
   std::vector<IssueIniProblem> problems;
-  IssueSettings settings = Parse(repeats, problems);
-  EXPECT_EQ(settings.name, "N1000") << "the last line read";
+  IssueWords words = Parse(repeats, problems);
+  EXPECT_EQ(words.name, "N1000") << "the last line read";
   ASSERT_EQ(problems.size(), 22u);
   EXPECT_EQ(problems[0].line, 2u);
   EXPECT_EQ(problems[19].line, 21u);
@@ -122,21 +209,21 @@ TEST(IssueIni, ALongFileIsReadToItsLimitWithOneMessageForTheRest) {
   std::string comments;
   for (int i = 0; i < 999; ++i) comments += "# a comment\n";
   problems.clear();
-  settings = Parse(comments + "name = Last\n", problems);
+  words = Parse(comments + "name = Last\n", problems);
   EXPECT_TRUE(problems.empty()) << "1000 lines are read whole";
-  EXPECT_EQ(settings.name, "Last");
+  EXPECT_EQ(words.name, "Last");
   problems.clear();
-  settings = Parse(comments + "# one more\nname = Late\n", problems);
+  words = Parse(comments + "# one more\nname = Late\n", problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].line, 1001u);
   EXPECT_EQ(problems[0].message, cut);
-  EXPECT_EQ(settings.name, SampleIssueSettings().name);
+  EXPECT_EQ(words.name, SampleIssueWords().name);
 }
 
 TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
-  const IssueSettings sample = SampleIssueSettings();
+  const IssueWords sample = SampleIssueWords();
   std::vector<IssueIniProblem> problems;
-  const IssueSettings read = Parse(IssueIniText(sample), problems);
+  const IssueWords read = Parse(IssueIniText(sample), problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(read.name, sample.name);
   EXPECT_EQ(read.farewell, sample.farewell);
@@ -146,17 +233,17 @@ TEST(IssueIni, TheSampleTextReadsBackAsTheSample) {
   EXPECT_EQ(read.reviewMenu, sample.reviewMenu);
   EXPECT_EQ(read.leaveEntry, sample.leaveEntry);
   EXPECT_EQ(read.text, "lines");
-  IssueSettings flowing = sample;
+  IssueWords flowing = sample;
   flowing.text = "flow";
   EXPECT_EQ(Parse(IssueIniText(flowing), problems).text, "flow");
   EXPECT_TRUE(problems.empty());
 }
 
 TEST(IssueIni, StartParametersCarryTitlesInTheFontsCodes) {
-  IssueSettings settings = SampleIssueSettings();
-  settings.titles[0] = "PODRĘCZNIK: „LS”";
-  settings.farewell = "'Velmira #2' Marzec'95";
-  const StartParameters start = StartParametersOf(settings);
+  IssueWords words = SampleIssueWords();
+  words.titles[0] = "PODRĘCZNIK: „LS”";
+  words.farewell = "'Velmira #2' Marzec'95";
+  const StartParameters start = StartParametersOf(words);
   ASSERT_EQ(start.titles.size(), kIssueArticleCount);
   EXPECT_EQ(start.titles[0].fileName, "mk2.vel");
   EXPECT_EQ(start.titles[0].title, "PODReCZNIK: \"LS\"");  // ę is drawn by the code of e
@@ -176,8 +263,8 @@ TEST(IssueIni, FolderFileIsFoundInAnyCaseAndNamedInMessages) {
   WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
   const IssueIniRead read = ReadIssueIni(folder.path.string());
   EXPECT_TRUE(read.found);
-  EXPECT_EQ(read.settings.name, "Numer 2");
-  EXPECT_EQ(read.settings.titles[0], "MK II");
+  EXPECT_EQ(read.words.name, "Numer 2");
+  EXPECT_EQ(read.words.titles[0], "MK II");
   ASSERT_EQ(read.errors.size(), 1u);
   EXPECT_EQ(read.errors[0], path + ":3: [titles] mk2: no value; \"MK II\" is kept");
   ASSERT_EQ(read.warnings.size(), 1u);
@@ -189,7 +276,7 @@ TEST(IssueIni, FolderFileIsFoundInAnyCaseAndNamedInMessages) {
   const IssueIniRead twice = ReadIssueIni(folder.path.string());
   ASSERT_EQ(twice.errors.size(), 1u);
   EXPECT_NE(twice.errors[0].find("Issue.INI, issue.ini differ only in case"), std::string::npos);
-  EXPECT_EQ(twice.settings.name, "Velmira #1");
+  EXPECT_EQ(twice.words.name, "Velmira #1");
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST(Reading, AKeptReadingOverItsLimitIsNamedAndNotRead) {
 }
 
 TEST(PlaceWords, TitlesNameTheIssueThenTheMenuOrTheArticleAndPage) {
-  IssueSettings words = SampleIssueSettings();
+  IssueWords words = SampleIssueWords();
   ProgramPlace menu;
   menu.kind = PlaceKind::Menu;
   menu.menu = MenuId::GameReview;

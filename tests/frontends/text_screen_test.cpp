@@ -171,6 +171,42 @@ TEST(TextScreen, WritesAsTheDosConsole) {
   EXPECT_EQ(Row(screen, 2), "Xj*   ") << "carriage return goes back, line feed does not come";
 }
 
+TEST(TextScreen, ShowsTheFarewellAsTheFontDrawsItsLetters) {
+  if (!std::filesystem::exists(kConsoleFontPath)) GTEST_SKIP() << "no " << kConsoleFontPath;
+  ConsoleFont font;
+  std::string error;
+  ASSERT_TRUE(font.Load(kConsoleFontPath, error)) << error;
+  // The program writes the farewell as the issue gives it, UTF-8, after its
+  // line ends; the letters composed of a letter and a mark take one column.
+  const std::string farewell = "Do zobaczenia, zaz\u0307\u00f3\u0142\u0107 g\u0119\u015bl\u0105!";
+  const std::u32string shown = U"Do zobaczenia, zażółć gęślą!";
+  TextScreen screen(40, 3);
+  screen.WriteConsole("\r\n\r\nC:\\>" + farewell, farewell);
+  TextScreen expected(40, 3);
+  for (size_t i = 0; i < 4; ++i) expected.Set(static_cast<int>(i), 2, {U"C:\\>"[i], kGrey});
+  for (size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_TRUE(font.Has(shown[i])) << i;
+    expected.Set(static_cast<int>(4 + i), 2, {shown[i], kGrey});
+  }
+  // Drawn, the row is the font's own glyphs of those letters, pixel for pixel.
+  auto draw = [&](const TextScreen& text) {
+    const int width = 40 * font.Width();
+    const int height = 3 * font.Height();
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = static_cast<uint32_t>(i);
+    DrawTextScreen(text, font, 1, colours, reinterpret_cast<uint8_t*>(pixels.data()), width * 4,
+                   width, height, 0, 0);
+    return pixels;
+  };
+  EXPECT_EQ(draw(screen), draw(expected));
+  // The same bytes not at the end are code page 437, as DOS wrote them.
+  TextScreen earlier(40, 3);
+  earlier.WriteConsole("\xc5\xbc\r\n", farewell);
+  EXPECT_EQ(earlier.At(0, 0).c, U'┼');
+  EXPECT_EQ(earlier.At(1, 0).c, U'╝');
+}
+
 // Words under the console's text start on a row of their own, wrap and
 // scroll as it does, in their own colour.
 TEST(TextScreen, WritesLinesUnderTheConsoleText) {

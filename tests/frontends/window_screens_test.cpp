@@ -64,17 +64,21 @@ TEST(WindowScreensTest, ProblemsUnderWhatTheReaderWillSee) {
 }
 
 TEST(WindowScreensTest, GoodbyeShowsTheConsoleAndTheStatus) {
-  const TextScreen screen = GoodbyeScreen("\r\n\r\nBye\r\n", 3, "");
+  const TextScreen screen = GoodbyeScreen("\r\n\r\nBye\r\n", "", 3, "");
   ASSERT_EQ(screen.Rows(), kTextRows + 1);
   EXPECT_EQ(RowText(screen, 2), "Bye");
   EXPECT_EQ(RowText(screen, 3), "");
   EXPECT_EQ(RowText(screen, kTextRows), " Enter: read the magazine again   Esc: end (status 3)");
+  // The farewell in its own letters.
+  const TextScreen polish = GoodbyeScreen("\r\n\r\nżółw", "żółw", 0, "");
+  EXPECT_EQ(polish.At(0, 2).c, U'ż');
+  EXPECT_EQ(polish.At(3, 2).c, U'w');
 }
 
 // A runtime error's line, and under it what it means.
 TEST(WindowScreensTest, GoodbyeExplainsARuntimeErrorUnderItsLine) {
   const std::string words = "out of memory: " + std::string(80, 'x');
-  const TextScreen screen = GoodbyeScreen("Runtime error 203 at 0000:0000.\r\n", 203, words);
+  const TextScreen screen = GoodbyeScreen("Runtime error 203 at 0000:0000.\r\n", "", 203, words);
   EXPECT_EQ(RowText(screen, 0), "Runtime error 203 at 0000:0000.");
   EXPECT_EQ(RowText(screen, 1), "out of memory:");
   EXPECT_EQ(RowText(screen, 2), std::string(kTextColumns, 'x'));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "formats/issue_check.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -388,14 +389,8 @@ void AtIdle() {
 // The file called name in folder, its name matched without regard to case as
 // the program matches it.
 std::vector<uint8_t> ReadArticle(const std::string& folder, const std::string& name) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::string entryName = entry.path().filename().string();
-    for (char& c : entryName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (entryName != name) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-  }
-  return {};
+  std::ifstream file(velmira::formats::IssueFilePath(folder, name), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
 }  // namespace

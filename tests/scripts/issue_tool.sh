@@ -94,6 +94,45 @@ for name in fif tim mnt lis zab dow odr now; do  # mk2 was edited above
   cmp -s "src/issue/$name.vel" "$bin/issue/$name.vel" || fail "back to text = lines: $name.vel differs"
 done
 
+# Text saved in a code page: found and said once (odr.txt, Windows-1250), or
+# named per article ([encoding]), with the article's own [text]; the issue
+# folder's issue.ini is UTF-8 whatever its source, and velmira-check takes it.
+cp src/articles/now.txt now.txt
+cp src/articles/odr.txt odr.txt
+cp src/issue.ini issue.ini
+printf 'Jeden akapit,\n\xbe\xa2\x88w i \xa5\x86k\n' >src/articles/now.txt  # CP852: żółw, ąć
+printf 'W\xb3\xb9czenie\n' >src/articles/odr.txt                     # Windows-1250: Włączenie
+{ echo "date = 1995-03-01"; cat issue.ini; printf '[text]\nnow = Flow\n[encoding]\nnow = CP852\n'; } |
+  iconv -f utf-8 -t cp1250 >src/issue.ini
+run build src
+expect "text in code pages" 0
+flowed=$("$bin/tools/article/velmira-article" to-txt src/issue/now.vel -)
+[ "$flowed" = "JEDEN AKAPIT, ŻÓŁW I ĄĆK" ] || fail "now.txt in CP852, flowed: $flowed"
+read_as=$("$bin/tools/article/velmira-article" to-txt src/issue/odr.vel -)
+[ "$read_as" = "WŁĄCZENIE" ] || fail "odr.txt in Windows-1250: $read_as"
+[ "$(grep -c 'read as' <<<"$err")" -eq 2 ] || fail "not one note a file: $err"
+grep -qF "src/articles/odr.txt: warning: read as Windows-1250; saving it as UTF-8 keeps it so" <<<"$err" ||
+  fail "odr.txt's encoding is not said: $err"
+grep -qF "src/issue.ini: warning: read as Windows-1250" <<<"$err" || fail "issue.ini's: $err"
+grep -q "now.txt.*read as" <<<"$err" && fail "a named encoding was said: $err"
+iconv -f utf-8 -t utf-8 src/issue/issue.ini >/dev/null 2>&1 || fail "the built issue.ini is not UTF-8"
+grep -qF "first = ARTYKUŁY" src/issue/issue.ini || fail "the built issue.ini: $(head -c 300 src/issue/issue.ini)"
+check_out=$("$bin/tools/check/velmira-check" src/issue 2>&1) || fail "velmira-check: $check_out"
+[ "$check_out" = "src/issue: ok" ] || fail "velmira-check said: $check_out"
+mv now.txt src/articles/now.txt
+mv odr.txt src/articles/odr.txt
+mv issue.ini src/issue.ini
+
+# A menu renamed while the pictures are still the sample's: the pictures
+# still say the sample's word, and the build says so.
+cp src/issue.ini issue.ini
+sed -i "s/^first = .*/first = TEKSTY/" src/issue.ini
+run build src
+expect "a menu renamed" 0
+grep -qF "src/issue.ini: warning: [menus] first = TEKSTY, but the pictures are the sample's and still show ARTYKUŁY" <<<"$err" ||
+  fail "the renamed menu: $err"
+mv issue.ini src/issue.ini
+
 # The issue's own words reach the magazine: the farewell at the exit.
 sed -i "s/^farewell = .*/farewell = Do zobaczenia w marcu! \xe2\x80\x94 Redakcja/" src/issue.ini
 sed -i "s/^mk2 = .*/mk2 = PODRĘCZNIK: LS/" src/issue.ini
@@ -114,6 +153,7 @@ cp -a src/issue before
 # A character with no stand-in is a warned ?, not an error; an article too
 # long for the viewer is one.
 head -c 2000 /dev/zero | tr '\0' '\n' >>src/articles/fif.txt
+iniLines=$(wc -l <src/issue.ini)
 printf 'title = X\n[titles]\nodr =\n' >>src/issue.ini
 run build src
 expect "bad article" 1
@@ -121,7 +161,7 @@ expect "bad article" 1
   fail "failed build's summary: $err"
 grep -qF "src/articles/fif.txt: the text makes 2073 lines; an article holds at most 1980" stderr ||
   fail "the bad line is not named: $err"
-grep -qF "src/issue.ini:32: [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
+grep -qF "src/issue.ini:$((iniLines + 3)): [titles] odr: no value" stderr || fail "issue.ini's bad line: $err"
 grep -qF "warning: unknown key 'title'" stderr || fail "issue.ini's unknown key: $err"
 diff -r before src/issue >/dev/null || fail "a failed build changed the earlier one"
 ls -a src | grep -q 'new-' && fail "a failed build left its folder: $(ls -a src)"

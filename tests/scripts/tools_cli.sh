@@ -118,6 +118,17 @@ expect 0 "" "$article" to-vel back.txt again.vel
 cmp -s good.vel again.vel || fail "article -> text -> article changed the article"
 grep -qF 'ZAŻÓŁĆ GĘŚLĄ JAŹŃ' back.txt || fail "to-txt did not give the Polish capitals: $(cat back.txt)"
 
+# Text saved in a code page: found, and said once; or named.
+printf 'W\xb3\xb9czenie \xbf\xf3\xb3wia\n' >cp1250.txt
+expect 0 "cp1250.txt: warning: read as Windows-1250; saving it as UTF-8 keeps it so" \
+  "$article" to-vel cp1250.txt cp1250.vel
+[ "$("$article" to-txt cp1250.vel -)" = "WŁĄCZENIE ŻÓŁWIA" ] || fail "Windows-1250 text read otherwise"
+printf 'W\x88\xa5czenie\n' >cp852.txt
+"$article" to-vel --encoding CP852 cp852.txt cp852.vel 2>named.err || fail "--encoding CP852 failed"
+[ ! -s named.err ] || fail "a named encoding was told of: $(cat named.err)"
+[ "$("$article" to-txt cp852.vel -)" = "WŁĄCZENIE" ] || fail "--encoding cp852 read otherwise"
+expect 64 "unknown encoding 'koi8'" "$article" to-vel --encoding koi8 cp852.txt cp852.vel
+
 printf 'Z \xe2\x80\x9ecytatem\xe2\x80\x9d \xe2\x80\x93 i wielokropkiem\xe2\x80\xa6\tTAB\n' >typo.txt
 expect 0 "typo.txt: warning: 4 characters the font lacks given as what it has" \
   "$article" to-vel typo.txt typo.vel

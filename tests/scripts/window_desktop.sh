@@ -119,6 +119,20 @@ cat "$work/one-farewell" "$work/one-farewell" >"$work/two-farewells"
 cmp -s "$work/out" "$work/two-farewells" || fail "two runs did not write two farewells"
 echo "ok: Enter reads the magazine again, Esc ends with status 0"
 
+# A farewell in Polish shows the font's letters, as standard output has them.
+cp -r "$issue" "$work/polish"
+printf 'farewell = Do zobaczenia, za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84!\n' \
+  >"$work/polish/issue.ini"
+start_velmira --scale 2 "$work/polish"
+wait_for window_shows "$work/menu.png" 640x480+0+0 || fail "the window never showed the Polish issue"
+to_exit_entry
+wait_for window_shows_text "2 0 $grey Do zobaczenia, zażółć gęślą jaźń!" ||
+  fail "the Polish farewell is not shown in the font's letters"
+cp "$work/window.png" "$work/goodbye-polish.png"
+xdotool key Escape
+wait_velmira
+echo "ok: a Polish farewell shows its letters on the text screen"
+
 # F12 and F11 say so over the picture; the picture saved shows none of it.
 start_velmira --scale 2 "$issue"
 wait_for window_shows "$work/menu.png" 640x480+0+0 || fail "the window never showed the menu"

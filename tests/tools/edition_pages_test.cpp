@@ -26,11 +26,11 @@ const fs::path kOwnTemplates = fs::path(VELMIRA_SOURCE_DIR) / "tools/issue/editi
 // escaping.
 Edition SmallEdition() {
   Edition edition;
-  edition.settings = SampleIssueSettings();
-  edition.settings.name = "A & B <\"C\"> 'D'";
-  edition.settings.farewell = "koniec\x01";
+  edition.words = SampleIssueWords();
+  edition.words.name = "A & B <\"C\"> 'D'";
+  edition.words.farewell = "koniec\x01";
   edition.menus.push_back({"main",
-                           edition.settings.name,
+                           edition.words.name,
                            "index.html",
                            "pictures/main.png",
                            "",
@@ -41,7 +41,7 @@ Edition SmallEdition() {
        "mk2",
        "MK <II>",
        "index.html",
-       edition.settings.name,
+       edition.words.name,
        {{1, "pictures/mk2-1.png", "a < b\n"}, {2, "pictures/mk2-2.png", ""}}});
   return edition;
 }
@@ -51,9 +51,11 @@ std::map<std::string, std::string> Render(const Edition& edition, const fs::path
   EditionTemplates templates;
   std::map<std::string, std::string> pages;
   if (!ReadEditionTemplates(folder, templates, error)) return pages;
-  std::vector<EditionFile> files;
-  if (!RenderEditionPages(edition, templates, web, files, error)) return pages;
-  for (const EditionFile& file : files) pages[file.name] = file.text;
+  const EditionFileSink put = [&pages](const EditionFile& file, std::string&) {
+    pages[file.name] = file.text;
+    return true;
+  };
+  if (!RenderEditionPages(edition, templates, web, put, error)) pages.clear();
   return pages;
 }
 
@@ -92,6 +94,24 @@ TEST(EditionPages, TheToolsOwnTemplatesRenderEveryPageEscaped) {
   EXPECT_TRUE(Holds(pages["index.html"], "</head>\n<body>\n<main>\n"));
 }
 
+// Each page goes out as soon as it is rendered; one that cannot be put
+// ends the rendering with the sink's error.
+TEST(EditionPages, EachPageIsPutAsItIsRenderedAndAFailedPutEndsThem) {
+  EditionTemplates templates;
+  std::string error;
+  ASSERT_TRUE(ReadEditionTemplates(kOwnTemplates, templates, error)) << error;
+  std::vector<std::string> put;
+  const EditionFileSink failSecond = [&put](const EditionFile& file, std::string& failure) {
+    put.push_back(file.name);
+    if (put.size() < 2) return true;
+    failure = "cannot write " + file.name;
+    return false;
+  };
+  EXPECT_FALSE(RenderEditionPages(SmallEdition(), templates, "", failSecond, error));
+  EXPECT_EQ(put, std::vector<std::string>({"index.html", "mk2.html"}));
+  EXPECT_EQ(error, "cannot write mk2.html");
+}
+
 TEST(EditionPages, ASetThatCannotBeRenderedIsRefusedByName) {
   struct Case {
     const char* file;  // changed in a copy of the tool's own set
@@ -128,7 +148,7 @@ TEST(EditionPages, ASetThatCannotBeRenderedIsRefusedByName) {
 TEST(EditionJson, TheStructureWhateverItsTextsHold) {
   const Edition edition = SmallEdition();
   const nlohmann::json json = nlohmann::json::parse(EditionJson(edition));
-  EXPECT_EQ(json["name"], edition.settings.name);
+  EXPECT_EQ(json["name"], edition.words.name);
   EXPECT_EQ(json["farewell"], "koniec\x01");
   ASSERT_EQ(json["menus"].size(), 1u);
   EXPECT_EQ(json["menus"][0]["entries"][0]["rect"], nlohmann::json::array({40, 81, 73, 16}));
@@ -137,6 +157,32 @@ TEST(EditionJson, TheStructureWhateverItsTextsHold) {
   EXPECT_EQ(json["articles"][0]["page"], "mk2.html");
   EXPECT_EQ(json["articles"][0]["pages"][0]["text"], "a < b\n");
   EXPECT_EQ(json["articles"][0]["pages"][1]["number"], 2);
+}
+
+// Written an article at a time, edition.json is the same text as the whole
+// structure dumped at once, with no articles, one or several.
+TEST(EditionJson, ItsPartsMakeTheWholeDump) {
+  Edition none = SmallEdition();
+  none.articles.clear();
+  Edition two = SmallEdition();
+  two.articles.push_back(two.articles.front());
+  two.articles.back().stem = "fif";
+  two.articles.back().pages[1].text = "\"cudzys\xc5\x82\xc3\xb3w\" \\ \t\n";
+  for (const Edition& edition : {none, SmallEdition(), two}) {
+    std::vector<std::string> parts;
+    std::string error;
+    ASSERT_TRUE(PutEditionJson(
+        edition,
+        [&parts](const std::string& part, std::string&) {
+          parts.push_back(part);
+          return true;
+        },
+        error));
+    EXPECT_EQ(parts.size(), edition.articles.size() + 1);
+    const std::string json = EditionJson(edition);
+    EXPECT_EQ(nlohmann::ordered_json::parse(json).dump(2) + "\n", json);
+    EXPECT_EQ(nlohmann::json::parse(json)["articles"].size(), edition.articles.size());
+  }
 }
 
 }  // namespace

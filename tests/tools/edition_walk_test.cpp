@@ -44,7 +44,7 @@ Walked Walk(const std::map<std::string, int>& lines) {
     bytes = ArticleOf(found->second);
     return true;
   };
-  walked.good = WalkEdition(SampleIssueSettings(), read, walked.edition, walked.error);
+  walked.good = WalkEdition(SampleIssueWords(), read, walked.edition, walked.error);
   return walked;
 }
 

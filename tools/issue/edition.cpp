@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <iostream>
 #include <set>
 #include <sstream>
 
-#include "formats/issue_ini.h"
+#include "formats/issue_check.h"
+#include "host/files/output_file.h"
 #include "host/files/replaced_folder.h"
 #include "host/process/child_process.h"
 #include "host/text/format.h"
@@ -32,20 +32,6 @@ constexpr const char* kScriptName = ".edition-script";
 
 std::vector<uint8_t> AsBytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The issue's file of that name, under any case, as velmira finds it.
-fs::path IssueFile(const fs::path& folder, const std::string& name) {
-  std::error_code failure;
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  for (fs::directory_iterator it(folder, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    if (lower(it->path().filename().string()) == name) return it->path();
-  }
-  return folder / name;
 }
 
 // Runs velmira on the script in folder (its shots land there); false with
@@ -134,6 +120,18 @@ bool PutInPlace(const fs::path& folder, const fs::path& out, std::string& error)
   return false;
 }
 
+// edition.json, written an article at a time.
+bool WriteJson(const fs::path& folder, const Edition& edition, std::string& error) {
+  OutputFile out;
+  if (!OpenOutput((folder / kEditionJson).string(), out, error)) return false;
+  const EditionTextSink put = [&out](const std::string& part, std::string& failure) {
+    return WriteOutput(out, part.data(), part.size(), failure);
+  };
+  if (PutEditionJson(edition, put, error)) return FinishOutput(out, error);
+  AbandonOutput(out);
+  return false;
+}
+
 bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t& pageCount,
                   std::string& error) {
   EditionTemplates templates;
@@ -141,26 +139,26 @@ bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t&
   Edition edition;
   const ArticleBytes read = [&request](const std::string& name, std::vector<uint8_t>& bytes,
                                        std::string& failure) {
-    return ReadWholeFile(IssueFile(request.issue, name).string(), bytes, failure);
+    return ReadWholeFile(IssueFilePath(request.issue.string(), name).string(), bytes, failure);
   };
-  if (!WalkEdition(ReadIssueIni(request.issue.string()).settings, read, edition, error)) {
+  if (!WalkEdition(request.words, read, edition, error)) {
     return false;
   }
-  // The pages are rendered before velmira runs: a template's fault shows at once.
-  std::vector<EditionFile> files;
-  if (!RenderEditionPages(edition, templates, request.webUrl, files, error)) return false;
-  if (!WriteWholeFile((folder / kScriptName).string(), AsBytes(edition.script), error) ||
+  // Each page is written as soon as it is rendered, and all of them before
+  // velmira runs: a template's fault shows at once.
+  const EditionFileSink put = [&folder, &pageCount](const EditionFile& file, std::string& failure) {
+    if (file.name != kEditionStyle) ++pageCount;
+    return WriteWholeFile((folder / file.name).string(), AsBytes(file.text), failure);
+  };
+  if (!RenderEditionPages(edition, templates, request.webUrl, put, error) ||
+      !WriteWholeFile((folder / kScriptName).string(), AsBytes(edition.script), error) ||
       !RunVelmira(request.velmira, request.issue, folder, error)) {
     return false;
   }
   std::error_code failure;
   fs::remove(folder / kScriptName, failure);
-  for (const EditionFile& file : files) {
-    if (!WriteWholeFile((folder / file.name).string(), AsBytes(file.text), error)) return false;
-    if (file.name != kEditionStyle) ++pageCount;
-  }
-  return WriteWholeFile((folder / kEditionJson).string(), AsBytes(EditionJson(edition)), error) &&
-         WriteContactSheet(folder, edition, error) && WriteRecord(folder, error);
+  return WriteJson(folder, edition, error) && WriteContactSheet(folder, edition, error) &&
+         WriteRecord(folder, error);
 }
 
 }  // namespace

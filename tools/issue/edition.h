@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/issue_ini.h"
+
 namespace velmira::tools {
 
 struct EditionRequest {
@@ -16,6 +18,8 @@ struct EditionRequest {
   std::filesystem::path velmira;
   std::string webUrl;               // may be empty
   std::filesystem::path templates;  // the template set (edition_pages.h)
+  // The issue's words, as velmira opens it (formats/opened_issue.h).
+  formats::IssueWords words = formats::SampleIssueWords();
 };
 
 // velmira beside the tool: installed in the same folder, or in the build

@@ -173,15 +173,15 @@ class Renderer {
     const EditionMenu& main = edition_.menus.front();
     std::string screen, contents;
     if (!Screen(main, screen) || !Contents(main, contents)) return false;
-    mustache::object data{{"name", edition_.settings.name},
+    mustache::object data{{"name", edition_.words.name},
                           {"screen", screen},
                           {"wave", std::string(kEditionPictures) + "/wave.gif"},
                           {"contents", contents},
-                          {"leave", edition_.settings.leaveEntry},
-                          {"farewell", edition_.settings.farewell},
+                          {"leave", edition_.words.leaveEntry},
+                          {"farewell", edition_.words.farewell},
                           {"contactSheet", kEditionContactSheet},
                           {"structure", kEditionJson}};
-    return Page("index.html", data, edition_.settings.name, "", html);
+    return Page("index.html", data, edition_.words.name, "", html);
   }
 
   bool Menu(const EditionMenu& menu, std::string& html) {
@@ -193,8 +193,7 @@ class Renderer {
     }
     mustache::object data{
         {"name", menu.name}, {"id", menu.id}, {"screen", screen}, {"entries", entries}};
-    return Page("menu.html", data, menu.name + " – " + edition_.settings.name, menu.page, html,
-                true);
+    return Page("menu.html", data, menu.name + " – " + edition_.words.name, menu.page, html, true);
   }
 
   bool Article(const EditionArticle& article, std::string& html) {
@@ -220,8 +219,8 @@ class Renderer {
         {"title", article.title},      {"file", article.file}, {"count", std::to_string(count)},
         {"several", count > 1},        {"pages", pages},       {"menuPage", article.menuPage},
         {"menuName", article.menuName}};
-    return Page("article.html", data, article.title + " – " + edition_.settings.name,
-                article.menuPage, html);
+    return Page("article.html", data, article.title + " – " + edition_.words.name, article.menuPage,
+                html);
   }
 
  private:
@@ -391,34 +390,36 @@ bool ReadEditionTemplates(const fs::path& folder, EditionTemplates& templates, s
 }
 
 bool RenderEditionPages(const Edition& edition, const EditionTemplates& templates,
-                        const std::string& webUrl, std::vector<EditionFile>& files,
-                        std::string& error) {
+                        const std::string& webUrl, const EditionFileSink& put, std::string& error) {
   Renderer renderer(edition, templates, webUrl);
-  files.clear();
   EditionFile file{"index.html", ""};
-  bool good = renderer.Index(file.text);
-  if (good) files.push_back(file);
-  for (size_t i = 1; i < edition.menus.size() && good; ++i) {
+  const auto rendered = [&](bool good) {
+    if (!good) error = renderer.Error();
+    return good && put(file, error);
+  };
+  if (!rendered(renderer.Index(file.text))) return false;
+  for (size_t i = 1; i < edition.menus.size(); ++i) {
     file.name = edition.menus[i].page;
-    good = renderer.Menu(edition.menus[i], file.text);
-    if (good) files.push_back(file);
+    if (!rendered(renderer.Menu(edition.menus[i], file.text))) return false;
   }
-  for (size_t i = 0; i < edition.articles.size() && good; ++i) {
-    file.name = edition.articles[i].stem + ".html";
-    good = renderer.Article(edition.articles[i], file.text);
-    if (good) files.push_back(file);
+  for (const EditionArticle& article : edition.articles) {
+    file.name = article.stem + ".html";
+    if (!rendered(renderer.Article(article, file.text))) return false;
   }
-  if (good) {
-    file.name = kEditionStyle;
-    good = renderer.Render(kEditionStyle, mustache::object{}, file.text);
-    if (good) files.push_back(file);
-  }
-  if (!good) error = renderer.Error();
-  return good;
+  file.name = kEditionStyle;
+  return rendered(renderer.Render(kEditionStyle, mustache::object{}, file.text));
 }
 
-std::string EditionJson(const Edition& edition) {
-  using nlohmann::ordered_json;
+namespace {
+
+using nlohmann::ordered_json;
+
+// Bytes that are not UTF-8 (none should come) are replaced, not thrown on.
+std::string Dumped(const ordered_json& json) {
+  return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+ordered_json MenusJson(const Edition& edition) {
   ordered_json menus = ordered_json::array();
   for (const EditionMenu& menu : edition.menus) {
     ordered_json entries = ordered_json::array();
@@ -433,23 +434,64 @@ std::string EditionJson(const Edition& edition) {
                      {"picture", menu.picture},
                      {"entries", entries}});
   }
-  ordered_json articles = ordered_json::array();
-  for (const EditionArticle& article : edition.articles) {
-    ordered_json pages = ordered_json::array();
-    for (const EditionPage& page : article.pages) {
-      pages.push_back({{"number", page.number}, {"picture", page.picture}, {"text", page.text}});
-    }
-    articles.push_back({{"file", article.file},
-                        {"title", article.title},
-                        {"page", article.stem + ".html"},
-                        {"pages", pages}});
+  return menus;
+}
+
+ordered_json ArticleJson(const EditionArticle& article) {
+  ordered_json pages = ordered_json::array();
+  for (const EditionPage& page : article.pages) {
+    pages.push_back({{"number", page.number}, {"picture", page.picture}, {"text", page.text}});
   }
-  const ordered_json json = {{"name", edition.settings.name},
-                             {"farewell", edition.settings.farewell},
-                             {"menus", menus},
-                             {"articles", articles}};
-  // Bytes that are not UTF-8 (none should come) are replaced, not thrown on.
-  return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return {{"file", article.file},
+          {"title", article.title},
+          {"page", article.stem + ".html"},
+          {"pages", pages}};
+}
+
+// Text dumped at the top, as it stands nested levels deep in the whole
+// dump: every line indented (strings in JSON hold no line breaks).
+std::string Nested(const std::string& text, int levels) {
+  const std::string indent(static_cast<size_t>(levels) * 2, ' ');
+  std::string out = indent;
+  for (const char c : text) {
+    out += c;
+    if (c == '\n') out += indent;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool PutEditionJson(const Edition& edition, const EditionTextSink& put, std::string& error) {
+  // The whole dump's head, the articles' array cut off: "{ ... "menus": [...]".
+  ordered_json head = {{"name", edition.words.name},
+                       {"farewell", edition.words.farewell},
+                       {"menus", MenusJson(edition)},
+                       {"articles", ordered_json::array()}};
+  std::string text = Dumped(head);
+  const std::string noArticles = ",\n  \"articles\": []\n}";
+  text.resize(text.size() - noArticles.size());
+  text += edition.articles.empty() ? noArticles + "\n" : ",\n  \"articles\": [\n";
+  if (!put(text, error)) return false;
+  for (size_t i = 0; i < edition.articles.size(); ++i) {
+    text = Nested(Dumped(ArticleJson(edition.articles[i])), 2);
+    text += i + 1 < edition.articles.size() ? ",\n" : "\n  ]\n}\n";
+    if (!put(text, error)) return false;
+  }
+  return true;
+}
+
+std::string EditionJson(const Edition& edition) {
+  std::string json;
+  std::string error;
+  PutEditionJson(
+      edition,
+      [&json](const std::string& part, std::string&) {
+        json += part;
+        return true;
+      },
+      error);
+  return json;
 }
 
 }  // namespace velmira::tools

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,15 +39,25 @@ struct EditionFile {
   std::string text;
 };
 
-// The HTML pages (index.html first) and edition.css; false with an error
-// naming the template and the field when a template asks for a field its
-// page does not have.
+// Takes each rendered file as it is made; false with an error ends the
+// rendering.
+using EditionFileSink = std::function<bool(const EditionFile& file, std::string& error)>;
+
+// The HTML pages (index.html first) and edition.css, each given to put as
+// soon as it is rendered, so that no more than one is held; false with put's
+// error, or with an error naming the template and the field when a
+// template asks for a field its page does not have.
 bool RenderEditionPages(const Edition& edition, const EditionTemplates& templates,
-                        const std::string& webUrl, std::vector<EditionFile>& files,
-                        std::string& error);
+                        const std::string& webUrl, const EditionFileSink& put, std::string& error);
+
+// Takes each part of a file as it is made; false with an error ends it.
+using EditionTextSink = std::function<bool(const std::string& part, std::string& error)>;
 
 // edition.json: the name and farewell, its menus with their entries
-// and its articles with their pages.
+// and its articles with their pages, given to put an article at a time so
+// that no more than one article's JSON is held; false with put's error.
+bool PutEditionJson(const Edition& edition, const EditionTextSink& put, std::string& error);
+// The same, whole.
 std::string EditionJson(const Edition& edition);
 
 inline constexpr const char* kEditionStyle = "edition.css";

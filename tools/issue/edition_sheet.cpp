@@ -4,11 +4,11 @@
 
 #include "formats/article.h"
 #include "host/png/png_image.h"
+#include "host/png/png_rows.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "tools/issue/edition_pages.h"
 #include "tools/lib/rgb_canvas.h"
-#include "tools/lib/tool_files.h"
 
 namespace velmira::tools {
 
@@ -42,11 +42,12 @@ std::vector<Shot> Shots(const Edition& edition) {
   return shots;
 }
 
-bool DrawContactSheet(const fs::path& folder, const std::vector<Shot>& shots, RgbCanvas& sheet,
-                      std::string& error) {
-  const int cellWidth = kEditionScreenWidth + kSheetGap;
-  const int cellHeight = kEditionScreenHeight + kSheetLabel + kSheetGap;
-  for (size_t i = 0; i < shots.size(); ++i) {
+// One row of the sheet, the shots from first on: their tops at the band's
+// top, the gap under their labels at its foot.
+bool DrawRow(const fs::path& folder, const std::vector<Shot>& shots, size_t first, RgbCanvas& band,
+             std::string& error) {
+  band.Fill(0, 0, band.width, band.height, kSheetPaper);
+  for (size_t i = first; i < shots.size() && i < first + kSheetColumns; ++i) {
     PngImage image;
     const std::string path = (folder / shots[i].picture).string();
     if (!ReadPng(path, image, error)) return false;
@@ -54,32 +55,44 @@ bool DrawContactSheet(const fs::path& folder, const std::vector<Shot>& shots, Rg
       error = Format(Tr("%s: not a 320 x 200 shot"), path.c_str());
       return false;
     }
-    const int left = kSheetGap + static_cast<int>(i % kSheetColumns) * cellWidth;
-    const int top = kSheetGap + static_cast<int>(i / kSheetColumns) * cellHeight;
+    const int left = kSheetGap + static_cast<int>(i - first) * (kEditionScreenWidth + kSheetGap);
     for (int y = 0; y < kEditionScreenHeight; ++y) {
       std::copy_n(&image.rgb[static_cast<size_t>(y) * kEditionScreenWidth * 3],
                   kEditionScreenWidth * 3,
-                  &sheet.rgb[(static_cast<size_t>(top + y) * sheet.width + left) * 3]);
+                  &band.rgb[(static_cast<size_t>(y) * band.width + left) * 3]);
     }
     std::string codes;
     std::vector<std::string> problems;
     TextToLineCodes(shots[i].label, codes, problems);
-    sheet.Text(codes.substr(0, kEditionScreenWidth / 6), left, top + kEditionScreenHeight + 4, 1,
-               kSheetInk);
+    band.Text(codes.substr(0, kEditionScreenWidth / 6), left, kEditionScreenHeight + 4, 1,
+              kSheetInk);
   }
   return true;
 }
 
 }  // namespace
 
+// Written a row of shots at a time: the sheet takes the same memory however
+// many screens the issue has.
 bool WriteContactSheet(const fs::path& folder, const Edition& edition, std::string& error) {
   const std::vector<Shot> shots = Shots(edition);
-  const int rows = static_cast<int>((shots.size() + kSheetColumns - 1) / kSheetColumns);
-  RgbCanvas sheet(kSheetGap + kSheetColumns * (kEditionScreenWidth + kSheetGap),
-                  kSheetGap + rows * (kEditionScreenHeight + kSheetLabel + kSheetGap), kSheetPaper);
-  return DrawContactSheet(folder, shots, sheet, error) &&
-         WritePngWhole((folder / kEditionContactSheet).string(), sheet.width, sheet.height,
-                       sheet.rgb.data(), nullptr, error);
+  const size_t rows = (shots.size() + kSheetColumns - 1) / kSheetColumns;
+  const int width = kSheetGap + kSheetColumns * (kEditionScreenWidth + kSheetGap);
+  const int rowHeight = kEditionScreenHeight + kSheetLabel + kSheetGap;
+  RgbCanvas band(width, rowHeight, kSheetPaper);
+  PngRowWriter sheet;
+  if (!sheet.Open((folder / kEditionContactSheet).string(), width,
+                  kSheetGap + static_cast<int>(rows) * rowHeight, error) ||
+      !sheet.WriteRows(band.rgb.data(), kSheetGap, error)) {  // the gap above the first row
+    return false;
+  }
+  for (size_t row = 0; row < rows; ++row) {
+    if (!DrawRow(folder, shots, row * kSheetColumns, band, error) ||
+        !sheet.WriteRows(band.rgb.data(), rowHeight, error)) {
+      return false;
+    }
+  }
+  return sheet.Finish(error);
 }
 
 }  // namespace velmira::tools

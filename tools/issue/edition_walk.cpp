@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "formats/article.h"
+#include "platform/file_formats.h"
 #include "shell/menu_tables.h"
 
 namespace velmira::tools {
@@ -15,8 +16,6 @@ using namespace velmira::formats;
 
 namespace {
 
-// The article viewer's lines a page.
-constexpr size_t kLinesPerPage = 20;
 // The wave runs while the main menu waits; after this long (81 frames) the
 // next frame would be the first again, so the GIF loops without a jump.
 constexpr const char* kWaveTime = "1600ms";
@@ -51,7 +50,7 @@ class EditionWalk {
 
   bool Run(std::string& error) {
     Step("idle");
-    EditionMenu main{"main", edition_.settings.name, "index.html", Picture("main"), "", {}};
+    EditionMenu main{"main", edition_.words.name, "index.html", Picture("main"), "", {}};
     Step("shot " + main.picture);
     Step("record " + std::string(kEditionPictures) + "/wave.gif");
     Step("wait " + std::string(kWaveTime));
@@ -67,7 +66,7 @@ class EditionWalk {
           "", entry.position.x, entry.position.y, image.x2 - image.x1 + 1, image.y2 - image.y1 + 1,
           ""};
       if (entry.kind == MainEntryKind::Exit) {
-        link.title = edition_.settings.leaveEntry;
+        link.title = edition_.words.leaveEntry;
         link.leadsTo = "index.html#koniec";
         entries.push_back(link);
         continue;
@@ -79,7 +78,7 @@ class EditionWalk {
         link.leadsTo = StemOf(entry.article.fileName) + ".html";
       } else {
         const bool first = entry.kind == MainEntryKind::FirstSectionMenu;
-        link.title = first ? edition_.settings.firstMenu : edition_.settings.secondMenu;
+        link.title = first ? edition_.words.firstMenu : edition_.words.secondMenu;
         link.leadsTo = Section(first ? FirstSectionMenuTables : SecondSectionMenuTables,
                                first ? "first" : "second", link.title, main.page, error);
       }
@@ -138,12 +137,12 @@ class EditionWalk {
           link.leadsTo = StemOf(entry.article.fileName) + ".html";
           break;
         case SectionEntryKind::GameReviewMenu:
-          link.title = edition_.settings.reviewMenu;
+          link.title = edition_.words.reviewMenu;
           link.leadsTo = Section(ReviewMenuTables, "review", link.title, menu.page, error);
           break;
         case SectionEntryKind::LeaveToMainScreen:
         case SectionEntryKind::Leave:
-          link.title = edition_.settings.leaveEntry;
+          link.title = edition_.words.leaveEntry;
           link.leadsTo = leavesTo;
           break;
       }
@@ -160,7 +159,7 @@ class EditionWalk {
     article.file = ref.fileName;
     article.stem = StemOf(ref.fileName);
     const size_t index = ArticleIndex(article.stem);
-    article.title = index < kIssueArticleCount ? edition_.settings.titles[index] : ref.title;
+    article.title = index < kIssueArticleCount ? edition_.words.titles[index] : ref.title;
     article.menuPage = menuPage;
     article.menuName = menuName;
     std::vector<uint8_t> file;
@@ -171,8 +170,8 @@ class EditionWalk {
     for (int page = 1; page <= pages; ++page) {
       if (page > 1) Key("right");
       EditionPage shown{page, Picture(article.stem + "-" + std::to_string(page)), ""};
-      for (size_t line = static_cast<size_t>(page - 1) * kLinesPerPage;
-           line < lines.size() && line < static_cast<size_t>(page) * kLinesPerPage; ++line) {
+      for (size_t line = static_cast<size_t>(page - 1) * kArticlePageLines;
+           line < lines.size() && line < static_cast<size_t>(page) * kArticlePageLines; ++line) {
         shown.text += lines[line] + "\n";
       }
       Step("shot " + shown.picture);
@@ -192,13 +191,13 @@ class EditionWalk {
 // The record count's low 16 bits, signed, and one page for none.
 int ArticlePageCount(size_t records) {
   const auto lines = static_cast<int16_t>(records & 0xFFFF);
-  return static_cast<int16_t>((lines - 1) / static_cast<int>(kLinesPerPage) + 1);
+  return static_cast<int16_t>((lines - 1) / kArticlePageLines + 1);
 }
 
-bool WalkEdition(const IssueSettings& settings, const ArticleBytes& read, Edition& edition,
+bool WalkEdition(const IssueWords& words, const ArticleBytes& read, Edition& edition,
                  std::string& error) {
   edition = Edition{};
-  edition.settings = settings;
+  edition.words = words;
   return EditionWalk(edition, read).Run(error);
 }
 

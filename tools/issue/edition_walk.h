@@ -50,7 +50,7 @@ struct EditionArticle {
 };
 
 struct Edition {
-  formats::IssueSettings settings;
+  formats::IssueWords words;
   std::vector<EditionMenu> menus;        // in the order the walk reaches them
   std::vector<EditionArticle> articles;  // in the order of IssueArticleNames
   std::string script;                    // for velmira --script
@@ -64,9 +64,9 @@ using ArticleBytes = std::function<bool(const std::string& fileName, std::vector
 // The page count the article viewer shows for an article of records lines.
 int ArticlePageCount(size_t records);
 
-// Walks the issue of settings whose articles read gives; false with read's
-// error.
-bool WalkEdition(const formats::IssueSettings& settings, const ArticleBytes& read, Edition& edition,
+// Walks the issue that speaks in words and whose articles read gives; false
+// with read's error.
+bool WalkEdition(const formats::IssueWords& words, const ArticleBytes& read, Edition& edition,
                  std::string& error);
 
 }  // namespace velmira::tools

@@ -14,6 +14,7 @@
 #include "host/files/replaced_folder.h"
 #include "host/png/png_image.h"
 #include "host/text/format.h"
+#include "host/text/text_encoding.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
 #include "tools/issue/output_folder.h"
@@ -105,14 +106,15 @@ BuildRecord ParseBuildRecord(const std::string& text) {
   return record;
 }
 
-IssueBuild::IssueBuild(fs::path source, fs::path out)
-    : source_(std::move(source)), out_(std::move(out)) {}
+IssueBuild::IssueBuild(fs::path source, fs::path out, fs::path sampleIssue)
+    : source_(std::move(source)), out_(std::move(out)), sampleIssue_(std::move(sampleIssue)) {}
 
 int IssueBuild::Run() {
   if (!Prepare()) return Failed();
   // issue.ini first: it says how the articles' text is read.
   CopyIssueIni();
   for (const IssueProduct& product : IssueProducts()) Make(product);
+  MenuWordsOfThePictures();
   LeftOutSources();
   if (errors_.empty()) WriteIndexAndRecord();
   if (errors_.empty()) Check();
@@ -167,6 +169,21 @@ bool IssueBuild::Prepare() {
   return true;
 }
 
+// The article a product is made of, or kIssueArticleCount for a picture.
+size_t IssueBuild::ArticleOf(const IssueProduct& product) const {
+  if (product.source.starts_with("art/")) return kIssueArticleCount;
+  return IssueArticleNumber(fs::path(product.name).stem().string());
+}
+
+// How a source is read, beside its bytes: an article read another way
+// makes another file.
+std::string IssueBuild::ReadingKey(const IssueProduct& product) const {
+  const size_t article = ArticleOf(product);
+  if (article == kIssueArticleCount) return {};
+  const std::string& encoding = ArticleEncodingOf(words_, article);
+  return "-" + ArticleTextOf(words_, article) + "-" + (encoding.empty() ? "found" : encoding);
+}
+
 void IssueBuild::Make(const IssueProduct& product) {
   const std::string sourcePath = SourcePath(product.source);
   std::vector<uint8_t> bytes;
@@ -179,9 +196,7 @@ void IssueBuild::Make(const IssueProduct& product) {
   }
   // Text read another way makes another article; warnings kept in another
   // language are made again in this one.
-  const std::string key = ContentKey(bytes) +
-                          (flowText_ && !product.source.starts_with("art/") ? "-flow" : "") + "-" +
-                          MessagesLanguage();
+  const std::string key = ContentKey(bytes) + ReadingKey(product) + "-" + MessagesLanguage();
   std::vector<uint8_t> made;
   std::vector<std::string> warnings;
   const auto earlier = earlier_.find(product.name);
@@ -236,11 +251,17 @@ bool IssueBuild::Convert(const IssueProduct& product, const std::string& sourceP
       }
     }
   } else {
+    const size_t article = ArticleOf(product);
     ArticleTextOptions options;
-    options.mode = flowText_ ? ArticleTextMode::Flow : ArticleTextMode::Lines;
+    options.mode =
+        ArticleTextOf(words_, article) == "flow" ? ArticleTextMode::Flow : ArticleTextMode::Lines;
     options.transliterate = AsciiTransliterationOf;
-    TextToArticle(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), made,
-                  errors, warnings, options);
+    std::string note;
+    const std::string text =
+        TextOfFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                   ArticleEncodingOf(words_, article), note);
+    if (!note.empty()) warnings.push_back(note);
+    TextToArticle(text, made, errors, warnings, options);
   }
   for (const std::string& error : errors) SourceError(product.source, error);
   return errors.empty();
@@ -258,7 +279,7 @@ void IssueBuild::CopyIssueIni() {
     return;
   }
   std::vector<IssueIniProblem> problems;
-  flowText_ = ParseIssueIni(AsText(bytes), problems).text == "flow";
+  words_ = ParseIssueIni(AsText(bytes), problems);
   for (const IssueIniProblem& problem : problems) {
     const std::string message = IssueIniMessage(path.string(), problem);
     if (problem.warning) {
@@ -269,9 +290,44 @@ void IssueBuild::CopyIssueIni() {
       ++errorsBy_[kIssueIniName];
     }
   }
-  Write(kIssueIniName, bytes);
+  // The issue folder's issue.ini is UTF-8, whatever its source was saved in.
+  TextEncoding encoding = TextEncoding::Utf8;
+  Write(kIssueIniName, AsBytes(IssueIniUtf8(AsText(bytes), encoding)));
   index_.push_back(kIssueIniName);
   iniCopied_ = true;
+}
+
+// The menus' names are drawn in the picture sheets: a name issue.ini
+// changes while both sheets are still the sample's makes the edition's
+// links and the window's words disagree with what the pictures show.
+void IssueBuild::MenuWordsOfThePictures() {
+  if (sampleIssue_.empty()) return;
+  const IssueWords sample = SampleIssueWords();
+  const struct {
+    const char* key;
+    const std::string& given;
+    const std::string& shown;
+  } menus[] = {
+      {"first", words_.firstMenu, sample.firstMenu},
+      {"second", words_.secondMenu, sample.secondMenu},
+      {"review", words_.reviewMenu, sample.reviewMenu},
+      {"leave", words_.leaveEntry, sample.leaveEntry},
+  };
+  for (const char* sheet : {kIssueFileNames[0], kIssueFileNames[1]}) {
+    std::vector<uint8_t> built, original;
+    std::string error;
+    if (!ReadWholeFile((building_ / sheet).string(), built, error) ||
+        !ReadWholeFile((sampleIssue_ / sheet).string(), original, error) || built != original) {
+      return;
+    }
+  }
+  for (const auto& menu : menus) {
+    if (menu.given == menu.shown) continue;
+    Warning(kIssueIniName,
+            Format(Tr("[menus] %s = %s, but the pictures are the sample's and still show %s "
+                      "(art/file001.png, art/file002.png)"),
+                   menu.key, menu.given.c_str(), menu.shown.c_str()));
+  }
 }
 
 // Text files in articles/ that are none of the nine: a misspelt name.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/issue_ini.h"
+
 namespace velmira::tools {
 
 // The build's record in its folder.
@@ -47,7 +49,10 @@ BuildRecord ParseBuildRecord(const std::string& text);
 
 class IssueBuild {
  public:
-  IssueBuild(std::filesystem::path source, std::filesystem::path out);
+  // sampleIssue: the sample issue's folder, to tell when issue.ini renames
+  // a menu its unchanged pictures still show; empty: not told.
+  IssueBuild(std::filesystem::path source, std::filesystem::path out,
+             std::filesystem::path sampleIssue = {});
 
   // Builds, prints the summary (stdout) or the errors (stderr); the tool's
   // exit status.
@@ -64,6 +69,9 @@ class IssueBuild {
   bool Prepare();
   void CopyIssueIni();
   void Make(const IssueProduct& product);
+  size_t ArticleOf(const IssueProduct& product) const;
+  std::string ReadingKey(const IssueProduct& product) const;
+  void MenuWordsOfThePictures();
   bool Convert(const IssueProduct& product, const std::string& sourcePath,
                const std::vector<uint8_t>& bytes, std::vector<uint8_t>& made,
                std::vector<std::string>& warnings);
@@ -93,7 +101,8 @@ class IssueBuild {
   size_t converted_ = 0;
   size_t unchanged_ = 0;
   bool iniCopied_ = false;
-  bool flowText_ = false;  // issue.ini's text = flow
+  std::filesystem::path sampleIssue_;
+  formats::IssueWords words_ = formats::SampleIssueWords();  // how articles are read
 };
 
 // The folder as given, without a last '/', so that its name and parent are

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "formats/issue_check.h"
+#include "formats/opened_issue.h"
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -70,11 +70,12 @@ const char* Description() {
       "(.velmira-issue-edition); OUT is replaced by the same rules as build's OUT.\n"
       "The pictures are velmira's own, run headless. A source folder is built\n"
       "first (as build SRC does). --web URL adds a link to the issue's live web\n"
-      "page to every page. --templates DIR renders the pages and the style sheet\n"
-      "from the template set in DIR (mustache; a copy of the tool's own set,\n"
-      "share/velmira/edition-templates, to restyle): its templates.ini names its\n"
-      "format (1), and a field a page does not have is an error naming the\n"
-      "template and the field.\n"
+      "page to every page; an article's page links to the reader at that page\n"
+      "(URL with at=STEM:PAGE added, an ?issue= in it kept). --templates DIR\n"
+      "renders the pages and the style sheet from the template set in DIR\n"
+      "(mustache; a copy of the tool's own set, share/velmira/edition-templates,\n"
+      "to restyle): its templates.ini names its format (1), and a field a page\n"
+      "does not have is an error naming the template and the field.\n"
       "\n"
       "preview SRC [--poll] [-- VELMIRA_OPTIONS]: builds SRC into a folder of its\n"
       "own ($TMPDIR, removed at the end) and opens velmira's window on it (with\n"
@@ -98,18 +99,28 @@ fs::path ProgramFolder(const char* argv0) {
   return program.parent_path();
 }
 
+// The sample issue, for a build to compare the pictures with; empty when
+// there is none.
+fs::path SampleIssue(const char* argv0) {
+  fs::path sample;
+  if (!FindSampleIssue(ProgramFolder(argv0), sample)) sample.clear();
+  return sample;
+}
+
 // ---- preview
 
 int Preview(PreviewRequest request, const char* argv0) {
   request.source = FolderPath(request.source.string());
   // velmira beside the tool, else the one on PATH.
   if (!FindVelmira(ProgramFolder(argv0), request.velmira)) request.velmira = "velmira";
-  return RunPreview(request, [&request](const fs::path& out, std::vector<std::string>& errors) {
-    IssueBuild build(request.source, out);
-    const bool built = build.Run() == kToolOk;
-    errors = build.Errors();
-    return built;
-  });
+  const fs::path sample = SampleIssue(argv0);
+  return RunPreview(request,
+                    [&request, &sample](const fs::path& out, std::vector<std::string>& errors) {
+                      IssueBuild build(request.source, out, sample);
+                      const bool built = build.Run() == kToolOk;
+                      errors = build.Errors();
+                      return built;
+                    });
 }
 
 // ---- edition
@@ -154,11 +165,12 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
   if (!fs::exists(request.issue / kIssueFileNames[0], failure) &&
       fs::is_directory(request.issue / "articles", failure)) {
     const fs::path built = request.issue == "." ? fs::path("issue") : request.issue / "issue";
-    const int built_status = IssueBuild(request.issue, built).Run();
+    const int built_status = IssueBuild(request.issue, built, SampleIssue(argv0)).Run();
     if (built_status != kToolOk) return built_status;
     request.issue = built;
   }
-  const std::vector<std::string> problems = CheckIssue(request.issue.string()).problems;
+  const OpenedIssue opened = OpenIssue(request.issue.string());
+  const std::vector<std::string>& problems = opened.check.problems;
   if (!problems.empty()) {
     for (const std::string& problem : problems) std::cerr << problem << "\n";
     std::cerr << "velmira-issue: "
@@ -167,6 +179,7 @@ int MakeEditionOf(const std::string& issue, const std::string& site, const std::
               << "\n";
     return kToolBadInput;
   }
+  request.words = opened.ini.words;
   return MakeEdition(request);
 }
 
@@ -228,5 +241,5 @@ int main(int argc, char** argv) {
   const fs::path outFolder = !out.empty()          ? FolderPath(out)
                              : sourceFolder == "." ? fs::path("issue")
                                                    : sourceFolder / "issue";
-  return IssueBuild(sourceFolder, outFolder).Run();
+  return IssueBuild(sourceFolder, outFolder, SampleIssue(argc > 0 ? argv[0] : nullptr)).Run();
 }

@@ -25,13 +25,6 @@ using namespace velmira::formats;
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<uint8_t> AsBytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The sample issue: built beside the tools in a build tree, or installed.
 bool FindSampleIssue(const fs::path& programFolder, fs::path& folder) {
   for (const fs::path& candidate : {programFolder / ".." / ".." / "issue",
                                     programFolder / ".." / "share" / "velmira" / "issue"}) {
@@ -42,6 +35,12 @@ bool FindSampleIssue(const fs::path& programFolder, fs::path& folder) {
     }
   }
   return false;
+}
+
+namespace {
+
+std::vector<uint8_t> AsBytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 bool IsEmptyOrMissing(const fs::path& folder, std::string& error) {
@@ -121,7 +120,7 @@ int MakeSources(const std::string& dir, const fs::path& programFolder) {
   }
   good = good &&
          WriteWholeFile((fs::path(dir) / kIssueIniName).string(),
-                        AsBytes(IssueIniText(SampleIssueSettings())), error) &&
+                        AsBytes(IssueIniText(SampleIssueWords())), error) &&
          WriteSheetMaps((fs::path(dir) / "maps").string(), pages, error);
   if (!good) {
     if (!error.empty()) std::cerr << error << "\n";

@@ -8,6 +8,9 @@
 
 namespace velmira::tools {
 
+// The sample issue: built beside the tools in a build tree, or installed.
+bool FindSampleIssue(const std::filesystem::path& programFolder, std::filesystem::path& folder);
+
 // Makes the sources in dir (new or empty) from the sample issue found from
 // programFolder; the tool's exit status, messages on stdout and stderr.
 int MakeSources(const std::string& dir, const std::filesystem::path& programFolder);

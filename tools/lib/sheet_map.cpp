@@ -8,6 +8,7 @@
 
 #include "formats/article.h"
 #include "formats/picture.h"
+#include "host/text/ascii.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "host/text/utf8.h"
@@ -568,9 +569,7 @@ std::string CountsByRectangle(const std::vector<SheetImage>& images,
 }  // namespace
 
 int SheetOfFileName(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name = AsciiLowerCase(std::filesystem::path(path).filename().string());
   if (name.starts_with("file001")) return kFirstPicturePage;
   if (name.starts_with("file002")) return kSecondPicturePage;
   return 0;
