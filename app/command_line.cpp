@@ -246,8 +246,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
                         "preview gives it)"))
           ->type_name("FD")
           ->check(CheckDescriptor);
-  app.add_option("--at", commandLine.at,
-                 Tr("Open the issue at PLACE: a menu or an article's page (see below)"))
+  app.add_option_function<std::string>(
+         "--at", [&commandLine](const std::string& place) { commandLine.at = place; },
+         Tr("Open the issue at PLACE: a menu or an article's page (see below)"))
       ->type_name("PLACE");
   app.add_flag("--headless", commandLine.headless, Tr("No window (implied by --script)"));
   app.add_option("--script", commandLine.scriptFile,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,11 @@ struct GivenOptions {
 struct CommandLine {
   platform::MachineConfig machine;  // issueFolder is left for the caller to choose
   window::WindowOptions window;
-  bool headless = false;    // --headless, or implied by --script
-  std::string scriptFile;   // empty: none; "-": standard input
-  std::string issueFolder;  // ISSUE_DIR as given; empty: the sample issue
-  std::string configFile;   // --config FILE; empty: the usual settings file
-  std::string at;           // --at PLACE as given; empty: none
+  bool headless = false;          // --headless, or implied by --script
+  std::string scriptFile;         // empty: none; "-": standard input
+  std::string issueFolder;        // ISSUE_DIR as given; empty: the sample issue
+  std::string configFile;         // --config FILE; empty: the usual settings file
+  std::optional<std::string> at;  // --at PLACE as given (an empty one is refused)
   GivenOptions given;
   // Warnings said on err, for the window to show too.
   std::vector<std::string> warnings;

@@ -214,9 +214,9 @@ int RunVelmira(int argc, const char* const* argv) {
   commandLine.window.words = issue.ini.words;
   commandLine.window.map = MagazineMap();
   const PlaceMap places(commandLine.window.map, commandLine.machine.issueFolder);
-  if (!commandLine.at.empty()) {
+  if (commandLine.at) {
     Place place;
-    if (!places.Parse(commandLine.at, place, error)) {
+    if (!places.Parse(*commandLine.at, place, error)) {
       std::cerr << "velmira: --at: " << error << "\n";
       return kExitBadCommandLine;
     }

@@ -269,9 +269,11 @@ void WebPage::ReplayReading() {
   replaying_ = false;
   reading_.Waiting();
   SaveReading();
+  // The article's text first, as when the program opens it: the place's
+  // report draws the page of it that is on the screen.
+  if (articleHandle_ >= 0) ShowOpenArticle();
   if (!heldPlace_.empty()) ReportPlace(heldPlace_.c_str());
   heldPlace_.clear();
-  if (articleHandle_ >= 0) ShowOpenArticle();
   canvas_.PresentChangedRows();
   pictureShown_ = true;
   RebasePacing(EmulatedNow());

@@ -58,7 +58,7 @@ for options in "--scale 0" "--scale 17" "--speed 0" "--speed fast" "--heap 641" 
 done
 
 # --at: a place the issue has runs there (headless, ending there), one it
-# lacks is a usage error naming every place there is.
+# lacks (an empty name too) is a usage error naming every place there is.
 run --headless --at odr "$issue"
 expect "--at odr" 0 ""
 printf 'shot %s\n' "$work/at.png" >"$work/at.txt"
@@ -68,7 +68,7 @@ expect "--at before a script" 0 ""
 printf 'at main\n' >"$work/at.txt"
 run --at zab:1 --script "$work/at.txt" "$issue"
 expect "--at and a script's at" 64 "$work/at.txt:1: 'at' goes only as the script's first step, before any other"
-for place in odr:2 main/6 nowhere; do
+for place in odr:2 main/6 nowhere ''; do
   run --headless --at "$place" "$issue"
   expect "--at $place" 64
   case "$err" in "velmira: --at: no place '$place' in this issue; there are main/1-5,"*"odr:1-1,"*) ;;

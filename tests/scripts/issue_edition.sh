@@ -131,6 +131,12 @@ grep -q 'href="https://example.org/velmira/?issue=2&amp;at=odr:2">Otwórz w czyt
 [ "$(grep -c 'at=tim:' web/tim.html)" = "$(grep -c '<section id="p' web/tim.html)" ] ||
   fail "not every page of tim.html opens the reader at itself"
 grep -q 'at=' site/odr.html && fail "without --web an article page links a reader"
+# A place the address already names gives way to the page's own, the rest of
+# the address (its other fields, a #fragment) kept as it was.
+run edition "$bin/issue" web2 --web 'https://example.org/velmira/?at=main&issue=2&chat=1#top'
+expect "--web with a place" 0
+grep -q 'href="https://example.org/velmira/?issue=2&amp;chat=1&amp;at=odr:2#top"' web2/odr.html ||
+  fail "odr.html's page 2 with --web naming a place: $(grep -o 'href="[^"]*odr:2[^"]*"' web2/odr.html)"
 # An archive's own template set restyles the pages; one that asks for a
 # field no page has is refused by template and field, before any work.
 cp -r "$VELMIRA_SOURCE_DIR/tools/issue/edition-templates" style

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The catalogues keep up with the sources: every text the sources mark is in
 # po/velmira.pot, and each po/LANG.po translates all of them, with nothing
-# fuzzy and every placeholder kept (msgfmt --check); and the programs speak
-# the language the environment asks for, English where it asks for none.
+# fuzzy, every placeholder kept (msgfmt --check) and the options' and
+# settings' names as they are; and the programs speak the language the
+# environment asks for, English where it asks for none.
 set -uo pipefail
 src=${VELMIRA_SOURCE_DIR:?}
 source "$(dirname "$0")/support/checks.sh"
@@ -21,6 +22,17 @@ while read -r language; do
   esac
   msgcmp "$po" "$work/velmira.pot" 2>"$work/$language.log" ||
     fail "$language.po lacks texts of the sources: $(head -5 "$work/$language.log")"
+  # What a user types stays as it is: options and the settings' own names.
+  kept=$(msgattrib --no-wrap --no-obsolete "$po" | python3 -c '
+import ast, re, sys
+names = re.compile(r"(?<![\w-])(--[a-z][a-z0-9-]*[a-z0-9]|square-pixels|record-4x3|capture-folder)(?![\w-])")
+text = lambda lines: "".join(ast.literal_eval(line) for line in lines.splitlines())
+for source, translation in re.findall(r"^msgid ((?:\".*\"\n)+)msgstr ((?:\".*\"\n)+)", sys.stdin.read(), re.M):
+    source, translation = text(source), text(translation)
+    for name in sorted(set(names.findall(source))):
+        if translation and translation.count(name) < source.count(name):
+            print(name, "in:", source[:60].replace("\n", " "))')
+  [ -z "$kept" ] || fail "$language.po changes names a user types: $kept"
 done <"$src/po/LINGUAS"
 
 # The language as the C library chooses it: LANGUAGE over a UTF-8 locale,

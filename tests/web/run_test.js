@@ -85,6 +85,15 @@ const tests = {
     assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, page 2/3');
     await ExpectPictureBelowTitle(page, native.shots[4], '?at=odr:2');
     assert.equal(at(), 'odr:2');
+    // The text panel holds the page arrived at, as it does the page turned to.
+    const panelText = () => page.evaluate(() => document.getElementById('article-text').textContent);
+    const arrived = await panelText();
+    for (const key of ['left', 'right']) {
+      await page.keyboard.press(kKeys[key]);
+      await NextWait(page);
+    }
+    assert.ok((await panelText()).length > 0, 'the panel holds the page turned to');
+    assert.equal(arrived, await panelText(), "the panel at ?at=odr:2 holds that page's text");
     const before = await entries();
     // Menu moves and page turns replace the entry; an article opened adds one.
     const steps = [['esc', 'main/3', 0], ['down', 'main/4', 0], ['enter', 'now:1', 1],

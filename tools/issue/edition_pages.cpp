@@ -134,14 +134,18 @@ class FieldsOf : public mustache::context<std::string> {
 };
 
 // The live web page at a place: webUrl with at=PLACE added to its query
-// (an ?issue= it has kept), before any #fragment.
+// (an ?issue= it has kept), before any #fragment. A place the address
+// already names is left out, as the page reads the first one only.
 std::string AtPlace(const std::string& webUrl, const std::string& place) {
   const size_t fragment = std::min(webUrl.find('#'), webUrl.size());
-  std::string url = webUrl.substr(0, fragment);
-  const char joint = url.find('?') == std::string::npos         ? '?'
-                     : url.ends_with('?') || url.ends_with('&') ? '\0'
-                                                                : '&';
-  if (joint != '\0') url += joint;
+  const size_t question = std::min(webUrl.find('?'), fragment);
+  std::string url = webUrl.substr(0, question) + "?";
+  for (size_t start = question + 1; start < fragment;) {
+    const size_t end = std::min(webUrl.find('&', start), fragment);
+    const std::string field = webUrl.substr(start, end - start);
+    if (!field.empty() && field != "at" && !field.starts_with("at=")) url += field + "&";
+    start = end + 1;
+  }
   return url + "at=" + place + webUrl.substr(fragment);
 }
 
