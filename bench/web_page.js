@@ -210,7 +210,7 @@ async function Resume(browser, url, count) {
 (async () => {
   const server = await StartServer(site);
   const sent = CountSent(server.server);
-  const {browser, pid, close} = await LaunchBrowser();
+  const {browser, pid, close} = await LaunchBrowser('chromium');
   try {
     const results = [];
     for (let i = 0; i < loads; ++i) results.push(await Load(browser, server.url, sent));
@@ -256,11 +256,40 @@ async function Resume(browser, url, count) {
     await blank.close();
 
     const page = await browser.newPage();
+    // The rows the page puts on its canvas, and how often, for the bare page below.
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.benchPuts = {count: 0, first: 200, last: 0};
+      CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+        if (window.benchPuts.counting) {
+          window.benchPuts.count += 1;
+          window.benchPuts.first = Math.min(window.benchPuts.first, args[4] || 0);
+          window.benchPuts.last = Math.max(window.benchPuts.last, (args[4] || 0) + (args[6] || 200));
+        }
+        return put.apply(this, args);
+      };
+    });
     await page.goto(server.url);
     await page.evaluate(() => window.velmira.holdAtNextWait());
     await page.evaluate(() => window.velmira.goOn());
     await sleep(2000);  // the main menu's wave is running
+    const framesBefore = await page.evaluate(() => new Promise((resolve) => {
+      window.benchPuts.counting = true;
+      let frames = 0;
+      const started = performance.now();
+      const count = () => {
+        frames += 1;
+        if (performance.now() - started < 3000) requestAnimationFrame(count);
+        else resolve({frames, ...window.benchPuts});
+      };
+      requestAnimationFrame(count);
+    }));
+    const band = {first: framesBefore.first, count: framesBefore.last - framesBefore.first};
     const idle = await Cores(pid, seconds);
+    const canvasSize = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return {width: box.width, height: box.height};
+    });
 
     const other = await browser.newPage();
     await other.goto('about:blank');
@@ -272,6 +301,32 @@ async function Resume(browser, url, count) {
     await page.close();
     await other.close();
 
+    // A bare page that puts the same band of a 320 x 200 canvas, of the same
+    // size on the screen, once every animation frame: what any page showing
+    // that motion costs.
+    const bare = await browser.newPage();
+    await bare.setContent(`<body style="margin:0;background:#000">
+      <canvas width="320" height="200" style="width:${canvasSize.width}px;height:${canvasSize.height}px;
+        image-rendering:pixelated"></canvas></body>`);
+    await bare.evaluate((first, count) => {
+      const context = document.querySelector('canvas').getContext('2d');
+      const pixels = new ImageData(320, 200);
+      const words = new Uint32Array(pixels.data.buffer);
+      let phase = 0;
+      const frame = () => {
+        phase += 1;
+        for (let y = first; y < first + count; ++y) {
+          for (let x = 0; x < 320; ++x) words[y * 320 + x] = 0xFF000000 | ((x + y + phase) & 0xFF) << 8;
+        }
+        context.putImageData(pixels, 0, 0, 0, first, 320, count);
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    }, band.first, band.count);
+    await sleep(2000);
+    const bareIdle = await Cores(pid, seconds);
+    await bare.close();
+
     const poster = await browser.newPage();
     await poster.goto(`${server.url}?autostart=0`);
     await poster.waitForFunction(() => !document.getElementById('start').hidden);
@@ -281,6 +336,11 @@ async function Resume(browser, url, count) {
     await poster.evaluate(() => window.velmira.holdAtNextWait());
     const started = await poster.evaluate(() => window.velmira.running());
 
+    console.log(`canvas puts while the main menu idles: ${framesBefore.count} in ` +
+                `${framesBefore.frames} animation frames (rows ${band.first} to ` +
+                `${band.first + band.count - 1}); a bare page putting that band each frame: ` +
+                `${bareIdle.toFixed(3)} cores, the page ${(idle / bareIdle).toFixed(2)} times that ` +
+                '(target at most 1.2)');
     console.log(`browser CPU, ${seconds} s each: about:blank ${baseline.toFixed(3)} cores; ` +
                 `idle main menu ${idle.toFixed(3)} (${(idle - baseline).toFixed(3)} over ` +
                 `about:blank, target at most 0.19); hidden tab ${hidden.toFixed(3)} ` +

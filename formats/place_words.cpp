@@ -1,6 +1,8 @@
 #include "formats/place_words.h"
 
 #include "host/text/font_characters.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "host/text/utf8.h"
 
 namespace velmira::formats {
@@ -46,8 +48,11 @@ std::string PlaceTitle(const IssueWords& words, const ProgramPlace& place) {
     case PlaceKind::Menu:
       return words.name + " — " + MenuName(words, place.menu);
     case PlaceKind::Article:
-      return words.name + " — " + ShownText(place.title) + ", strona " +
-             std::to_string(place.page) + "/" + std::to_string(place.pageCount);
+      // The page's number is the reader's, in the reader's language; the
+      // title is the magazine's own.
+      return words.name + " — " +
+             Format(Tr("%s, page %d/%d"), ShownText(place.title).c_str(), place.page,
+                    place.pageCount);
     case PlaceKind::End:
       break;
   }

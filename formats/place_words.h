@@ -25,7 +25,8 @@ std::string MenuName(const IssueWords& words, platform::MenuId menu);
 std::string EntryName(const IssueWords& words, const platform::PlaceEntry& entry);
 
 // The issue's name, then where the reader is: "Velmira #1 — ARTYKUŁY",
-// "Velmira #1 — OD REDAKCJI, strona 2/3"; the name alone at the end.
+// "Velmira #1 — OD REDAKCJI, page 2/3" (the page in the reader's language,
+// "strona 2/3" in Polish); the name alone at the end.
 std::string PlaceTitle(const IssueWords& words, const platform::ProgramPlace& place);
 
 }  // namespace velmira::formats

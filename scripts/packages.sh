@@ -56,9 +56,9 @@ VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-
 VELMIRA_PACKAGE_PACKAGES=(dpkg-dev)
 # The web page: Emscripten builds it, gzip and brotli precompress its files,
 # zip packs the files for saving, Node serves it; its tests drive
-# Chromium with a client from npm.
+# Chromium, and Firefox ESR for a second engine, with a client from npm.
 VELMIRA_WEB_PACKAGES=(emscripten nodejs gzip brotli zip)
-VELMIRA_WEB_TEST_PACKAGES=(chromium)
+VELMIRA_WEB_TEST_PACKAGES=(chromium firefox-esr)
 
 # npm comes as Debian's package, or with a Node.js from elsewhere.
 velmira_need_npm() {

@@ -72,6 +72,10 @@ function Serve(folder, port, cors) {
     try {
       name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     } catch (error) {
+      name = null;
+    }
+    // A name no file can have (a NUL byte) is a bad request, not a fault of the server.
+    if (name === null || name.includes('\0')) {
       response.writeHead(400, headers).end();
       return;
     }
@@ -81,37 +85,49 @@ function Serve(folder, port, cors) {
       response.writeHead(404, headers).end();
       return;
     }
-    Variant(file, request.headers['accept-encoding'], (sent, encoding, stats) => {
-      if (!sent) {
-        response.writeHead(404, headers).end();
-        return;
-      }
-      headers['Content-Type'] = kTypes[path.extname(file)] || 'application/octet-stream';
-      if (encoding) headers['Content-Encoding'] = encoding;
-      // Caches keep one copy for each encoding.
-      if (kEncodings.some((item) => fs.existsSync(file + item.suffix))) headers.Vary = 'Accept-Encoding';
-      // For "no-cache": a copy kept by the browser is checked, and sent again
-      // only when it changed.
-      headers.ETag = `"${stats.size.toString(16)}-${Math.floor(stats.mtimeMs).toString(16)}-${encoding || 'identity'}"`;
-      headers['Last-Modified'] = stats.mtime.toUTCString();
-      if (request.headers['if-none-match'] === headers.ETag) {
-        response.writeHead(304, headers).end();
-        return;
-      }
-      fs.readFile(sent, (error, data) => {
-        if (error) {
-          response.writeHead(404, headers).end();
-          return;
-        }
-        headers['Content-Length'] = data.length;
-        response.writeHead(200, headers);
-        response.end(request.method === 'HEAD' ? undefined : data);
-      });
-    });
+    try {
+      Answer(file, request, response, headers);
+    } catch (error) {
+      // Whatever one request holds, the server goes on with the next.
+      if (!response.headersSent) response.writeHead(400, headers);
+      response.end();
+    }
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// Sends file (its precompressed copy where the request accepts one), or 304
+// or 404, to response.
+function Answer(file, request, response, headers) {
+  Variant(file, request.headers['accept-encoding'], (sent, encoding, stats) => {
+    if (!sent) {
+      response.writeHead(404, headers).end();
+      return;
+    }
+    headers['Content-Type'] = kTypes[path.extname(file)] || 'application/octet-stream';
+    if (encoding) headers['Content-Encoding'] = encoding;
+    // Caches keep one copy for each encoding.
+    if (kEncodings.some((item) => fs.existsSync(file + item.suffix))) headers.Vary = 'Accept-Encoding';
+    // For "no-cache": a copy kept by the browser is checked, and sent again
+    // only when it changed.
+    headers.ETag = `"${stats.size.toString(16)}-${Math.floor(stats.mtimeMs).toString(16)}-${encoding || 'identity'}"`;
+    headers['Last-Modified'] = stats.mtime.toUTCString();
+    if (request.headers['if-none-match'] === headers.ETag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    fs.readFile(sent, (error, data) => {
+      if (error) {
+        response.writeHead(404, headers).end();
+        return;
+      }
+      headers['Content-Length'] = data.length;
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : data);
+    });
   });
 }
 

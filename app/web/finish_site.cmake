@@ -13,24 +13,29 @@ foreach(name ${found})
   endif()
 endforeach()
 
-# What a reader needs with no network: everything but the large icon, which
-# the browser keeps itself when the app is installed, the issue's archive, a
-# download the reader asks for, and the poster, which only an embedding
-# page's ?autostart=0 shows (offline it starts on black).
+# What a reader needs with no network, each file with its hash. Some are
+# kept only once used (or where the first visit fetched them): the icons,
+# which the browser keeps itself (for its tab, for the app it installs), the
+# issue's archive, a download the reader asks for, the poster, which only an
+# embedding page's ?autostart=0 shows, the sample's index, which the page
+# itself does not read, and the catalogues, each for its reader.
 set(version_text "")
 set(cached "")
+set(cached_when_used "")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND version_text "${name} ${hash}\n")
-  if(NOT name MATCHES "^(icon-512\\.png|issue\\.zip|poster\\.png)$")
-    string(APPEND cached "  '${name}',\n")
+  string(APPEND cached "  ['${name}', '${hash}'],\n")
+  if(name MATCHES "^(icon-[0-9]+\\.png|issue\\.zip|poster\\.png|issue/index\\.json|locale/.*)$")
+    string(APPEND cached_when_used "  '${name}',\n")
   endif()
 endforeach()
 string(SHA256 version "${version_text}")
 string(SUBSTRING ${version} 0 16 version)
 file(READ ${WORKER} worker)
 string(REPLACE "'@VERSION@'" "'${version}'" worker "${worker}")
-string(REPLACE "  '@FILES@',\n" "${cached}" worker "${worker}")
+string(REPLACE "  ['@FILES@', ''],\n" "${cached}" worker "${worker}")
+string(REPLACE "  '@FILES_WHEN_USED@',\n" "${cached_when_used}" worker "${worker}")
 set(old "")
 if(EXISTS ${SITE}/sw.js)
   file(READ ${SITE}/sw.js old)
@@ -66,3 +71,8 @@ foreach(name ${found})
     file(REMOVE ${SITE}/${name})
   endif()
 endforeach()
+
+# Every file readable by a server that runs as another user (brotli -n
+# writes its copies for the owner alone).
+file(GLOB_RECURSE site_files ${SITE}/*)
+file(CHMOD ${site_files} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """The web page's catalogue of one language from its po/LANG.po, as JSON.
 
-    po_to_catalogue.py LANG.po OUT.json
+    po_to_catalogue.py LANG.po OUT.json [USED...]
+
+With USED files, only the texts they use are kept, so that the page fetches
+its own texts and not the tools': a .pot file uses its texts (the page's
+script, gathered by xgettext), any other file each text it holds as a C
+string, its bytes and a NUL (the compiled program).
 
 The page (page.js) and the C++ compiled into it look their texts up there:
 {"language": "pl", "plural": TREE, "messages": {ENGLISH: TEXT or [FORMS]}},
@@ -143,11 +148,26 @@ def parse_plural(text):
     return tree
 
 
+def used_texts(paths):
+    """A test of whether a text is used in one of paths (see above)."""
+    texts = set()
+    programs = []
+    for path in paths:
+        if path.endswith(".pot"):
+            texts.update(entry["msgid"] for entry in read_po(path))
+        else:
+            with open(path, "rb") as program:
+                programs.append(program.read())
+    return lambda text: text in texts or any(
+        text.encode("utf-8") + b"\0" in program for program in programs)
+
+
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: po_to_catalogue.py LANG.po OUT.json")
-    source, output = sys.argv[1:]
+    if len(sys.argv) < 3:
+        sys.exit("usage: po_to_catalogue.py LANG.po OUT.json [USED...]")
+    source, output, *used = sys.argv[1:]
     try:
+        is_used = used_texts(used) if used else lambda text: True
         entries = read_po(source)
         header = next((e["msgstr"] for e in entries if e["msgid"] == ""), "")
         fields = dict(line.split(":", 1) for line in header.split("\n") if ":" in line)
@@ -156,7 +176,8 @@ def main():
         plural = parse_plural(rule.group(1))
         messages = {}
         for entry in entries:
-            if entry["msgid"] == "" or entry.get("fuzzy") or "msgctxt" in entry:
+            if (entry["msgid"] == "" or entry.get("fuzzy") or "msgctxt" in entry or
+                    not is_used(entry["msgid"])):
                 continue
             if "msgid_plural" in entry:
                 forms = []

@@ -266,7 +266,7 @@ TEST(PlaceWords, TitlesNameTheIssueThenTheMenuOrTheArticleAndPage) {
   article.title = "NOWOsCI";  // the font's codes: s is Ś
   article.page = 2;
   article.pageCount = 4;
-  EXPECT_EQ(PlaceTitle(words, article), "Velmira #1 — NOWOŚCI, strona 2/4");
+  EXPECT_EQ(PlaceTitle(words, article), "Velmira #1 — NOWOŚCI, page 2/4");
   ProgramPlace end;
   end.kind = PlaceKind::End;
   EXPECT_EQ(PlaceTitle(words, end), "Velmira #1");

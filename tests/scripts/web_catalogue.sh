@@ -44,6 +44,18 @@ python3 "$convert" "$work/xx.po" "$work/xx.json" || fail "xx.po not converted"
 expected='{"language":"xx","messages":{"%d file":["%d plik","%d pliki"],"Say \"%s\"\non two lines":"Rzecz \"%s\"\nw dwóch\tliniach"},"plural":["!=","n",1]}'
 [ "$(cat "$work/xx.json")" = "$expected" ] || fail "xx.json: $(cat "$work/xx.json")"
 
+# Only the texts used: those of a .pot (the page's script), and those a
+# program holds as C strings (a text that is only the start of one is not).
+printf 'msgid ""\nmsgstr ""\n\nmsgid "Say \\"%%s\\"\\n"\n"on two lines"\nmsgstr ""\n' >"$work/page.pot"
+printf 'x\0%%d file\0%%d files\0Untranslated\0' >"$work/program.wasm"
+printf 'msgid "Say"\nmsgstr "Rzecz"\n' >>"$work/xx.po"
+python3 "$convert" "$work/xx.po" "$work/used.json" "$work/page.pot" "$work/program.wasm" ||
+  fail "xx.po not converted for the texts used"
+[ "$(cat "$work/used.json")" = "$expected" ] || fail "used.json: $(cat "$work/used.json")"
+python3 "$convert" "$work/xx.po" "$work/program.json" "$work/program.wasm" || fail "xx.po not converted"
+expected='{"language":"xx","messages":{"%d file":["%d plik","%d pliki"]},"plural":["!=","n",1]}'
+[ "$(cat "$work/program.json")" = "$expected" ] || fail "program.json: $(cat "$work/program.json")"
+
 # Each language's rule as a tree chooses gettext's form, and so do the rules
 # of languages with more forms, for counts where the forms change and far
 # beyond.

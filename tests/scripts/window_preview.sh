@@ -78,13 +78,13 @@ start_preview "$work/src" -- --scale 1
 said 1 "previewing" out
 title_is "Velmira #1 — MENU GŁÓWNE"
 press Down Down Return Right
-title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
+title_is "Velmira #1 — OD REDAKCJI, page 2/3"
 grab before
 
 # A line of page 2 saved as editors do (a new file renamed over the old).
 sed -i 's/OBSŁUGA JEST PROSTA/OBSŁUGA JEST ŁATWA/' "$article"
 said 1 "rebuilt and shown" out
-title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
+title_is "Velmira #1 — OD REDAKCJI, page 2/3"
 grab edited
 same before edited && fail "the window still shows the page as it was before the save"
 # The page as a reader started afresh on the edited issue shows it.
@@ -107,7 +107,7 @@ grab broken
 same edited broken && fail "the window shows no problem over the picture"
 screenshot broken-shot
 same broken-shot expected || fail "the picture under the problems is not the last good one"
-title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
+title_is "Velmira #1 — OD REDAKCJI, page 2/3"
 # The article mended: the problems go, the picture is the same page again.
 cp "$work/odr.good" "$article"
 sed -i 's/OBSŁUGA JEST PROSTA/OBSŁUGA JEST ŁATWA/' "$article"
@@ -121,7 +121,7 @@ echo "ok: a failed build shows its problem over the last good picture, a good sa
 
 # issue.ini's words are the issue's too: a new name is in the title at once.
 sed -i 's/^name = .*/name = Velmira #2/' "$work/src/issue.ini"
-title_is "Velmira #2 — OD REDAKCJI, strona 2/3"
+title_is "Velmira #2 — OD REDAKCJI, page 2/3"
 echo "ok: a saved issue.ini renames the issue in the window, at the same page"
 
 python3 "$(dirname "$0")/support/close_window.py" "$window"

@@ -33,12 +33,13 @@ same_picture() {
 start_velmira --scale 1 "$work/issue"
 title_is "Velmira #1 — MENU GŁÓWNE"
 press Down Down Return Right
-title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
+title_is "Velmira #1 — OD REDAKCJI, page 2/3"
 shows left
 close_window
 [ -n "$(ls "$XDG_STATE_HOME/velmira")" ] || fail "no reading kept in $XDG_STATE_HOME/velmira"
 
-start_velmira --scale 1 "$work/issue"
+# A Polish reader's window says the page in Polish; the magazine's words stay.
+LANGUAGE=pl start_velmira --scale 1 "$work/issue"
 title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
 shows resumed
 same_picture left resumed "the second start does not show the page left"
@@ -76,18 +77,18 @@ printf '%45s' "" >>"$work/issue/now.vel"
 start_velmira --scale 1 "$work/issue"
 title_is "Velmira #1 — ARTYKUŁY"
 press Down Down Down Return Down Down Down Return Right Right Right
-title_is "Velmira #1 — NOWOŚCI, strona 4/4"
+title_is "Velmira #1 — NOWOŚCI, page 4/4"
 close_window
 head -c $((51 * 25)) "$work/issue/now.vel" >"$work/now.vel" && mv "$work/now.vel" "$work/issue/now.vel"
 start_velmira --scale 1 "$work/issue"
-title_is "Velmira #1 — NOWOŚCI, strona 2/2"
+title_is "Velmira #1 — NOWOŚCI, page 2/2"
 close_window
 echo "ok: a changed issue opens at the same place, an article that shrank at its last page"
 
 # --at opens at the place it names, whatever was kept; one the issue lacks
 # is refused, naming what there is.
 start_velmira --at odr:2 --scale 1 "$work/issue"
-title_is "Velmira #1 — OD REDAKCJI, strona 2/3"
+title_is "Velmira #1 — OD REDAKCJI, page 2/3"
 close_window
 status=0
 "$velmira" --at now:3 "$work/issue" 2>"$work/err" || status=$?
@@ -100,7 +101,7 @@ echo "ok: --at opens at its place, and refuses one the issue lacks"
 digest=$(sed -n 's/^issue //p' "$kept")
 printf 'velmira reading 1\nissue %s\ne050\n1c\ne050\n1c\n' "$digest" >"$kept"
 start_velmira --scale 1 "$work/issue"
-title_is "Velmira #1 — DOWCIPY, strona 1/4"
+title_is "Velmira #1 — DOWCIPY, page 1/4"
 close_window
 [ "$(sed -n 1p "$kept";sed -n 3p "$kept")" = "velmira place 1
 at dow:1" ] || fail "the old reading was not kept as its place: $(cat "$kept")"

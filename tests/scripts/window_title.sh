@@ -13,12 +13,12 @@ start_velmira --scale 1 "$issue"
 steps=(
   "-|Velmira #1 — MENU GŁÓWNE"
   "Return|Velmira #1 — ARTYKUŁY"
-  "Return|Velmira #1 — MIEJSCE NA TWÓJ ARTYKUŁ, strona 1/1"
+  "Return|Velmira #1 — MIEJSCE NA TWÓJ ARTYKUŁ, page 1/1"
   "Escape|Velmira #1 — ARTYKUŁY"
   "Down Down Down Return|Velmira #1 — MENU GŁÓWNE"
-  "Down Down Return|Velmira #1 — OD REDAKCJI, strona 1/3"
-  "Right|Velmira #1 — OD REDAKCJI, strona 2/3"
-  "Right|Velmira #1 — OD REDAKCJI, strona 3/3"
+  "Down Down Return|Velmira #1 — OD REDAKCJI, page 1/3"
+  "Right|Velmira #1 — OD REDAKCJI, page 2/3"
+  "Right|Velmira #1 — OD REDAKCJI, page 3/3"
   "Escape|Velmira #1 — MENU GŁÓWNE"
 )
 for step in "${steps[@]}"; do

@@ -1,6 +1,7 @@
-// Headless Chromium for the web page's tests and benchmark: the browser
-// (Debian's, driven with puppeteer-core), the static servers, and reading
-// the pictures the page and the native program show.
+// Headless browsers for the web page's tests and benchmark: Chromium, or
+// Firefox ESR where VELMIRA_BROWSER=firefox (Debian's, driven with
+// puppeteer-core, Firefox over WebDriver BiDi), the static servers, and
+// reading the pictures the page and the native program show.
 'use strict';
 
 const fs = require('fs');
@@ -11,19 +12,37 @@ const puppeteer = require('puppeteer-core');
 const {Serve} = require('../../scripts/serve_web.js');
 
 const kChromium = process.env.VELMIRA_CHROMIUM || '/usr/bin/chromium';
+const kFirefox = process.env.VELMIRA_FIREFOX || '/usr/bin/firefox-esr';
 const kWidth = 320;
 const kHeight = 200;
 
-// A browser with a new empty profile, removed again by close().
-async function LaunchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmira-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`];
-  // Chromium refuses to run as root with its sandbox on.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: kChromium, headless: false, args,
-                                          defaultViewport: {width: 800, height: 600}});
+// The browser the tests drive: 'chromium' or 'firefox'.
+const kEngine = process.env.VELMIRA_BROWSER || 'chromium';
+if (!['chromium', 'firefox'].includes(kEngine)) {
+  throw new Error(`VELMIRA_BROWSER=${kEngine}: give chromium or firefox`);
+}
+
+// A browser with a new empty profile, removed again by close(): Chromium,
+// or with engine 'firefox' Firefox ESR.
+async function LaunchBrowser(engine = kEngine) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `velmira-${engine}-`));
+  let browser;
+  if (engine === 'firefox') {
+    browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: kFirefox, protocol: 'webDriverBiDi', headless: true,
+      userDataDir: profile, defaultViewport: {width: 800, height: 600},
+      extraPrefsFirefox: {'browser.shell.checkDefaultBrowser': false,
+                          'datareporting.policy.dataSubmissionEnabled': false,
+                          'app.update.enabled': false, 'network.http.http3.enable': false}});
+  } else {
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                  `--user-data-dir=${profile}`];
+    // Chromium refuses to run as root with its sandbox on.
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({executablePath: kChromium, headless: false, args,
+                                      defaultViewport: {width: 800, height: 600}});
+  }
   return {
     browser,
     pid: browser.process().pid,
@@ -151,5 +170,5 @@ function PictureDifference(expected, actual) {
   return `${count} pixels differ, the first at (${first % kWidth}, ${Math.floor(first / kWidth)})`;
 }
 
-module.exports = {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
+module.exports = {kEngine, LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
                   PictureDifference, kWidth, kHeight};

@@ -11,7 +11,7 @@ const zlib = require('zlib');
 const {ReadPngRgb, PictureDifference} = require('./browser.js');
 const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
        ExpectPicture, PressAndCompare, KeyboardPress, NextFrames, ExpectNoProblems, NextWait,
-       HeardMenu, RunTests} = require('./page_harness.js');
+       HeardMenu, SeriousViolations, Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
   async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {
@@ -54,6 +54,7 @@ const tests = {
   },
 
   async 'controls: screenshot files as F12 names them, text toggle, fullscreen, open issue'(browser, server) {
+    Needs('cdp');  // where the downloads go
     const keys = ['down', 'enter', 'down', 'enter'];
     const native = NativeRun('controls', sampleIssue, keys);
     const {page, problems} = await OpenPage(browser, server.url);
@@ -98,20 +99,24 @@ const tests = {
     await page.click('#text-toggle');
     assert.ok(await textShown());
     assert.equal(await page.evaluate(() => document.getElementById('text-toggle').ariaPressed), 'true');
-    await page.click('#text-toggle');
-    assert.ok(!(await textShown()));
 
     // Fullscreen says what Esc does there: the magazine's with the key
-    // locked, else the browser's.
+    // locked, else the browser's. It shows the picture alone, the text
+    // panel shown or not.
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     await page.waitForFunction(() => !document.getElementById('fullscreen-hint').hidden);
+    assert.deepEqual(await page.evaluate(() => ['about', 'article', 'controls', 'issue-files']
+        .filter((id) => getComputedStyle(document.getElementById(id)).display !== 'none')), [],
+                     'beside the picture in fullscreen');
     const locked = await page.evaluate(() => Boolean(navigator.keyboard && navigator.keyboard.lock));
     assert.match(await page.evaluate(() => document.getElementById('fullscreen-hint').textContent),
                  locked ? /^Esc goes to the magazine: hold Esc to leave fullscreen\.$|^Esc leaves fullscreen/ :
                           /^Esc leaves fullscreen in this browser/);
-    await page.click('#fullscreen');
+    await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.click('#text-toggle');
+    assert.ok(!(await textShown()));
 
     // Files chosen, with names in upper case and one article missing: the
     // program starts again on them and the page names what is missing.
@@ -130,6 +135,54 @@ const tests = {
                  'velmira: the chosen files/ISSUE.INI:3: [titles] odr: no value; "OD REDAKCJI" is kept');
     assert.equal(await page.title(), 'Wybrany numer — MENU GŁÓWNE');
     ExpectNoProblems(problems);
+  },
+
+  async '?embed=1: the picture fills the frame, the controls fold into one menu over it'(browser, server) {
+    for (const viewport of [{width: 400, height: 300}, {width: 640, height: 360}, {width: 300, height: 400}]) {
+      const what = `${viewport.width} x ${viewport.height}`;
+      const {page, problems} = await OpenPage(browser, `${server.url}?embed=1`, viewport);
+      const layout = () => page.evaluate(() => {
+        const box = (selector) => {
+          const element = document.querySelector(selector);
+          const rect = element.getBoundingClientRect();
+          return {shown: getComputedStyle(element).display !== 'none' && rect.width > 0,
+                  left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom,
+                  width: rect.width, height: rect.height};
+        };
+        return {scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+                screen: box('#screen'), toggle: box('#controls-toggle'), controls: box('#controls'),
+                keys: box('#touch-keys'), expanded: document.getElementById('controls-toggle')
+                    .getAttribute('aria-expanded'), focused: document.activeElement.id};
+      });
+      const inside = (box, name) => assert.ok(box.left >= 0 && box.top >= 0 &&
+          box.right <= viewport.width && box.bottom <= viewport.height, `${name} in ${what}: ${JSON.stringify(box)}`);
+      let now = await layout();
+      assert.deepEqual(now.scroll, [viewport.width, viewport.height], `nothing spills (${what})`);
+      // At 4:3, as wide or as tall as the frame.
+      assert.ok(Math.abs(now.screen.width * 3 - now.screen.height * 4) < 8, `4:3 (${what})`);
+      assert.ok(now.screen.width >= viewport.width - 2 || now.screen.height >= viewport.height - 2,
+                `the picture fills the frame (${what}): ${now.screen.width} x ${now.screen.height}`);
+      inside(now.screen, 'the picture');
+      inside(now.toggle, 'the menu button');
+      assert.deepEqual([now.controls.shown, now.keys.shown, now.expanded], [false, false, 'false'], what);
+      assert.deepEqual(await SeriousViolations(page), [], `axe, folded (${what})`);
+      await page.click('#controls-toggle');
+      now = await layout();
+      assert.deepEqual([now.controls.shown, now.expanded, now.focused], [true, 'true', 'fullscreen'], what);
+      inside(now.controls, 'the open menu');
+      assert.deepEqual(now.scroll, [viewport.width, viewport.height], `nothing spills, open (${what})`);
+      assert.deepEqual(await SeriousViolations(page), [], `axe, open (${what})`);
+      await page.keyboard.press('Escape');
+      now = await layout();
+      assert.deepEqual([now.controls.shown, now.focused], [false, 'controls-toggle'], `Esc folds it (${what})`);
+      // A control used folds the menu and gives the keys back to the picture.
+      await page.click('#controls-toggle');
+      await page.click('#text-toggle');
+      now = await layout();
+      assert.deepEqual([now.controls.shown, now.focused], [false, 'screen'], `used, it folds (${what})`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
   },
 
   async 'the speed control and ?speed= set the wave\'s pace; ?pixels=square scales by whole numbers'(browser, server) {
@@ -180,11 +233,17 @@ const tests = {
     }
     ExpectNoProblems(fast.problems);
 
-    const wrong = await NewPage(browser);
-    await wrong.goto(`${server.url}?speed=fast`);
-    await wrong.waitForFunction(() => !document.getElementById('problems').hidden);
-    assert.equal(await wrong.evaluate(() => document.getElementById('problems').textContent),
-                 '?speed=fast is not a speed: give a factor from 0.01 to 100. The magazine runs at 1×.');
+    // Plain decimals only.
+    for (const asked of ['fast', '0x10', '1e1', ' 2', '', '-1', '101']) {
+      const wrong = await NewPage(browser);
+      await wrong.goto(`${server.url}?speed=${encodeURIComponent(asked)}`);
+      await wrong.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await wrong.evaluate(() => document.getElementById('problems').textContent),
+                   `?speed=${asked} is not a speed: give a factor from 0.01 to 100. The magazine ` +
+                   'runs at 1×.', asked);
+      assert.equal(await wrong.evaluate(() => document.getElementById('speed').value), '1', asked);
+      await wrong.close();
+    }
   },
 
   async 'issue.zip holds the eleven files of the issue, as the page links it'(browser, server) {

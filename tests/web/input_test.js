@@ -7,10 +7,11 @@ const assert = require('assert/strict');
 const {WatchProblems} = require('./browser.js');
 const {sampleIssue, sleep, NativeRun, NewPage, BrowserLanguages, OpenPage, PressAndCompare,
        AskAndCompare, PagePoint, NextFrames, ExpectNoProblems,
-       RunTests} = require('./page_harness.js');
+       Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
   async 'touch screen: picture, text and every control on screen in both orientations, taps and swipes'(browser, server) {
+    Needs('touch');
     const boxesOf = (page) => page.evaluate(() => [...document.querySelectorAll(
         '#screen, #article, #touch-keys button, #controls button:not([hidden]), #controls select, ' +
         '#controls a:not([hidden])')].map((element) => {
@@ -20,7 +21,8 @@ const tests = {
     }));
     // In both languages: the Polish words are longer.
     const sizes = [{width: 390, height: 844}, {width: 844, height: 390},
-                   {width: 360, height: 640}, {width: 640, height: 360}];
+                   {width: 360, height: 640}, {width: 640, height: 360},
+                   {width: 820, height: 1180}];
     for (const [language, viewport] of ['en', 'pl'].flatMap((name) =>
       sizes.map((size) => [name, size]))) {
       const page = await NewPage(browser);
@@ -53,6 +55,9 @@ const tests = {
           assert.ok(apart, `the text is below or beside the picture, not over it (${what})`);
           if (viewport.height > viewport.width) {
             assert.ok(text.top >= screen.bottom - 1, `standing up, the text is below (${what})`);
+            // A tablet's too: not a narrow picture beside the text.
+            assert.ok(viewport.width < 700 || screen.width >= viewport.width * 0.9,
+                      `standing up, the picture is as wide as the screen (${what}): ${screen.width}`);
           }
         }
       }
@@ -129,7 +134,28 @@ const tests = {
     ExpectNoProblems(problems);
   },
 
+  async 'the first tap on the picture moves nothing and opens the entry under it'(browser, server) {
+    Needs('touch');
+    for (const viewport of [{width: 844, height: 390}, {width: 390, height: 844},
+                            {width: 640, height: 360}]) {
+      const what = `${viewport.width} x ${viewport.height}`;
+      const {page, problems} = await OpenPage(browser, server.url,
+                                              {...viewport, isMobile: true, hasTouch: true});
+      const layout = () => page.evaluate(() => ['#screen', '#touch-keys'].map((selector) =>
+        JSON.stringify(document.querySelector(selector).getBoundingClientRect())));
+      const before = await layout();
+      await AskAndCompare(page, [{what: `a first tap on main entry 2 (${what})`, act: async () => {
+        const at = await PagePoint(page, 68, 110);
+        await page.touchscreen.tap(at.x, at.y);
+      }, keys: ['down', 'enter']}], `first-tap-${viewport.width}`);
+      assert.deepEqual(await layout(), before, `the picture and keys stay where they were (${what})`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
   async 'taps on entries and a stubbed gamepad walk the menus'(browser, server) {
+    Needs('touch');
     const page = await NewPage(browser);
     await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true});
     // One standard gamepad whose buttons and stick the test sets.

@@ -6,9 +6,11 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {StartServer} = require('./browser.js');
-const {sampleIssue, work, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare, KeyboardPress,
-       ExpectNoProblems, EndText, RunTests} = require('./page_harness.js');
+const zlib = require('zlib');
+const {StartServer, WatchProblems} = require('./browser.js');
+const {site, sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
+       KeyboardPress, PagePoint, ExpectNoProblems, EndText, Needs,
+       RunTests} = require('./page_harness.js');
 
 const tests = {
   async '?issue= reads a folder of another server with upper-case names'(browser, server) {
@@ -47,7 +49,7 @@ const tests = {
       const native = NativeRun('own-words-article', issue, keys);
       const {page, problems} = await OpenPage(browser, url);
       await PressAndCompare(page, keys, native, KeyboardPress(page));
-      assert.equal(await page.title(), 'Velmira #2, marzec 1995 — PODRĘCZNIK: LS, strona 1/4');
+      assert.equal(await page.title(), 'Velmira #2, marzec 1995 — PODRĘCZNIK: LS, page 1/4');
       ExpectNoProblems(problems);
 
       const exitKeys = ['down', 'down', 'down', 'down', 'enter'];
@@ -104,6 +106,229 @@ const tests = {
       await withCors.close();
       await withoutCors.close();
       await brokenServer.close();
+    }
+  },
+
+  async 'a 12 MB article and an issue.ini of 20,000 keys open as natively; a file too large is refused'(browser, server) {
+    const cases = [
+      {what: 'a 12 MB article', change: (folder) => fs.appendFileSync(path.join(folder, 'mk2.vel'),
+                                                                       Buffer.alloc(12 << 20, 0x20))},
+      {what: 'an issue.ini of 20,000 keys', change: (folder) => {
+        fs.writeFileSync(path.join(folder, 'issue.ini'),
+                         `name = Velmira #9\n${'farewell = Do zobaczenia\n'.repeat(20000)}`);
+        const index = JSON.parse(fs.readFileSync(path.join(folder, 'index.json'), 'utf8'));
+        index.files.push('issue.ini');
+        fs.writeFileSync(path.join(folder, 'index.json'), JSON.stringify(index));
+      }},
+    ];
+    const keys = ['enter', 'enter', 'right'];
+    for (const [i, {what, change}] of cases.entries()) {
+      const issue = MakeIssue(`large-${i}`, (name) => name);
+      change(issue);
+      const native = NativeRun(`large-${i}-native`, issue, keys);
+      const other = await StartServer(issue, true);
+      try {
+        const {page, problems} = await OpenPage(browser,
+                                                `${server.url}?issue=${encodeURIComponent(other.url)}`);
+        await PressAndCompare(page, keys, native, KeyboardPress(page));
+        ExpectNoProblems(problems);
+        await page.close();
+      } finally {
+        await other.close();
+      }
+    }
+    // Larger than the page's memory takes: said, and the magazine goes on.
+    const huge = path.join(work, 'huge');
+    fs.mkdirSync(huge);
+    for (const name of kIssueFiles) fs.copyFileSync(path.join(sampleIssue, name), path.join(huge, name));
+    fs.truncateSync(path.join(huge, 'mk2.vel'), 300 << 20);  // sparse: no 300 MB written
+    const {page, problems} = await OpenPage(browser, server.url);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+    await chooser.accept(kIssueFiles.map((name) => path.join(huge, name)));
+    await page.waitForFunction(() => !document.getElementById('problems').hidden);
+    assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                 'Not opened: the chosen files cannot be read (mk2.vel is 300 MB, more than the ' +
+                 'page\'s memory holds, 256 MB).');
+    assert.ok(await page.evaluate(() => window.velmira.running()), 'the magazine goes on');
+    ExpectNoProblems(problems);
+  },
+
+  async 'dropped files, a folder or a mix of both are read whole and open the issue'(browser, server) {
+    Needs('cdp');  // a drop as the browser makes one
+    const keys = ['down', 'enter', 'down', 'enter', 'right'];
+    const native = NativeRun('dropped', sampleIssue, keys);
+    // A folder of the pictures and a subfolder of the articles, and the same files loose.
+    const folder = path.join(work, 'dropped-folder');
+    fs.mkdirSync(path.join(folder, 'articles'), {recursive: true});
+    for (const name of kIssueFiles) {
+      fs.copyFileSync(path.join(sampleIssue, name),
+                      path.join(folder, name.endsWith('.dat') ? '' : 'articles', name));
+    }
+    const loose = kIssueFiles.map((name) => path.join(sampleIssue, name));
+    const cases = [
+      {what: 'eleven files', dropped: loose},
+      {what: 'a folder', dropped: [folder]},
+      {what: 'a folder and two files', dropped: [path.join(folder, 'articles'), ...loose.slice(0, 2)]},
+    ];
+    for (const {what, dropped} of cases) {
+      const {page, problems} = await OpenPage(browser, server.url);
+      // Dropped as a browser drops them: the drop's entries are there only
+      // while its event is handled.
+      const session = await page.createCDPSession();
+      const at = await PagePoint(page, 160, 100);
+      const data = {items: [], files: dropped, dragOperationsMask: 1};
+      for (const type of ['dragEnter', 'dragOver', 'drop']) {
+        await session.send('Input.dispatchDragEvent', {type, x: at.x, y: at.y, data});
+      }
+      // Opened (the sample's credits go) or refused (the problems line says why).
+      await page.waitForFunction(() => document.getElementById('credits').hidden ||
+                                       !document.getElementById('problems').hidden);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      const text = await page.evaluate(() => document.getElementById('problems').hidden ? '' :
+                                             document.getElementById('problems').textContent);
+      assert.equal(text, '', `${what}: no problem`);
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
+  async 'addresses the page cannot read say why, and leave it open to files'(browser, server) {
+    const notAddress = (asked) => `?issue=${asked} is not an address of an issue's folder: give ` +
+                                  'one that begins with http:// or https://, or a folder of this site.';
+    const cases = [
+      {query: 'issue=javascript:alert(1)', words: notAddress('javascript:alert(1)')},
+      {query: 'issue=data:text/plain,x', words: notAddress('data:text/plain,x')},
+      {query: 'issue=blob:https://example.org/x', words: notAddress('blob:https://example.org/x')},
+      {query: 'issue=https://', words: notAddress('https://')},
+      {query: 'issue=http://[::1', words: notAddress('http://[::1')},
+      {query: 'issue=file:///tmp/issue', words:
+        '?issue=file:///tmp/issue is a file of this computer, which the page may not read: its ' +
+        'security policy lets it fetch only http and https addresses.\n' +
+        'Open the issue\'s files with "Open issue files…" or "Open issue folder…" instead.'},
+    ];
+    const keys = ['down', 'enter'];
+    const native = NativeRun('after-bad-address', sampleIssue, keys);
+    for (const {query, words} of cases) {
+      const page = await NewPage(browser);
+      const problems = WatchProblems(page);
+      await page.goto(`${server.url}?${query.replace(/=(.*)/, (all, value) =>
+        `=${encodeURIComponent(value)}`)}`);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await page.evaluate(() => document.getElementById('problems').textContent),
+                   words, query);
+      assert.ok(await page.evaluate(() => document.getElementById('loading').hidden),
+                `${query}: no "Loading" left`);
+      // The page still opens an issue's files.
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      const held = page.evaluate(() => window.velmira.holdAtNextWait());
+      await chooser.accept(kIssueFiles.map((name) => path.join(sampleIssue, name)));
+      await held;
+      await PressAndCompare(page, keys, native, KeyboardPress(page));
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
+  async 'zip archives: the saved issue.zip, one with a folder and sizes after the data, and those refused'(browser, server) {
+    // A zip of entries {name, data, method (0 or 8), flags}, with the sizes
+    // after the data (a data descriptor) when flags has bit 3.
+    const Zip = (entries) => {
+      const locals = [];
+      const centrals = [];
+      let offset = 0;
+      for (const {name, data, method = 8, flags = 0, size = data.length} of entries) {
+        const packed = method === 8 ? zlib.deflateRawSync(data) : data;
+        const crc = zlib.crc32(data);
+        const later = flags & 8;
+        const header = (signature, central) => {
+          const record = Buffer.alloc(central ? 46 : 30);
+          record.writeUInt32LE(signature, 0);
+          const at = central ? 2 : 0;
+          record.writeUInt16LE(20, 4 + at);
+          record.writeUInt16LE(flags, 6 + at);
+          record.writeUInt16LE(method, 8 + at);
+          record.writeUInt32LE(later && !central ? 0 : crc, 14 + at);
+          record.writeUInt32LE(later && !central ? 0 : packed.length, 18 + at);
+          record.writeUInt32LE(later && !central ? 0 : size, 22 + at);
+          record.writeUInt16LE(name.length, 26 + at);
+          if (central) record.writeUInt32LE(offset, 42);
+          return Buffer.concat([record, Buffer.from(name, 'latin1')]);
+        };
+        const descriptor = Buffer.alloc(later ? 16 : 0);
+        if (later) {
+          descriptor.writeUInt32LE(0x08074b50, 0);
+          descriptor.writeUInt32LE(crc, 4);
+          descriptor.writeUInt32LE(packed.length, 8);
+          descriptor.writeUInt32LE(size, 12);
+        }
+        centrals.push(header(0x02014b50, true));
+        const local = Buffer.concat([header(0x04034b50, false), packed, descriptor]);
+        locals.push(local);
+        offset += local.length;
+      }
+      const directory = Buffer.concat(centrals);
+      const end = Buffer.alloc(22);
+      end.writeUInt32LE(0x06054b50, 0);
+      end.writeUInt16LE(entries.length, 8);
+      end.writeUInt16LE(entries.length, 10);
+      end.writeUInt32LE(directory.length, 12);
+      end.writeUInt32LE(offset, 16);
+      return Buffer.concat([...locals, directory, end]);
+    };
+    const issueEntries = (transform) => kIssueFiles.map((name, i) => ({
+      name: transform(name), data: fs.readFileSync(path.join(sampleIssue, name)),
+      method: i % 2 ? 0 : 8}));
+    const folder = path.join(work, 'zips');
+    fs.mkdirSync(folder);
+    fs.copyFileSync(path.join(site, 'issue.zip'), path.join(folder, 'issue.zip'));
+    const write = (name, entries) => fs.writeFileSync(path.join(folder, name), Zip(entries));
+    write('folder.zip', [{name: 'VELMIRA1/', data: Buffer.alloc(0), method: 0},
+                         ...issueEntries((name) => `VELMIRA1/${name.toUpperCase()}`).map(
+                             (entry) => ({...entry, flags: 8})),
+                         {name: 'VELMIRA1/README.TXT', data: Buffer.from('notes')}]);
+    const sealed = issueEntries((name) => name);
+    sealed[2].flags = 1;
+    write('sealed.zip', sealed);
+    const bomb = issueEntries((name) => name);
+    bomb[3] = {...bomb[3], data: Buffer.alloc(40 << 20), method: 8, size: 1000};
+    write('bomb.zip', bomb);
+    const huge = issueEntries((name) => name);
+    huge[4] = {...huge[4], data: Buffer.alloc(10), method: 0, size: 300 << 20};
+    write('huge.zip', huge);
+    fs.writeFileSync(path.join(folder, 'not.zip'), 'not an archive at all, only text');
+
+    const keys = ['down', 'enter'];
+    const native = NativeRun('zips-native', sampleIssue, keys);
+    const cases = [
+      {file: 'issue.zip'}, {file: 'folder.zip'},
+      {file: 'sealed.zip', words: 'Not opened: the chosen files cannot be read (sealed.zip holds ' +
+                                  'mk2.vel encrypted, which the page cannot read).'},
+      {file: 'bomb.zip', words: 'Not opened: the chosen files cannot be read (bomb.zip is ' +
+                                'damaged: a file is not the size its list says).'},
+      {file: 'huge.zip', words: 'Not opened: the chosen files cannot be read (huge.zip holds more ' +
+                                'than the page\'s memory holds, 256 MB).'},
+      {file: 'not.zip', words: 'Not opened: the chosen files cannot be read (not.zip is not a zip ' +
+                               'archive).'},
+    ];
+    for (const {file, words} of cases) {
+      const {page, problems} = await OpenPage(browser, server.url);
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-files')]);
+      await chooser.accept([path.join(folder, file)]);
+      await page.waitForFunction(() => document.getElementById('credits').hidden ||
+                                       !document.getElementById('problems').hidden);
+      const text = await page.evaluate(() => document.getElementById('problems').hidden ? '' :
+                                             document.getElementById('problems').textContent);
+      if (words) {
+        assert.equal(text, words, file);
+        assert.ok(await page.evaluate(() => window.velmira.running()), `${file}: the magazine goes on`);
+      } else {
+        assert.equal(text, '', `${file}: no problem`);
+        await page.evaluate(() => window.velmira.holdAtNextWait());
+        await PressAndCompare(page, keys, native, KeyboardPress(page));
+      }
+      ExpectNoProblems(problems);
+      await page.close();
     }
   },
 

@@ -14,7 +14,7 @@ const {spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
+const {kEngine, LaunchBrowser, StartServer, WatchProblems, CanvasRgb, ReadPngRgb,
        PictureDifference} = require('./browser.js');
 
 const [velmira, site] = process.argv.slice(2).map((file) => path.resolve(file));
@@ -41,7 +41,7 @@ function NativeRun(name, issue, keys) {
   const lines = ['idle', 'shot 0.png'];
   keys.forEach((key, i) => lines.push(`key ${key}`, 'idle', `shot ${i + 1}.png`));
   fs.writeFileSync(path.join(folder, 'script.txt'), `${lines.join('\n')}\n`);
-  const run = spawnSync(velmira, ['--script', 'script.txt', issue], {cwd: folder});
+  const run = spawnSync(velmira, ['--script', 'script.txt', issue], {cwd: folder, maxBuffer: 64 << 20});
   const shots = [];
   for (let i = 0; i <= keys.length; ++i) {
     const file = path.join(folder, `${i}.png`);
@@ -68,7 +68,10 @@ function MakeIssue(name, rename, leaveOut) {
 // earlier test (they share the browser's storage).
 async function NewPage(browser) {
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(() => localStorage.clear());
+  // Not on the blank page a new tab opens at, whose storage Firefox refuses.
+  await page.evaluateOnNewDocument(() => {
+    if (location.protocol.startsWith('http')) localStorage.clear();
+  });
   return page;
 }
 
@@ -227,6 +230,23 @@ async function ExpectPictureBelowTitle(page, expected, what) {
 
 const kMainEntries = ['ARTYKUŁY', 'HUMOR', 'OD REDAKCJI', 'NOWOŚCI', 'WYJŚCIE'];
 
+// What Firefox, driven over WebDriver BiDi, does not offer the tests.
+const kFirefoxLacks = {
+  cdp: 'a CDP session',
+  touch: 'touch emulation (hasTouch leaves maxTouchPoints 0)',
+  'frame keys': 'key presses into a frame\'s element (they do not arrive)',
+};
+
+class Skipped extends Error {}
+
+// A test, or the part of it, that needs one of kFirefoxLacks' features:
+// in Firefox it is reported as skipped with the reason, not passed.
+function Needs(...features) {
+  if (kEngine !== 'firefox') return;
+  throw new Skipped(`Firefox over WebDriver BiDi lacks ${features.map((feature) =>
+    kFirefoxLacks[feature]).join(' and ')}`);
+}
+
 // Runs each of tests (name -> async function of the browser and the page's
 // server), each in a time limit, and exits 0 when all passed.
 function RunTests(tests) {
@@ -236,6 +256,7 @@ function RunTests(tests) {
     const {browser, close} = await LaunchBrowser();
     const only = process.env.VELMIRA_WEB_TEST;
     let failed = 0;
+    let skipped = 0;
     for (const [name, test] of Object.entries(tests)) {
       if (only && !name.includes(only)) continue;
       const started = Date.now();
@@ -251,8 +272,13 @@ function RunTests(tests) {
         await Promise.race([running, timeout]);
         console.log(`ok    ${name} (${Date.now() - started} ms)`);
       } catch (error) {
-        ++failed;
-        console.log(`FAIL  ${name}\n      ${error.message.split('\n').join('\n      ')}`);
+        if (error instanceof Skipped) {
+          ++skipped;
+          console.log(`skip  ${name}\n      ${error.message}`);
+        } else {
+          ++failed;
+          console.log(`FAIL  ${name}\n      ${error.message.split('\n').join('\n      ')}`);
+        }
       } finally {
         clearTimeout(timer);
       }
@@ -261,7 +287,9 @@ function RunTests(tests) {
     await close();
     await server.close();
     fs.rmSync(work, {recursive: true, force: true});
-    console.log(failed === 0 ? `${file}: all passed` : `${file}: ${failed} failed`);
+    const where = `${file} in ${kEngine}`;
+    const skips = skipped > 0 ? `, ${skipped} skipped` : '';
+    console.log(failed === 0 ? `${where}: all passed${skips}` : `${where}: ${failed} failed${skips}`);
     process.exit(failed === 0 ? 0 : 1);
   })().catch((error) => {
     console.error(error);
@@ -273,4 +301,4 @@ module.exports = {velmira, site, sampleIssue, work, sleep, kIssueFiles, kKeys, N
                   MakeIssue, NewPage, BrowserLanguages, OpenPage, ExpectPicture, PressAndCompare,
                   KeyboardPress, AskAndCompare, PagePoint, PressKeys, NextFrames, ExpectNoProblems,
                   EndText, AsShown, NextWait, HeardMenu, SeriousViolations,
-                  ExpectPictureBelowTitle, kMainEntries, RunTests};
+                  ExpectPictureBelowTitle, kMainEntries, Needs, RunTests};

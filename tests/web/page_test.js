@@ -13,12 +13,12 @@ const zlib = require('zlib');
 const {StartServer, WatchProblems} = require('./browser.js');
 const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage,
        ExpectPicture, PressAndCompare, KeyboardPress, PressKeys, ExpectNoProblems, site,
-       RunTests} = require('./page_harness.js');
+       Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
-  async 'installable, and offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
-    // The browser would install it as an app (manifest, icons, worker); not
-    // from a private window, as the fresh context below is.
+  async 'installable as an app: manifest, icons and worker'(browser, server) {
+    Needs('cdp');
+    // Not from a private window, as the fresh contexts of the other tests are.
     const installable = await NewPage(browser);
     await installable.goto(server.url);
     await installable.evaluate(() => navigator.serviceWorker.ready);
@@ -26,8 +26,9 @@ const tests = {
     assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, []);
     const manifest = JSON.parse((await client.send('Page.getAppManifest')).data);
     assert.equal(manifest.display, 'standalone');
-    await installable.close();
+  },
 
+  async 'offline after a first visit: the magazine from the cache, ?issue= says no network'(browser, server) {
     // A first visit in a profile of its own, then none of the network.
     const context = await browser.createBrowserContext();
     try {
@@ -37,7 +38,24 @@ const tests = {
       await first.goto(server.url);
       await first.evaluate(() => window.velmira.holdAtNextWait());
       await first.evaluate(() => navigator.serviceWorker.ready);
+      // Used once while online: "Save issue", and the poster of ?autostart=0.
+      const zipBytes = () => first.evaluate(async () => (await (await fetch('issue.zip')).arrayBuffer()).byteLength);
+      assert.equal(await zipBytes(), fs.statSync(path.join(site, 'issue.zip')).size);
+      await first.goto(`${server.url}?autostart=0`);
+      await first.waitForFunction(() => document.getElementById('screen').getContext('2d')
+          .getImageData(0, 0, 320, 200).data.some((value, i) => i % 4 !== 3 && value !== 0));
       await first.close();
+
+      // Offline the worker has both.
+      const later = await context.newPage();
+      await later.setOfflineMode(true);
+      await later.goto(`${server.url}?autostart=0`);
+      await later.waitForFunction(() => document.getElementById('screen').getContext('2d')
+          .getImageData(0, 0, 320, 200).data.some((value, i) => i % 4 !== 3 && value !== 0),
+                                  {timeout: 5000});
+      assert.equal(await later.evaluate(async () => (await (await fetch('issue.zip')).arrayBuffer()).byteLength),
+                   fs.statSync(path.join(site, 'issue.zip')).size, 'issue.zip offline');
+      await later.close();
 
       const page = await context.newPage();
       const problems = WatchProblems(page);
@@ -98,6 +116,65 @@ const tests = {
       assert.ok(await page.evaluate(() => window.velmira.place() !== null), 'the place mirrored');
       ExpectNoProblems(problems);
     } finally {
+      await own.close();
+    }
+  },
+
+  async 'the worker keeps what the first visit fetched without asking for it again'(browser) {
+    const own = await StartServer(site);
+    const asked = [];
+    own.server.on('request', (request) => asked.push(new URL(request.url, 'http://host').pathname));
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(own.url);
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      // The tab's icon is the browser's own to fetch (Chromium may twice).
+      const twice = asked.filter((name, i) => asked.indexOf(name) !== i && !/^\/icon-/.test(name));
+      assert.deepEqual(twice, [], `asked for again: ${asked.join(' ')}`);
+      assert.ok(asked.includes('/sw.js') && asked.includes('/velmira.wasm'), asked.join(' '));
+      // All of it kept: the next load with no network runs.
+      await page.setOfflineMode(true);
+      await page.reload();
+      await page.evaluate(() => window.velmira.holdAtNextWait());
+      assert.ok(await page.evaluate(() => window.velmira.running()));
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  },
+
+  async 'two copies on one origin each keep their offline cache'(browser) {
+    const parent = path.join(work, 'two-copies');
+    for (const name of ['a', 'b']) fs.cpSync(site, path.join(parent, name), {recursive: true});
+    const own = await StartServer(parent);
+    const context = await browser.createBrowserContext();
+    try {
+      for (const name of ['a', 'b']) {
+        const page = await context.newPage();
+        await page.goto(`${own.url}${name}/`);
+        await page.evaluate(() => window.velmira.holdAtNextWait());
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.close();
+      }
+      const keys = ['down', 'enter'];
+      const native = NativeRun('two-copies-native', sampleIssue, keys);
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(() => {  // each from the start
+        if (location.protocol.startsWith('http')) localStorage.clear();
+      });
+      const problems = WatchProblems(page);
+      await page.setOfflineMode(true);
+      for (const name of ['a', 'b']) {
+        await page.goto(`${own.url}${name}/`);
+        await page.evaluate(() => window.velmira.holdAtNextWait());
+        await PressAndCompare(page, keys, native, KeyboardPress(page));
+      }
+      assert.equal((await page.evaluate(() => caches.keys())).length, 2, 'a cache for each copy');
+      ExpectNoProblems(problems);
+    } finally {
+      await context.close();
       await own.close();
     }
   },
@@ -177,6 +254,40 @@ const tests = {
     }
     assert.equal((await get('velmira.wasm.br.nothing')).status, 404);
 
+    // Request paths as sent, not as a URL would tidy them: a bad one gets
+    // 400 or 404 and the server goes on.
+    const raw = (requestPath) => new Promise((resolve) => {
+      const {hostname, port} = new URL(server.url);
+      http.get({hostname, port, path: requestPath}, (response) => {
+        response.resume();
+        response.on('end', () => resolve(response.statusCode));
+      }).on('error', (error) => resolve(`no answer: ${error.message}`));
+    });
+    const refused = [['/%00', 400], ['/issue/file001.dat%00.png', 400], ['/?issue=a%2500b', 200],
+                     ['/%E0%A4%A', 400], ['/%ff', 400], ['/../../../etc/passwd', 404],
+                     ['/%2e%2e/%2e%2e/etc/passwd', 404], ['/issue%2f..%2f..%2fetc', 404],
+                     ['//', 400], ['/issue/', 404]];
+    for (const [requestPath, status] of refused) {
+      assert.equal(await raw(requestPath), status, requestPath);
+    }
+    // Random paths of escapes, separators and letters, the same each run.
+    let seed = 12345;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+    const pieces = ['%00', '%2e', '%2f', '%5c', '%', '%ff', '%c0%ae', '/', '..', '.', 'a', '~', '%25'];
+    for (let i = 0; i < 200; ++i) {
+      let requestPath = '/';
+      for (let n = Math.floor(next() * 8); n > 0; --n) requestPath += pieces[Math.floor(next() * pieces.length)];
+      const status = await raw(requestPath);
+      assert.ok([200, 400, 404].includes(status), `${requestPath}: ${status}`);
+    }
+    assert.equal(await raw('/index.html'), 200, 'the server still answers');
+
+    // Every file of the site readable by a server that runs as another user.
+    for (const name of fs.readdirSync(site, {recursive: true})) {
+      const stats = fs.statSync(path.join(site, name));
+      if (stats.isFile()) assert.equal((stats.mode & 0o777).toString(8), '644', name);
+    }
+
     // The port of a server already running: said so, and no URL printed.
     const port = new URL(server.url).port;
     const busy = spawn(process.execPath, [path.join(__dirname, '../../scripts/serve_web.js'), site, port]);
@@ -195,7 +306,7 @@ const tests = {
     const starts = {
       click: (page) => page.click('#start'),
       'click on the picture': (page) => page.click('#screen'),
-      key: (page) => page.keyboard.press('Space'),
+      key: (page) => page.keyboard.press(' '),
     };
     for (const [how, start] of Object.entries(starts)) {
       const page = await NewPage(browser);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the tests' pinned npm packages (npm ci) and runs the web page's
-# tests in headless Chromium against the native program (a file for each of
-# the page's jobs, each in a browser of its own), then the tests of
-# the sample's static edition and of a shelf of three issues, made by
+# tests against the native program (a file for each of the page's jobs,
+# each in a browser of its own), in headless Chromium and then in Firefox
+# ESR, where the tests that need what only Chromium offers are reported as
+# skipped; then the tests of the sample's static edition and of a shelf of
+# three issues, made by
 # velmira-issue beside VELMIRA (in the build tree or installed).
 #   tests/web/run.sh VELMIRA SITE_DIR
 set -euo pipefail
@@ -12,8 +14,10 @@ site=$(realpath "$2")
 cd "$here"
 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 failed=0
-for test in input issue languages controls run mirror page; do
-  node "${test}_test.js" "$velmira" "$site" || failed=1
+for browser in chromium firefox; do
+  for test in input issue languages controls run mirror page; do
+    VELMIRA_BROWSER=$browser node "${test}_test.js" "$velmira" "$site" || failed=1
+  done
 done
 [ "$failed" = 0 ] || { echo "web page tests failed" >&2; exit 1; }
 folder=$(dirname "$velmira")

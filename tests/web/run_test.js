@@ -11,7 +11,7 @@ const path = require('path');
 const {StartServer} = require('./browser.js');
 const {sampleIssue, sleep, kKeys, NativeRun, MakeIssue, NewPage, OpenPage, ExpectPicture,
        PressAndCompare, KeyboardPress, ExpectNoProblems, EndText, AsShown, NextWait, HeardMenu,
-       ExpectPictureBelowTitle, RunTests} = require('./page_harness.js');
+       ExpectPictureBelowTitle, Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
   async 'resume: a second visit opens at the last page, then at the last menu entry'(
@@ -25,7 +25,7 @@ const tests = {
     await first.page.close();
 
     const second = await OpenPage(browser, server.url, null, true);
-    assert.equal(await second.page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    assert.equal(await second.page.title(), 'Velmira #1 — OD REDAKCJI, page 2/3');
     await ExpectPictureBelowTitle(second.page, native.shots[4], 'the second visit');
     // The reading goes on from there: Esc, Down, and the next visit is at NOWOŚCI.
     for (const key of ['esc', 'down']) {
@@ -53,13 +53,36 @@ const tests = {
     ExpectNoProblems(fourth.problems);
   },
 
+  async 'the waving menu puts the canvas at most once an animation frame'(browser, server) {
+    const page = await NewPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.putsInFrame = new Map();  // the frame's time -> puts in it
+      CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+        const frame = document.timeline.currentTime;
+        window.putsInFrame.set(frame, (window.putsInFrame.get(frame) || 0) + 1);
+        return put.apply(this, args);
+      };
+    });
+    await page.goto(server.url);
+    await page.evaluate(() => window.velmira.holdAtNextWait());
+    await page.evaluate(() => window.velmira.goOn());
+    // Two seconds of the wave, 140 retraces of the machine.
+    const counts = await page.evaluate(() => new Promise((resolve) => {
+      window.putsInFrame.clear();
+      setTimeout(() => resolve([...window.putsInFrame.values()]), 2000);
+    }));
+    assert.ok(counts.length > 30, `the wave moves: puts in ${counts.length} frames`);
+    assert.deepEqual(counts.filter((count) => count > 1), [], 'frames with more than one put');
+  },
+
   async 'the address: ?at= opens at its place and follows the reader, Back goes to the place before an article'(
       browser, server) {
     const native = NativeRun('address', sampleIssue, ['down', 'down', 'enter', 'right']);
     const {page, problems} = await OpenPage(browser, `${server.url}?at=odr:2`);
     const at = () => new URL(page.url()).searchParams.get('at');
     const entries = () => page.evaluate(() => history.length);
-    assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, strona 2/3');
+    assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, page 2/3');
     await ExpectPictureBelowTitle(page, native.shots[4], '?at=odr:2');
     assert.equal(at(), 'odr:2');
     // The text panel holds the page arrived at, as it does the page turned to.
@@ -89,8 +112,16 @@ const tests = {
     assert.equal((await HeardMenu(page)).active, 'NOWOŚCI');
     ExpectNoProblems(problems);
 
-    // Inside a frame the entry is only replaced: the embedding page's
-    // history stays as it was.
+    // A place the issue lacks is named, and the magazine starts at the beginning.
+    const wrong = await OpenPage(browser, `${server.url}?at=odr:9`);
+    assert.equal(await wrong.page.title(), 'Velmira #1 — MENU GŁÓWNE');
+    const named = await wrong.page.evaluate(() => document.getElementById('problems').textContent);
+    assert.match(named, /\?at=: no place 'odr:9' in this issue; there are main\/1-5, .*odr:1-3/);
+  },
+
+  async 'the address in a frame: the entry is only replaced, the embedding page\'s history kept'(
+      browser, server) {
+    Needs('frame keys');
     const host = await NewPage(browser);
     await host.goto(`${server.url}issue.zip`).catch(() => {});  // the server's origin
     await host.setContent(`<iframe src="${server.url}?at=odr:1" width="800" height="600"></iframe>`);
@@ -100,20 +131,14 @@ const tests = {
     const hostEntries = await host.evaluate(() => history.length);
     for (const key of ['esc', 'down', 'enter']) {
       await frame.evaluate(() => { window.nextWait = window.velmira.holdAtNextWait(); });
-      await frame.focus('#screen');
-      await host.keyboard.press(kKeys[key]);
+      await (await frame.$('#screen')).press(kKeys[key]);
       await frame.evaluate(() => window.velmira.goOn());
       await frame.evaluate(() => window.nextWait);
     }
-    assert.equal(new URL(frame.url()).searchParams.get('at'), 'now:1', 'the frame\'s address');
+    assert.equal(await frame.evaluate(() => new URLSearchParams(location.search).get('at')), 'now:1',
+                 'the frame\'s address');
     assert.equal(await host.evaluate(() => history.length), hostEntries,
                  'an article opened in a frame adds no entry to the history');
-
-    // A place the issue lacks is named, and the magazine starts at the beginning.
-    const wrong = await OpenPage(browser, `${server.url}?at=odr:9`);
-    assert.equal(await wrong.page.title(), 'Velmira #1 — MENU GŁÓWNE');
-    const named = await wrong.page.evaluate(() => document.getElementById('problems').textContent);
-    assert.match(named, /\?at=: no place 'odr:9' in this issue; there are main\/1-5, .*odr:1-3/);
   },
 
   async 'menus: moving, opening a section menu, leaving it'(browser, server) {

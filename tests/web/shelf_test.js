@@ -185,8 +185,11 @@ async function ReaderKeeps(browser, base) {
     await tab.evaluate(() => window.velmira.holdAtNextWait());
     const problemsOnline = await tab.evaluate(() => document.getElementById('problems').hidden ?
       '' : document.getElementById('problems').textContent);
-    const kept = await tab.evaluate(async () =>
-      (await (await caches.open('velmira-issues')).keys()).map((r) => new URL(r.url).pathname));
+    // The issues' cache is the worker's own: named after its scope, ending in 'issues'.
+    const kept = await tab.evaluate(async () => {
+      const name = (await caches.keys()).find((cache) => cache.endsWith(' issues'));
+      return name ? (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname) : [];
+    });
     for (const file of ['file001.dat', 'file002.dat', 'odr.vel', 'index.json']) {
       if (!kept.includes(`/issues/drugi/issue/${file}`)) problems.push(`${file} is not kept`);
     }

@@ -11,6 +11,7 @@ import {IssueDescription, OpenFiles} from './open_issue.js';
 import {kHeight, kParameters, kWidth, $, canvas, context, state} from './page_state.js';
 import {AddressProblem, ShowProblemsAgain} from './problems.js';
 import {ReadingChanged, Restart, Run, ShowEndText} from './run.js';
+import {ShowRows} from './screen.js';
 
 // The speeds velmira's --speed takes, as a factor of the standard machine.
 const kSlowest = 0.01;
@@ -46,6 +47,7 @@ export function ShowPageTexts() {
   const keyNames = [Tr('Up'), Tr('Down'), Tr('Left'), Tr('Right')];
   keyNames.forEach((name, i) => label(keys[i], name));
   label($('controls'), Tr('Page controls'));
+  label($('controls-toggle'), Tr('Page controls'));
   text('fullscreen', Tr('Fullscreen'));
   text('screenshot', Tr('Screenshot'));
   text('from-start', Tr('From the beginning'));
@@ -79,9 +81,37 @@ async function SwitchLanguage(language) {
 }
 
 // A control used, with the pointer or from the keyboard, gives the keys
-// back to the program.
+// back to the program (and in an embedded page folds its menu).
 function AfterClick() {
+  if (kEmbedded) ShowEmbeddedControls(false);
   FocusCanvas();
+}
+
+// ?embed=1, in another page's frame: the picture fills the frame at 4:3,
+// and the controls fold into one small menu over it.
+const kEmbedded = kParameters.get('embed') === '1';
+
+function ShowEmbeddedControls(shown) {
+  document.documentElement.classList.toggle('controls-shown', shown);
+  $('controls-toggle').setAttribute('aria-expanded', String(shown));
+}
+
+function StartEmbedded() {
+  if (!kEmbedded) return;
+  document.documentElement.classList.add('embedded');
+  const toggle = $('controls-toggle');
+  toggle.hidden = false;
+  toggle.addEventListener('click', () => {
+    const shown = toggle.getAttribute('aria-expanded') !== 'true';
+    ShowEmbeddedControls(shown);
+    if (shown) $('controls').querySelector('button:not([hidden])').focus();
+  });
+  $('controls').addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    ShowEmbeddedControls(false);
+    toggle.focus();
+  });
 }
 
 // Screenshots, named as the window's F12 names them.
@@ -140,6 +170,7 @@ async function SaveScreenshot() {
   const number = NextShotNumber();
   const names = [ShotName(number, ''), ShotName(number, '-4x3')];
   Announce(Fill(Tr('Saving the screenshot as %s and %s…'), names[0], names[1]));
+  ShowRows();  // the picture as the program has it now
   try {
     await Promise.all([
       Download(canvas, names[0]),
@@ -186,8 +217,9 @@ function StartSpeed() {
   const select = $('speed');
   const asked = kParameters.get('speed');
   if (asked !== null) {
-    const speed = Number(asked);
-    if (asked.trim() !== '' && speed >= kSlowest && speed <= kFastest) {
+    // Plain decimals only: Number() would also take 0x10, 1e1 and ' 2 '.
+    const speed = /^(\d+(\.\d*)?|\.\d+)$/.test(asked) ? Number(asked) : NaN;
+    if (speed >= kSlowest && speed <= kFastest) {
       let option = [...select.options].find((item) => Number(item.value) === speed);
       if (!option) {
         option = new Option(`${speed}×`, String(speed));
@@ -209,6 +241,7 @@ function StartSpeed() {
 }
 
 export function StartControls() {
+  StartEmbedded();
   const fullscreen = $('fullscreen');
   if (!document.fullscreenEnabled) fullscreen.hidden = true;
   fullscreen.addEventListener('click', (event) => {
@@ -242,11 +275,13 @@ export function StartControls() {
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', async (event) => {
     event.preventDefault();
-    // The drop's lists are only there while the event is handled.
-    const items = [...event.dataTransfer.items];
+    // The drop's lists and entries are only there while the event is
+    // handled: each entry is taken before anything is awaited.
+    const entries = [...event.dataTransfer.items].map((item) =>
+      item.webkitGetAsEntry ? item.webkitGetAsEntry() : null);
     const plain = [...event.dataTransfer.files];
-    const entries = items.length > 0 ? await DroppedFiles(items) : [];
-    OpenFiles(entries.length > 0 ? entries : plain);
+    const files = entries.some((entry) => entry) ? await DroppedFiles(entries) : [];
+    OpenFiles(files.length > 0 ? files : plain);
   });
   $('again').addEventListener('click', () => Run(state.folder));
   $('language').addEventListener('click', () => SwitchLanguage($('language').dataset.language));

@@ -69,11 +69,12 @@ export function ReleaseAll() {
   for (const scanCode of [...keyState.pressed]) Key(scanCode, false);
 }
 
-// The canvas, and the menu's list that mirrors it, give their keys to the program.
+// The canvas, and the text panel that mirrors it (the menu's list, the
+// article's page), give their keys to the program.
 export function KeysGoToProgram(event) {
   const target = event.target;
-  return target === canvas || target === $('menu') || target === document.body ||
-         target === document.documentElement;
+  return target === canvas || target === $('menu') || target === $('article') ||
+         target === document.body || target === document.documentElement;
 }
 
 function KeyDown(event) {

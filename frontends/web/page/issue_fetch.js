@@ -4,6 +4,7 @@
 
 import {kIssueFiles} from './build_values.js';
 import {Fill, Tr} from './languages.js';
+import {ZipFiles} from './zip.js';
 
 // The issue's own words, a twelfth file it may hold.
 const kIssueIni = 'issue.ini';
@@ -30,9 +31,11 @@ async function Fetched(url) {
 // name is asked for once. Gives one promise a file, in the order of
 // kIssueFiles, and one for issue.ini, each of {name, bytes} or null; and
 // failure, a promise of what kept the whole folder from being read, or null.
-export function FetchIssue(base) {
+// known: the names as stored where the page knows them (its own sample, as
+// the build's index lists it), so that its files are asked for at once.
+export function FetchIssue(base, known = null) {
   const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
-  const names = (async () => {
+  const names = known ? Promise.resolve({stored: known}) : (async () => {
     const index = await fetchFile('index.json');
     if (index.unreachable) return {failure: {unreachable: index}};
     if (index.bytes) {
@@ -68,10 +71,38 @@ export function FetchIssue(base) {
           failure: names.then((found) => found.failure || null)};
 }
 
+// The folder that ?issue=asked names, or what keeps the page from reading
+// one there (a function of its words), as {base} or {problem}.
+export function IssueAddress(asked) {
+  let base = null;
+  try {
+    base = new URL(asked.endsWith('/') ? asked : `${asked}/`, location.href);
+  } catch (error) {
+    // Not an address at all: said below.
+  }
+  if (base && (base.protocol === 'http:' || base.protocol === 'https:') && base.host) return {base};
+  if (base && base.protocol === 'file:') {
+    return {problem: () => [
+      Fill(Tr('?issue=%s is a file of this computer, which the page may not read: its security ' +
+              'policy lets it fetch only http and https addresses.'), asked),
+      Tr('Open the issue\'s files with "Open issue files…" or "Open issue folder…" instead.')]};
+  }
+  return {problem: () => [
+    Fill(Tr('?issue=%s is not an address of an issue\'s folder: give one that begins with ' +
+            'http:// or https://, or a folder of this site.'), asked)]};
+}
+
+// An issue that cannot be fetched at all: problem says why.
+export function UnreadIssue(problem) {
+  return {files: kIssueFiles.map(() => Promise.resolve(null)), ini: Promise.resolve(null),
+          failure: Promise.resolve({problem})};
+}
+
 // Why no issue could be read at base (the name shown for it: shownName),
 // in words: not found, refused by the other server, or no network.
 // Gives a function of the words in the page's language.
 export async function FailureWords(failure, shownName) {
+  if (failure.problem) return failure.problem;
   if (failure.answers) {
     return () => [
       Fill(Tr('No issue at %s: the server answered'), shownName),
@@ -108,28 +139,49 @@ export async function FailureWords(failure, shownName) {
                 Tr('The server may be down or the address wrong, or there is no network.')];
 }
 
-// Files chosen or dropped: those whose names are the issue's, in any case.
-export async function ReadChosenFiles(files) {
+// The largest file the program's memory takes in (it grows to four times
+// that); an article of the magazine is a few kilobytes.
+const kMostFileBytes = 256 * 1024 * 1024;
+
+// Files chosen or dropped: those whose names are the issue's, in any case,
+// and those in a zip archive among them (in a folder of it or not).
+// A file larger than the program's memory holds is refused by name.
+// Gives {files: [{name, bytes}], archive: the first archive's name or ''}.
+export async function ReadChosenFiles(chosenFiles) {
   const wanted = new Set([...kIssueFiles, kIssueIni]);
-  const chosen = [...files].filter((file) => wanted.has(file.name.toLowerCase()));
-  return Promise.all(chosen.map(async (file) => ({
+  const archives = [...chosenFiles].filter((file) => /\.zip$/i.test(file.name));
+  const chosen = [...chosenFiles].filter((file) => wanted.has(file.name.toLowerCase()));
+  const large = [...chosen, ...archives].find((file) => file.size > kMostFileBytes);
+  if (large) {
+    throw new Error(Fill(Tr('%s is %s MB, more than the page\'s memory holds, %s MB'), large.name,
+                         Math.ceil(large.size / 1048576), kMostFileBytes / 1048576));
+  }
+  const files = await Promise.all(chosen.map(async (file) => ({
     name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
+  for (const archive of archives) {
+    files.push(...await ZipFiles(new Uint8Array(await archive.arrayBuffer()), archive.name,
+                                 (name) => wanted.has(name), kMostFileBytes));
+  }
+  return {files, archive: archives.length > 0 ? archives[0].name : ''};
 }
 
-// A dropped folder is read entry by entry.
-export async function DroppedFiles(items) {
+// The files of dropped entries, a folder's read entry by entry; a
+// folder's reader gives its entries in batches until it gives none.
+export async function DroppedFiles(entries) {
   const files = [];
   const readEntry = async (entry) => {
     if (entry.isFile) {
       files.push(await new Promise((resolve, reject) => entry.file(resolve, reject)));
     } else if (entry.isDirectory) {
       const reader = entry.createReader();
-      const entries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-      for (const child of entries) await readEntry(child);
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (batch.length === 0) break;
+        for (const child of batch) await readEntry(child);
+      }
     }
   };
-  for (const item of items) {
-    const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+  for (const entry of entries) {
     if (entry) await readEntry(entry);
   }
   return files;

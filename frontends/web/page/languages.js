@@ -124,7 +124,8 @@ export function StartLanguages() {
 }
 
 // Speaks language from now on, and at the next visit too; false where its
-// catalogue could not be fetched.
+// catalogue could not be fetched. A catalogue is fetched only for the
+// language the page speaks, the other's at the switch.
 export async function ChooseLanguage(language) {
   await FetchCatalogue(language);
   if (!speech.catalogues.has(language)) return false;
@@ -137,8 +138,3 @@ export async function ChooseLanguage(language) {
   return true;
 }
 
-// The other languages' catalogues, once the magazine is on its way, so
-// that the switch changes the page at once.
-export function FetchOtherCatalogues() {
-  for (const language of kLanguages) FetchCatalogue(language);
-}

@@ -4,20 +4,35 @@
 import {FollowPlace} from './address.js';
 import {kLinesPerPage} from './build_values.js';
 import {Ask} from './input.js';
-import {speech} from './languages.js';
-import {$, state} from './page_state.js';
+import {Fill, Tr, speech} from './languages.js';
+import {$, canvas, state} from './page_state.js';
 import {FitCanvas} from './screen.js';
 
 const mirror = {
   articleLines: [],  // the open article's text, a line each
 };
 
-// The magazine's words (menus, titles, "strona" as its viewer shows it)
-// are Polish, the page's own in the page's language.
-export function Announce(text, lang = speech.language) {
+// The page's words, in the page's language. The magazine's own (menus,
+// titles) stay Polish: give them as magazine(text) within a pattern of the
+// page's words, Announce(Fill(...)) being the plain case.
+export function Announce(text, ...magazineWords) {
   const announce = $('announce');
-  announce.lang = lang;
-  announce.textContent = text;
+  announce.lang = speech.language;
+  if (magazineWords.length === 0) {
+    announce.textContent = text;
+    return;
+  }
+  const parts = [];
+  text.split('%s').forEach((part, i) => {
+    if (i > 0) {
+      const span = document.createElement('span');
+      span.lang = 'pl';
+      span.textContent = magazineWords[i - 1];
+      parts.push(span);
+    }
+    if (part) parts.push(part);
+  });
+  announce.replaceChildren(...parts);
 }
 
 export function ArticleOpened(text) {
@@ -38,6 +53,9 @@ export function ArticleClosed() {
 export function PlaceChanged(place) {
   const before = state.place;
   state.place = place;
+  // The reader in the text panel stays there as a menu gives way to an
+  // article and back.
+  const panelFocused = [$('menu'), $('article')].includes(document.activeElement);
   FollowPlace(before, place);
   document.title = place.title;
   $('issue-name').textContent = place.name;
@@ -45,6 +63,8 @@ export function PlaceChanged(place) {
   const text = $('article-text');
   menu.hidden = place.kind !== 'menu';
   text.hidden = place.kind !== 'article';
+  // At the end there is neither menu nor article: no panel, no heading left over.
+  $('article').hidden = place.kind === 'end';
   if (place.kind === 'menu') {
     const sameMenu = before && before.kind === 'menu' && before.menu === place.menu;
     if (!sameMenu) {
@@ -65,17 +85,30 @@ export function PlaceChanged(place) {
     });
     menu.setAttribute('aria-activedescendant', `menu-entry-${place.highlighted}`);
     const entry = place.entries[place.highlighted - 1];
-    const where = `${entry ? entry.name : ''}, ${place.highlighted} z ${place.entries.length}`;
-    Announce(sameMenu ? where : `${place.menu}: ${where}`, 'pl');
+    // The count is the page's words; the names are the magazine's.
+    const count = Fill(Tr('%s of %s'), place.highlighted, place.entries.length);
+    if (sameMenu) Announce(`%s, ${count}`, entry ? entry.name : '');
+    else Announce(`%s: %s, ${count}`, place.menu, entry ? entry.name : '');
   } else if (place.kind === 'article') {
     const samePage = before && before.kind === 'article' && before.article === place.article;
     $('article-title').textContent = place.article;
     const first = (place.page - 1) * kLinesPerPage;
     text.textContent = mirror.articleLines.slice(first, first + kLinesPerPage).join('\n');
-    const page = `strona ${place.page} z ${place.pages}`;
-    Announce(samePage ? page : `${place.article}, ${page}`, 'pl');
+    const page = Fill(Tr('page %s of %s'), place.page, place.pages);
+    if (samePage) Announce(page);
+    else Announce(`%s, ${page}`, place.article);
   }
   ShowTextPanel();
+  if (panelFocused && document.activeElement !== PanelFocus()) {
+    (PanelFocus() || canvas).focus({preventScroll: true});
+  }
+}
+
+// Where the text panel takes the keys: its list in a menu, the panel in an
+// article; null while the panel is hidden.
+function PanelFocus() {
+  if ($('text-toggle').getAttribute('aria-pressed') !== 'true' || !state.place) return null;
+  return state.place.kind === 'menu' ? $('menu') : $('article');
 }
 
 // The panel is a tab stop only while shown: the list in a menu, the box

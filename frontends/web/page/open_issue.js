@@ -140,10 +140,13 @@ export function IssueDescription() {
 export async function OpenFiles(chosenFiles) {
   const files = [...chosenFiles];  // the input's list empties when it is reset
   const first = files[0] && files[0].webkitRelativePath;
-  const folderName = first ? first.split('/')[0] : '';
+  let folderName = first ? first.split('/')[0] : '';
   let chosen;
   try {
-    chosen = await ReadChosenFiles(files);
+    const read = await ReadChosenFiles(files);
+    chosen = read.files;
+    // An archive is named by its name.
+    folderName = folderName || read.archive;
   } catch (error) {
     ShowProblems(() => [folderName ?
         Fill(Tr('Not opened: %s cannot be read (%s).'), folderName, error.message) :

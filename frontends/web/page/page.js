@@ -4,19 +4,22 @@
 // shows the article text and the end screen. In the address: ?issue=URL
 // (another issue's folder), ?at=PLACE (where the magazine is, as velmira's
 // --at; the address follows the reader), ?autostart=0 (a still poster until
-// a click or a key), ?speed=X (as velmira's --speed) and ?pixels=square
-// (square pixels, scaled by a whole number).
+// a click or a key), ?speed=X (as velmira's --speed), ?pixels=square
+// (square pixels, scaled by a whole number) and ?embed=1 (the picture
+// alone, for a frame).
 // This module starts the others: the build joins them into one script, the
 // page's page.js, in the order their imports give.
 
 import {FollowHistory} from './address.js';
+import {kIssueFiles} from './build_values.js';
 import {ShowPageTexts, StartControls} from './controls.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
-import {FetchIssue} from './issue_fetch.js';
-import {FetchOtherCatalogues, Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
+import {FetchIssue, IssueAddress, UnreadIssue} from './issue_fetch.js';
+import {Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
 import {ArticleClosed, ArticleOpened, PlaceChanged} from './mirror.js';
 import {DescribeIssue, RunFetchedIssue} from './open_issue.js';
 import {kParameters, $, FindParts, canvas, context, state} from './page_state.js';
+import {ShowProblems} from './problems.js';
 import {Held, ReadingChanged, Restart} from './run.js';
 import {FitCanvas, PutRows, StartScreen} from './screen.js';
 
@@ -70,12 +73,6 @@ function StartOffline() {
   });
 }
 
-// The folder of the issue asked for (?issue=, against the page's own
-// address), or the page's sample issue.
-function IssueBase(asked) {
-  return new URL(asked ? (asked.endsWith('/') ? asked : `${asked}/`) : 'issue/', location.href);
-}
-
 // The downloads start as soon as this script runs: the WebAssembly (compiled
 // as it arrives), the program's script and the issue's files.
 function StartDownloads() {
@@ -88,10 +85,13 @@ function StartDownloads() {
     document.head.appendChild(element);
   });
   const asked = new URLSearchParams(location.search).get('issue');
-  const base = IssueBase(asked);
+  const address = asked ? IssueAddress(asked) : {base: new URL('issue/', location.href)};
+  if (address.problem) return {wasm, script, issue: UnreadIssue(address.problem), shownName: asked};
   // The issue is named as the reader gave it, without the last '/'.
-  const shownName = asked ? base.href.replace(/\/$/, '') : 'issue';
-  return {wasm, script, issue: {...FetchIssue(base), sample: !asked}, shownName};
+  const shownName = asked ? address.base.href.replace(/\/$/, '') : 'issue';
+  // The sample's files are the build's: no need to read its index first.
+  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles), sample: !asked};
+  return {wasm, script, issue, shownName};
 }
 
 // ?autostart=0: the main menu's picture, made when the page was built,
@@ -103,8 +103,8 @@ async function Poster() {
   start.hidden = false;
   // Another issue's poster is its own main menu, when its folder has one.
   const asked = kParameters.get('issue');
-  const posters = asked ? [new URL('poster.png', IssueBase(asked)).href, 'poster.png']
-                        : ['poster.png'];
+  const base = asked ? IssueAddress(asked).base : null;
+  const posters = base ? [new URL('poster.png', base).href, 'poster.png'] : ['poster.png'];
   const draw = (left) => {
     if (!left.length) return;  // No poster: the button on black still starts the magazine.
     const image = new Image();
@@ -149,7 +149,6 @@ async function Start(early, languages) {
   ShowPageTexts();
   if (!early) await Poster();
   const downloads = early || StartDownloads();
-  FetchOtherCatalogues();
   if (!downloads.issue.sample) DescribeIssue([]);
   await downloads.script;
   const page = {putRows: PutRows, held: Held, articleOpened: ArticleOpened,
@@ -157,6 +156,11 @@ async function Start(early, languages) {
                 readingChanged: ReadingChanged, translate: Translate};
   state.module = await StartVelmiraModule({
     page,
+    // Whatever stops the program for good is said, not left as a still picture.
+    onAbort(what) {
+      ShowProblems(() => [Fill(Tr('The magazine has stopped (%s). Reload the page to start it ' +
+                                  'again.'), String(what))], true);
+    },
     instantiateWasm(imports, receive) {
       WebAssembly.instantiateStreaming(downloads.wasm, imports)
           .catch(async () => WebAssembly.instantiate(

@@ -7,6 +7,7 @@ import {Tr} from './languages.js';
 import {Announce, ArticleClosed} from './mirror.js';
 import {kPageTitle, $, state} from './page_state.js';
 import {AddressProblem, ShowProblems} from './problems.js';
+import {ShowRows} from './screen.js';
 
 // The last reading, kept per issue so that the next visit goes on from it.
 export function ReadingKey(shownName) {
@@ -118,6 +119,7 @@ export async function Run(folder, filesIn = null, fresh = false, at = '') {
   state.running = run;
   const status = await run;
   state.running = null;
+  ShowRows();
   ReleaseAll();
   if (state.inArticle) ArticleClosed();
   if (status >= 0) ShowEnd();
@@ -152,6 +154,8 @@ export async function Restart(folder, fresh = false, at = '') {
 }
 
 export function Held() {
+  // What waits for the next frame is shown with the picture held.
+  ShowRows();
   return new Promise((resolve) => {
     state.release = resolve;
     const reached = state.holdReached;

@@ -7,8 +7,12 @@ const kSquarePixels = kParameters.get('pixels') === 'square';
 
 const screen = {
   pixels: null,  // ImageData over the front end's pixels
+  address: 0,  // where they are in the program's memory
   firstPicture: false,
   pixelRatio: null,  // the media query that tells of a new device pixel ratio
+  band: null,  // the rows changed and not yet put: {first, last} (last not included)
+  frame: null,  // the display frame of the last put, as the document's timeline gives it
+  nextFrame: 0,  // the animation frame asked for to put the rows waiting
 };
 
 export function FitCanvas() {
@@ -54,17 +58,47 @@ function AnyColour(pixels, first, count) {
   return false;
 }
 
-// Called by the front end with the rows that changed; it runs once a
-// display frame, in the frame's callback, so they go to the canvas at once.
+// Called by the front end with the rows that changed, at each of the
+// machine's 70 retraces a second. The display shows one picture a frame
+// (60 of them on most screens): rows that change a second time within one
+// frame wait for the next, so each frame puts the canvas once, with the
+// newest rows. The frame is told by the document's timeline, which stands
+// still from one frame's rendering to the next.
 export function PutRows(address, first, count) {
-  const heap = state.module.HEAPU8;
-  if (!screen.pixels || screen.pixels.data.byteOffset !== address ||
-      screen.pixels.data.buffer !== heap.buffer) {
-    screen.pixels = new ImageData(new Uint8ClampedArray(heap.buffer, address, kWidth * kHeight * 4),
-                                 kWidth, kHeight);
+  screen.address = address;
+  const band = screen.band;
+  screen.band = band ? {first: Math.min(band.first, first),
+                        last: Math.max(band.last, first + count)} : {first, last: first + count};
+  if (document.timeline.currentTime !== screen.frame) {
+    ShowRows();
+  } else if (!screen.nextFrame) {
+    screen.nextFrame = requestAnimationFrame(() => {
+      screen.nextFrame = 0;
+      if (document.timeline.currentTime !== screen.frame) ShowRows();
+    });
   }
-  context.putImageData(screen.pixels, 0, 0, 0, first, kWidth, count);
-  if (!screen.firstPicture && AnyColour(screen.pixels, first, count)) {
+}
+
+// Puts the rows waiting on the canvas, now.
+export function ShowRows() {
+  const band = screen.band;
+  if (!band) return;
+  screen.band = null;
+  if (screen.nextFrame) {
+    cancelAnimationFrame(screen.nextFrame);
+    screen.nextFrame = 0;
+  }
+  screen.frame = document.timeline.currentTime;
+  // The view of the program's pixels, made anew where its memory grew
+  // (which detaches the old one) since.
+  const heap = state.module.HEAPU8;
+  if (!screen.pixels || screen.pixels.data.byteOffset !== screen.address ||
+      screen.pixels.data.buffer !== heap.buffer) {
+    screen.pixels = new ImageData(
+        new Uint8ClampedArray(heap.buffer, screen.address, kWidth * kHeight * 4), kWidth, kHeight);
+  }
+  context.putImageData(screen.pixels, 0, 0, 0, band.first, kWidth, band.last - band.first);
+  if (!screen.firstPicture && AnyColour(screen.pixels, band.first, band.last - band.first)) {
     screen.firstPicture = true;
     requestAnimationFrame(() => performance.mark('velmira-first-picture'));
   }

@@ -1,24 +1,36 @@
 // The page's service worker: it keeps all the files of one build of the page
-// in a cache named after that build and answers the page's requests from it,
-// so that a page opened once reads its issue with no network; the other
-// issues of its site that a reader opened, in a cache of their own.
+// in a cache named after its scope and that build and answers the page's
+// requests from it, so that a page opened once reads its issue with no
+// network; the other issues of its site that a reader opened, in a cache of
+// their own.
 // A new build (this file changed) is fetched whole into a cache of its own
 // while the old cache still answers; the page lets the new worker take over
 // once the page has all its files, and the old cache is then removed, so one
 // load never mixes the files of two builds. The build fills in the version and
-// the files.
+// the files, each with the SHA-256 of its contents.
 'use strict';
 
 const kVersion = '@VERSION@';
-const kFiles = [
-  '@FILES@',
-];
-const kCache = `velmira-${kVersion}`;
+const kFileHashes = new Map([
+  ['@FILES@', ''],
+]);
+const kFiles = [...kFileHashes.keys()];
+// Of those, kept when first asked for, or where the first visit fetched
+// them, not fetched for the cache: the icons, the issue's archive
+// (saved on request), the poster of ?autostart=0, the sample's index and the
+// catalogues (a reader needs one).
+const kFilesWhenUsed = new Set([
+  '@FILES_WHEN_USED@',
+]);
+// Copies of the page on one origin (/a/, /b/) each keep their own caches,
+// named after the worker's scope; each worker removes only its own.
+const kCachePrefix = `velmira ${self.registration.scope} `;
+const kCache = `${kCachePrefix}${kVersion}`;
 // The other issues a reader opened (?issue= on this site) are kept in a
 // cache of their own that a new build leaves alone, so that what was read
 // once reads offline: at most kIssuesKept folders, fewer when the storage
 // is nearly full, the one read longest ago removed first.
-const kIssueCache = 'velmira-issues';
+const kIssueCache = `${kCachePrefix}issues`;
 const kIssuesKept = 32;
 const kIssueFile = /^(file00[12]\.dat|[a-z0-9]{3}\.vel|index\.json|issue\.ini|poster\.png)$/i;
 const kOrder = '/.velmira-issues-order';
@@ -27,9 +39,10 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCache);
     try {
-      // Checked with the server, not taken unchecked from the browser's cache:
-      // the files of this build. Unchanged files cost a "not modified" each.
-      await cache.addAll(kFiles.map((file) => new Request(file, {cache: 'no-cache'})));
+      await Promise.all(kFiles.map(async (name) => {
+        const response = await BuildsFile(name, kFilesWhenUsed.has(name));
+        if (response) await cache.put(name, response);
+      }));
     } catch (error) {
       // Not whole: the next load tries again, and the old build answers meanwhile.
       await caches.delete(kCache);
@@ -38,10 +51,34 @@ self.addEventListener('install', (event) => {
   })());
 });
 
+async function Sha256(response) {
+  const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+  return [...new Uint8Array(digest)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// The file name of this build: the copy the browser keeps, where the page
+// has just fetched it (its page at the folder's address), if it is this
+// build's by its hash; else asked of the server, unless keptOnly (then null).
+async function BuildsFile(name, keptOnly) {
+  const kept = name === 'index.html' ? ['./', name] : [name];
+  for (const address of kept) {
+    try {
+      const response = await fetch(new Request(address, {cache: 'only-if-cached', mode: 'same-origin'}));
+      if (response.ok && await Sha256(response.clone()) === kFileHashes.get(name)) return response;
+    } catch (error) {
+      // Not kept: from the server.
+    }
+  }
+  if (keptOnly) return null;
+  const response = await fetch(new Request(name, {cache: 'no-cache'}));
+  if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+  return response;
+}
+
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith('velmira-') && name !== kCache && name !== kIssueCache) {
+      if (name.startsWith(kCachePrefix) && name !== kCache && name !== kIssueCache) {
         await caches.delete(name);
       }
     }
@@ -118,9 +155,14 @@ self.addEventListener('fetch', (event) => {
   // The page at any query (?issue=...) is the one page.
   let name = url.pathname.slice(scope.pathname.length);
   if (request.mode === 'navigate' && name === '') name = 'index.html';
-  if (!kFiles.includes(name)) return;  // anything else, as if there were no worker
+  const whenUsed = kFilesWhenUsed.has(name);
+  if (!kFileHashes.has(name)) return;  // anything else, as if there were no worker
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
-    return (await cache.match(name)) || fetch(request);
+    const kept = await cache.match(name);
+    if (kept) return kept;
+    const response = await fetch(request);
+    if (whenUsed && response.ok) await cache.put(name, response.clone());
+    return response;
   })());
 });
