@@ -14,7 +14,7 @@ namespace {
 
 volatile sig_atomic_t stopSignal = 0;
 volatile sig_atomic_t endAtOnceOnSignal = 0;
-constexpr int kChildSlots = 4;
+constexpr int kChildSlots = 256;  // a shelf runs an edition per core
 volatile sig_atomic_t children[kChildSlots];
 
 void EndNow(int signal) {

@@ -16,8 +16,8 @@ void CatchStopSignals(bool endAtOnce);
 int StopSignal();
 
 // A child process that a signal ending the program ends first (SIGTERM,
-// then waited for, so that it writes no more into the new files); at most a
-// few at once. Forgotten once it has been waited for.
+// then waited for, so that it writes no more into the new files); at most
+// 256 at once. Forgotten once it has been waited for.
 void NoteChild(int pid);
 void ForgetChild(int pid);
 

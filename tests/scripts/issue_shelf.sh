@@ -156,4 +156,21 @@ mkdir empty
 run shelf empty refused --page page
 expect "a shelf with no issues" 1
 
+# A stop while editions run ends the shelf as the signal does, its editions
+# first, and leaves no new folder.
+printf '' >shelf/shelf.ini
+"$tool" shelf shelf stopped -j 2 --page page >/dev/null 2>&1 &
+shelf_pid=$!
+for _ in $(seq 1000); do
+  pgrep -f "edition .*stopped\.new-" >/dev/null && break
+  sleep 0.01
+done
+pgrep -f "edition .*stopped\.new-" >/dev/null || fail "no edition was seen running to stop"
+kill -TERM "$shelf_pid"
+wait "$shelf_pid"
+status=$?
+[ "$status" -eq 143 ] || fail "a stopped shelf: status $status, want 143"
+[ -z "$(find . -maxdepth 1 -name '.stopped.new-*')" ] || fail "a stopped shelf left its new folder"
+[ ! -e stopped ] || fail "a stopped shelf made its output"
+
 finish issue_shelf

@@ -22,6 +22,7 @@
 
 #include "formats/issue_ini.h"
 #include "host/files/replaced_folder.h"
+#include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "tools/issue/each_at_once.h"
@@ -422,6 +423,8 @@ bool RunEditions(const ShelfRequest& request, const std::string& base, std::vect
         error = Format(Tr("cannot start velmira-issue edition (%s)"), std::strerror(errno));
         return false;
       }
+      // A stop signal ends the editions first, before their folders go.
+      host::NoteChild(child);
       running[child] = {i, child, log};
     }
     int status = 0;
@@ -431,6 +434,7 @@ bool RunEditions(const ShelfRequest& request, const std::string& base, std::vect
       error = Format(Tr("cannot wait for velmira-issue edition (%s)"), std::strerror(errno));
       return false;
     }
+    host::ForgetChild(ended);
     const auto job = running.find(ended);
     if (job == running.end()) continue;
     ShelfIssue& issue = issues[job->second.issue].issue;
