@@ -454,7 +454,11 @@ std::string IssueIniText(const IssueWords& words) {
   };
   for (const auto& section : perArticle) {
     text += section.comment;
-    text += "[" + std::string(section.section) + "]\n";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // about a literal put before a temporary string.
+    text += '[';
+    text += section.section;
+    text += "]\n";
     bool any = false;
     for (size_t i = 0; i < kIssueArticleCount; ++i) {
       if (section.values[i].empty()) continue;

@@ -234,15 +234,23 @@ std::string WideToUtf8(std::string_view bytes, int unit, bool bigEndian) {
   return utf8;
 }
 
-// Text in UTF-16 without a byte order mark: NUL bytes (the high half of
-// ASCII characters) in at least half the code units on the one side and
-// none on the other; bigEndian tells which side.
-bool LooksLikeUtf16(std::string_view bytes, bool& bigEndian) {
-  if (bytes.size() < 4 || bytes.size() % 2 != 0) return false;
-  size_t zeros[2] = {0, 0};
+// NUL bytes at even and at odd offsets: in UTF-16 without a byte order
+// mark, the high halves of ASCII characters, on the first byte of each unit
+// when it is big-endian.
+void CountZeros(std::string_view bytes, size_t (&zeros)[2]) {
+  zeros[0] = zeros[1] = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == 0) ++zeros[i % 2];
   }
+}
+
+// Text in UTF-16 without a byte order mark: NUL bytes in at least half the
+// code units on the one side and none on the other; bigEndian tells which
+// side.
+bool LooksLikeUtf16(std::string_view bytes, bool& bigEndian) {
+  if (bytes.size() < 4 || bytes.size() % 2 != 0) return false;
+  size_t zeros[2];
+  CountZeros(bytes, zeros);
   const size_t units = bytes.size() / 2;
   bigEndian = zeros[0] > zeros[1];
   return zeros[bigEndian ? 0 : 1] * 2 >= units && zeros[bigEndian ? 1 : 0] == 0;
@@ -378,8 +386,16 @@ std::string DecodeTextAs(std::string_view bytes, TextEncoding encoding) {
           unit == 2 ? std::string_view("\xFE\xFF") : std::string_view("\0\0\xFE\xFF", 4);
       const std::string_view littleMark =
           unit == 2 ? std::string_view("\xFF\xFE") : std::string_view("\xFF\xFE\0\0", 4);
-      const bool big = bytes.starts_with(bigMark);
-      if (big || bytes.starts_with(littleMark)) bytes.remove_prefix(unit);
+      bool big = bytes.starts_with(bigMark);
+      if (big || bytes.starts_with(littleMark)) {
+        bytes.remove_prefix(unit);
+      } else if (unit == 2) {
+        // No mark: the byte order whose high halves the NUL bytes are, as
+        // reading the file without a name for its encoding finds it.
+        size_t zeros[2];
+        CountZeros(bytes, zeros);
+        big = zeros[0] > zeros[1];
+      }
       return WideToUtf8(bytes, unit, big);
     }
     default:

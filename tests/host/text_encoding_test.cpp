@@ -121,6 +121,8 @@ TEST(TextEncoding, KeepsUtf8AndReadsByteOrderMarks) {
     const DecodedText decoded = DecodeText(c.bytes);
     EXPECT_EQ(decoded.utf8, c.utf8) << c.bytes;
     EXPECT_EQ(decoded.encoding, c.encoding) << c.bytes;
+    // Named as it was found (encoding = in issue.ini), it reads the same.
+    EXPECT_EQ(DecodeTextAs(c.bytes, c.encoding), c.utf8) << c.bytes;
   }
 }
 
