@@ -281,19 +281,27 @@ std::string SearchIndex::HitsJson(const std::vector<Hit>& hits, size_t from, siz
 
 bool SearchIndex::WritePart(const std::string& key, const std::vector<const FormEntry*>& forms,
                             const std::vector<const StemEntry*>& stems, const PutPart& put) const {
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+  // about a literal put before a temporary string.
   std::string text = "{\"f\":{";
   for (size_t i = 0; i < forms.size(); ++i) {
     const auto& [form, itsStems] = *forms[i];
-    text += (i ? "," : "") + Quoted(form) + ":[";
+    if (i) text += ',';
+    text += Quoted(form);
+    text += ":[";
     for (auto stem = itsStems.begin(); stem != itsStems.end(); ++stem) {
-      text += (stem == itsStems.begin() ? "" : ",") + Quoted(*stem);
+      if (stem != itsStems.begin()) text += ',';
+      text += Quoted(*stem);
     }
     text += "]";
   }
   text += "},\"s\":{";
   for (size_t i = 0; i < stems.size(); ++i) {
     const auto& [stem, hits] = *stems[i];
-    text += (i ? "," : "") + Quoted(stem) + ":{\"n\":" + std::to_string(hits.size());
+    if (i) text += ',';
+    text += Quoted(stem);
+    text += ":{\"n\":";
+    text += std::to_string(hits.size());
     if (hits.size() <= kHitsInline) {
       text += ",\"h\":" + HitsJson(hits, 0, hits.size()) + "}";
       continue;
