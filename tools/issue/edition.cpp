@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -150,7 +151,7 @@ bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t&
     if (file.name != kEditionStyle) ++pageCount;
     return WriteWholeFile((folder / file.name).string(), AsBytes(file.text), failure);
   };
-  if (!RenderEditionPages(edition, templates, request.webUrl, put, error) ||
+  if (!RenderEditionPages(edition, templates, request.webUrl, request.base, put, error) ||
       !WriteWholeFile((folder / kScriptName).string(), AsBytes(edition.script), error) ||
       !RunVelmira(request.velmira, request.issue, folder, error)) {
     return false;
@@ -189,6 +190,20 @@ bool CheckWebUrl(const std::string& url, std::string& error) {
       return false;
     }
   }
+  return true;
+}
+
+bool CheckEditionBase(std::string& base, std::string& error) {
+  if (!CheckWebUrl(base, error)) {
+    error.replace(0, std::strlen("--web"), "--base");
+    return false;
+  }
+  if (base.find_first_of("?#'") != std::string::npos) {
+    error = "--base: " +
+            Format(Tr("'%s' holds a blank, a quote, an angle bracket, ? or #"), base.c_str());
+    return false;
+  }
+  if (!base.ends_with('/')) base += '/';
   return true;
 }
 
