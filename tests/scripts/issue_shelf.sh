@@ -139,6 +139,7 @@ python3 -c "import json,sys; s=json.load(open('site/search/w/kop.json'))['s']; a
   fail "the rebuild's index has no new word"
 [ ! -e site/search/w/zro.json ] || ! grep -q zrodlo site/search/w/zro.json ||
   fail "the rebuild's index keeps a word that went"
+[ -z "$(find . -maxdepth 1 -name '.site.new-*')" ] || fail "a rebuild left the earlier shelf beside it"
 # The rebuild is what a whole build of the changed shelf makes, byte for byte.
 run shelf shelf whole --page page
 expect "a whole build of the changed shelf" 0

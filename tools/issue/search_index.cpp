@@ -138,6 +138,19 @@ std::vector<std::string> WordsOf(std::string_view text) {
   size_t pos = 0;
   char32_t c;
   while (pos < text.size()) {
+    // ASCII, most of the text, without a look-up: its letters and digits
+    // are the only ones there.
+    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+      ++pos;
+      if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+          (byte >= '0' && byte <= '9')) {
+        word += static_cast<char>(byte);
+      } else if (!word.empty()) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
+      continue;
+    }
     const size_t start = pos;
     const bool read = host::ReadUtf8Character(text, pos, c);
     if (read && IsWordCharacter(c)) {
