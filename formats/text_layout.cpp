@@ -1,5 +1,7 @@
 #include "formats/text_layout.h"
 
+#include <optional>
+
 #include "host/text/font_characters.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
@@ -344,6 +346,9 @@ bool LayOutArticleLines(const std::vector<TextLine>& source, ArticleTextMode mod
     return good;
   }
   bool fenced = false;
+  // The line that ended the paragraph before it (a table's), mapped once
+  // already: mapped again, its messages and replacements would count twice.
+  std::optional<MappedLine> ahead;
   for (size_t i = 0; i < source.size();) {
     const TextLine& line = source[i++];
     if (IsFence(line.text)) {
@@ -351,7 +356,12 @@ bool LayOutArticleLines(const std::vector<TextLine>& source, ArticleTextMode mod
       continue;
     }
     MappedLine first;
-    if (!mapped(line, first)) continue;
+    if (ahead) {
+      first = std::move(*ahead);
+      ahead.reset();
+    } else if (!mapped(line, first)) {
+      continue;
+    }
     GlyphCodes& codes = first.codes;
     const size_t tabEnd = first.tabAfterText;
     const bool listItem = !fenced && StartsWithListMark(line.text);
@@ -395,7 +405,10 @@ bool LayOutArticleLines(const std::vector<TextLine>& source, ArticleTextMode mod
         ++i;
         continue;
       }
-      if (!listItem && IsTableLine(source, i, more.codes, more.tabAfterText)) break;
+      if (!listItem && IsTableLine(source, i, more.codes, more.tabAfterText)) {
+        ahead = std::move(more);
+        break;
+      }
       AppendJoined(codes, more.codes, source[i].number, origins);
       ++i;
     }

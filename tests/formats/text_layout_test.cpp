@@ -1,6 +1,8 @@
 // The layout of an article's text (formats/text_layout.h): the wrapping both
 // text modes share, flowing text, and real text (tests/formats/texts/) that
 // is stored with nothing lost.
+#include "formats/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,6 +239,42 @@ TEST(TextLayout, DialogueKeyListsAndTablesKeepTheirLines) {
                               "",
                               "ZAPYTANY, CZY WRÓCI, TAK - ODPARŁ KRÓTKO.",
                           }));
+}
+
+// Every text line is mapped once, in order, in either mode, the line that
+// ends a paragraph (a table's, a term's) too: mapped again, its messages and
+// the note's counts of what was replaced would come twice.
+TEST(TextLayout, EachTextLineIsMappedOnce) {
+  const std::vector<std::string_view> text = {"a paragraph",   "goes on", "| a table |", "a second",
+                                              "Stan:  gotowy", "",        "last"};
+  std::vector<TextLine> source;
+  for (const std::string_view line : text) source.push_back({line, source.size() + 1});
+  for (const ArticleTextMode mode : {ArticleTextMode::Lines, ArticleTextMode::Flow}) {
+    std::vector<size_t> mapped;
+    const LineMapping map = [&mapped](const TextLine& line, MappedLine& into) {
+      mapped.push_back(line.number);
+      into.codes.assign(line.text.begin(), line.text.end());
+      return true;
+    };
+    std::vector<GlyphCodes> lines;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(LayOutArticleLines(source, mode, map, lines, warnings));
+    EXPECT_EQ(mapped, (std::vector<size_t>{1, 2, 3, 4, 5, 6, 7}));
+    std::vector<std::string> shown;
+    for (const GlyphCodes& line : lines) shown.emplace_back(line.begin(), line.end());
+    if (mode == ArticleTextMode::Lines) {
+      EXPECT_EQ(shown, std::vector<std::string>(text.begin(), text.end()));
+    } else {
+      EXPECT_EQ(shown, (std::vector<std::string>{"a paragraph goes on", "| a table |", "a second",
+                                                 "Stan:  gotowy", "", "last"}));
+    }
+  }
+  const Converted flowed = Flow("Akapit pierwszy.\nx\t\U0001F600 opis\n");
+  EXPECT_EQ(flowed.lines, (std::vector<std::string>{"AKAPIT PIERWSZY.", "X       ? OPIS"}));
+  EXPECT_EQ(flowed.warnings,
+            (std::vector<std::string>{
+                "line 2, column 3: '\U0001F600' (U+1F600) is not in the font; stored as ?",
+                "1 character the font lacks given as what it has: \U0001F600 as ?"}));
 }
 
 // An option list's term takes the lines under its text, filled under it.
