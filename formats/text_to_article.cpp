@@ -127,7 +127,7 @@ std::string ReplacementNote(const Replacements& replaced) {
       // TRANSLATORS: one replacement of the list, as "… as ...".
       list += Format(Tr("%s as %s"), from.c_str(), r.to == " " ? Tr("a space") : r.to.c_str());
     }
-    if (r.count > 1) list += " (" + std::to_string(r.count) + ")";
+    if (r.count > 1) list += Joined({" (", std::to_string(r.count), ")"});
   }
   return Format(TrPlural("%zu character the font lacks given as what it has: %s",
                          "%zu characters the font lacks given as what it has: %s", total),

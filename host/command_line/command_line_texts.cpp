@@ -39,7 +39,7 @@ std::vector<std::string> Words(std::string_view line) {
     while (end < line.size() && line[end] != ' ') ++end;
     const std::string_view word = line.substr(start, end - start);
     if (!words.empty() && (glue || word == "x")) {
-      words.back() += " " + std::string(word);
+      words.back() += Joined({" ", word});
     } else {
       words.emplace_back(word);
     }
@@ -56,12 +56,12 @@ std::string Filled(std::string_view text, size_t indent, size_t width) {
   std::string out;
   for (size_t start = 0; start <= text.size();) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    if (start > 0) out += "\n" + std::string(indent, ' ');
+    if (start > 0) out += Joined({"\n", std::string(indent, ' ')});
     size_t column = 0;
     for (const std::string& word : Words(text.substr(start, end - start))) {
       const size_t columns = Columns(word);
       if (column > 0 && column + 1 + columns > width) {
-        out += "\n" + std::string(indent, ' ');
+        out += Joined({"\n", std::string(indent, ' ')});
         column = 0;
       }
       if (column > 0) {
@@ -105,7 +105,8 @@ class TranslatedFormatter : public CLI::Formatter {
   }
 
   std::string make_option(const CLI::Option* option, bool isPositional) const override {
-    std::string names = "  " + make_option_name(option, isPositional) + make_option_opts(option);
+    std::string names =
+        Joined({"  ", make_option_name(option, isPositional), make_option_opts(option)});
     std::string description = make_option_desc(option);
     if (description.empty()) return names + "\n";
     const size_t column = get_column_width();
@@ -132,7 +133,7 @@ class TranslatedFormatter : public CLI::Formatter {
 
   std::string make_option_opts(const CLI::Option* option) const override {
     if (option->get_type_size() == 0 || option->get_type_name().empty()) return "";
-    return " " + get_label(option->get_type_name());
+    return Joined({" ", get_label(option->get_type_name())});
   }
 
   std::string make_option_desc(const CLI::Option* option) const override {
@@ -140,7 +141,7 @@ class TranslatedFormatter : public CLI::Formatter {
     // A flag with a negation ("--x,!--no-x") is off unless given.
     if (!option->get_fnames().empty()) return description + " " + Tr("(default: no)");
     if (option->get_type_size() != 0 && !option->get_default_str().empty()) {
-      description += " " + Format(Tr("(default: %s)"), option->get_default_str().c_str());
+      description += Joined({" ", Format(Tr("(default: %s)"), option->get_default_str().c_str())});
     }
     return description;
   }
@@ -151,7 +152,7 @@ class TranslatedFormatter : public CLI::Formatter {
     std::string text = CLI::Formatter::make_subcommands(app, mode);
     const std::string heading = "\nSubcommands:\n";
     if (const size_t at = text.find(heading); at != std::string::npos) {
-      text.replace(at, heading.size(), "\n" + std::string(Tr("Subcommands")) + ":\n");
+      text.replace(at, heading.size(), Joined({"\n", Tr("Subcommands"), ":\n"}));
     }
     return text;
   }
@@ -191,7 +192,7 @@ std::string Extras(std::string_view message) {
   }
   std::string given;
   for (auto word = words.rbegin(); word != words.rend(); ++word) {
-    given += (given.empty() ? "" : " ") + std::string(*word);
+    given += Joined({given.empty() ? "" : " ", *word});
   }
   const unsigned long count = words.size();
   if (count == 1 && given.starts_with("-")) return Format(Tr("unknown option '%s'"), given.c_str());
