@@ -77,9 +77,10 @@ std::string Filled(std::string_view text, size_t indent, size_t width) {
 }
 
 // CLI11's own Formatter with its labels and headings in the reader's
-// language, and options laid out within 80 columns: names apart (a flag's
-// negation beside it, no value glued on), the description filled under its
-// column and the default said in words after it.
+// language, and options and subcommands laid out within 80 columns: names
+// apart (a flag's negation beside it, no value glued on, a positional by its
+// name alone), the description filled under its column and the default said
+// in words after it.
 class TranslatedFormatter : public CLI::Formatter {
  public:
   TranslatedFormatter() {
@@ -104,19 +105,41 @@ class TranslatedFormatter : public CLI::Formatter {
     return CLI::Formatter::make_group(group, isPositional, options);
   }
 
+  // A positional's name is its value's: no CLI11 type name (TEXT) after it.
   std::string make_option(const CLI::Option* option, bool isPositional) const override {
-    std::string names =
-        Joined({"  ", make_option_name(option, isPositional), make_option_opts(option)});
-    std::string description = make_option_desc(option);
-    if (description.empty()) return names + "\n";
-    const size_t column = get_column_width();
-    if (Columns(names) >= column) {
-      names += "\n";
-      names += std::string(column, ' ');
-    } else {
-      names += std::string(column - Columns(names), ' ');
+    return Row(make_option_name(option, isPositional) +
+                   (isPositional ? std::string() : make_option_opts(option)),
+               make_option_desc(option));
+  }
+
+  std::string make_subcommand(const CLI::App* subcommand) const override {
+    return Row(subcommand->get_display_name(true), subcommand->get_description());
+  }
+
+  // A positional in the usage line by its names alone; one that takes a
+  // value for each of its names, the later ones optional, nests them:
+  // [FILE001 [FILE002]], where CLI11 writes FILE001 FILE002(0x).
+  std::string make_option_usage(const CLI::Option* option) const override {
+    const std::vector<std::string> names = Words(option->get_name(true, false));
+    const int least = option->get_expected_min();
+    const int most = option->get_expected_max();
+    std::string usage;
+    if (names.size() > 1 && static_cast<int>(names.size()) == most) {
+      size_t open = 0;
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) usage += ' ';
+        if (static_cast<int>(i) >= least) {
+          usage += '[';
+          ++open;
+        }
+        usage += names[i];
+      }
+      usage += std::string(open, ']');
+      return option->get_required() || least == 0 ? usage : Joined({"[", usage, "]"});
     }
-    return names + Filled(description, column, kHelpColumns - column) + "\n";
+    usage = option->get_name(true, false);
+    if (most > 1) usage += "...";
+    return option->get_required() ? usage : Joined({"[", usage, "]"});
   }
 
   std::string make_option_name(const CLI::Option* option, bool isPositional) const override {
@@ -155,6 +178,23 @@ class TranslatedFormatter : public CLI::Formatter {
       text.replace(at, heading.size(), Joined({"\n", Tr("Subcommands"), ":\n"}));
     }
     return text;
+  }
+
+ private:
+  // One line of an option or a subcommand: its names, then its description
+  // from the column on, filled within 80 columns (under the names when they
+  // reach the column).
+  std::string Row(const std::string& names, const std::string& description) const {
+    std::string row = Joined({"  ", names});
+    if (description.empty()) return row + "\n";
+    const size_t column = get_column_width();
+    if (Columns(row) >= column) {
+      row += "\n";
+      row += std::string(column, ' ');
+    } else {
+      row += std::string(column - Columns(row), ' ');
+    }
+    return row + Filled(description, column, kHelpColumns - column) + "\n";
   }
 };
 
