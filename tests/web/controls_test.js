@@ -80,13 +80,15 @@ const tests = {
         await page.focus('#fullscreen');
         await page.keyboard.press('Enter');
         await page.waitForFunction(() => document.fullscreenElement !== null);
+        // There the picture is the only stop: a Tab would leave the page.
         await page.focus('#screen');
+      } else {
+        // Focused from the keyboard: a ring is due.
+        await page.keyboard.press('Tab');
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
       }
-      // Focused from the keyboard: a ring is due.
-      await page.keyboard.press('Tab');
-      await page.keyboard.down('Shift');
-      await page.keyboard.press('Tab');
-      await page.keyboard.up('Shift');
       assert.ok(await page.evaluate(() => document.activeElement.matches('#screen:focus-visible')),
                 `${what}: the picture focused from the keyboard`);
       await NextFrames(page);  // the canvas sized for a text panel or fullscreen
