@@ -196,6 +196,9 @@ const tests = {
         assert.ok(sent.closed && sent.bytes < (300 << 20), `${what}: the page stops the download ` +
                   `(${sent.bytes} bytes sent, closed: ${sent.closed})`);
         assert.ok(await opened.page.evaluate(() => window.velmira.running()), `${what}: it runs`);
+        // Nothing else went wrong than the download the page stopped.
+        assert.deepEqual(opened.problems.map((problem) => problem.replace(/(mk2\.vel): .*$/, '$1')),
+                         [`request failed: ${url}mk2.vel`], what);
         await opened.page.close();
       } finally {
         other.closeAllConnections();
