@@ -77,8 +77,8 @@ async function BuildsFile(name, keptOnly) {
 
 // Caches of the builds before caches were named by scope: "velmira-" and
 // the build's version, and the one cache of issues every copy on the origin
-// shared. Which copy a build's cache belongs to its entries tell: the page
-// at its scope.
+// shared. A build's cache tells whose it was by what it holds: the page at
+// its worker's scope.
 const kOldCache = /^velmira-(?!issues$)/;
 const kOldIssueCache = 'velmira-issues';
 
