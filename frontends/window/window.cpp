@@ -29,6 +29,7 @@
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screens.h"
 #include "frontends/window/window_screenshot.h"
+#include "frontends/window/window_waits.h"
 #include "frontends/window/x_connection.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
@@ -91,7 +92,7 @@ void ChooseVideoDrivers() {
 // the keys go in there, the window's own keys wait in the queue for the
 // retrace (HostEventQueue). The answer is shown as soon as it is drawn
 // (EarlyAnswer).
-class WindowFrontEnd : public FrontEnd {
+class WindowFrontEnd : public FrontEnd, private ScreenWaitHost {
  public:
   explicit WindowFrontEnd(const WindowOptions& options)
       : options_(options),
@@ -169,9 +170,12 @@ class WindowFrontEnd : public FrontEnd {
   void ShowOverlay();
   void PauseUntilPressedAgain();
   HostEvent WaitForHostEvent(bool overDisplay);
-  // The next host event while a text screen is shown, the screen kept
-  // through fullscreen toggles and redraws.
-  HostEvent WaitOnTextScreen(const TextScreen& shown);
+  // While a text screen waits (window_waits.h).
+  HostEvent NextHostEvent() override { return WaitForHostEvent(false); }
+  void ShowText(const TextScreen& shown) override { picture_.ShowText(shown); }
+  void ToggleFullscreen() override { SetFullscreen(!fullscreen_.On()); }
+  bool TakeIssue(const HostEvent& event) override;
+  void TakeBuildProblems(const HostEvent& event) override;
   void Dropped(const std::string& path);
   bool CheckNewBuild(const std::string& folder, IssueToRun& issue);
   void NewBuild(const std::string& folder);
@@ -699,26 +703,8 @@ void WindowFrontEnd::Close() {
 bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems,
                                   const std::vector<std::string>& outlook) {
   if (problems.empty() || !WindowFont().Loaded()) return true;
-  const TextScreen shown = ProblemsScreen(problems, outlook);
   events_ = HostEventQueue{};
-  picture_.ShowText(shown);
-  for (;;) {
-    const HostEvent event = WaitOnTextScreen(shown);
-    if (event.kind == HostEventKind::Close) return false;
-    if (event.kind == HostEventKind::Key && event.down) return true;
-  }
-}
-
-HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
-  for (;;) {
-    HostEvent event = WaitForHostEvent(false);
-    if (event.kind == HostEventKind::ToggleFullscreen) {
-      SetFullscreen(!fullscreen_.On());
-    } else if (event.kind != HostEventKind::Redraw) {
-      return event;
-    }
-    picture_.ShowText(shown);
-  }
+  return WaitOnScreen(*this, ProblemsScreen(problems, outlook), WaitingScreen::Problems);
 }
 
 bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
@@ -739,44 +725,30 @@ bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
     SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
                       std::max(height, WindowPicture::TextHeight(shown)));
   }
-  picture_.ShowText(shown);
-  for (;;) {
-    const HostEvent event = WaitOnTextScreen(shown);
-    switch (event.kind) {
-      case HostEventKind::Close:
-        return false;
-      case HostEventKind::Key:
-        if (event.down && event.key == kPcKeyEscape) return false;
-        if (event.down && (event.key == kPcKeyEnter || event.key == (kExtendedKey | 0x1C))) {
-          return true;
-        }
-        break;
-      case HostEventKind::Drop: {
-        IssueToRun issue;
-        std::string error;
-        if (options_.checkIssue && options_.checkIssue(event.path, issue, error)) {
-          next_ = std::move(issue);
-          return true;
-        }
-        break;
-      }
-      case HostEventKind::NewBuild: {
-        IssueToRun issue;
-        if (CheckNewBuild(event.path, issue)) {
-          next_ = std::move(issue);
-          return true;
-        }
-        break;
-      }
-      case HostEventKind::BuildProblem:
-        overlay_.buildProblems.push_back(event.path);
-        break;
-      case HostEventKind::ClearProblems:
-        overlay_.buildProblems.clear();
-        break;
-      default:
-        break;
-    }
+  return WaitOnScreen(*this, shown, WaitingScreen::Goodbye);
+}
+
+// A drop on the text screen after the program's end reads its issue if it is
+// one (and says nothing of anything else); a preview's new build as it does
+// while the program runs.
+bool WindowFrontEnd::TakeIssue(const HostEvent& event) {
+  IssueToRun issue;
+  if (event.kind == HostEventKind::Drop) {
+    std::string error;
+    if (!options_.checkIssue || !options_.checkIssue(event.path, issue, error)) return false;
+  } else if (!CheckNewBuild(event.path, issue)) {
+    return false;
+  }
+  next_ = std::move(issue);
+  return true;
+}
+
+// Kept for the next run, over whose picture they are shown.
+void WindowFrontEnd::TakeBuildProblems(const HostEvent& event) {
+  if (event.kind == HostEventKind::BuildProblem) {
+    overlay_.buildProblems.push_back(event.path);
+  } else {
+    overlay_.buildProblems.clear();
   }
 }
 

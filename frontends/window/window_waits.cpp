@@ -1,0 +1,71 @@
+#include "frontends/window/window_waits.h"
+
+#include "platform/keyboard.h"
+
+namespace velmira::window {
+
+using platform::kExtendedKey;
+using platform::kPcKeyEnter;
+using platform::kPcKeyEscape;
+
+WaitAnswer AnswerOf(WaitingScreen screen, const HostEvent& event) {
+  switch (event.kind) {
+    case HostEventKind::Close:
+      return WaitAnswer::End;
+    case HostEventKind::ToggleFullscreen:
+      return WaitAnswer::Fullscreen;
+    case HostEventKind::Redraw:
+      return WaitAnswer::Redraw;
+    default:
+      break;
+  }
+  const bool pressed = event.kind == HostEventKind::Key && event.down;
+  if (screen == WaitingScreen::Problems) return pressed ? WaitAnswer::Start : WaitAnswer::Wait;
+  switch (event.kind) {
+    case HostEventKind::Key:
+      if (pressed && event.key == kPcKeyEscape) return WaitAnswer::End;
+      // Either Enter, the main one or the keypad's.
+      if (pressed && (event.key == kPcKeyEnter || event.key == (kExtendedKey | kPcKeyEnter))) {
+        return WaitAnswer::Start;
+      }
+      return WaitAnswer::Wait;
+    case HostEventKind::Drop:
+    case HostEventKind::NewBuild:
+      return WaitAnswer::TryIssue;
+    case HostEventKind::BuildProblem:
+    case HostEventKind::ClearProblems:
+      return WaitAnswer::BuildProblems;
+    default:
+      return WaitAnswer::Wait;
+  }
+}
+
+bool WaitOnScreen(ScreenWaitHost& host, const TextScreen& shown, WaitingScreen screen) {
+  host.ShowText(shown);
+  for (;;) {
+    const HostEvent event = host.NextHostEvent();
+    switch (AnswerOf(screen, event)) {
+      case WaitAnswer::Wait:
+        break;
+      case WaitAnswer::Fullscreen:
+        host.ToggleFullscreen();
+        host.ShowText(shown);
+        break;
+      case WaitAnswer::Redraw:
+        host.ShowText(shown);
+        break;
+      case WaitAnswer::Start:
+        return true;
+      case WaitAnswer::End:
+        return false;
+      case WaitAnswer::TryIssue:
+        if (host.TakeIssue(event)) return true;
+        break;
+      case WaitAnswer::BuildProblems:
+        host.TakeBuildProblems(event);
+        break;
+    }
+  }
+}
+
+}  // namespace velmira::window
