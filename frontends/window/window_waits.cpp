@@ -5,8 +5,39 @@
 namespace velmira::window {
 
 using platform::kExtendedKey;
+using platform::kPcKeyCapsLock;
 using platform::kPcKeyEnter;
 using platform::kPcKeyEscape;
+using platform::kPcKeyLeftAlt;
+using platform::kPcKeyLeftCtrl;
+using platform::kPcKeyLeftShift;
+using platform::kPcKeyNumLock;
+using platform::kPcKeyRightShift;
+using platform::ScanCode;
+
+namespace {
+
+constexpr ScanCode kPcKeyScrollLock = 0x46;
+
+// Shift, Ctrl, Alt and the lock keys give no keystroke of their own, so they
+// are not "any key": Alt+Enter (fullscreen) or a Shift held does not start
+// the magazine.
+bool GivesNoKeystroke(ScanCode key) {
+  switch (key & ~kExtendedKey) {
+    case kPcKeyLeftShift:
+    case kPcKeyRightShift:
+    case kPcKeyLeftCtrl:
+    case kPcKeyLeftAlt:
+    case kPcKeyCapsLock:
+    case kPcKeyNumLock:
+    case kPcKeyScrollLock:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 WaitAnswer AnswerOf(WaitingScreen screen, const HostEvent& event) {
   switch (event.kind) {
@@ -20,7 +51,9 @@ WaitAnswer AnswerOf(WaitingScreen screen, const HostEvent& event) {
       break;
   }
   const bool pressed = event.kind == HostEventKind::Key && event.down;
-  if (screen == WaitingScreen::Problems) return pressed ? WaitAnswer::Start : WaitAnswer::Wait;
+  if (screen == WaitingScreen::Problems) {
+    return pressed && !GivesNoKeystroke(event.key) ? WaitAnswer::Start : WaitAnswer::Wait;
+  }
   switch (event.kind) {
     case HostEventKind::Key:
       if (pressed && event.key == kPcKeyEscape) return WaitAnswer::End;

@@ -8,8 +8,12 @@
 
 using namespace velmira::window;
 using velmira::platform::kExtendedKey;
+using velmira::platform::kPcKeyCapsLock;
 using velmira::platform::kPcKeyEnter;
 using velmira::platform::kPcKeyEscape;
+using velmira::platform::kPcKeyLeftAlt;
+using velmira::platform::kPcKeyLeftCtrl;
+using velmira::platform::kPcKeyRightShift;
 
 namespace {
 
@@ -30,7 +34,8 @@ HostEvent Event(HostEventKind kind, std::string path = "") {
 constexpr velmira::platform::ScanCode kKeySpace = 0x39;
 
 // What each screen does with the events that reach it: the problems start
-// on any key and take nothing else; the text screen after the end answers
+// on any key that gives a keystroke (not Shift, Ctrl, Alt or a lock key) and
+// take nothing else; the text screen after the end answers
 // Enter and Esc only, and reads drops and a preview's builds. Both end on
 // closing (as on a stop signal) and keep themselves through fullscreen and
 // redraws.
@@ -53,6 +58,12 @@ TEST(WindowWaitsTest, EachScreenAnswersItsEvents) {
       {"Enter down", Key(kPcKeyEnter), WaitAnswer::Start, WaitAnswer::Start},
       {"Enter up", Key(kPcKeyEnter, false), WaitAnswer::Wait, WaitAnswer::Wait},
       {"keypad Enter", Key(kExtendedKey | kPcKeyEnter), WaitAnswer::Start, WaitAnswer::Start},
+      {"Alt", Key(kPcKeyLeftAlt), WaitAnswer::Wait, WaitAnswer::Wait},
+      {"right Alt", Key(kExtendedKey | kPcKeyLeftAlt), WaitAnswer::Wait, WaitAnswer::Wait},
+      {"Shift", Key(kPcKeyRightShift), WaitAnswer::Wait, WaitAnswer::Wait},
+      {"right Ctrl", Key(kExtendedKey | kPcKeyLeftCtrl), WaitAnswer::Wait, WaitAnswer::Wait},
+      {"Caps Lock", Key(kPcKeyCapsLock), WaitAnswer::Wait, WaitAnswer::Wait},
+      {"keypad /", Key(kExtendedKey | 0x35), WaitAnswer::Start, WaitAnswer::Wait},
       {"drop", Event(HostEventKind::Drop, "x"), WaitAnswer::Wait, WaitAnswer::TryIssue},
       {"new build", Event(HostEventKind::NewBuild, "x"), WaitAnswer::Wait, WaitAnswer::TryIssue},
       {"build problem", Event(HostEventKind::BuildProblem, "x"), WaitAnswer::Wait,

@@ -207,7 +207,12 @@ problems="0 0 255,255,255 This issue is damaged; the magazine reads it as the pe
 2 0 255,255,85 1 article is missing: opening it ends the magazine with runtime error 2.
 4 2 $grey $work/damaged/odr.vel: missing"
 wait_for window_shows_text "$problems" || fail "the problems are not shown before the magazine"
-echo "ok: a damaged issue's problems are shown before the magazine"
+# Alt+Enter (its Alt is no key of its own) shows them in fullscreen and back.
+xdotool key alt+Return
+sleep 0.5
+xdotool key alt+Return
+wait_for window_shows_text "$problems" || fail "Alt+Enter on the problems started the magazine"
+echo "ok: a damaged issue's problems are shown before the magazine, through fullscreen"
 xdotool key space
 wait_for window_shows "$work/menu.png" 640x480+0+0 || fail "a key did not start the magazine"
 xdotool key Down
