@@ -176,6 +176,11 @@ class WindowFrontEnd : public FrontEnd, private ScreenWaitHost {
   void ToggleFullscreen() override { SetFullscreen(!fullscreen_.On()); }
   bool TakeIssue(const HostEvent& event) override;
   void TakeBuildProblems(const HostEvent& event) override;
+  bool WaitOnText(const TextScreen& shown, WaitingScreen screen);
+  // The picture at 1 x 320 wide, the least a window shows it in.
+  void SetPictureMinimumSize() {
+    SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, options_.squarePixels));
+  }
   void Dropped(const std::string& path);
   bool CheckNewBuild(const std::string& folder, IssueToRun& issue);
   void NewBuild(const std::string& folder);
@@ -675,7 +680,7 @@ bool WindowFrontEnd::Open(std::string& error) {
     error = WindowError(Tr("cannot open a window"));
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
+  SetPictureMinimumSize();
   fullscreen_.Opened(PictureWidth(scale), PictureHeight(scale, squarePixels));
   input_.PointerStarts(options_.fullscreen);
   // Keys are read by their place on the keyboard; no text input or IME.
@@ -703,8 +708,7 @@ void WindowFrontEnd::Close() {
 bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems,
                                   const std::vector<std::string>& outlook) {
   if (problems.empty() || !WindowFont().Loaded()) return true;
-  events_ = HostEventQueue{};
-  return WaitOnScreen(*this, ProblemsScreen(problems, outlook), WaitingScreen::Problems);
+  return WaitOnText(ProblemsScreen(problems, outlook), WaitingScreen::Problems);
 }
 
 bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
@@ -715,17 +719,34 @@ bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   overlay_.helpShown = false;
   overlay_.ClearMessages();
   picture_.SetOverlay({});
+  return WaitOnText(shown, WaitingScreen::Goodbye);
+}
+
+// A text screen needs room for its text at one font pixel a pixel: a smaller
+// window (a small --scale) would show only the blank middle of it. The
+// window grows for the wait and may not be made smaller meanwhile; after it,
+// the window takes its size again unless it was resized meanwhile.
+bool WindowFrontEnd::WaitOnText(const TextScreen& shown, WaitingScreen screen) {
   events_ = HostEventQueue{};
-  // Room for the text at one font pixel a pixel.
+  const int textWidth = WindowPicture::TextWidth(shown);
+  const int textHeight = WindowPicture::TextHeight(shown);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (!fullscreen_.On() &&
-      (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
-    SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
-                      std::max(height, WindowPicture::TextHeight(shown)));
+  const bool grows = !fullscreen_.On() && (width < textWidth || height < textHeight);
+  const int grownWidth = std::max(width, textWidth);
+  const int grownHeight = std::max(height, textHeight);
+  SDL_SetWindowMinimumSize(window_, textWidth, textHeight);
+  if (grows) SDL_SetWindowSize(window_, grownWidth, grownHeight);
+  const bool starts = WaitOnScreen(*this, shown, screen);
+  SetPictureMinimumSize();
+  int nowWidth = 0;
+  int nowHeight = 0;
+  SDL_GetWindowSize(window_, &nowWidth, &nowHeight);
+  if (starts && grows && !fullscreen_.On() && nowWidth == grownWidth && nowHeight == grownHeight) {
+    SDL_SetWindowSize(window_, width, height);
   }
-  return WaitOnScreen(*this, shown, WaitingScreen::Goodbye);
+  return starts;
 }
 
 // A drop on the text screen after the program's end reads its issue if it is

@@ -249,6 +249,32 @@ wait_velmira
 [ "$velmira_status" -eq $((128 + 15)) ] || fail "SIGTERM on the text screen gave status $velmira_status"
 echo "ok: a runtime error's words under its line; SIGTERM ends a waiting text screen at once, status 143"
 
+# A window too small for the text screens grows for them, and takes its size
+# again as the magazine starts.
+window_size() {
+  xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$'
+}
+text_screen_whole() {
+  [ "$(window_size)" = "640x416" ] || return 1
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -crop 640x400+0+0 +repage "$work/text-shown.png"
+  same_pictures "$work/text-shown.png" "$work/text.ppm" &&
+    [ "$(pixel_at "$work/window.png" 636 408)" = "170,170,170" ]
+}
+start_velmira --scale 1 "$work/damaged"
+python3 "$text_screen" "$font" "$work/text.ppm" 80 25 <<<"$problems"
+wait_for text_screen_whole || fail "--scale 1 shows the problems in $(window_size)"
+xdotool key space
+wait_for window_shows "$work/menu.png" 320x240+0+0 || fail "--scale 1 came back as $(window_size)"
+to_exit_entry
+python3 "$text_screen" "$font" "$work/text.ppm" 80 25 <<<"$farewell"
+wait_for text_screen_whole || fail "--scale 1 shows the farewell in $(window_size)"
+xdotool key Return
+wait_for window_shows "$work/menu.png" 320x240+0+0 || fail "--scale 1 read again in $(window_size)"
+kill -TERM "$velmira_pid"
+wait_velmira
+echo "ok: a small window grows for the text screens and takes its size again after them"
+
 # Settings: the file's scale, and a bad line named; the command line wins.
 mkdir -p "$work/config/velmira"
 printf 'scale = 1\nfullscreen = maybe\n' >"$work/config/velmira/velmira.conf"
