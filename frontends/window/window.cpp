@@ -749,8 +749,8 @@ bool WindowFrontEnd::WaitOnText(const TextScreen& shown, WaitingScreen screen) {
   return starts;
 }
 
-// A drop on the text screen after the program's end reads its issue if it is
-// one (and says nothing of anything else); a preview's new build as it does
+// A drop on a text screen reads its issue if it is one (and says nothing of
+// anything else); a preview's new build after the program's end is taken as
 // while the program runs.
 bool WindowFrontEnd::TakeIssue(const HostEvent& event) {
   IssueToRun issue;
@@ -785,8 +785,22 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   std::vector<std::string> problems = options.problems;
   std::vector<std::string> outlook = options.outlook;
   int status = 0;
+  // The issue to read next (none: the same one again), its problems first.
+  auto readNext = [&](const IssueToRun& next) {
+    problems = next.problems;
+    outlook = next.outlook;
+    if (next.folder.empty()) return;
+    machine.issueFolder = next.folder;
+    machine.start = next.start;
+    window->NextIssueRuns(next);
+  };
   for (;;) {
     if (!window->ShowProblems(problems, outlook)) break;
+    // An issue dropped onto the problems is read instead.
+    if (IssueToRun dropped = window->TakeNextIssue(); !dropped.folder.empty()) {
+      readNext(dropped);
+      continue;
+    }
     window->BeginReading(machine.issueFolder);
     ProgramStatus outcome = RunProgram(program, machine, *window);
     // A capture is of one run; the program's console text goes out as it
@@ -806,15 +820,7 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
       next = window->TakeNextIssue();
     }
     // Again: on the issue dropped or rebuilt, or on the same one.
-    problems.clear();
-    outlook.clear();
-    if (!next.folder.empty()) {
-      machine.issueFolder = next.folder;
-      machine.start = next.start;
-      window->NextIssueRuns(next);
-      problems = next.problems;
-      outlook = next.outlook;
-    }
+    readNext(next);
   }
   return status;
 }

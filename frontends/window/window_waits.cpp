@@ -50,6 +50,8 @@ WaitAnswer AnswerOf(WaitingScreen screen, const HostEvent& event) {
     default:
       break;
   }
+  // Either screen reads an issue dropped onto it.
+  if (event.kind == HostEventKind::Drop) return WaitAnswer::TryIssue;
   const bool pressed = event.kind == HostEventKind::Key && event.down;
   if (screen == WaitingScreen::Problems) {
     return pressed && !GivesNoKeystroke(event.key) ? WaitAnswer::Start : WaitAnswer::Wait;
@@ -62,7 +64,6 @@ WaitAnswer AnswerOf(WaitingScreen screen, const HostEvent& event) {
         return WaitAnswer::Start;
       }
       return WaitAnswer::Wait;
-    case HostEventKind::Drop:
     case HostEventKind::NewBuild:
       return WaitAnswer::TryIssue;
     case HostEventKind::BuildProblem:

@@ -15,7 +15,7 @@ namespace velmira::window {
 
 // The text screens the window waits on.
 enum class WaitingScreen : uint8_t {
-  Problems,  // any key starts the magazine
+  Problems,  // any key starts the magazine, a drop reads that issue instead
   Goodbye,   // Enter reads it again, Esc ends; a drop or a preview's build reads that
 };
 

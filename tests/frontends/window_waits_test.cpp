@@ -34,9 +34,9 @@ HostEvent Event(HostEventKind kind, std::string path = "") {
 constexpr velmira::platform::ScanCode kKeySpace = 0x39;
 
 // What each screen does with the events that reach it: the problems start
-// on any key that gives a keystroke (not Shift, Ctrl, Alt or a lock key) and
-// take nothing else; the text screen after the end answers
-// Enter and Esc only, and reads drops and a preview's builds. Both end on
+// on any key that gives a keystroke (not Shift, Ctrl, Alt or a lock key); the
+// text screen after the end answers Enter and Esc only, and reads a
+// preview's builds; both read drops. Both end on
 // closing (as on a stop signal) and keep themselves through fullscreen and
 // redraws.
 TEST(WindowWaitsTest, EachScreenAnswersItsEvents) {
@@ -64,7 +64,7 @@ TEST(WindowWaitsTest, EachScreenAnswersItsEvents) {
       {"right Ctrl", Key(kExtendedKey | kPcKeyLeftCtrl), WaitAnswer::Wait, WaitAnswer::Wait},
       {"Caps Lock", Key(kPcKeyCapsLock), WaitAnswer::Wait, WaitAnswer::Wait},
       {"keypad /", Key(kExtendedKey | 0x35), WaitAnswer::Start, WaitAnswer::Wait},
-      {"drop", Event(HostEventKind::Drop, "x"), WaitAnswer::Wait, WaitAnswer::TryIssue},
+      {"drop", Event(HostEventKind::Drop, "x"), WaitAnswer::TryIssue, WaitAnswer::TryIssue},
       {"new build", Event(HostEventKind::NewBuild, "x"), WaitAnswer::Wait, WaitAnswer::TryIssue},
       {"build problem", Event(HostEventKind::BuildProblem, "x"), WaitAnswer::Wait,
        WaitAnswer::BuildProblems},
@@ -130,12 +130,18 @@ TEST(WindowWaitsTest, TheWaitShowsItsScreenAndEndsOnItsAnswer) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"problems: a key after a toggle and a drop",
+      {"problems: a key after a toggle, a drop that is none and a build",
        WaitingScreen::Problems,
        {Key(kKeySpace, false), Event(HostEventKind::ToggleFullscreen),
-        Event(HostEventKind::Drop, "issue"), Key(kKeySpace)},
+        Event(HostEventKind::Drop, "notes.txt"), Event(HostEventKind::NewBuild, "issue"),
+        Key(kKeySpace)},
        true,
-       {"show 80", "fullscreen", "show 80"}},
+       {"show 80", "fullscreen", "show 80", "issue notes.txt"}},
+      {"problems: an issue dropped",
+       WaitingScreen::Problems,
+       {Event(HostEventKind::Drop, "issue")},
+       true,
+       {"show 80", "issue issue"}},
       {"problems: closed",
        WaitingScreen::Problems,
        {Event(HostEventKind::Close)},
