@@ -264,6 +264,20 @@ text_screen_whole() {
 start_velmira --scale 1 "$work/damaged"
 python3 "$text_screen" "$font" "$work/text.ppm" 80 25 <<<"$problems"
 wait_for text_screen_whole || fail "--scale 1 shows the problems in $(window_size)"
+# Made smaller than the text meanwhile (here with no window manager to keep
+# it), the screen shows its lines' starts and its last row at the foot.
+xdotool windowsize "$window" 400 300
+text_screen_cut() {
+  [ "$(window_size)" = "400x300" ] || return 1
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -crop 400x284+0+0 +repage "$work/text-shown.png"
+  convert "$work/text.ppm" -crop 400x284+0+0 +repage "$work/text-cut.png"
+  same_pictures "$work/text-shown.png" "$work/text-cut.png" &&
+    [ "$(pixel_at "$work/window.png" 396 292)" = "170,170,170" ]
+}
+wait_for text_screen_cut || fail "the problems in 400 x 300 are not shown from their start"
+xdotool windowsize "$window" 640 416
+wait_for text_screen_whole || fail "the problems are not shown whole again in $(window_size)"
 xdotool key space
 wait_for window_shows "$work/menu.png" 320x240+0+0 || fail "--scale 1 came back as $(window_size)"
 to_exit_entry
