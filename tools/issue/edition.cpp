@@ -184,9 +184,9 @@ bool CheckWebUrl(const std::string& url, std::string& error) {
   }
   for (const char c : url) {
     if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == 0x7F) {
-      error = "--web: " + Format(Tr("'%s' holds a blank, a quote or an angle bracket; write them "
-                                    "as %%XX"),
-                                 url.c_str());
+      error = Joined({"--web: ", Format(Tr("'%s' holds a blank, a quote or an angle bracket; "
+                                           "write them as %%XX"),
+                                        url.c_str())});
       return false;
     }
   }
@@ -199,8 +199,8 @@ bool CheckEditionBase(std::string& base, std::string& error) {
     return false;
   }
   if (base.find_first_of("?#'") != std::string::npos) {
-    error = "--base: " +
-            Format(Tr("'%s' holds a blank, a quote, an angle bracket, ? or #"), base.c_str());
+    error = Joined({"--base: ", Format(Tr("'%s' holds a blank, a quote, an angle bracket, ? or #"),
+                                       base.c_str())});
     return false;
   }
   if (!base.ends_with('/')) base += '/';

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "host/text/format.h"
 #include "host/text/utf8.h"
 #include "tools/issue/each_at_once.h"
 
@@ -307,11 +308,12 @@ bool SearchIndex::WritePart(const std::string& key, const std::vector<const Form
                             const std::vector<const StemEntry*>& stems, const PutPart& put,
                             const Change* change, const KeepPart& keep) const {
   const auto chunkPath = [](const std::string& stem, size_t k) {
-    return "search/h/" + SafeName(stem) + "-" + std::to_string(k) + ".json";
+    return host::Joined({"search/h/", SafeName(stem), "-", std::to_string(k), ".json"});
   };
   const auto chunksOf = [](const std::vector<Hit>& hits) {
     return hits.size() <= kHitsInline ? 0 : (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
   };
+  const std::string path = host::Joined({"search/w/", key, ".json"});
   // A part the change does not touch is the earlier one, all its files.
   if (change && !change->keys.contains(key)) {
     bool kept = true;
@@ -319,41 +321,31 @@ bool SearchIndex::WritePart(const std::string& key, const std::vector<const Form
       const auto& [stem, hits] = *stems[i];
       for (size_t k = 0; kept && k < chunksOf(hits); ++k) kept = keep(chunkPath(stem, k));
     }
-    if (kept && keep("search/w/" + key + ".json")) return true;
+    if (kept && keep(path)) return true;
   }
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-  // about a literal put before a temporary string.
   std::string text = "{\"f\":{";
   for (size_t i = 0; i < forms.size(); ++i) {
     const auto& [form, itsStems] = *forms[i];
-    if (i) text += ',';
-    text += Quoted(form);
-    text += ":[";
+    text += host::Joined({i ? "," : "", Quoted(form), ":["});
     for (auto stem = itsStems.begin(); stem != itsStems.end(); ++stem) {
-      if (stem != itsStems.begin()) text += ',';
-      text += Quoted(*stem);
+      text += host::Joined({stem != itsStems.begin() ? "," : "", Quoted(*stem)});
     }
     text += "]";
   }
   text += "},\"s\":{";
   for (size_t i = 0; i < stems.size(); ++i) {
     const auto& [stem, hits] = *stems[i];
-    if (i) text += ',';
-    text += Quoted(stem);
-    text += ":{\"n\":";
-    text += std::to_string(hits.size());
+    text += host::Joined({i ? "," : "", Quoted(stem), ":{\"n\":", std::to_string(hits.size())});
     if (hits.size() <= kHitsInline) {
-      text += ",\"h\":" + HitsJson(hits, 0, hits.size()) + "}";
+      text += host::Joined({",\"h\":", HitsJson(hits, 0, hits.size()), "}"});
       continue;
     }
     const size_t chunks = chunksOf(hits);
-    text += ",\"c\":" + std::to_string(chunks) + ",\"k\":[";
+    text += host::Joined({",\"c\":", std::to_string(chunks), ",\"k\":["});
     for (size_t k = 0; k < chunks; ++k) {
-      text += std::to_string(hits[k * kHitsPerChunk].issue);
-      text += ',';
+      text += host::Joined({std::to_string(hits[k * kHitsPerChunk].issue), ","});
     }
-    text += std::to_string(hits.back().issue);
-    text += "]}";
+    text += host::Joined({std::to_string(hits.back().issue), "]}"});
     // The chunks wholly before the change's first issue are as they were;
     // all of them, for a stem the change does not touch.
     size_t same = 0;
@@ -376,7 +368,7 @@ bool SearchIndex::WritePart(const std::string& key, const std::vector<const Form
       }
     }
   }
-  return put("search/w/" + key + ".json", text + "}}\n");
+  return put(path, text + "}}\n");
 }
 
 bool SearchIndex::EachPart(int jobs, const PutPart& put, const Change* change,
@@ -409,7 +401,7 @@ bool SearchIndex::EachPart(int jobs, const PutPart& put, const Change* change,
       for (const auto& [stem, title] : issue.titles) titles[stem] = title;
       list.push_back({{"p", issue.path}, {"n", issue.name}, {"d", issue.date}, {"t", titles}});
     }
-    if (!put("search/i/" + std::to_string(k) + ".json",
+    if (!put(host::Joined({"search/i/", std::to_string(k), ".json"}),
              list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"))
       return false;
   }
