@@ -172,21 +172,18 @@ void WindowPicture::DrawRun(int row, int left, int right) {
   }
 }
 
-// Display rows [first, last], columns [left, right], into the canvas. Unless
-// everyPixel, each row only from its own first to its own last column that
-// differs from what was shown, and not at all when none does: the canvas
-// still holds the rest as drawn, and writing the window's memory is what
-// costs most.
-void WindowPicture::DrawDisplayRows(int first, int last, int left, int right, bool everyPixel) {
+// Display rows [first, last] into the canvas: every pixel of each when
+// everyPixel, else each row only from its own first to its own last column
+// that differs from what was shown (changedLeft_, changedRight_), and not at
+// all when none does: the canvas still holds the rest as drawn, and writing
+// the window's memory is what costs most.
+void WindowPicture::DrawDisplayRows(int first, int last, bool everyPixel) {
   for (int row = first; row <= last; ++row) {
-    int rowLeft = left;
-    int rowRight = right;
-    if (!everyPixel) {
-      const int at = row * kDisplayWidth;
-      if (std::memcmp(indices_ + at, shown_ + at, kDisplayWidth) == 0) continue;
-      FindChangedColumns(indices_, shown_, row, row, rowLeft, rowRight);
+    if (everyPixel) {
+      DrawRun(row, 0, kDisplayWidth - 1);
+    } else if (changedLeft_[row] <= changedRight_[row]) {
+      DrawRun(row, changedLeft_[row], changedRight_[row]);
     }
-    DrawRun(row, rowLeft, rowRight);
   }
 }
 
@@ -251,9 +248,28 @@ void WindowPicture::ShowChanged() {
   int left = 0;
   int right = kDisplayWidth - 1;
   if (!everyRow) {
-    if (!FindChangedRows(indices_, shown_, rowsWritten_, first, last)) return;  // nothing new
-    // Only the columns that changed are drawn and sent, as only the rows.
-    FindChangedColumns(indices_, shown_, first, last, left, right);
+    // Only the rows and the columns that changed are drawn and sent: the
+    // band round every row's own changed columns.
+    first = kDisplayHeight;
+    last = -1;
+    left = kDisplayWidth;
+    right = -1;
+    for (int y = 0; y < kDisplayHeight; ++y) {
+      int rowLeft = 0;
+      int rowRight = -1;
+      if (rowsWritten_[y]) {
+        const int at = y * kDisplayWidth;
+        FindChangedRowColumns(indices_ + at, shown_ + at, rowLeft, rowRight);
+      }
+      changedLeft_[y] = static_cast<int16_t>(rowLeft);
+      changedRight_[y] = static_cast<int16_t>(rowRight);
+      if (rowLeft > rowRight) continue;
+      first = std::min(first, y);
+      last = y;
+      left = std::min(left, rowLeft);
+      right = std::max(right, rowRight);
+    }
+    if (last < 0) return;  // nothing new
   }
 
   SDL_Surface* canvas = canvas_;
@@ -267,7 +283,7 @@ void WindowPicture::ShowChanged() {
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (wholeWindow_) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
-  DrawDisplayRows(first, last, left, right, everyRow);
+  DrawDisplayRows(first, last, everyRow);
   const SDL_Rect& place = place_;
   SDL_Rect band{place.x + FirstWindowColumn(left), place.y + FirstWindowRow(first),
                 FirstWindowColumn(right + 1) - FirstWindowColumn(left),
