@@ -172,6 +172,7 @@ class WindowFrontEnd : public FrontEnd {
   // The next host event while a text screen is shown, the screen kept
   // through fullscreen toggles and redraws.
   HostEvent WaitOnTextScreen(const TextScreen& shown);
+  bool CheckDrop(const std::string& path, IssueToRun& issue, std::string& refusal);
   void Dropped(const std::string& path);
   bool CheckNewBuild(const std::string& folder, IssueToRun& issue);
   void NewBuild(const std::string& folder);
@@ -284,21 +285,29 @@ void WindowFrontEnd::PauseUntilPressedAgain() {
   pacing_.Start(EmulatedNow(), options_.unpaced);
 }
 
+// Whether a drop is an issue to run; when not, refusal says why (on
+// standard error too when the drop was looked at).
+bool WindowFrontEnd::CheckDrop(const std::string& path, IssueToRun& issue, std::string& refusal) {
+  std::string error;
+  if (!options_.checkIssue) {
+    refusal =
+        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str());
+    return false;
+  }
+  if (options_.checkIssue(path, issue, error)) return true;
+  // The name is anyone's: its control characters must not reach the terminal.
+  refusal = WithControlsShown(error);
+  std::fprintf(stderr, "velmira: %s\n", refusal.c_str());
+  return false;
+}
+
 // A drop: an issue ends the run, which starts again on it; anything else is
 // named and the magazine goes on.
 void WindowFrontEnd::Dropped(const std::string& path) {
   IssueToRun issue;
-  std::string error;
-  if (!options_.checkIssue) {
-    ShowMessage(
-        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str()));
-    return;
-  }
-  if (!options_.checkIssue(path, issue, error)) {
-    // The name is anyone's: its control characters must not reach the terminal.
-    error = WithControlsShown(error);
-    std::fprintf(stderr, "velmira: %s\n", error.c_str());
-    ShowMessage(error);
+  std::string refusal;
+  if (!CheckDrop(path, issue, refusal)) {
+    ShowMessage(refusal);
     return;
   }
   next_ = std::move(issue);
@@ -723,23 +732,27 @@ HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
 
 bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   if (!WindowFont().Loaded()) return false;
-  const TextScreen shown =
+  const TextScreen goodbye =
       GoodbyeScreen(ConsoleOutput(), ProgramStartParameters().farewell, exitStatus, inWords);
+  TextScreen shown = goodbye;
   ShowTitle();
   overlay_.helpShown = false;
   overlay_.ClearMessages();
   picture_.SetOverlay({});
   events_ = HostEventQueue{};
   // Room for the text at one font pixel a pixel.
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  if (!fullscreen_.On() &&
-      (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
-    SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
-                      std::max(height, WindowPicture::TextHeight(shown)));
-  }
-  picture_.ShowText(shown);
+  auto show = [&] {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!fullscreen_.On() &&
+        (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
+      SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
+                        std::max(height, WindowPicture::TextHeight(shown)));
+    }
+    picture_.ShowText(shown);
+  };
+  show();
   for (;;) {
     const HostEvent event = WaitOnTextScreen(shown);
     switch (event.kind) {
@@ -753,11 +766,14 @@ bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
         break;
       case HostEventKind::Drop: {
         IssueToRun issue;
-        std::string error;
-        if (options_.checkIssue && options_.checkIssue(event.path, issue, error)) {
+        std::string refusal;
+        if (CheckDrop(event.path, issue, refusal)) {
           next_ = std::move(issue);
           return true;
         }
+        // Said under the screen's line, as over the picture while it runs.
+        shown = WithMessageLine(goodbye, refusal);
+        show();
         break;
       }
       case HostEventKind::NewBuild: {
