@@ -152,9 +152,31 @@ void WindowPicture::ScaleRow(const uint8_t* in, uint32_t* line, int from, int to
   for (int x = from; x < to; ++x) line[x] = pixels[columns[x]];
 }
 
-// Display columns [left, right] of display row into the canvas: scaled into
-// the first window row that shows it, copied into the others.
-void WindowPicture::DrawRun(int row, int left, int right) {
+// How far display row's columns [left, right] now stand to the right of the
+// same pixels as shown (negative: to the left), as a wave or a scroll moves
+// them sideways; 0 when they are no such move of what is shown.
+int WindowPicture::ShownShift(int row, int left, int right) const {
+  constexpr int kMostShift = 16;
+  const uint8_t* now = indices_ + row * kDisplayWidth;
+  const uint8_t* was = shown_ + row * kDisplayWidth;
+  const auto count = static_cast<size_t>(right - left + 1);
+  for (int distance = 1; distance <= kMostShift; ++distance) {
+    for (const int shift : {distance, -distance}) {
+      if (left - shift < 0 || right - shift >= kDisplayWidth) continue;
+      // One pixel first: most distances fail on it.
+      if (now[left] != was[left - shift]) continue;
+      if (std::memcmp(now + left, was + left - shift, count) == 0) return shift;
+    }
+  }
+  return 0;
+}
+
+// Display columns [left, right] of display row into the canvas: into the
+// first window row that shows it, copied into the others. When moved (the
+// canvas holds shown_ and nothing over it, at a whole number of window
+// pixels a display pixel), pixels shown in that row already are moved along
+// it, which costs less than looking up and spreading their colours again.
+void WindowPicture::DrawRun(int row, int left, int right, bool moved) {
   const int from = FirstWindowColumn(left);
   const int to = FirstWindowColumn(right + 1);
   const int top = FirstWindowRow(row);
@@ -163,10 +185,18 @@ void WindowPicture::DrawRun(int row, int left, int right) {
   SDL_Surface* canvas = canvas_;
   uint8_t* scaled =
       static_cast<uint8_t*>(canvas->pixels) + (place_.y + top) * canvas->pitch + place_.x * 4;
-  // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
-  ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(scaled), from, to, left,
-           right);
   const size_t bytes = static_cast<size_t>(to - from) * 4;
+  const int shift = moved ? ShownShift(row, left, right) : 0;
+  if (shift != 0) {
+    // The columns as shown further along the same window row: moved, not
+    // scaled again.
+    const int copies = place_.w / kDisplayWidth;
+    std::memmove(scaled + from * 4, scaled + (from - shift * copies) * 4, bytes);
+  } else {
+    // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
+    ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(scaled), from, to, left,
+             right);
+  }
   for (int y = top + 1; y < bottom; ++y) {
     std::memcpy(scaled + (y - top) * canvas->pitch + from * 4, scaled + from * 4, bytes);
   }
@@ -178,11 +208,12 @@ void WindowPicture::DrawRun(int row, int left, int right) {
 // all when none does: the canvas still holds the rest as drawn, and writing
 // the window's memory is what costs most.
 void WindowPicture::DrawDisplayRows(int first, int last, bool everyPixel) {
+  const bool moved = !everyPixel && overlay_.empty() && place_.w % kDisplayWidth == 0;
   for (int row = first; row <= last; ++row) {
     if (everyPixel) {
-      DrawRun(row, 0, kDisplayWidth - 1);
+      DrawRun(row, 0, kDisplayWidth - 1, false);
     } else if (changedLeft_[row] <= changedRight_[row]) {
-      DrawRun(row, changedLeft_[row], changedRight_[row]);
+      DrawRun(row, changedLeft_[row], changedRight_[row], moved);
     }
   }
 }

@@ -72,7 +72,8 @@ class WindowPicture {
   template <int copies>
   void ScaleRowBy(const uint8_t* in, uint32_t* line, int left, int right) const;
   void ScaleRow(const uint8_t* in, uint32_t* line, int from, int to, int left, int right) const;
-  void DrawRun(int row, int left, int right);
+  int ShownShift(int row, int left, int right) const;
+  void DrawRun(int row, int left, int right, bool moved);
   void DrawDisplayRows(int first, int last, bool everyPixel);
   void MapTextColours(uint32_t* colours) const;
   void DrawOverlay(SDL_Rect& band);
