@@ -5,10 +5,10 @@
 #include <kainjow/mustache.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "tools/issue/template_set.h"
 #include "tools/lib/tool_files.h"
 
 namespace velmira::tools {
@@ -21,7 +21,6 @@ namespace mustache = kainjow::mustache;
 
 namespace {
 
-constexpr const char* kTemplatesIni = "templates.ini";
 // Each template and the fields its page has, at any depth of its sections
 // (mustache looks a field up in every section around it).
 struct TemplateFields {
@@ -345,34 +344,8 @@ bool FindEditionTemplates(const fs::path& programFolder, fs::path& folder) {
 
 bool ReadEditionTemplates(const fs::path& folder, EditionTemplates& templates, std::string& error) {
   templates = EditionTemplates{folder, {}};
+  if (!CheckTemplateSet(folder, kEditionTemplateFormat, error)) return false;
   std::vector<uint8_t> bytes;
-  const std::string ini = (folder / kTemplatesIni).string();
-  if (!ReadWholeFile(ini, bytes, error)) return false;
-  // "format = N", the one setting; comments start with '#'.
-  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-  std::string line;
-  std::string format;
-  while (std::getline(lines, line)) {
-    const size_t equals = line.find('=');
-    if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
-    std::string key = line.substr(0, equals);
-    std::string value = line.substr(equals + 1);
-    const auto trim = [](std::string& text) {
-      text.erase(0, text.find_first_not_of(" \t\r"));
-      text.erase(text.find_last_not_of(" \t\r") + 1);
-    };
-    trim(key);
-    trim(value);
-    if (key == "format") format = value;
-  }
-  if (format != std::to_string(kEditionTemplateFormat)) {
-    error = format.empty()
-                ? Format(Tr("%s: no 'format = %d' line: not a template set of velmira-issue"),
-                         ini.c_str(), kEditionTemplateFormat)
-                : Format(Tr("%s: template format %s is not one this velmira-issue knows (%d)"),
-                         ini.c_str(), format.c_str(), kEditionTemplateFormat);
-    return false;
-  }
   // A template that does not parse, or names a field its page does not
   // have, is refused whether or not a page of this issue renders that tag.
   for (const auto& [name, fields] : kTemplates) {
