@@ -28,12 +28,18 @@ done
 printf 'name = N <b>"x" &amp; '"'"'q'"'"' ]]> {{x}} \\u0000\ndate = 1995-01-02\n' >"shelf/a b \"q\" <x> & 50%/issue.ini"
 printf 'name = S <i>&\ndescription = "D" </script> & ]]>\nbase = https://example.org/s/\n' >shelf/shelf.ini
 
+# A source folder whose title and line hold HTML's, XML's and JSON's specials.
+"$tool" new shelf/tekst >/dev/null || fail "velmira-issue new failed"
+sed -i -e 's/^odr = .*/odr = <B>"OD" \& RED<\/B>/' -e 's/^text = lines/text = lines\ndate = 1995-02-03/' \
+  shelf/tekst/issue.ini
+sed -i '1s/.*/ZNAKI <\/SCRIPT> "A" \& \\U0041 ]]> <B>/' shelf/tekst/articles/odr.txt
+
 run shelf shelf site -j 2 --page page
 expect "a shelf of hostile names" 0
-case "$out" in *"a shelf of 4 issues (0 with problems; 4 built"*) ;; *) fail "hostile names: $out $err" ;; esac
+case "$out" in *"a shelf of 5 issues (0 with problems; 5 built"*) ;; *) fail "hostile names: $out $err" ;; esac
 [ -z "$err" ] || fail "hostile names warned: $err"
 [ ! -e site/issues/hidden ] && ! grep -q hidden site/shelf.json || fail "a hidden folder is on the shelf"
-[ "$(ls site/issues | tr '\n' ' ')" = "a-b-q-x-50 bad ctl-x lead " ] || fail "the issues' paths: $(ls site/issues)"
+[ "$(ls site/issues | tr '\n' ' ')" = "a-b-q-x-50 bad ctl-x lead tekst " ] || fail "the issues' paths: $(ls site/issues)"
 # The XML parses, the JSON too, and holds the names as they were (the bytes
 # that are no UTF-8 as U+FFFD); the HTML holds them escaped.
 python3 - site <<'PY' || fail "the shelf's XML or JSON"
@@ -41,12 +47,17 @@ import json, sys, xml.dom.minidom
 site = sys.argv[1]
 feed = xml.dom.minidom.parse(f"{site}/feed.xml")
 names = [t.firstChild.data for t in feed.getElementsByTagName("title")]
-assert names == ['S <i>&', 'N <b>"x" &amp; \'q\' ]]> {{x}} \\u0000'], names
+assert names[0] == 'S <i>&' and 'N <b>"x" &amp; \'q\' ]]> {{x}} \\u0000' in names, names
+summaries = [t.firstChild.data for t in feed.getElementsByTagName("summary")]
+assert any('<B>"OD" & RED</B>' in s for s in summaries), summaries
+# The line as it was written, in the part of its first word.
+hits = json.load(open(f"{site}/search/w/zna.json"))["s"]["znaki"]["h"]
+assert hits[0][3] == 'ZNAKI </SCRIPT> "A" & \\U0041 ]]> <B>', hits
 xml.dom.minidom.parse(f"{site}/sitemap.xml")
 shelf = json.load(open(f"{site}/shelf.json"))
 assert shelf["description"] == '"D" </script> & ]]>', shelf["description"]
 folders = sorted(i["folder"] for i in shelf["issues"])
-assert folders == ["-lead", 'a b "q" <x> & 50%', "bad\ufffd\ufffd", "ctl\x01x"], folders
+assert folders == ["-lead", 'a b "q" <x> & 50%', "bad\ufffd\ufffd", "ctl\x01x", "tekst"], folders
 for issue in shelf["issues"]:
     index = json.load(open(f"{site}/{issue['path']}issue/index.json"))
     assert "file001.dat" in index["files"], index
@@ -54,6 +65,8 @@ PY
 grep -q '<h1>S &lt;i&gt;&amp;</h1>' site/index.html || fail "the shelf's name is not escaped in HTML"
 grep -q '>N &lt;b&gt;&quot;x&quot; &amp;amp; &apos;q&apos; ]]&gt; {{x}} \\u0000<' site/index.html ||
   fail "an issue's name is not escaped in HTML: $(grep -o '<h3.*</h3>' site/index.html | head -1)"
+grep -q -F '&lt;B&gt;&quot;OD&quot; &amp; RED&lt;/B&gt;</a>' site/index.html ||
+  fail "an article's title is not escaped in HTML"
 grep -q '</script>' site/search.html && [ "$(grep -c '</script>' site/search.html)" != 2 ] &&
   fail "search.html's script data ends its element early"
 # Every link of the shelf's pages is a path of the site, whatever the names.
@@ -101,7 +114,7 @@ done
 # editions are made again.
 sed -i 's|Zawartość numeru|Co w numerze|' style/edition/index.html
 run shelf shelf styled --page page --templates style
-case "$out" in *"4 built, 0 kept"*) ;; *) fail "a changed edition set rebuilt: $out" ;; esac
+case "$out" in *"5 built, 0 kept"*) ;; *) fail "a changed edition set rebuilt: $out" ;; esac
 grep -q '<h2>Co w numerze</h2>' styled/issues/lead/index.html || fail "the changed edition set is not used"
 
 # A set that is none is refused by file, before any edition is made.

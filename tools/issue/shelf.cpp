@@ -29,6 +29,7 @@
 #include "tools/issue/each_at_once.h"
 #include "tools/issue/edition_pages.h"
 #include "tools/issue/search_index.h"
+#include "tools/issue/shelf_edition.h"
 #include "tools/issue/shelf_ini.h"
 #include "tools/issue/shelf_site.h"
 #include "tools/issue/shelf_templates.h"
@@ -416,23 +417,8 @@ bool RunEditions(const ShelfRequest& request, const std::string& base, std::vect
 // ---- What an edition holds, from its edition.json
 
 bool ReadEdition(const fs::path& edition, ShelfIssue& issue, std::string& error) {
-  Json json;
-  try {
-    json = Json::parse(ReadText(edition / "edition.json"));
-    if (json.contains("name")) issue.name = json.at("name").get<std::string>();
-    for (const Json& article : json.at("articles")) {
-      ShelfArticle shelfArticle;
-      shelfArticle.stem = fs::path(article.at("file").get<std::string>()).stem().string();
-      shelfArticle.title = article.at("title").get<std::string>();
-      for (const Json& page : article.at("pages")) {
-        shelfArticle.pages.push_back(
-            {page.at("number").get<int>(), page.at("text").get<std::string>()});
-      }
-      issue.articles.push_back(std::move(shelfArticle));
-    }
-  } catch (const Json::exception& failure) {
-    error = Format(Tr("%s: not an edition's edition.json (%s)"), (edition / "edition.json").c_str(),
-                   failure.what());
+  if (!ParseEditionJson(ReadText(edition / "edition.json"), (edition / "edition.json").string(),
+                        issue, error)) {
     return false;
   }
   std::error_code failure;

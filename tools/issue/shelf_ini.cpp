@@ -18,12 +18,18 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool IsUtf8(std::string_view text) {
+// Why text cannot stand in the pages, the feed and shelf.json as it is:
+// bytes that are no UTF-8, or a character XML does not allow (a control
+// character but the tab, U+FFFE, U+FFFF); empty when it can.
+std::string Unwritable(std::string_view text) {
   char32_t c = 0;
   for (size_t at = 0; at < text.size();) {
-    if (!velmira::host::ReadUtf8Character(text, at, c)) return false;
+    if (!velmira::host::ReadUtf8Character(text, at, c)) return Tr("not UTF-8 text");
+    if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0xFFFE || c == 0xFFFF) {
+      return Format(Tr("a control character (U+%04X) in the line"), static_cast<unsigned>(c));
+    }
   }
-  return true;
+  return {};
 }
 
 // The base stands in pages' attributes, the sitemap and the feed as it is
@@ -71,8 +77,8 @@ bool ParseShelfIni(std::string_view text, const std::string& file, ShelfSettings
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     const std::string where = file + ":" + std::to_string(number) + ": ";
-    if (!IsUtf8(line)) {
-      error = where + Tr("not UTF-8 text");
+    if (const std::string why = Unwritable(line); !why.empty()) {
+      error = where + why;
       return false;
     }
     const size_t equals = line.find('=');

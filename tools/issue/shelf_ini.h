@@ -10,10 +10,10 @@
 namespace velmira::tools {
 
 // Reads text, the contents of file (which messages name with the line),
-// into settings. False with an error for a line that is not key = value or
-// not UTF-8, an unknown key, or a language the shelf does not speak. A base
-// that is no http(s) address of a site is not taken: the settings keep no
-// base and warning says why, once, whatever the number of such lines.
+// into settings. False with an error for a line that is not key = value, not
+// UTF-8 or holds a control character, an unknown key, or a language the shelf does not speak. A
+// base that is no http(s) address of a site is not taken: the settings keep no base and warning
+// says why, once, whatever the number of such lines.
 bool ParseShelfIni(std::string_view text, const std::string& file, ShelfSettings& settings,
                    std::string& error, std::string& warning);
 
