@@ -75,19 +75,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   issue.date = "1995-01-02";
   issue.pages = {"index.html"};
   issue.articles = {{"odr", "OD REDAKCJI", {{1, ""}}}};
-  const auto files = ShelfFiles(settings, {issue}, true);
+  // The words between marks, so that where they stand in a page can be found.
+  static constexpr std::string_view kOpen = "\u27E6", kClose = "\u27E7";
+  for (const std::string* value : {&settings.name, &settings.description, &settings.base}) {
+    if (value->find(kOpen) != std::string::npos || value->find(kClose) != std::string::npos)
+      return 0;
+  }
+  ShelfSettings marked = settings;
+  marked.name = std::string(kOpen) + settings.name + std::string(kClose);
+  marked.description = std::string(kOpen) + settings.description + std::string(kClose);
+  const auto files = ShelfFiles(marked, {issue}, true);
+  FUZZ_CHECK(files.at("index.html").find(kOpen) != std::string::npos, "the index has no name");
   for (const auto& [path, bytes] : files) {
     FUZZ_CHECK(XmlText(bytes), "%s is no UTF-8 text of XML's characters", path.c_str());
-    for (const std::string* value : {&settings.name, &settings.description}) {
-      // (An & escaped begins with one: only these tell.)
-      if (value->find_first_of("<>\"") != std::string::npos && path != "shelf.json") {
-        FUZZ_CHECK(bytes.find(*value) == std::string::npos, "%s holds a value unescaped: %s",
-                   path.c_str(), value->c_str());
+    if (!path.ends_with(".html") && !path.ends_with(".xml")) continue;
+    // Each value escaped: no <, > or " of its own, and each & an entity's.
+    for (size_t at = bytes.find(kOpen); at != std::string::npos; at = bytes.find(kOpen, at + 1)) {
+      const size_t end = bytes.find(kClose, at);
+      FUZZ_CHECK(end != std::string::npos, "%s: a value cut short", path.c_str());
+      const std::string_view value = std::string_view(bytes).substr(at, end - at);
+      FUZZ_CHECK(value.find_first_of("<>\"") == std::string_view::npos, "%s: unescaped: %s",
+                 path.c_str(), std::string(value).c_str());
+      for (size_t amp = value.find('&'); amp != std::string_view::npos;
+           amp = value.find('&', amp + 1)) {
+        const std::string_view rest = value.substr(amp);
+        FUZZ_CHECK(rest.starts_with("&amp;") || rest.starts_with("&lt;") ||
+                       rest.starts_with("&gt;") || rest.starts_with("&quot;") ||
+                       rest.starts_with("&apos;"),
+                   "%s: a bare &: %s", path.c_str(), std::string(value).c_str());
       }
     }
   }
   const nlohmann::json shelf = nlohmann::json::parse(files.at("shelf.json"));
-  FUZZ_CHECK(shelf.at("name") == settings.name && shelf.at("description") == settings.description,
+  FUZZ_CHECK(shelf.at("name") == marked.name && shelf.at("description") == marked.description,
              "shelf.json does not hold the shelf's words as they were");
   FUZZ_CHECK(files.contains("sitemap.xml") == !settings.base.empty(),
              "a sitemap without a base, or none with one");
