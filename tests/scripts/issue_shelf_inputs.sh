@@ -2,9 +2,9 @@
 # velmira-issue shelf on what an archive may hand it: issue folders named
 # with blanks, quotes, <, &, %, bytes that are no UTF-8, a control
 # character, a leading dash or dot; names and titles full of HTML, XML and
-# JSON specials; a base address of another scheme (refused with one
-# warning); and a template set of its own for the shelf and its editions,
-# refused by file when it is not one.
+# JSON specials; an earlier shelf.json edited by hand; a base address of
+# another scheme (refused with one warning); and a template set of its own
+# for the shelf and its editions, refused by file when it is not one.
 set -uo pipefail
 bin=$VELMIRA_BINARY_DIR
 tool="$bin/tools/issue/velmira-issue"
@@ -78,6 +78,22 @@ for link in $(grep -h -o -E '(href|src)="[^"]*"' site/index.html site/search.htm
   [ -e "site/$file" ] || fail "index.html links to $link, which is not there"
   [[ "$link" =~ ^[a-zA-Z0-9./?%=#_-]*$ ]] || fail "a link holds a character it should not: $link"
 done
+
+# An earlier shelf's shelf.json edited by hand: an entry of the wrong make is
+# built again, not trusted and not the end of the tool.
+python3 - site/shelf.json <<'PY'
+import json, sys
+shelf = json.load(open(sys.argv[1]))
+issues = {i["slug"]: i for i in shelf["issues"]}
+issues["lead"]["fingerprint"] = 5
+issues["bad"]["problems"] = [1]
+issues["ctl-x"]["slug"] = ["ctl-x"]
+shelf["issues"].append(7)
+json.dump(shelf, open(sys.argv[1], "w"))
+PY
+run shelf shelf site -j 2 --page page
+expect "an edited shelf.json" 0
+case "$out" in *"(0 with problems; 3 built, 2 kept)"*) ;; *) fail "an edited shelf.json: $out $err" ;; esac
 
 # A base address of another scheme is refused with one warning, and the
 # absolute parts are left out.

@@ -485,7 +485,19 @@ Earlier ReadEarlier(const fs::path& out) {
   try {
     const Json json = Json::parse(ReadText(out / kShelfJson));
     for (const Json& issue : json.at("issues")) {
-      earlier.issues[issue.at("slug").get<std::string>()] = issue;
+      // An entry is taken only as the shelf writes it: the file may have
+      // been edited since, and an entry of the wrong make is built again.
+      const auto text = [&](const char* key) {
+        return issue.is_object() && issue.contains(key) && issue[key].is_string();
+      };
+      bool problems = !issue.is_object() || !issue.contains("problems");
+      if (!problems && issue["problems"].is_array()) {
+        problems = std::all_of(issue["problems"].begin(), issue["problems"].end(),
+                               [](const Json& problem) { return problem.is_string(); });
+      }
+      if (text("slug") && text("fingerprint") && problems) {
+        earlier.issues[issue["slug"].get<std::string>()] = issue;
+      }
     }
   } catch (const Json::exception&) {
     // No earlier shelf, or one of another make: everything is built.
