@@ -147,6 +147,11 @@ refused "another format" 'sed -i "s/^format = 1/format = 2/" bad/templates.ini' 
 refused "no format line" 'sed -i "/^format/d" bad/templates.ini' "bad/templates.ini: no 'format = 1' line"
 refused "a missing template" 'rm bad/feed.mustache' "bad/feed.mustache: "
 refused "a template that does not parse" 'echo "{{#issues}}" >>bad/index.mustache' "bad/index.mustache: "
+refused "an unknown field" 'sed -i "s/{{w.undated}}/{{w.undatd}}/" bad/index.mustache' \
+  "bad/index.mustache: no field 'w.undatd'"
+refused "an unknown field where a base has no picture" \
+  'sed -i "s/{{^hasImage}}summary{{\/hasImage}}/{{^hasImage}}{{sumary}}{{\/hasImage}}/" bad/layout.mustache' \
+  "bad/layout.mustache: no field 'sumary'"
 refused "an edition set of another format" 'sed -i "s/^format = 1/format = 9/" bad/edition/templates.ini' \
   "bad/edition/templates.ini: template format 9"
 refused "an edition set with an unknown field" 'sed -i "s|{{title}}|{{tytul}}|" bad/edition/article.html' \

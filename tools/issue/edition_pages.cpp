@@ -105,33 +105,6 @@ std::string Percent(int part, int whole) {
   return value + "%";
 }
 
-std::string NoFieldError(const std::string& path, const std::string& field) {
-  return Format(Tr("%s: no field '%s' in this template's page; see the tool's own templates for "
-                   "the fields each page has"),
-                path.c_str(), field.c_str());
-}
-
-// The fields a template asks for, looked up as mustache does; each one its
-// page does not have is noted, so that a misspelt field is an error and not
-// an empty string.
-class FieldsOf : public mustache::context<std::string> {
- public:
-  explicit FieldsOf(const mustache::data* data) : mustache::context<std::string>(data) {}
-  const mustache::data* get(const std::string& name) const override {
-    const mustache::data* found = mustache::context<std::string>::get(name);
-    if (!found && unknown_.empty()) unknown_ = name;
-    return found;
-  }
-  const mustache::data* get_partial(const std::string& name) const override {
-    if (unknown_.empty()) unknown_ = "> " + name;
-    return nullptr;
-  }
-  const std::string& Unknown() const { return unknown_; }
-
- private:
-  mutable std::string unknown_;
-};
-
 // The live web page at a place: webUrl with at=PLACE added to its query
 // (an ?issue= it has kept), before any #fragment. A place the address
 // already names is left out, as the page reads the first one only.
@@ -156,7 +129,7 @@ class Renderer {
   bool Render(const std::string& name, const mustache::data& data, std::string& text) {
     mustache::mustache page(templates_.texts.at(name));
     page.set_custom_escape(Html);
-    FieldsOf fields(&data);
+    CheckedFields fields(&data);
     text = page.render(fields);
     const std::string path = (templates_.folder / name).string();
     if (!page.is_valid()) {

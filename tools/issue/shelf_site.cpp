@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tools/issue/search_index.h"
+#include "tools/issue/template_set.h"
 
 namespace velmira::tools {
 
@@ -70,10 +71,22 @@ Data ToData(const Json& json) {
   return Data(false);
 }
 
-std::string Render(const ShelfTemplates& templates, const std::string& name, const Json& values) {
-  kainjow::mustache::mustache page{templates.at(name)};
-  Data data = ToData(values);
-  return page.render(data);
+// The templates, and where to note the first field a template names that
+// its page lacks (null: nowhere).
+struct Set {
+  const ShelfTemplates& texts;
+  ShelfField* unknown;
+};
+
+std::string Render(const Set& set, const std::string& name, const Json& values) {
+  kainjow::mustache::mustache page{set.texts.at(name)};
+  const Data data = ToData(values);
+  CheckedFields fields(&data);
+  std::string text = page.render(fields);
+  if (set.unknown && set.unknown->field.empty() && !fields.Unknown().empty()) {
+    *set.unknown = {name, fields.Unknown()};
+  }
+  return text;
 }
 
 // JSON that may stand inside a <script> element.
@@ -101,9 +114,10 @@ ShelfTemplates OwnShelfTemplates() {
 
 std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                                               const std::vector<ShelfIssue>& issues,
-                                              bool withReader, const ShelfTemplates* templates) {
+                                              bool withReader, const ShelfTemplates* templates,
+                                              ShelfField* unknown) {
   const ShelfTemplates own = templates ? ShelfTemplates() : OwnShelfTemplates();
-  const ShelfTemplates& set = templates ? *templates : own;
+  const Set set{templates ? *templates : own, unknown};
   const Json words = WordsOf(settings.language);
   const bool hasBase = !settings.base.empty();
   const std::string description = settings.description.empty()
@@ -180,8 +194,9 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
   }
   shelfJson["issues"] = shelfIssues;
 
-  files["index.html"] = document(settings.name, "index.html", {{"issues", list}, {"atIndex", true}},
-                                 "index.mustache");
+  files["index.html"] =
+      document(settings.name, "index.html",
+               {{"issues", list}, {"atIndex", true}, {"atSearch", false}}, "index.mustache");
   const Json search = {{"keyLetters", kKeyLetters},      {"issuesPerPart", kIssuesPerPart},
                        {"reader", withReader},           {"page", words["page"]},
                        {"readAt", words["readAt"]},      {"searching", words["searching"]},
@@ -189,8 +204,9 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                        {"needsHttp", words["needsHttp"]}};
   files["search.html"] =
       document(words["search"].get<std::string>() + " – " + settings.name, "search.html",
-               {{"searchJson", ScriptJson(search)}, {"atSearch", true}}, "search.mustache");
-  files["shelf.css"] = set.at("shelf.css");
+               {{"searchJson", ScriptJson(search)}, {"atIndex", false}, {"atSearch", true}},
+               "search.mustache");
+  files["shelf.css"] = set.texts.at("shelf.css");
   files["search.js"] = std::string(ShelfText("search.js"));
   // A folder's name may be any bytes; JSON holds UTF-8 only.
   files["shelf.json"] = shelfJson.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";

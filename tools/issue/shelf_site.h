@@ -53,11 +53,19 @@ inline constexpr const char* kShelfTemplateFiles[] = {"layout.mustache", "index.
 inline constexpr int kShelfTemplateFormat = 1;
 ShelfTemplates OwnShelfTemplates();
 
+// A field a template names that its page does not have.
+struct ShelfField {
+  std::string file;   // the template's
+  std::string field;  // as the template names it; "> name" for a partial
+};
+
 // Every file of the shelf's own, by its path from the top; its pages from
-// templates, or the tool's own when null.
+// templates, or the tool's own when null. The first field a template names
+// that its page lacks is noted in unknown, when given (and renders empty).
 std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                                               const std::vector<ShelfIssue>& issues,
                                               bool withReader,
-                                              const ShelfTemplates* templates = nullptr);
+                                              const ShelfTemplates* templates = nullptr,
+                                              ShelfField* unknown = nullptr);
 
 }  // namespace velmira::tools

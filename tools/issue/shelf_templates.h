@@ -15,7 +15,7 @@ inline constexpr const char* kShelfEditionTemplates = "edition";
 
 // Reads the set in folder; false with an error naming the file: no
 // templates.ini or one of another format, a missing file, a template that
-// does not parse.
+// does not parse or names a field its page does not have.
 bool ReadShelfTemplates(const std::filesystem::path& folder, ShelfTemplates& templates,
                         std::string& error);
 

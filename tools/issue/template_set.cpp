@@ -42,4 +42,10 @@ bool CheckTemplateSet(const std::filesystem::path& folder, int format, std::stri
   return false;
 }
 
+std::string NoFieldError(const std::string& path, const std::string& field) {
+  return Format(Tr("%s: no field '%s' in this template's page; see the tool's own templates for "
+                   "the fields each page has"),
+                path.c_str(), field.c_str());
+}
+
 }  // namespace velmira::tools
