@@ -28,6 +28,10 @@ done
 printf 'name = N <b>"x" &amp; '"'"'q'"'"' ]]> {{x}} \\u0000\ndate = 1995-01-02\n' >"shelf/a b \"q\" <x> & 50%/issue.ini"
 printf 'name = S <i>&\ndescription = "D" </script> & ]]>\nbase = https://example.org/s/\n' >shelf/shelf.ini
 
+# A damaged issue whose folder's name, in its problems, holds HTML's specials.
+mkdir 'shelf/<b>zepsuty & "x"'
+cp "$bin/issue/"*.vel 'shelf/<b>zepsuty & "x"/'
+head -c 100 "$bin/issue/file001.dat" >'shelf/<b>zepsuty & "x"/file001.dat'
 # A source folder whose title and line hold HTML's, XML's and JSON's specials.
 "$tool" new shelf/tekst >/dev/null || fail "velmira-issue new failed"
 sed -i -e 's/^odr = .*/odr = <B>"OD" \& RED<\/B>/' -e 's/^text = lines/text = lines\ndate = 1995-02-03/' \
@@ -36,7 +40,7 @@ sed -i '1s/.*/ZNAKI <\/SCRIPT> "A" \& \\U0041 ]]> <B>/' shelf/tekst/articles/odr
 
 run shelf shelf site -j 2 --page page
 expect "a shelf of hostile names" 0
-case "$out" in *"a shelf of 5 issues (0 with problems; 5 built"*) ;; *) fail "hostile names: $out $err" ;; esac
+case "$out" in *"a shelf of 6 issues (1 with problems; 6 built"*) ;; *) fail "hostile names: $out $err" ;; esac
 [ -z "$err" ] || fail "hostile names warned: $err"
 [ ! -e site/issues/hidden ] && ! grep -q hidden site/shelf.json || fail "a hidden folder is on the shelf"
 [ "$(ls site/issues | tr '\n' ' ')" = "a-b-q-x-50 bad ctl-x lead tekst " ] || fail "the issues' paths: $(ls site/issues)"
@@ -57,14 +61,16 @@ xml.dom.minidom.parse(f"{site}/sitemap.xml")
 shelf = json.load(open(f"{site}/shelf.json"))
 assert shelf["description"] == '"D" </script> & ]]>', shelf["description"]
 folders = sorted(i["folder"] for i in shelf["issues"])
-assert folders == ["-lead", 'a b "q" <x> & 50%', "bad\ufffd\ufffd", "ctl\x01x", "tekst"], folders
-for issue in shelf["issues"]:
+assert folders == ["-lead", '<b>zepsuty & "x"', 'a b "q" <x> & 50%', "bad\ufffd\ufffd", "ctl\x01x", "tekst"], folders
+for issue in (i for i in shelf["issues"] if "problems" not in i):
     index = json.load(open(f"{site}/{issue['path']}issue/index.json"))
     assert "file001.dat" in index["files"], index
 PY
 grep -q '<h1>S &lt;i&gt;&amp;</h1>' site/index.html || fail "the shelf's name is not escaped in HTML"
 grep -q '>N &lt;b&gt;&quot;x&quot; &amp;amp; &apos;q&apos; ]]&gt; {{x}} \\u0000<' site/index.html ||
   fail "an issue's name is not escaped in HTML: $(grep -o '<h3.*</h3>' site/index.html | head -1)"
+grep -q -F '<code>&lt;b&gt;zepsuty &amp; &quot;x&quot;/file001.dat: 100 bytes' site/index.html ||
+  fail "a damaged issue's problems are not escaped in HTML"
 grep -q -F '&lt;B&gt;&quot;OD&quot; &amp; RED&lt;/B&gt;</a>' site/index.html ||
   fail "an article's title is not escaped in HTML"
 grep -q '</script>' site/search.html && [ "$(grep -c '</script>' site/search.html)" != 2 ] &&
@@ -93,7 +99,7 @@ json.dump(shelf, open(sys.argv[1], "w"))
 PY
 run shelf shelf site -j 2 --page page
 expect "an edited shelf.json" 0
-case "$out" in *"(0 with problems; 3 built, 2 kept)"*) ;; *) fail "an edited shelf.json: $out $err" ;; esac
+case "$out" in *"(1 with problems; 3 built, 3 kept)"*) ;; *) fail "an edited shelf.json: $out $err" ;; esac
 
 # A base address of another scheme is refused with one warning, and the
 # absolute parts are left out.
@@ -130,7 +136,7 @@ done
 # editions are made again.
 sed -i 's|Zawartość numeru|Co w numerze|' style/edition/index.html
 run shelf shelf styled --page page --templates style
-case "$out" in *"5 built, 0 kept"*) ;; *) fail "a changed edition set rebuilt: $out" ;; esac
+case "$out" in *"6 built, 0 kept"*) ;; *) fail "a changed edition set rebuilt: $out" ;; esac
 grep -q '<h2>Co w numerze</h2>' styled/issues/lead/index.html || fail "the changed edition set is not used"
 
 # A set that is none is refused by file, before any edition is made.
