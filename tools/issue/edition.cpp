@@ -194,13 +194,9 @@ bool CheckWebUrl(const std::string& url, std::string& error) {
 }
 
 bool CheckEditionBase(std::string& base, std::string& error) {
-  if (!CheckWebUrl(base, error)) {
-    error.replace(0, std::strlen("--web"), "--base");
-    return false;
-  }
-  if (base.find_first_of("?#'") != std::string::npos) {
-    error = Joined({"--base: ", Format(Tr("'%s' holds a blank, a quote, an angle bracket, ? or #"),
-                                       base.c_str())});
+  std::string why;
+  if (!CheckSiteAddress(base, why)) {
+    error = Joined({"--base: ", why});
     return false;
   }
   if (!base.ends_with('/')) base += '/';

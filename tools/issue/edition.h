@@ -30,8 +30,8 @@ bool FindVelmira(const std::filesystem::path& programFolder, std::filesystem::pa
 // A --web URL that can stand in a link: http(s) and no blanks or quotes;
 // else the reason.
 bool CheckWebUrl(const std::string& url, std::string& error);
-// A --base address: as --web's, and no ? or #; base ends in / once made
-// the edition's folder.
+// A --base address, checked as CheckSiteAddress checks it (edition_pages.h);
+// base ends in / once made the edition's folder.
 bool CheckEditionBase(std::string& base, std::string& error);
 
 // Writes the edition into request.out through a new folder beside it that

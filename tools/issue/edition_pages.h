@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/issue/edition_walk.h"
@@ -42,6 +43,11 @@ struct EditionFile {
 // Takes each rendered file as it is made; false with an error ends the
 // rendering.
 using EditionFileSink = std::function<bool(const EditionFile& file, std::string& error)>;
+
+// An http(s) address of a site, to stand before the paths of its pages in
+// links (a base): a site named after the scheme, no blank, quote, angle
+// bracket, backslash, ? or #. False with why.
+bool CheckSiteAddress(std::string_view base, std::string& why);
 
 // The HTML pages (index.html first) and edition.css, each given to put as
 // soon as it is rendered, so that no more than one is held; false with put's
