@@ -303,7 +303,20 @@ wait_for window_shows "$work/menu.png" 320x240+0+0 ||
   fail "started in fullscreen, --scale 1 came back as $(window_size)"
 kill -TERM "$velmira_pid"
 wait_velmira
-echo "ok: started in fullscreen, the window takes its own size again after the problems"
+# And the other way: grown for the problems, made fullscreen on them, the
+# magazine started there; leaving fullscreen gives the window's own size.
+start_velmira --scale 1 "$work/damaged"
+wait_for text_screen_whole || fail "--scale 1 shows the problems in $(window_size)"
+xdotool key alt+Return
+wait_for window_covers_screen || fail "Alt+Enter on the problems gave $(window_size)"
+xdotool key space
+sleep 0.5
+xdotool key alt+Return
+wait_for window_shows "$work/menu.png" 320x240+0+0 ||
+  fail "out of fullscreen after the problems, --scale 1 came back as $(window_size)"
+kill -TERM "$velmira_pid"
+wait_velmira
+echo "ok: started in fullscreen or made so on the problems, the window takes its own size again"
 
 # Settings: the file's scale, and a bad line named; the command line wins.
 mkdir -p "$work/config/velmira"
