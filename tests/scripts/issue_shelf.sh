@@ -150,9 +150,15 @@ mkdir pre
 cp -r shelf/sample pre/sample
 "$tool" edition pre/sample pre/sample/edition >/dev/null 2>&1 || fail "the edition to join failed"
 mkdir pre/bare && cp "$bin/issue/"* pre/bare/ 2>/dev/null
+# An edition from elsewhere may name a page with any bytes: its address in
+# the sitemap is percent-encoded.
+cp pre/sample/edition/odr.html 'pre/sample/edition/a b&ó.html'
+printf 'base = https://example.org/\n' >pre/shelf.ini
 run shelf pre joined --prebuilt --page page
 expect "--prebuilt" 0
 cmp -s joined/issues/sample/odr.html pre/sample/edition/odr.html || fail "--prebuilt did not take the edition"
+grep -q '<loc>https://example.org/issues/sample/a%20b%26%C3%B3.html</loc>' joined/sitemap.xml ||
+  fail "a page's name is not percent-encoded in the sitemap: $(grep -o '<loc>[^<]*a[^<]*b[^<]*</loc>' joined/sitemap.xml)"
 grep -q 'bare/edition: no edition' joined/index.html || fail "--prebuilt without an edition is not listed"
 
 # No base address: one warning, and nothing that needs one.

@@ -98,6 +98,26 @@ std::string ScriptJson(const Json& json) {
   return text;
 }
 
+// A file name as one segment of an address: bytes other than letters,
+// digits and -._~ percent-encoded, since an edition joined with --prebuilt
+// may name its pages with any bytes.
+std::string AddressSegment(const std::string& name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string segment;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+      segment += c;
+    } else {
+      segment += '%';
+      segment += kHex[byte >> 4];
+      segment += kHex[byte & 0xF];
+    }
+  }
+  return segment;
+}
+
 std::string Fill(std::string text, size_t number) {
   const size_t at = text.find("%d");
   if (at != std::string::npos) text.replace(at, 2, std::to_string(number));
@@ -222,8 +242,9 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
       if (!issue.problems.empty()) continue;
       const std::string folder = settings.base + "issues/" + issue.slug + "/";
       for (const std::string& page : issue.pages) {
-        urls.push_back(
-            {{"loc", folder + page}, {"dated", !issue.date.empty()}, {"date", issue.date}});
+        urls.push_back({{"loc", folder + AddressSegment(page)},
+                        {"dated", !issue.date.empty()},
+                        {"date", issue.date}});
       }
       if (issue.date.empty()) continue;
       std::string summary;
