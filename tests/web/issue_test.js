@@ -35,8 +35,11 @@ const tests = {
     }
   },
 
-  async '?issue=: the issue\'s file links never lie over the picture, at any size'(browser, server) {
-    const other = await StartServer(MakeIssue('links', (name) => name), true);
+  async '?issue=: the issue\'s file links and problems never lie over the picture, at any size'(
+      browser, server) {
+    // A damaged issue (no dow.vel), so that its problems are shown too.
+    const other = await StartServer(MakeIssue('links', (name) => name, 'dow.vel'), true);
+    const files = kIssueFiles.filter((name) => name !== 'dow.vel');
     const touch = {isMobile: true, hasTouch: true};
     // Those without touch first: Firefox has no touch screens to try.
     const sizes = [
@@ -53,6 +56,7 @@ const tests = {
         if (viewport.hasTouch) Needs('touch');
         const url = `${server.url}?issue=${encodeURIComponent(other.url)}${query || ''}`;
         const {page, problems} = await OpenPage(browser, url, viewport);
+        await page.waitForFunction(() => /dow\.vel: missing/.test(document.getElementById('problems').textContent));
         for (const textShown of query ? [false] : [false, true]) {
           if (textShown) await page.click('#text-toggle');
           await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
@@ -64,20 +68,25 @@ const tests = {
             };
             const canvas = document.getElementById('screen');
             const picture = box(canvas);
-            // What a tap at points across the picture would reach (a frame's
-            // menu button stands over its corner on purpose).
+            // What a tap at points across the picture would reach (a frame,
+            // which the picture fills, has its menu button over its corner
+            // and the problems over its foot on purpose).
+            const embedded = document.documentElement.classList.contains('embedded');
+            const over = embedded ? ['controls-toggle', 'problems'] : [];
             const hits = [];
             for (const x of [0.05, 0.5, 0.95]) {
               for (const y of [0.05, 0.5, 0.95]) {
                 const at = document.elementFromPoint(picture.left + x * (picture.right - picture.left),
                                                      picture.top + y * (picture.bottom - picture.top));
-                if (at !== canvas && at?.id !== 'controls-toggle') hits.push(`${x},${y}: ${at ? at.id || at.tagName : 'nothing'}`);
+                if (at !== canvas && !over.includes(at?.id)) hits.push(`${x},${y}: ${at ? at.id || at.tagName : 'nothing'}`);
               }
             }
             const list = document.getElementById('issue-files');
             const links = [...list.querySelectorAll('a')];
+            const said = document.getElementById('problems');
             return {picture, hits, shown: getComputedStyle(list).display !== 'none',
-                    links: links.map((link) => ({name: link.textContent, ...box(link)}))};
+                    links: links.map((link) => ({name: link.textContent, ...box(link)})),
+                    problems: {name: '#problems', ...box(said)}};
           });
           assert.deepEqual(seen.hits, [], `a tap on the picture reaches it (${where})`);
           const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
@@ -86,14 +95,23 @@ const tests = {
             assert.ok(!seen.shown, `in a frame the list is folded away (${where})`);
             continue;
           }
-          assert.equal(seen.links.length, kIssueFiles.length, `a link for each file (${where})`);
-          for (const link of seen.links) {
-            assert.ok(apart(link, seen.picture), `${link.name} lies over the picture (${where}): ` +
-                      `${JSON.stringify(link)} over ${JSON.stringify(seen.picture)}`);
+          assert.equal(seen.links.length, files.length, `a link for each file (${where})`);
+          for (const shown of [...seen.links, seen.problems]) {
+            assert.ok(apart(shown, seen.picture), `${shown.name} lies over the picture (${where}): ` +
+                      `${JSON.stringify(shown)} over ${JSON.stringify(seen.picture)}`);
           }
+          // Nothing lies over the problems' first line once scrolled to.
+          const onTop = await page.evaluate(() => {
+            const said = document.getElementById('problems');
+            said.scrollIntoView({block: 'nearest'});
+            const {left, top} = said.getBoundingClientRect();
+            const at = document.elementFromPoint(left + 8, top + 8);
+            return at === said ? 'problems' : at ? at.id || at.tagName : 'nothing';
+          });
+          assert.equal(onTop, 'problems', `the problems can be read (${where})`);
         }
         assert.deepEqual(await SeriousViolations(page), [], `axe (${what})`);
-        ExpectNoProblems(problems);
+        ExpectNoProblems(problems.filter((line) => !/404/.test(line)));
         await page.close();
       }
     } finally {
