@@ -154,12 +154,17 @@ mkdir pre/bare && cp "$bin/issue/"* pre/bare/ 2>/dev/null
 # the sitemap is percent-encoded.
 cp pre/sample/edition/odr.html 'pre/sample/edition/a b&ó.html'
 printf 'base = https://example.org/\n' >pre/shelf.ini
+# One made elsewhere and damaged is listed with its problem.
+cp -r pre/sample pre/broken
+printf '{"articles": [{"file": 7}]}' >pre/broken/edition/edition.json
 run shelf pre joined --prebuilt --page page
 expect "--prebuilt" 0
 cmp -s joined/issues/sample/odr.html pre/sample/edition/odr.html || fail "--prebuilt did not take the edition"
 grep -q '<loc>https://example.org/issues/sample/a%20b%26%C3%B3.html</loc>' joined/sitemap.xml ||
   fail "a page's name is not percent-encoded in the sitemap: $(grep -o '<loc>[^<]*a[^<]*b[^<]*</loc>' joined/sitemap.xml)"
 grep -q 'bare/edition: no edition' joined/index.html || fail "--prebuilt without an edition is not listed"
+grep -q 'broken/edition/edition.json: not an edition' joined/index.html && [ ! -e joined/issues/broken ] ||
+  fail "a damaged edition made elsewhere is not listed with its problem"
 
 # No base address: one warning, and nothing that needs one.
 sed -i '/^base =/d' shelf/shelf.ini

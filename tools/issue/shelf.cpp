@@ -639,6 +639,7 @@ class ShelfBuild {
     });
     for (size_t i = 0; i < issues.size(); ++i) {
       Found& found = issues[i];
+      std::string why;
       const auto old = earlier.issues.find(found.issue.slug);
       const fs::path oldEdition = request_.out / kIssues / found.issue.slug;
       if (old != earlier.issues.end() &&
@@ -659,6 +660,10 @@ class ShelfBuild {
               Tr("%s: no edition (made by velmira-issue edition %s %s)"),
               (found.issue.folder + "/" + kPrebuiltEdition).c_str(), found.issue.folder.c_str(),
               (found.issue.folder + "/" + kPrebuiltEdition).c_str()));
+        } else if (ShelfIssue checked = found.issue; !ReadEdition(edition, checked, why)) {
+          // Made elsewhere, it may be damaged: listed with its problem, as a
+          // damaged issue is, while the rest of the shelf is built.
+          found.issue.problems.push_back(why);
         } else if (!output.CopyTree(edition, std::string(kIssues) + "/" + found.issue.slug,
                                     error)) {
           return false;
