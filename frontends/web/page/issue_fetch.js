@@ -33,7 +33,9 @@ async function Fetched(url) {
 // failure, a promise of what kept the whole folder from being read, or null.
 // known: the names as stored where the page knows them (its own sample, as
 // the build's index lists it), so that its files are asked for at once.
-export function FetchIssue(base, known = null) {
+// articlesAfter: a promise the articles wait for, so that the pictures and
+// the program, which the first picture needs, have the line to themselves.
+export function FetchIssue(base, known = null, articlesAfter = null) {
   const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
   const names = known ? Promise.resolve({stored: known}) : (async () => {
     const index = await fetchFile('index.json');
@@ -60,6 +62,7 @@ export function FetchIssue(base, known = null) {
     return found.upper ? name.toUpperCase() : name;
   };
   const fetchOne = async (name) => {
+    if (articlesAfter && kIssueFiles.indexOf(name) >= 2) await articlesAfter;
     const found = await names;
     if (found.failure) return null;
     if (found.first && name === kIssueFiles[0]) return found.first;

@@ -74,8 +74,14 @@ function StartOffline() {
 }
 
 // The downloads start as soon as this script runs: the WebAssembly (compiled
-// as it arrives), the program's script and the issue's files.
+// as it arrives), the program's script and the issue's pictures (and
+// issue.ini); its articles once the program is in, as the first picture
+// needs none of them.
 function StartDownloads() {
+  let programIn = null;
+  const articlesAfter = new Promise((resolve) => {
+    programIn = resolve;
+  });
   const wasm = fetch('velmira.wasm');
   const script = new Promise((resolve, reject) => {
     const element = document.createElement('script');
@@ -86,12 +92,15 @@ function StartDownloads() {
   });
   const asked = new URLSearchParams(location.search).get('issue');
   const address = asked ? IssueAddress(asked) : {base: new URL('issue/', location.href)};
-  if (address.problem) return {wasm, script, issue: UnreadIssue(address.problem), shownName: asked};
+  if (address.problem) {
+    return {wasm, script, programIn, issue: UnreadIssue(address.problem), shownName: asked};
+  }
   // The issue is named as the reader gave it, without the last '/'.
   const shownName = asked ? address.base.href.replace(/\/$/, '') : 'issue';
   // The sample's files are the build's: no need to read its index first.
-  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles), sample: !asked};
-  return {wasm, script, issue, shownName};
+  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles, articlesAfter),
+                 sample: !asked};
+  return {wasm, script, programIn, issue, shownName};
 }
 
 // ?autostart=0: the main menu's picture, made when the page was built,
@@ -169,6 +178,7 @@ async function Start(early, languages) {
       return {};
     },
   });
+  downloads.programIn();
   $('loading').hidden = true;
   if (state.holdEarly) state.module._VelmiraHoldAtNextWait();
   RunFetchedIssue(downloads.issue, downloads.shownName);
