@@ -3,6 +3,7 @@
 // chose or dropped.
 
 import {kIssueFiles} from './build_values.js';
+import {EarlyResponse} from './downloads.js';
 import {Fill, Tr} from './languages.js';
 import {ZipFiles} from './zip.js';
 
@@ -13,7 +14,7 @@ const kIssueIni = 'issue.ini';
 // ({status, statusText}), or that no answer came at all ({unreachable}).
 async function Fetched(url) {
   try {
-    const response = await fetch(url);
+    const response = await (EarlyResponse(url) || fetch(url));
     // The body is read even when it only says "not found", so the
     // request completes rather than being dropped.
     const bytes = new Uint8Array(await response.arrayBuffer());

@@ -13,6 +13,7 @@
 import {FollowHistory} from './address.js';
 import {kIssueFiles} from './build_values.js';
 import {ShowPageTexts, StartControls} from './controls.js';
+import {FirstDownloads, StartsAtOnce} from './downloads.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
 import {FetchIssue, IssueAddress, UnreadIssue} from './issue_fetch.js';
 import {Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
@@ -23,7 +24,6 @@ import {ShowProblems} from './problems.js';
 import {Held, ReadingChanged, Restart} from './run.js';
 import {FitCanvas, PutRows, StartScreen} from './screen.js';
 
-const kAutostart = kParameters.get('autostart') !== '0';
 
 // What the page offers to scripts and tests.
 window.velmira = {
@@ -73,22 +73,19 @@ function StartOffline() {
   });
 }
 
-// The downloads start as soon as this script runs: the WebAssembly (compiled
-// as it arrives), the program's script and the issue's pictures (and
-// issue.ini); its articles once the program is in, as the first picture
-// needs none of them.
+// The downloads start as soon as this script runs, where start.js has not
+// started them already: the WebAssembly, the program's script and the
+// issue's pictures (downloads.js); issue.ini with them, and the articles
+// once the program is in, as the first picture needs none of them.
 function StartDownloads() {
   let programIn = null;
   const articlesAfter = new Promise((resolve) => {
     programIn = resolve;
   });
-  const wasm = fetch('velmira.wasm');
-  const script = new Promise((resolve, reject) => {
-    const element = document.createElement('script');
-    element.src = 'velmira.js';
-    element.onload = resolve;
-    element.onerror = () => reject(new Error(Tr('cannot load velmira.js')));
-    document.head.appendChild(element);
+  const first = FirstDownloads();
+  const wasm = first.wasm;
+  const script = first.script.catch(() => {
+    throw new Error(Tr('cannot load velmira.js'));
   });
   const asked = new URLSearchParams(location.search).get('issue');
   const address = asked ? IssueAddress(asked) : {base: new URL('issue/', location.href)};
@@ -189,7 +186,7 @@ const languages = StartLanguages();
 // Opened as a file, the browser refuses the page its fetches and worker:
 // it says so rather than loading for ever.
 const fromDisk = location.protocol === 'file:';
-const downloads = kAutostart && !fromDisk ? StartDownloads() : null;
+const downloads = StartsAtOnce() ? StartDownloads() : null;
 // Shown at once, and again in the page's language if its catalogue comes.
 function FromDisk() {
   FindParts();
