@@ -252,11 +252,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& commandLin
       ->type_name("PLACE");
   app.add_flag("--headless", commandLine.headless, Tr("No window (implied by --script)"));
   CLI::Option* scriptOption = app.add_option("--script", commandLine.scriptFile,
-                 Tr("Run the script in FILE (- for standard input)"))
-      ->type_name("FILE");
+                                             Tr("Run the script in FILE (- for standard input)"))
+                                  ->type_name("FILE");
   app.add_option("ISSUE_DIR", commandLine.issueFolder,
-                 Tr("The folder with file001.dat, file002.dat and the nine .vel files"))
-      ->type_name("");
+                 Tr("The folder with file001.dat, file002.dat and the nine .vel files"));
 
   host::TranslateHelp(app);
   try {

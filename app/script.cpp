@@ -90,12 +90,17 @@ bool ParseTime(std::string_view word, EmulatedTime& time) {
 }
 
 std::string Quoted(std::string_view text) {
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
-  // a literal put before a temporary string.
-  std::string quoted = "'";
-  quoted += text;
-  quoted += "'";
-  return quoted;
+  return host::Joined({"'", text, "'"});
+}
+
+// A place written in quotes, as a shell command's --at would be ('odr:2',
+// and '' for none), is the place inside them: no place has a quote.
+std::string_view Unquoted(std::string_view word) {
+  if (word.size() >= 2 && (word.front() == '\'' || word.front() == '"') &&
+      word.back() == word.front()) {
+    return word.substr(1, word.size() - 2);
+  }
+  return word;
 }
 
 bool EndsWithGif(std::string_view file) {
@@ -170,7 +175,7 @@ bool ParseStep(std::string_view text, const char* lineStart, ScriptStep& step, s
       error = host::Tr("'at' needs one place like main, second/3 or odr:2");
       return false;
     }
-    step.file = std::string(rest);  // the place, until the parser finds its way
+    step.file = std::string(Unquoted(rest));  // the place, until the parser finds its way
   } else if (name == "record") {
     if (rest == "stop") {
       step.kind = StepKind::RecordStop;

@@ -50,40 +50,22 @@ for key in Down Down Return Right; do
   sleep 0.3
 done
 case "$(xdotool getwindowname "$window")" in
-  *"strona 2/3") ;;
+  *" 2/3") ;;  # "page 2/3", or in the reader's language
   *) echo "not on page 2: $(xdotool getwindowname "$window")" >&2; exit 2 ;;
 esac
 
 cat >"$work/measure.py" <<'PY'
 # argv: window id, article, runs. Prints one time in ms a line.
-import ctypes, os, sys, time
+import os, sys, time
+
+from x11_probe import image, open_display
 
 window, article, runs = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
-x = ctypes.CDLL('libX11.so.6')
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XFree.argtypes = [ctypes.c_void_p]
-x.XGetImage.restype = ctypes.c_void_p
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-class Image(ctypes.Structure):
-    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
-                ('format', ctypes.c_int), ('data', ctypes.POINTER(ctypes.c_uint8)),
-                ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
-                ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int),
-                ('depth', ctypes.c_int), ('bytes_per_line', ctypes.c_int)]
-display = x.XOpenDisplay(None)
+display = open_display()
 
 # The rows under the title bar and its waving line (a 320 x 240 window).
 def picture():
-    image = x.XGetImage(display, window, 0, 40, 320, 160, 0xFFFFFFFF, 2)
-    if not image:
-        return None
-    contents = ctypes.cast(image, ctypes.POINTER(Image)).contents
-    data = ctypes.string_at(contents.data, contents.bytes_per_line * contents.height)
-    x.XFree(ctypes.cast(contents.data, ctypes.c_void_p))
-    x.XFree(ctypes.c_void_p(image))
-    return data
+    return image(display, window, 0, 40, 320, 160)
 
 text = open(article, encoding='utf-8').read()
 words = ['OBSŁUGA JEST PROSTA', 'OBSŁUGA JEST ŁATWA!']
@@ -109,7 +91,7 @@ for n in range(runs):
     print('%.1f' % (elapsed / 1e6), flush=True)
     time.sleep(0.7)  # the reader at rest again
 PY
-python3 "$work/measure.py" "$window" "$work/src/articles/odr.txt" "$runs" >"$work/times"
+PYTHONPATH="$top/bench" python3 "$work/measure.py" "$window" "$work/src/articles/odr.txt" "$runs" >"$work/times"
 sort -n "$work/times" | awk -v runs="$runs" '
   { t[NR] = $1 }
   END {

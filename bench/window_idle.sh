@@ -48,97 +48,10 @@ pids+=("$XVFB_PID")
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Watches for the window from before the start, reading nine points of it
-# straight from the X server about once a millisecond; prints (in ms of the
-# real-time clock) when the window exists and when a point first is not black.
-cat >"$work/first_picture.py" <<'EOF'
-# Waits for the window titled argv[1] and prints, in ms of the real-time clock,
-# when it exists and when one of nine sample points first is not black.
-import ctypes, sys, time
-x = ctypes.CDLL('libX11.so.6')
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                         ctypes.POINTER(ctypes.c_uint)]
-x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-x.XFree.argtypes = [ctypes.c_void_p]
-class Attributes(ctypes.Structure):
-    _fields_ = [('x', ctypes.c_int), ('y', ctypes.c_int), ('width', ctypes.c_int), ('height', ctypes.c_int),
-                ('pad', ctypes.c_byte * 256)]
-x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
-x.XGetImage.restype = ctypes.c_void_p
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
-handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-ignore = handler_type(lambda d, e: 0)
-x.XSetErrorHandler(ctypes.cast(ignore, ctypes.c_void_p))
-class Image(ctypes.Structure):
-    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
-                ('format', ctypes.c_int), ('data', ctypes.POINTER(ctypes.c_uint8))]
-
-def now_ms():
-    return time.time_ns() // 1000000
-
-display = x.XOpenDisplay(None)
-root = x.XDefaultRootWindow(display)
-title = sys.argv[1].encode()
-deadline = now_ms() + 20000
-
-def find_window():
-    parent, root_return = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    if not x.XQueryTree(display, root, ctypes.byref(root_return), ctypes.byref(parent),
-                        ctypes.byref(children), ctypes.byref(count)):
-        return None
-    found = None
-    for i in range(count.value):
-        name = ctypes.c_char_p()
-        # The title goes on to say where the reader is.
-        if x.XFetchName(display, children[i], ctypes.byref(name)) and (
-                name.value == title or name.value.startswith(title + b" ")):
-            found = children[i]
-        if name.value is not None:
-            x.XFree(name)
-    if count.value:
-        x.XFree(children)
-    return found
-
-window = None
-while window is None:
-    if now_ms() > deadline:
-        sys.exit('no window appeared')
-    window = find_window()
-    if window is None:
-        time.sleep(0.001)
-created = now_ms()
-attributes = Attributes()
-x.XGetWindowAttributes(display, window, ctypes.byref(attributes))
-points = [(attributes.width * i // 4, attributes.height * j // 4) for i in (1, 2, 3) for j in (1, 2, 3)]
-while True:
-    if now_ms() > deadline:
-        sys.exit('the window stayed black')
-    lit = False
-    for (px, py) in points:
-        image = x.XGetImage(display, window, px, py, 1, 1, 0xFFFFFFFF, 2)
-        if not image:
-            continue
-        data = ctypes.cast(image, ctypes.POINTER(Image)).contents.data
-        if data[0] or data[1] or data[2]:
-            lit = True
-        x.XFree(ctypes.cast(data, ctypes.c_void_p))
-        x.XFree(ctypes.c_void_p(image))
-        if lit:
-            break
-    if lit:
-        print(created, now_ms())
-        break
-    time.sleep(0.001)
-EOF
-python3 "$work/first_picture.py" 'Velmira #1' >"$work/first" &
+# Watches for the window from before the start (bench/x11_probe.py): when
+# it exists and when it first shows a picture that is not all black, in ms
+# of the real-time clock.
+python3 "$top/bench/x11_probe.py" velmira >"$work/first" &
 poller=$!
 pids+=("$poller")
 sleep 0.5

@@ -37,37 +37,21 @@ cat >"$work/latency.py" <<'EOF'
 # Prints one latency in ms a line, or exits with a reason.
 import ctypes, random, sys, time
 
+from x11_probe import open_display, pixel, size_of, x
+
 window = int(sys.argv[1])
 plain = open(sys.argv[2], 'rb').read()
 lit = open(sys.argv[3], 'rb').read()
 presses = int(sys.argv[4])
 
-x = ctypes.CDLL('libX11.so.6')
 xtst = ctypes.CDLL('libXtst.so.6')
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x.XKeysymToKeycode.restype = ctypes.c_ubyte
 x.XFlush.argtypes = [ctypes.c_void_p]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x.XFree.argtypes = [ctypes.c_void_p]
-x.XGetImage.restype = ctypes.c_void_p
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
-class Attributes(ctypes.Structure):
-    _fields_ = [('x', ctypes.c_int), ('y', ctypes.c_int), ('width', ctypes.c_int),
-                ('height', ctypes.c_int), ('pad', ctypes.c_byte * 256)]
-x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
-class Image(ctypes.Structure):
-    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
-                ('format', ctypes.c_int), ('data', ctypes.POINTER(ctypes.c_uint8))]
-
-display = x.XOpenDisplay(None)
-attributes = Attributes()
-x.XGetWindowAttributes(display, window, ctypes.byref(attributes))
-width, height = attributes.width, attributes.height
+display = open_display()
+width, height = size_of(display, window)
 
 # A pixel of the second entry (40, 104)-(96, 115) that the highlight changes.
 point = None
@@ -89,15 +73,8 @@ else:
 wx = (width - shown_w) // 2 + (2 * point[0] + 1) * shown_w // 640
 wy = (height - shown_h) // 2 + (2 * point[1] + 1) * shown_h // 400
 
-def pixel():
-    image = x.XGetImage(display, window, wx, wy, 1, 1, 0xFFFFFFFF, 2)
-    if not image:
-        return None
-    data = ctypes.cast(image, ctypes.POINTER(Image)).contents.data
-    value = (data[0], data[1], data[2])
-    x.XFree(ctypes.cast(data, ctypes.c_void_p))
-    x.XFree(ctypes.c_void_p(image))
-    return value
+def watched():
+    return pixel(display, window, wx, wy)
 
 keys = [x.XKeysymToKeycode(display, 0xFF54), x.XKeysymToKeycode(display, 0xFF52)]  # Down, Up
 # The menu is at rest once the pixel shows the first entry highlighted, that
@@ -105,9 +82,9 @@ keys = [x.XKeysymToKeycode(display, 0xFF54), x.XKeysymToKeycode(display, 0xFF52)
 deadline = time.monotonic() + 20
 rest = None
 while time.monotonic() < deadline:
-    first = pixel()
+    first = watched()
     time.sleep(0.5)
-    if first is not None and first == pixel():
+    if first is not None and first == watched():
         rest = first
         break
 if rest is None:
@@ -124,13 +101,13 @@ time.sleep(0.5)
 
 random.seed(1)
 for n in range(presses):
-    before = pixel()
+    before = watched()
     key = keys[n % 2]
     start = time.perf_counter_ns()
     xtst.XTestFakeKeyEvent(display, key, 1, 0)
     x.XFlush(display)
     while True:
-        now = pixel()
+        now = watched()
         elapsed = time.perf_counter_ns() - start
         if now != before:
             break
@@ -143,7 +120,7 @@ for n in range(presses):
     # Well before the repeat delay, at a random moment of the next frames.
     time.sleep(0.15 + random.random() * 0.2)
 EOF
-python3 "$work/latency.py" "$window" "$work/plain.rgb" "$work/lit.rgb" "$presses" >"$work/ms" || {
+PYTHONPATH="$top/bench" python3 "$work/latency.py" "$window" "$work/plain.rgb" "$work/lit.rgb" "$presses" >"$work/ms" || {
   echo "the measurement failed: $(cat "$work/err")" >&2
   exit 2
 }

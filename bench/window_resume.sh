@@ -22,99 +22,14 @@ start_xvfb "$work" || { pids+=("$XVFB_PID"); exit 2; }
 pids+=("$XVFB_PID")
 core=$(($(nproc) - 1))
 
-cat >"$work/first_picture.py" <<'EOF'
-# argv: velmira and its arguments. Starts it, prints the ms from the start to
-# the first picture of its window that is not all black, then ends it.
-import ctypes, os, signal, subprocess, sys, time
-
-x = ctypes.CDLL('libX11.so.6')
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                         ctypes.POINTER(ctypes.c_uint)]
-x.XFree.argtypes = [ctypes.c_void_p]
-x.XGetImage.restype = ctypes.c_void_p
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
-
-class Attributes(ctypes.Structure):
-    _fields_ = [('x', ctypes.c_int), ('y', ctypes.c_int), ('width', ctypes.c_int),
-                ('height', ctypes.c_int), ('border_width', ctypes.c_int), ('depth', ctypes.c_int),
-                ('visual', ctypes.c_void_p), ('root', ctypes.c_ulong), ('class_', ctypes.c_int),
-                ('bit_gravity', ctypes.c_int), ('win_gravity', ctypes.c_int),
-                ('backing_store', ctypes.c_int), ('backing_planes', ctypes.c_ulong),
-                ('backing_pixel', ctypes.c_ulong), ('save_under', ctypes.c_int),
-                ('colormap', ctypes.c_ulong), ('map_installed', ctypes.c_int),
-                ('map_state', ctypes.c_int), ('pad', ctypes.c_byte * 256)]
-x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
-
-class Image(ctypes.Structure):
-    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
-                ('format', ctypes.c_int), ('data', ctypes.POINTER(ctypes.c_uint8)),
-                ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
-                ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int),
-                ('depth', ctypes.c_int), ('bytes_per_line', ctypes.c_int)]
-
-Handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-ignore = Handler(lambda display, event: 0)  # a window that went away meanwhile
-x.XSetErrorHandler(ctypes.cast(ignore, ctypes.c_void_p))
-display = x.XOpenDisplay(None)
-root = x.XDefaultRootWindow(display)
-
-def shown_window():
-    parent, root_out = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    if not x.XQueryTree(display, root, ctypes.byref(root_out), ctypes.byref(parent),
-                        ctypes.byref(children), ctypes.byref(count)):
-        return None
-    found = None
-    for i in range(count.value):
-        attributes = Attributes()
-        if (x.XGetWindowAttributes(display, children[i], ctypes.byref(attributes)) and
-                attributes.map_state == 2 and attributes.width >= 320):
-            found = (children[i], attributes.width, attributes.height)
-    if count.value:
-        x.XFree(children)
-    return found
-
-def anything_but_black(window, width, height):
-    image = x.XGetImage(display, window, 0, 0, width, height, 0xFFFFFFFF, 2)
-    if not image:
-        return False
-    fields = ctypes.cast(image, ctypes.POINTER(Image)).contents
-    size = fields.bytes_per_line * fields.height
-    data = ctypes.string_at(fields.data, size)
-    x.XFree(ctypes.cast(fields.data, ctypes.c_void_p))
-    x.XFree(ctypes.c_void_p(image))
-    return data.count(0) != size
-
-start = time.perf_counter()
-velmira = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-shown = None
-try:
-    while time.perf_counter() - start < 60:
-        found = shown_window()
-        if found and anything_but_black(*found):
-            shown = (time.perf_counter() - start) * 1000
-            break
-        time.sleep(0.0005)
-finally:
-    velmira.send_signal(signal.SIGTERM)
-    velmira.wait()
-if shown is None:
-    sys.exit('no picture within 60 s')
-print('%.1f' % shown)
-EOF
-
 state="$XDG_STATE_HOME/velmira"
 deepest=$("$build/bench/reading_replay" "$issue" 1 | sed -n 's/^deepest page \([^:]*:[0-9]*\):.*/\1/p')
 [ -n "$deepest" ] || { echo "reading_replay names no deepest page" >&2; exit 2; }
+# The ms from velmira's start to its window's first picture that is not all
+# black (bench/x11_probe.py starts it, and ends it then).
 first_picture() {
-  taskset -c "$core" python3 "$work/first_picture.py" "$velmira" --scale 1 "$@" "$issue"
+  taskset -c "$core" python3 "$top/bench/x11_probe.py" velmira "$velmira" --scale 1 "$@" \
+    "$issue" | awk '{ print $2 }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 timed() {  # label, then velmira's arguments; the kept file is put back before each run

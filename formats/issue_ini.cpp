@@ -178,7 +178,6 @@ std::vector<std::string> KeyListOf(Section section) {
 std::string KeysOf(Section section) {
   const char* separator = section == Section::Top || section == Section::Menus ? ", " : " ";
   std::string keys;
-  // Appended piece by piece: GCC 12 at -O3 warns falsely of "" + string.
   for (const std::string& name : KeyListOf(section)) {
     if (!keys.empty()) keys += separator;
     keys += name;
@@ -329,7 +328,8 @@ IssueWords ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>& p
                    std::string(line.substr(1, line.size() - 2)).c_str());
         if (const std::string nearest = Nearest(name, {"titles", "menus", "text", "encoding"});
             !nearest.empty()) {
-          message += "; " + Format(Tr("did you mean %s?"), ("[" + nearest + "]").c_str());
+          message +=
+              Joined({"; ", Format(Tr("did you mean %s?"), Joined({"[", nearest, "]"}).c_str())});
         }
         problem(std::move(message), true);
       }
@@ -353,7 +353,7 @@ IssueWords ParseIssueIni(std::string_view bytes, std::vector<IssueIniProblem>& p
                                 : Format(Tr("unknown key '%s' in [%s] (known: %s)"), key.c_str(),
                                          SectionName(section), KeysOf(section).c_str());
       if (const std::string nearest = NearestKey(section, key); !nearest.empty()) {
-        message += "; " + Format(Tr("did you mean %s?"), nearest.c_str());
+        message += Joined({"; ", Format(Tr("did you mean %s?"), nearest.c_str())});
       }
       problem(std::move(message), true);
       continue;
@@ -454,11 +454,7 @@ std::string IssueIniText(const IssueWords& words) {
   };
   for (const auto& section : perArticle) {
     text += section.comment;
-    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-    // about a literal put before a temporary string.
-    text += '[';
-    text += section.section;
-    text += "]\n";
+    text += Joined({"[", section.section, "]\n"});
     bool any = false;
     for (size_t i = 0; i < kIssueArticleCount; ++i) {
       if (section.values[i].empty()) continue;

@@ -146,21 +146,29 @@ bool PlaceMap::Parse(std::string_view text, Place& place, std::string& error) co
     place = found;
     return true;
   }
+  error = host::Format(host::Tr("no place '%s' in this issue; there are %s (a menu and its "
+                                "highlighted entry) and %s (an article and its page)"),
+                       std::string(text).c_str(), MenuPlaces().c_str(), ArticlePlaces().c_str());
+  return false;
+}
+
+std::string PlaceMap::MenuPlaces() const {
   std::string menus;
   for (int menu = 0; menu < kMenuCount; ++menu) {
     if (!menus.empty()) menus += ", ";
     menus += std::string(kMenuWords[menu]) + "/1-" + std::to_string(map_.menus[menu].entryCount);
   }
+  return menus;
+}
+
+std::string PlaceMap::ArticlePlaces() const {
   std::string articles;
   for (const Article& article : articles_) {
     if (article.pages < 1) continue;
     if (!articles.empty()) articles += ", ";
     articles += Stem(article.file) + ":1-" + std::to_string(article.pages);
   }
-  error = host::Format(host::Tr("no place '%s' in this issue; there are %s (a menu and its "
-                                "highlighted entry) and %s (an article and its page)"),
-                       std::string(text).c_str(), menus.c_str(), articles.c_str());
-  return false;
+  return articles;
 }
 
 bool PlaceMap::Exists(const Place& place) const {

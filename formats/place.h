@@ -58,6 +58,10 @@ class PlaceMap {
   // False with a message naming every place there is when there is no such
   // place in this issue.
   bool Parse(std::string_view text, Place& place, std::string& error) const;
+  // Every place there is, as that message names them: the menus with their
+  // entries ("main/1-5, ...") and the articles with their pages ("odr:1-3, ...").
+  std::string MenuPlaces() const;
+  std::string ArticlePlaces() const;
   // The same words read as a place of this program, whether or not this
   // issue has it (a kept place of an issue that changed since); false when
   // they name no menu or article at all.

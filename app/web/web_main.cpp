@@ -13,6 +13,8 @@
 #include "formats/runtime_error_line.h"
 #include "frontends/web/web_front_end.h"
 #include "frontends/web/web_text.h"
+#include "host/text/format.h"
+#include "host/text/translation.h"
 #include "platform/clock.h"
 #include "shell/magazine.h"
 #include "shell/place_report.h"
@@ -89,15 +91,27 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraFirstNeeds(const char* reading, const ch
 }
 
 // Whether the issue in folder has the place at (?at=, as velmira's --at
-// reads it); when not, VelmiraIssueText gives the line that says so and
-// names every place there is.
+// reads it); when not (an empty one neither), VelmiraIssueText gives the
+// line that says so and names every place there is.
 EMSCRIPTEN_KEEPALIVE int VelmiraHasPlace(const char* folder, const char* at) {
   const PlaceMap places(MagazineMap(), folder);
   Place place;
   std::string error;
   pageText.clear();
-  if (places.Parse(at, place, error)) return 1;
-  pageText = "velmira: ?at=: " + error + "\n";
+  if (*at != 0 && places.Parse(at, place, error)) return 1;
+  const std::string menus = places.MenuPlaces();
+  const std::string articles = places.ArticlePlaces();
+  pageText = *at == 0 ? Format(Tr("The address names no place (its ?at= is empty): "
+                                  "this issue has %s (a menu and its highlighted "
+                                  "entry) and %s (an article and its page). The "
+                                  "magazine opens at its start."),
+                               menus.c_str(), articles.c_str())
+                      : Format(Tr("The address's place “%s” is not in this "
+                                  "issue, which has %s (a menu and its highlighted "
+                                  "entry) and %s (an article and its page). The "
+                                  "magazine opens at its start."),
+                               at, menus.c_str(), articles.c_str());
+  pageText += "\n";
   return 0;
 }
 

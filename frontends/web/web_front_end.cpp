@@ -10,6 +10,7 @@
 #include "frontends/web/web_text.h"
 #include "host/files/file_bytes.h"
 #include "host/text/ascii.h"
+#include "host/text/format.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -98,21 +99,21 @@ std::string PlaceJson(const IssueWords& words, const ProgramPlace& place, const 
   if (place.kind == PlaceKind::Menu) {
     json += ",\"kind\":\"menu\",\"menu\":";
     AppendJsonString(json, MenuName(words, place.menu));
-    json += ",\"highlighted\":" + std::to_string(place.highlighted) + ",\"entries\":[";
+    json += Joined({",\"highlighted\":", std::to_string(place.highlighted), ",\"entries\":["});
     for (int i = 0; i < place.entryCount && i < kMostPlaceEntries; ++i) {
       const PlaceEntry& entry = place.entries[i];
       if (i > 0) json += ',';
       json += "{\"name\":";
       AppendJsonString(json, EntryName(words, entry));
-      json += ",\"x\":" + std::to_string((entry.rect.x1 + entry.rect.x2) / 2) +
-              ",\"y\":" + std::to_string((entry.rect.y1 + entry.rect.y2) / 2) + "}";
+      json += Joined({",\"x\":", std::to_string((entry.rect.x1 + entry.rect.x2) / 2),
+                      ",\"y\":", std::to_string((entry.rect.y1 + entry.rect.y2) / 2), "}"});
     }
     json += "]}";
   } else if (place.kind == PlaceKind::Article) {
     json += ",\"kind\":\"article\",\"article\":";
     AppendJsonString(json, ShownText(place.title));
-    json += ",\"page\":" + std::to_string(place.page) +
-            ",\"pages\":" + std::to_string(place.pageCount) + "}";
+    json += Joined({",\"page\":", std::to_string(place.page),
+                    ",\"pages\":", std::to_string(place.pageCount), "}"});
   } else {
     json += ",\"kind\":\"end\"}";
   }

@@ -158,4 +158,32 @@ void DrawTextScreen(const TextScreen& screen, const ConsoleFont& font, int scale
   }
 }
 
+TextPlacement PlaceTextScreen(int columns, int rows, int cellWidth, int cellHeight, int width,
+                              int height) {
+  const int textWidth = columns * cellWidth;
+  const int textHeight = rows * cellHeight;
+  TextPlacement placed;
+  if (textWidth <= 0 || textHeight <= 0) return placed;
+  placed.scale = std::max(1, std::min(width / textWidth, height / textHeight));
+  placed.x = std::max(0, (width - textWidth * placed.scale) / 2);
+  placed.y = std::max(0, (height - textHeight * placed.scale) / 2);
+  placed.lastRowY = placed.y + (rows - 1) * cellHeight * placed.scale;
+  if (height < textHeight) placed.lastRowY = std::max(0, height - cellHeight);
+  return placed;
+}
+
+void DrawPlacedTextScreen(const TextScreen& screen, const ConsoleFont& font,
+                          const TextPlacement& placed, const uint32_t* colours, uint8_t* pixels,
+                          int pitch, int width, int height) {
+  if (screen.Rows() == 0) return;
+  DrawTextScreen(screen, font, placed.scale, colours, pixels, pitch, width,
+                 std::min(height, placed.lastRowY), placed.x, placed.y);
+  TextScreen last(screen.Columns(), 1);
+  for (int column = 0; column < screen.Columns(); ++column) {
+    last.Set(column, 0, screen.At(column, screen.Rows() - 1));
+  }
+  DrawTextScreen(last, font, placed.scale, colours, pixels, pitch, width, height, placed.x,
+                 placed.lastRowY);
+}
+
 }  // namespace velmira::window

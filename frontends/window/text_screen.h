@@ -74,4 +74,26 @@ void DrawTextScreen(const TextScreen& screen, const ConsoleFont& font, int scale
                     const uint32_t* colours, uint8_t* pixels, int pitch, int width, int height,
                     int x, int y);
 
+// Where a screen of columns x rows cells, each cellWidth x cellHeight font
+// pixels, goes on a canvas of width x height: at the largest whole scale that
+// fits, in the middle. On a canvas smaller than the screen at one font pixel
+// a pixel (a window manager that sizes windows itself), from the left or the
+// top along the side too short, so that the lines' starts show and not the
+// blank middle, and with the last row (the window's line, which says what the
+// keys do) at the canvas's foot when its height is too short.
+struct TextPlacement {
+  int scale = 1;
+  int x = 0;
+  int y = 0;
+  int lastRowY = 0;  // the top of the last row
+};
+TextPlacement PlaceTextScreen(int columns, int rows, int cellWidth, int cellHeight, int width,
+                              int height);
+
+// screen drawn as DrawTextScreen does, where placed: the rows above the last
+// cut above it.
+void DrawPlacedTextScreen(const TextScreen& screen, const ConsoleFont& font,
+                          const TextPlacement& placed, const uint32_t* colours, uint8_t* pixels,
+                          int pitch, int width, int height);
+
 }  // namespace velmira::window

@@ -29,6 +29,7 @@
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_screens.h"
 #include "frontends/window/window_screenshot.h"
+#include "frontends/window/window_waits.h"
 #include "frontends/window/x_connection.h"
 #include "host/display/early_answer.h"
 #include "host/display/pointer_keys.h"
@@ -91,7 +92,7 @@ void ChooseVideoDrivers() {
 // the keys go in there, the window's own keys wait in the queue for the
 // retrace (HostEventQueue). The answer is shown as soon as it is drawn
 // (EarlyAnswer).
-class WindowFrontEnd : public FrontEnd {
+class WindowFrontEnd : public FrontEnd, private ScreenWaitHost {
  public:
   explicit WindowFrontEnd(const WindowOptions& options)
       : options_(options),
@@ -169,9 +170,17 @@ class WindowFrontEnd : public FrontEnd {
   void ShowOverlay();
   void PauseUntilPressedAgain();
   HostEvent WaitForHostEvent(bool overDisplay);
-  // The next host event while a text screen is shown, the screen kept
-  // through fullscreen toggles and redraws.
-  HostEvent WaitOnTextScreen(const TextScreen& shown);
+  // While a text screen waits (window_waits.h).
+  HostEvent NextHostEvent() override { return WaitForHostEvent(false); }
+  void ShowText(const TextScreen& shown) override { picture_.ShowText(shown); }
+  void ToggleFullscreen() override { SetFullscreen(!fullscreen_.On()); }
+  bool TakeIssue(const HostEvent& event) override;
+  void TakeBuildProblems(const HostEvent& event) override;
+  bool WaitOnText(const TextScreen& shown, WaitingScreen screen);
+  // The picture at 1 x 320 wide, the least a window shows it in.
+  void SetPictureMinimumSize() {
+    SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, options_.squarePixels));
+  }
   void Dropped(const std::string& path);
   bool CheckNewBuild(const std::string& folder, IssueToRun& issue);
   void NewBuild(const std::string& folder);
@@ -671,7 +680,7 @@ bool WindowFrontEnd::Open(std::string& error) {
     error = WindowError(Tr("cannot open a window"));
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, squarePixels));
+  SetPictureMinimumSize();
   fullscreen_.Opened(PictureWidth(scale), PictureHeight(scale, squarePixels));
   input_.PointerStarts(options_.fullscreen);
   // Keys are read by their place on the keyboard; no text input or IME.
@@ -699,26 +708,7 @@ void WindowFrontEnd::Close() {
 bool WindowFrontEnd::ShowProblems(const std::vector<std::string>& problems,
                                   const std::vector<std::string>& outlook) {
   if (problems.empty() || !WindowFont().Loaded()) return true;
-  const TextScreen shown = ProblemsScreen(problems, outlook);
-  events_ = HostEventQueue{};
-  picture_.ShowText(shown);
-  for (;;) {
-    const HostEvent event = WaitOnTextScreen(shown);
-    if (event.kind == HostEventKind::Close) return false;
-    if (event.kind == HostEventKind::Key && event.down) return true;
-  }
-}
-
-HostEvent WindowFrontEnd::WaitOnTextScreen(const TextScreen& shown) {
-  for (;;) {
-    HostEvent event = WaitForHostEvent(false);
-    if (event.kind == HostEventKind::ToggleFullscreen) {
-      SetFullscreen(!fullscreen_.On());
-    } else if (event.kind != HostEventKind::Redraw) {
-      return event;
-    }
-    picture_.ShowText(shown);
-  }
+  return WaitOnText(ProblemsScreen(problems, outlook), WaitingScreen::Problems);
 }
 
 bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
@@ -729,54 +719,57 @@ bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
   overlay_.helpShown = false;
   overlay_.ClearMessages();
   picture_.SetOverlay({});
+  return WaitOnText(shown, WaitingScreen::Goodbye);
+}
+
+// A text screen needs room for its text at one font pixel a pixel: a smaller
+// window (a small --scale) would show only the blank middle of it. The
+// window grows for the wait and may not be made smaller meanwhile; after it,
+// the window takes its size again unless it was resized meanwhile.
+bool WindowFrontEnd::WaitOnText(const TextScreen& shown, WaitingScreen screen) {
   events_ = HostEventQueue{};
-  // Room for the text at one font pixel a pixel.
+  const int textWidth = WindowPicture::TextWidth(shown);
+  const int textHeight = WindowPicture::TextHeight(shown);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (!fullscreen_.On() &&
-      (width < WindowPicture::TextWidth(shown) || height < WindowPicture::TextHeight(shown))) {
-    SDL_SetWindowSize(window_, std::max(width, WindowPicture::TextWidth(shown)),
-                      std::max(height, WindowPicture::TextHeight(shown)));
+  const bool grows = !fullscreen_.On() && (width < textWidth || height < textHeight);
+  const int grownWidth = std::max(width, textWidth);
+  const int grownHeight = std::max(height, textHeight);
+  SDL_SetWindowMinimumSize(window_, textWidth, textHeight);
+  if (grows) SDL_SetWindowSize(window_, grownWidth, grownHeight);
+  const bool starts = WaitOnScreen(*this, shown, screen);
+  SetPictureMinimumSize();
+  int nowWidth = 0;
+  int nowHeight = 0;
+  SDL_GetWindowSize(window_, &nowWidth, &nowHeight);
+  if (starts && grows && !fullscreen_.On() && nowWidth == grownWidth && nowHeight == grownHeight) {
+    SDL_SetWindowSize(window_, width, height);
   }
-  picture_.ShowText(shown);
-  for (;;) {
-    const HostEvent event = WaitOnTextScreen(shown);
-    switch (event.kind) {
-      case HostEventKind::Close:
-        return false;
-      case HostEventKind::Key:
-        if (event.down && event.key == kPcKeyEscape) return false;
-        if (event.down && (event.key == kPcKeyEnter || event.key == (kExtendedKey | 0x1C))) {
-          return true;
-        }
-        break;
-      case HostEventKind::Drop: {
-        IssueToRun issue;
-        std::string error;
-        if (options_.checkIssue && options_.checkIssue(event.path, issue, error)) {
-          next_ = std::move(issue);
-          return true;
-        }
-        break;
-      }
-      case HostEventKind::NewBuild: {
-        IssueToRun issue;
-        if (CheckNewBuild(event.path, issue)) {
-          next_ = std::move(issue);
-          return true;
-        }
-        break;
-      }
-      case HostEventKind::BuildProblem:
-        overlay_.buildProblems.push_back(event.path);
-        break;
-      case HostEventKind::ClearProblems:
-        overlay_.buildProblems.clear();
-        break;
-      default:
-        break;
-    }
+  return starts;
+}
+
+// A drop on a text screen reads its issue if it is one (and says nothing of
+// anything else); a preview's new build after the program's end is taken as
+// while the program runs.
+bool WindowFrontEnd::TakeIssue(const HostEvent& event) {
+  IssueToRun issue;
+  if (event.kind == HostEventKind::Drop) {
+    std::string error;
+    if (!options_.checkIssue || !options_.checkIssue(event.path, issue, error)) return false;
+  } else if (!CheckNewBuild(event.path, issue)) {
+    return false;
+  }
+  next_ = std::move(issue);
+  return true;
+}
+
+// Kept for the next run, over whose picture they are shown.
+void WindowFrontEnd::TakeBuildProblems(const HostEvent& event) {
+  if (event.kind == HostEventKind::BuildProblem) {
+    overlay_.buildProblems.push_back(event.path);
+  } else {
+    overlay_.buildProblems.clear();
   }
 }
 
@@ -792,8 +785,22 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
   std::vector<std::string> problems = options.problems;
   std::vector<std::string> outlook = options.outlook;
   int status = 0;
+  // The issue to read next (none: the same one again), its problems first.
+  auto readNext = [&](const IssueToRun& next) {
+    problems = next.problems;
+    outlook = next.outlook;
+    if (next.folder.empty()) return;
+    machine.issueFolder = next.folder;
+    machine.start = next.start;
+    window->NextIssueRuns(next);
+  };
   for (;;) {
     if (!window->ShowProblems(problems, outlook)) break;
+    // An issue dropped onto the problems is read instead.
+    if (IssueToRun dropped = window->TakeNextIssue(); !dropped.folder.empty()) {
+      readNext(dropped);
+      continue;
+    }
     window->BeginReading(machine.issueFolder);
     ProgramStatus outcome = RunProgram(program, machine, *window);
     // A capture is of one run; the program's console text goes out as it
@@ -813,15 +820,7 @@ int RunInWindow(void (*program)(), const MachineConfig& config, const WindowOpti
       next = window->TakeNextIssue();
     }
     // Again: on the issue dropped or rebuilt, or on the same one.
-    problems.clear();
-    outlook.clear();
-    if (!next.folder.empty()) {
-      machine.issueFolder = next.folder;
-      machine.start = next.start;
-      window->NextIssueRuns(next);
-      problems = next.problems;
-      outlook = next.outlook;
-    }
+    readNext(next);
   }
   return status;
 }

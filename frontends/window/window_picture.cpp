@@ -383,12 +383,10 @@ void WindowPicture::ShowText(const TextScreen& screen) {
   if (font.Loaded()) {
     uint32_t colours[16];
     MapTextColours(colours);
-    const int width = screen.Columns() * font.Width();
-    const int height = screen.Rows() * font.Height();
-    const int scale = std::max(1, std::min(canvas->w / width, canvas->h / height));
-    DrawTextScreen(screen, font, scale, colours, static_cast<uint8_t*>(canvas->pixels),
-                   canvas->pitch, canvas->w, canvas->h, (canvas->w - width * scale) / 2,
-                   (canvas->h - height * scale) / 2);
+    const TextPlacement placed = PlaceTextScreen(screen.Columns(), screen.Rows(), font.Width(),
+                                                 font.Height(), canvas->w, canvas->h);
+    DrawPlacedTextScreen(screen, font, placed, colours, static_cast<uint8_t*>(canvas->pixels),
+                         canvas->pitch, canvas->w, canvas->h);
   }
   if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
   SDL_Rect whole{0, 0, canvas->w, canvas->h};

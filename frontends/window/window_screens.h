@@ -2,7 +2,8 @@
 // the problems before the magazine starts, the text screen DOS left
 // with the window's line under it after the program's end, and the boxes over
 // the picture (messages, a preview build's problems, the host keys on F1, the
-// pause). Here the screens are made; the window shows them and waits.
+// pause). Here the screens are made; the window shows them, and waits on
+// them as window_waits.h says.
 #pragma once
 
 #include <chrono>

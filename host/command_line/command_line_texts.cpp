@@ -39,7 +39,7 @@ std::vector<std::string> Words(std::string_view line) {
     while (end < line.size() && line[end] != ' ') ++end;
     const std::string_view word = line.substr(start, end - start);
     if (!words.empty() && (glue || word == "x")) {
-      words.back() += " " + std::string(word);
+      words.back() += Joined({" ", word});
     } else {
       words.emplace_back(word);
     }
@@ -56,12 +56,12 @@ std::string Filled(std::string_view text, size_t indent, size_t width) {
   std::string out;
   for (size_t start = 0; start <= text.size();) {
     const size_t end = std::min(text.find('\n', start), text.size());
-    if (start > 0) out += "\n" + std::string(indent, ' ');
+    if (start > 0) out += Joined({"\n", std::string(indent, ' ')});
     size_t column = 0;
     for (const std::string& word : Words(text.substr(start, end - start))) {
       const size_t columns = Columns(word);
       if (column > 0 && column + 1 + columns > width) {
-        out += "\n" + std::string(indent, ' ');
+        out += Joined({"\n", std::string(indent, ' ')});
         column = 0;
       }
       if (column > 0) {
@@ -77,9 +77,10 @@ std::string Filled(std::string_view text, size_t indent, size_t width) {
 }
 
 // CLI11's own Formatter with its labels and headings in the reader's
-// language, and options laid out within 80 columns: names apart (a flag's
-// negation beside it, no value glued on), the description filled under its
-// column and the default said in words after it.
+// language, and options and subcommands laid out within 80 columns: names
+// apart (a flag's negation beside it, no value glued on, a positional by its
+// name alone), the description filled under its column and the default said
+// in words after it.
 class TranslatedFormatter : public CLI::Formatter {
  public:
   TranslatedFormatter() {
@@ -104,18 +105,41 @@ class TranslatedFormatter : public CLI::Formatter {
     return CLI::Formatter::make_group(group, isPositional, options);
   }
 
+  // A positional's name is its value's: no CLI11 type name (TEXT) after it.
   std::string make_option(const CLI::Option* option, bool isPositional) const override {
-    std::string names = "  " + make_option_name(option, isPositional) + make_option_opts(option);
-    std::string description = make_option_desc(option);
-    if (description.empty()) return names + "\n";
-    const size_t column = get_column_width();
-    if (Columns(names) >= column) {
-      names += "\n";
-      names += std::string(column, ' ');
-    } else {
-      names += std::string(column - Columns(names), ' ');
+    return Row(make_option_name(option, isPositional) +
+                   (isPositional ? std::string() : make_option_opts(option)),
+               make_option_desc(option));
+  }
+
+  std::string make_subcommand(const CLI::App* subcommand) const override {
+    return Row(subcommand->get_display_name(true), subcommand->get_description());
+  }
+
+  // A positional in the usage line by its names alone; one that takes a
+  // value for each of its names, the later ones optional, nests them:
+  // [FILE001 [FILE002]], where CLI11 writes FILE001 FILE002(0x).
+  std::string make_option_usage(const CLI::Option* option) const override {
+    const std::vector<std::string> names = Words(option->get_name(true, false));
+    const int least = option->get_expected_min();
+    const int most = option->get_expected_max();
+    std::string usage;
+    if (names.size() > 1 && static_cast<int>(names.size()) == most) {
+      size_t open = 0;
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) usage += ' ';
+        if (static_cast<int>(i) >= least) {
+          usage += '[';
+          ++open;
+        }
+        usage += names[i];
+      }
+      usage += std::string(open, ']');
+      return option->get_required() || least == 0 ? usage : Joined({"[", usage, "]"});
     }
-    return names + Filled(description, column, kHelpColumns - column) + "\n";
+    usage = option->get_name(true, false);
+    if (most > 1) usage += "...";
+    return option->get_required() ? usage : Joined({"[", usage, "]"});
   }
 
   std::string make_option_name(const CLI::Option* option, bool isPositional) const override {
@@ -132,7 +156,7 @@ class TranslatedFormatter : public CLI::Formatter {
 
   std::string make_option_opts(const CLI::Option* option) const override {
     if (option->get_type_size() == 0 || option->get_type_name().empty()) return "";
-    return " " + get_label(option->get_type_name());
+    return Joined({" ", get_label(option->get_type_name())});
   }
 
   std::string make_option_desc(const CLI::Option* option) const override {
@@ -140,7 +164,7 @@ class TranslatedFormatter : public CLI::Formatter {
     // A flag with a negation ("--x,!--no-x") is off unless given.
     if (!option->get_fnames().empty()) return description + " " + Tr("(default: no)");
     if (option->get_type_size() != 0 && !option->get_default_str().empty()) {
-      description += " " + Format(Tr("(default: %s)"), option->get_default_str().c_str());
+      description += Joined({" ", Format(Tr("(default: %s)"), option->get_default_str().c_str())});
     }
     return description;
   }
@@ -151,9 +175,26 @@ class TranslatedFormatter : public CLI::Formatter {
     std::string text = CLI::Formatter::make_subcommands(app, mode);
     const std::string heading = "\nSubcommands:\n";
     if (const size_t at = text.find(heading); at != std::string::npos) {
-      text.replace(at, heading.size(), "\n" + std::string(Tr("Subcommands")) + ":\n");
+      text.replace(at, heading.size(), Joined({"\n", Tr("Subcommands"), ":\n"}));
     }
     return text;
+  }
+
+ private:
+  // One line of an option or a subcommand: its names, then its description
+  // from the column on, filled within 80 columns (under the names when they
+  // reach the column).
+  std::string Row(const std::string& names, const std::string& description) const {
+    std::string row = Joined({"  ", names});
+    if (description.empty()) return row + "\n";
+    const size_t column = get_column_width();
+    if (Columns(row) >= column) {
+      row += "\n";
+      row += std::string(column, ' ');
+    } else {
+      row += std::string(column - Columns(row), ' ');
+    }
+    return row + Filled(description, column, kHelpColumns - column) + "\n";
   }
 };
 
@@ -191,7 +232,7 @@ std::string Extras(std::string_view message) {
   }
   std::string given;
   for (auto word = words.rbegin(); word != words.rend(); ++word) {
-    given += (given.empty() ? "" : " ") + std::string(*word);
+    given += Joined({given.empty() ? "" : " ", *word});
   }
   const unsigned long count = words.size();
   if (count == 1 && given.starts_with("-")) return Format(Tr("unknown option '%s'"), given.c_str());

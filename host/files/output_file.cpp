@@ -117,19 +117,10 @@ std::string TemporaryName(const std::string& name, const std::string& suffix) {
 // else is overwritten), with the mode and owner of the file it replaces.
 bool OpenBeside(const std::string& name, const struct stat* old, OutputFile& out,
                 std::string& error) {
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-  // about a literal put before a temporary string.
-  std::string pid = ".";
-  pid += std::to_string(getpid());
+  const std::string pid = Joined({".", std::to_string(getpid())});
   for (int attempt = 0; attempt < 100; ++attempt) {
-    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-    // about a literal put before a temporary string.
-    std::string suffix = pid;
-    if (attempt) {
-      suffix += '-';
-      suffix += std::to_string(attempt);
-    }
-    suffix += ".tmp";
+    const std::string suffix =
+        attempt ? Joined({pid, "-", std::to_string(attempt), ".tmp"}) : Joined({pid, ".tmp"});
     const std::string temp = TemporaryName(name, suffix);
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;

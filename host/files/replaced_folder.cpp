@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/text/format.h"
+
 namespace velmira::host {
 
 namespace fs = std::filesystem;
@@ -114,12 +116,8 @@ bool FollowFolderLinks(const fs::path& given, fs::path& folder, std::string& why
 
 bool MakeFolderBeside(const fs::path& folder, fs::path& made, std::string& why) {
   const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-  // about a literal put before a temporary string.
-  std::string name = ".";
-  name += folder.filename().string();
-  name += ".new-XXXXXX";
-  std::string pattern = (parent / name).string();
+  std::string pattern =
+      (parent / Joined({".", folder.filename().string(), ".new-XXXXXX"})).string();
   if (!mkdtemp(pattern.data())) {
     why = std::strerror(errno);
     return false;

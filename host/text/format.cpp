@@ -18,4 +18,13 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
 }  // namespace velmira::host

@@ -250,6 +250,10 @@ TEST(ParseScript, AtGoesFirstOnlyToAPlaceTheIssueHas) {
   EXPECT_EQ(script.steps[0].keys, way);
   ASSERT_TRUE(ParseScript("at main\n", script, error, knowing));
   EXPECT_TRUE(script.steps[0].keys.empty()) << "the start is no key away";
+  for (const char* quoted : {"at 'odr:2'\n", "at \"odr:2\"\n"}) {
+    ASSERT_TRUE(ParseScript(quoted, script, error, knowing)) << quoted << error.message;
+    EXPECT_EQ(script.steps[0].keys, way) << quoted;
+  }
 
   struct Case {
     const char* text;
@@ -260,6 +264,16 @@ TEST(ParseScript, AtGoesFirstOnlyToAPlaceTheIssueHas) {
       {"at odr\nat main", "line 2: 'at' goes only as the script's first step, before any other"},
       {"at", "line 1: 'at' needs one place like main, second/3 or odr:2"},
       {"at odr 2", "line 1: 'at' needs one place like main, second/3 or odr:2"},
+      {"at 'odr 2'", "line 1: 'at' needs one place like main, second/3 or odr:2"},
+      // Quotes are read as a shell reads them: '' is no place, quoted once.
+      {"at ''",
+       "line 1: no place '' in this issue; there are main/1-5, first/1-4, "
+       "second/1-3, review/1-4 (a menu and its highlighted entry) and odr:1-3 (an "
+       "article and its page)"},
+      {"at \"\"",
+       "line 1: no place '' in this issue; there are main/1-5, first/1-4, "
+       "second/1-3, review/1-4 (a menu and its highlighted entry) and odr:1-3 (an "
+       "article and its page)"},
       {"at now:1",
        "line 1: no place 'now:1' in this issue; there are main/1-5, first/1-4, "
        "second/1-3, review/1-4 (a menu and its highlighted entry) and odr:1-3 (an "

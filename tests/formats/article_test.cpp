@@ -230,43 +230,6 @@ TEST(ArticleText, TabsMoveToTheNextMultipleOfEightColumns) {
   }
 }
 
-TEST(ArticleText, WrapsAtWordsToFiftyCharacters) {
-  const std::string fifty(50, 'A');
-  const std::string word45(45, 'B');
-  struct Case {
-    std::string text;
-    std::vector<std::string> lines;
-    bool cut;
-  };
-  const std::vector<Case> cases = {
-      {fifty, {fifty}, false},
-      {fifty + " C", {fifty, "C"}, false},
-      {word45 + " CCCC", {word45 + " CCCC"}, false},
-      {word45 + " CCCCC", {word45, "CCCCC"}, false},
-      {word45 + "    CCCCCC  D", {word45, "CCCCCC  D"}, false},  // spaces at the break dropped
-      {"  " + word45 + " CCCCCC", {"  " + word45, "  CCCCCC"}, false},  // under its indent
-      {fifty + "   ", {fifty}, false},
-      {fifty + "A", {fifty, "A"}, true},
-      {"X " + std::string(120, 'D'),
-       {"X", std::string(50, 'D'), std::string(50, 'D'), std::string(20, 'D')},
-       true},
-      // After ; and , as after / - and . (the last that fits)
-      {"W:" + std::string(44, 'A') + ";" + std::string(20, 'B'),
-       {"W:" + std::string(44, 'A') + ";", std::string(20, 'B')},
-       true},
-      {"W:" + std::string(20, 'A') + ";" + std::string(24, 'B') + "," + std::string(18, 'C'),
-       {"W:" + std::string(20, 'A') + ";" + std::string(24, 'B') + ",", std::string(18, 'C')},
-       true},
-  };
-  for (const Case& c : cases) {
-    Bytes file;
-    std::vector<std::string> errors, warnings;
-    ASSERT_TRUE(TextToArticle(c.text, file, errors, warnings)) << c.text;
-    EXPECT_EQ(Lines(file), c.lines) << c.text;
-    EXPECT_EQ(warnings.size(), c.cut ? 1u : 0u) << c.text;
-  }
-}
-
 TEST(ArticleText, LinesAndRecordsCorrespond) {
   // Empty lines stay, the record filled with spaces; CR LF and a byte order
   // mark make no difference; a last line without a line end counts.

@@ -249,4 +249,53 @@ TEST(TextScreen, WrapsAtSpacesAndInsideWordsLongerThanALine) {
   for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.width), c.lines) << c.text;
 }
 
+// The text screen on a canvas: at the largest whole scale that fits, in the
+// middle; on one smaller than the text, from the left or the top along the
+// side too short, its last row (the window's line) at the foot.
+TEST(TextScreen, IsPlacedWhereItsStartAndItsLastRowShow) {
+  struct Case {
+    int width;
+    int height;
+    TextPlacement placed;
+  };
+  // 80 x 26 cells of 8 x 16: 640 x 416 at one font pixel a pixel.
+  const Case cases[] = {
+      {640, 480, {1, 0, 32, 432}},     {640, 416, {1, 0, 0, 400}},  {1280, 1024, {2, 0, 96, 896}},
+      {1000, 872, {1, 180, 228, 628}}, {700, 300, {1, 30, 0, 284}}, {500, 600, {1, 0, 92, 492}},
+      {400, 300, {1, 0, 0, 284}},      {100, 10, {1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const TextPlacement placed = PlaceTextScreen(80, 26, 8, 16, c.width, c.height);
+    EXPECT_EQ(placed.scale, c.placed.scale);
+    EXPECT_EQ(placed.x, c.placed.x);
+    EXPECT_EQ(placed.y, c.placed.y);
+    EXPECT_EQ(placed.lastRowY, c.placed.lastRowY);
+  }
+
+  // Drawn on a canvas too short: the first row at the top, the rows that do
+  // not fit cut, the last row at the foot. In this font a blank's first
+  // pixel row is paper at column 0.
+  ConsoleFont font;
+  std::string error;
+  ASSERT_TRUE(font.Parse(Psf1Font(false), error)) << error;
+  TextScreen screen(80, 26);
+  screen.Set(0, 0, {U' ', 0x10});
+  screen.ClearRow(25, kHostLine);
+  const int width = 400;
+  const int height = 20;  // 10 rows of 2 pixels
+  std::vector<uint32_t> pixels(static_cast<size_t>(width * height), 99);
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = static_cast<uint32_t>(i);
+  const TextPlacement placed = PlaceTextScreen(80, 26, 8, 2, width, height);
+  DrawPlacedTextScreen(screen, font, placed, colours, reinterpret_cast<uint8_t*>(pixels.data()),
+                       width * 4, width, height);
+  auto paperAt = [&](int y) { return pixels[static_cast<size_t>(y * width)]; };
+  EXPECT_EQ(paperAt(0), 1u) << "the first row";
+  EXPECT_EQ(paperAt(16), 0u) << "row 8";
+  EXPECT_EQ(paperAt(18), 7u) << "the window's line";
+  EXPECT_EQ(pixels[static_cast<size_t>(18 * width + width - 1)], 7u)
+      << "the window's line to the canvas's right edge";
+}
+
 }  // namespace

@@ -451,4 +451,49 @@ TEST(WindowTest, ADroppedIssueStartsTheProgramAgainAndAnythingElseLeavesItRunnin
   EXPECT_EQ(folders, (std::vector<std::string>{"/an/issue"})) << "the second run reads the drop";
 }
 
+// An issue dropped onto the problems of another is read instead; what is no
+// issue leaves the problems waiting. The first run asks for a damaged issue
+// by a drop; its check posts the drops (and a key, which would start the
+// damaged one) for its problems screen.
+int problemsRuns = 0;
+
+void EndOnSecondRun() {
+  if (++problemsRuns == 2) EndProgram(7);
+  PostDrop("/damaged");
+  for (int i = 0; i < 70; ++i) WaitForRetrace();
+}
+
+TEST(WindowTest, AnIssueDroppedOntoTheProblemsIsReadInstead) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  problemsRuns = 0;
+  std::string error;
+  WindowOptions options;
+  options.scale = 1;
+  options.exitAtOnce = true;
+  std::vector<std::string> checked;
+  options.checkIssue = [&](const std::string& dropped, IssueToRun& issue, std::string& why) {
+    checked.push_back(dropped);
+    if (dropped == "/damaged") {
+      issue.problems = {"/damaged/odr.vel: missing"};
+      PostDrop("/not/an/issue");
+      PostDrop("/an/issue");
+      PostKey(SDL_SCANCODE_SPACE, true);
+    } else if (dropped != "/an/issue") {
+      why = "'" + dropped + "' is not an issue folder";
+      return false;
+    }
+    issue.folder = dropped;
+    return true;
+  };
+  std::vector<std::string> folders;
+  options.programEnded = [&](const MachineConfig& config) {
+    folders.push_back(config.issueFolder);
+  };
+  const int status = RunInWindow(EndOnSecondRun, MachineConfig{}, options, error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(checked, (std::vector<std::string>{"/damaged", "/not/an/issue", "/an/issue"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{"/an/issue"}));
+}
+
 }  // namespace

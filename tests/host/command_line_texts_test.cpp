@@ -92,6 +92,33 @@ TEST(CommandLineTextsTest, SubcommandRequired) {
   }
 }
 
+// Positionals are shown by their names alone, a list of them as what may be
+// left out, and every line of the help fits 80 columns: option and
+// subcommand descriptions alike go on under their column.
+TEST(CommandLineTextsTest, HelpShowsPlainNamesWithinEightyColumns) {
+  CLI::App app{"test", "test"};
+  std::string out;
+  std::vector<std::string> pictures;
+  app.add_option("OUT", out, "the folder to write into")->required();
+  app.add_option("FILE001 FILE002", pictures, "the pictures")->expected(0, 2);
+  app.add_subcommand("preview", "the reader's window following the sources as they are saved");
+  TranslateHelp(app);
+  const std::string help = app.help();
+  for (const char* part :
+       {"Usage: test [OPTIONS] OUT [FILE001 [FILE002]] [SUBCOMMAND]", "\n  OUT  ",
+        "\n  FILE001 FILE002  ",
+        "\n  preview                     the reader's window following the sources as they\n"
+        "                              are saved\n"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part << " not in:\n" << help;
+  }
+  EXPECT_EQ(help.find("TEXT"), std::string::npos) << help;
+  for (size_t start = 0; start < help.size();) {
+    const size_t end = std::min(help.find('\n', start), help.size());
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
 // The Polish catalogue the build makes, asked for as a reader would.
 class PolishTest : public ::testing::Test {
  protected:

@@ -177,8 +177,16 @@ if [ "$(id -u)" -eq 0 ]; then
   [ -c full.node ] || fail "a failed article write removed the device node"
   rm full.node
 fi
+# A file size limit is a write that fails in words in every tool (each
+# catches the stop signals and SIGXFSZ before it writes), and leaves no
+# temporary file.
 { printf 'PIC'; head -c 64000 /dev/urandom; } >noise.dat
 expect 1 "cannot write noise.png: File too large" bash -c "ulimit -f 16 && '$pic' to-png noise.dat noise.png"
+seq 1 500 >many.txt
+expect 1 "cannot write many.vel: File too large" \
+  bash -c "ulimit -f 16 && '$article' to-vel many.txt many.vel"
+expect 1 "cannot write sheet.png: File too large" \
+  bash -c "ulimit -f 8 && '$tools/font/velmira-font' sheet.png"
 ls ./*.tmp >/dev/null 2>&1 && fail "temporary files left behind: $(ls ./*.tmp)"
 
 # An issue made with the tools, then broken.

@@ -207,7 +207,12 @@ problems="0 0 255,255,255 This issue is damaged; the magazine reads it as the pe
 2 0 255,255,85 1 article is missing: opening it ends the magazine with runtime error 2.
 4 2 $grey $work/damaged/odr.vel: missing"
 wait_for window_shows_text "$problems" || fail "the problems are not shown before the magazine"
-echo "ok: a damaged issue's problems are shown before the magazine"
+# Alt+Enter (its Alt is no key of its own) shows them in fullscreen and back.
+xdotool key alt+Return
+sleep 0.5
+xdotool key alt+Return
+wait_for window_shows_text "$problems" || fail "Alt+Enter on the problems started the magazine"
+echo "ok: a damaged issue's problems are shown before the magazine, through fullscreen"
 xdotool key space
 wait_for window_shows "$work/menu.png" 640x480+0+0 || fail "a key did not start the magazine"
 xdotool key Down
@@ -243,6 +248,46 @@ kill -TERM "$velmira_pid"
 wait_velmira
 [ "$velmira_status" -eq $((128 + 15)) ] || fail "SIGTERM on the text screen gave status $velmira_status"
 echo "ok: a runtime error's words under its line; SIGTERM ends a waiting text screen at once, status 143"
+
+# A window too small for the text screens grows for them, and takes its size
+# again as the magazine starts.
+window_size() {
+  xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$'
+}
+text_screen_whole() {
+  [ "$(window_size)" = "640x416" ] || return 1
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -crop 640x400+0+0 +repage "$work/text-shown.png"
+  same_pictures "$work/text-shown.png" "$work/text.ppm" &&
+    [ "$(pixel_at "$work/window.png" 636 408)" = "170,170,170" ]
+}
+start_velmira --scale 1 "$work/damaged"
+python3 "$text_screen" "$font" "$work/text.ppm" 80 25 <<<"$problems"
+wait_for text_screen_whole || fail "--scale 1 shows the problems in $(window_size)"
+# Made smaller than the text meanwhile (here with no window manager to keep
+# it), the screen shows its lines' starts and its last row at the foot.
+xdotool windowsize "$window" 400 300
+text_screen_cut() {
+  [ "$(window_size)" = "400x300" ] || return 1
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -crop 400x284+0+0 +repage "$work/text-shown.png"
+  convert "$work/text.ppm" -crop 400x284+0+0 +repage "$work/text-cut.png"
+  same_pictures "$work/text-shown.png" "$work/text-cut.png" &&
+    [ "$(pixel_at "$work/window.png" 396 292)" = "170,170,170" ]
+}
+wait_for text_screen_cut || fail "the problems in 400 x 300 are not shown from their start"
+xdotool windowsize "$window" 640 416
+wait_for text_screen_whole || fail "the problems are not shown whole again in $(window_size)"
+xdotool key space
+wait_for window_shows "$work/menu.png" 320x240+0+0 || fail "--scale 1 came back as $(window_size)"
+to_exit_entry
+python3 "$text_screen" "$font" "$work/text.ppm" 80 25 <<<"$farewell"
+wait_for text_screen_whole || fail "--scale 1 shows the farewell in $(window_size)"
+xdotool key Return
+wait_for window_shows "$work/menu.png" 320x240+0+0 || fail "--scale 1 read again in $(window_size)"
+kill -TERM "$velmira_pid"
+wait_velmira
+echo "ok: a small window grows for the text screens and takes its size again after them"
 
 # Settings: the file's scale, and a bad line named; the command line wins.
 mkdir -p "$work/config/velmira"

@@ -13,6 +13,79 @@ const {sampleIssue, work, sleep, kIssueFiles, NativeRun, MakeIssue, NewPage, Ope
        ExpectPicture, PressAndCompare, KeyboardPress, NextFrames, ExpectNoProblems, NextWait,
        HeardMenu, SeriousViolations, Needs, RunTests} = require('./page_harness.js');
 
+// The picture at a size (viewport, with the text panel shown, in a frame
+// or in fullscreen), focused from the keyboard and not: the ring stands
+// outside it on every side and changes none of its pixels; in fullscreen
+// the picture takes the screen and there is no ring.
+async function ExpectRingOutside(browser, server, {what, viewport, text, query, fullscreen}) {
+  const shotFile = path.join(work, 'ring.png');
+  // The page's pixels in clip, as a function of (x, y) giving RGB.
+  const shot = async (page, clip) => {
+    await NextFrames(page);
+    await page.screenshot({path: shotFile, clip});
+    const {width, rgb} = ReadPngRgb(shotFile);
+    return (x, y) => [...rgb.subarray((y * width + x) * 3, (y * width + x) * 3 + 3)];
+  };
+  const {page, problems} = await OpenPage(browser, `${server.url}${query || ''}`, viewport);
+  if (text) {
+    await page.focus('#text-toggle');
+    await page.keyboard.press('Enter');
+  }
+  if (fullscreen) {
+    await page.focus('#fullscreen');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    // There the picture is the only stop: a Tab would leave the page.
+    await page.focus('#screen');
+  } else {
+    // Focused from the keyboard: a ring is due.
+    await page.keyboard.press('Tab');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+  }
+  assert.ok(await page.evaluate(() => document.activeElement.matches('#screen:focus-visible')),
+            `${what}: the picture focused from the keyboard`);
+  await NextFrames(page);  // the canvas sized for a text panel or fullscreen
+  const box = await page.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return {left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom,
+            width: innerWidth, height: innerHeight};
+  });
+  const clip = {x: 0, y: 0, width: box.width, height: box.height};
+  const focused = await shot(page, clip);
+  await page.evaluate(() => document.activeElement.blur());
+  const unfocused = await shot(page, clip);
+  // The picture itself the same, focused or not.
+  let differ = 0;
+  for (let y = Math.ceil(box.top) + 1; y < Math.floor(box.bottom) - 1; y += 3) {
+    for (let x = Math.ceil(box.left) + 1; x < Math.floor(box.right) - 1; x += 3) {
+      if (focused(x, y).join() !== unfocused(x, y).join()) ++differ;
+    }
+  }
+  assert.equal(differ, 0, `${what}: pixels of the picture that the ring changes`);
+  // The ring beside each edge's middle, 2 px out (it covers 1 to 4 px
+  // out), and none when the picture is not focused.
+  const middleX = Math.floor((box.left + box.right) / 2);
+  const middleY = Math.floor((box.top + box.bottom) / 2);
+  const beside = [[middleX, Math.floor(box.top) - 3], [middleX, Math.ceil(box.bottom) + 2],
+                  [Math.floor(box.left) - 3, middleY], [Math.ceil(box.right) + 2, middleY]];
+  const ring = (pixel) => pixel[2] > 200 && pixel[0] < 120;
+  const ringed = beside.filter(([x, y]) => x >= 0 && y >= 0 && x < box.width && y < box.height &&
+                                           ring(focused(x, y)) && !ring(unfocused(x, y)));
+  if (fullscreen) {
+    assert.deepEqual(ringed, [], `${what}: no ring`);
+    assert.ok(box.right - box.left >= box.width - 1 || box.bottom - box.top >= box.height - 1,
+              `${what}: the picture takes the screen: ${JSON.stringify(box)}`);
+  } else {
+    assert.deepEqual(ringed, beside, `${what}: the ring on every side, outside the picture ` +
+                     JSON.stringify(box));
+    assert.deepEqual(await SeriousViolations(page), [], `axe (${what})`);
+  }
+  ExpectNoProblems(problems);
+  await page.close();
+}
+
 const tests = {
   async 'focus: a ring on the canvas, no hidden tab stop, keys back to the canvas'(browser, server) {
     const {page, problems} = await OpenPage(browser, server.url);
@@ -51,6 +124,28 @@ const tests = {
     await NextWait(page);
     assert.equal((await HeardMenu(page)).name, 'ARTYKUŁY');
     ExpectNoProblems(problems);
+  },
+
+  async 'the focus ring stands outside the picture at every size, and hides in fullscreen'(
+      browser, server) {
+    for (const size of [
+      {what: 'a phone', viewport: {width: 390, height: 844}},
+      {what: 'a tablet standing, the text shown', viewport: {width: 820, height: 1180}, text: true},
+      {what: 'a desktop', viewport: {width: 1280, height: 800}},
+      {what: 'a frame', viewport: {width: 400, height: 300}, query: '?embed=1'},
+      {what: 'fullscreen', viewport: {width: 1024, height: 768}, fullscreen: true},
+    ]) {
+      await ExpectRingOutside(browser, server, size);
+    }
+  },
+
+  async 'the focus ring stands outside the picture on touch screens, standing and lying'(
+      browser, server) {
+    Needs('touch');
+    for (const [width, height] of [[390, 844], [844, 390]]) {
+      await ExpectRingOutside(browser, server, {what: `a touch screen of ${width} x ${height}`,
+          viewport: {width, height, isMobile: true, hasTouch: true}});
+    }
   },
 
   async 'controls: screenshot files as F12 names them, text toggle, fullscreen, open issue'(browser, server) {
@@ -160,7 +255,8 @@ const tests = {
       assert.deepEqual(now.scroll, [viewport.width, viewport.height], `nothing spills (${what})`);
       // At 4:3, as wide or as tall as the frame.
       assert.ok(Math.abs(now.screen.width * 3 - now.screen.height * 4) < 8, `4:3 (${what})`);
-      assert.ok(now.screen.width >= viewport.width - 2 || now.screen.height >= viewport.height - 2,
+      // Less the room of the focus ring around it (4 px a side).
+      assert.ok(now.screen.width >= viewport.width - 10 || now.screen.height >= viewport.height - 10,
                 `the picture fills the frame (${what}): ${now.screen.width} x ${now.screen.height}`);
       inside(now.screen, 'the picture');
       inside(now.toggle, 'the menu button');

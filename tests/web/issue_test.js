@@ -5,11 +5,12 @@
 
 const assert = require('assert/strict');
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const {StartServer, WatchProblems} = require('./browser.js');
 const {site, sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
-       KeyboardPress, PagePoint, ExpectNoProblems, EndText, Needs,
+       KeyboardPress, PagePoint, ExpectPicture, ExpectNoProblems, EndText, Needs,
        RunTests} = require('./page_harness.js');
 
 const tests = {
@@ -109,7 +110,7 @@ const tests = {
     }
   },
 
-  async 'a 12 MB article and an issue.ini of 20,000 keys open as natively; a file too large is refused'(browser, server) {
+  async 'a 12 MB article and an issue.ini of 20,000 keys open as natively; a file too large is refused, chosen or fetched'(browser, server) {
     const cases = [
       {what: 'a 12 MB article', change: (folder) => fs.appendFileSync(path.join(folder, 'mk2.vel'),
                                                                        Buffer.alloc(12 << 20, 0x20))},
@@ -151,6 +152,59 @@ const tests = {
                  'page\'s memory holds, 256 MB).');
     assert.ok(await page.evaluate(() => window.velmira.running()), 'the magazine goes on');
     ExpectNoProblems(problems);
+    await page.close();
+
+    // At ?issue=, an article larger than that, by the length its server
+    // gives or, without one, while it arrives: left out and named, the
+    // rest of the issue read, and no more of it fetched than the page holds.
+    const native = NativeRun('huge-fetched-native', sampleIssue, []);
+    for (const withLength of [true, false]) {
+      const what = withLength ? 'with its length' : 'without a length';
+      const sent = {bytes: 0, closed: false};
+      const other = http.createServer((request, response) => {
+        const name = new URL(request.url, 'http://host').pathname.slice(1);
+        const headers = {'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store'};
+        if (name !== 'mk2.vel') {
+          const file = path.join(sampleIssue, path.basename(name));
+          if (!fs.existsSync(file)) return response.writeHead(404, headers).end();
+          return response.writeHead(200, headers).end(fs.readFileSync(file));
+        }
+        if (withLength) headers['Content-Length'] = String(300 << 20);
+        response.writeHead(200, headers);
+        response.on('close', () => { sent.closed = true; });
+        const chunk = Buffer.alloc(1 << 20, 0x20);
+        const more = () => {
+          while (!sent.closed && sent.bytes < (300 << 20)) {
+            sent.bytes += chunk.length;
+            if (!response.write(chunk)) return response.once('drain', more);
+          }
+          if (!sent.closed) response.end();
+        };
+        more();
+      });
+      await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+      const url = `http://127.0.0.1:${other.address().port}/`;
+      try {
+        const opened = await OpenPage(browser, `${server.url}?issue=${encodeURIComponent(url)}`);
+        await ExpectPicture(opened.page, native.shots[0], `the issue read, mk2.vel left out (${what})`);
+        await opened.page.waitForFunction(
+            () => /mk2\.vel: missing/.test(document.getElementById('problems').textContent));
+        const said = await opened.page.evaluate(() => document.getElementById('problems').textContent);
+        assert.equal(said.split('\n')[0], withLength ?
+            'Left out: mk2.vel is 300 MB, more than the page\'s memory holds, 256 MB.' :
+            'Left out: mk2.vel holds more than the page\'s memory holds, 256 MB.', what);
+        assert.ok(sent.closed && sent.bytes < (300 << 20), `${what}: the page stops the download ` +
+                  `(${sent.bytes} bytes sent, closed: ${sent.closed})`);
+        assert.ok(await opened.page.evaluate(() => window.velmira.running()), `${what}: it runs`);
+        // Nothing else went wrong than the download the page stopped.
+        assert.deepEqual(opened.problems.map((problem) => problem.replace(/(mk2\.vel): .*$/, '$1')),
+                         [`request failed: ${url}mk2.vel`], what);
+        await opened.page.close();
+      } finally {
+        other.closeAllConnections();
+        await new Promise((resolve) => other.close(resolve));
+      }
+    }
   },
 
   async 'dropped files, a folder or a mix of both are read whole and open the issue'(browser, server) {

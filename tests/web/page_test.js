@@ -185,6 +185,47 @@ const tests = {
     }
   },
 
+  async 'caches named before scopes: each copy removes its own, the shared issues once no build is left'(
+      browser) {
+    const parent = path.join(work, 'old-caches');
+    for (const name of ['a', 'b']) fs.cpSync(site, path.join(parent, name), {recursive: true});
+    const own = await StartServer(parent);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      // On the origin before any worker: the caches the builds before wrote.
+      await page.goto(`${own.url}a/poster.png`);
+      await page.evaluate(async (base) => {
+        const put = async (name, files) => {
+          const cache = await caches.open(name);
+          for (const file of files) await cache.put(new URL(file, base).href, new Response(file));
+        };
+        await put('velmira-0aa0', ['a/index.html', 'a/velmira.wasm']);
+        await put('velmira-0bb0', ['b/index.html', 'b/velmira.wasm']);
+        await put('velmira-issues', ['issues/drugi/file001.dat', '.velmira-issues-order']);
+        await put('another-app', ['a/index.html']);
+      }, own.url);
+      const left = async (copy, gone) => {
+        await page.goto(`${own.url}${copy}/`);
+        await page.evaluate(() => window.velmira.holdAtNextWait());
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.waitForFunction((name) => caches.keys().then((names) => !names.includes(name)),
+                                   {timeout: 10000}, gone);
+        return (await page.evaluate(() => caches.keys())).map((name) =>
+          name.replace(own.url, 'ORIGIN/').replace(/ [0-9a-f]+$/, ' BUILD')).sort();
+      };
+      // /a/'s worker removes the cache its page is in, and no other.
+      assert.deepEqual(await left('a', 'velmira-0aa0'),
+                       ['another-app', 'velmira ORIGIN/a/ BUILD', 'velmira-0bb0', 'velmira-issues']);
+      // /b/'s too; then no old build is left to read the issues they shared.
+      assert.deepEqual(await left('b', 'velmira-issues'),
+                       ['another-app', 'velmira ORIGIN/a/ BUILD', 'velmira ORIGIN/b/ BUILD']);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  },
+
   async 'a new build is picked up on the next load, whole, and the old cache removed'(browser) {
     const copy = path.join(work, 'site-copy');
     fs.cpSync(site, copy, {recursive: true});

@@ -112,11 +112,54 @@ const tests = {
     assert.equal((await HeardMenu(page)).active, 'NOWOŚCI');
     ExpectNoProblems(problems);
 
-    // A place the issue lacks is named, and the magazine starts at the beginning.
-    const wrong = await OpenPage(browser, `${server.url}?at=odr:9`);
-    assert.equal(await wrong.page.title(), 'Velmira #1 — MENU GŁÓWNE');
-    const named = await wrong.page.evaluate(() => document.getElementById('problems').textContent);
-    assert.match(named, /\?at=: no place 'odr:9' in this issue; there are main\/1-5, .*odr:1-3/);
+    // The address says the place as it reads: ':' and '/' unescaped.
+    assert.match(page.url(), /\?at=main\/4$/);
+    ExpectNoProblems(problems);
+  },
+
+  async 'the address\'s place escaped or not opens there; the rest of the address stays as written'(
+      browser, server) {
+    for (const asked of ['at=odr%3A2&ref=x%2Fy', 'at=odr:2&ref=x%2Fy']) {
+      const {page, problems} = await OpenPage(browser, `${server.url}?${asked}`);
+      assert.equal(await page.title(), 'Velmira #1 — OD REDAKCJI, page 2/3', asked);
+      await page.keyboard.press(kKeys.right);
+      await NextWait(page);
+      assert.equal(new URL(page.url()).search, '?at=odr:3&ref=x%2Fy', `after a page turn from ?${asked}`);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
+  },
+
+  async 'a place the issue lacks, or an empty ?at=, is said in the page\'s language, and the magazine starts at the beginning'(
+      browser, server) {
+    const menus = 'main/1-5, first/1-4, second/1-3, review/1-4';
+    const articles = 'odr:1-3, now:1-4, mnt:1-1, lis:1-1, zab:1-3, dow:1-4, mk2:1-4, fif:1-4, tim:1-4';
+    const cases = [
+      {at: 'odr:9', languages: ['en-US'], said:
+        `The address's place “odr:9” is not in this issue, which has ${menus} (a menu and its ` +
+        `highlighted entry) and ${articles} (an article and its page). The magazine opens at its start.`},
+      {at: '', languages: ['en-US'], said:
+        `The address names no place (its ?at= is empty): this issue has ${menus} (a menu and its ` +
+        `highlighted entry) and ${articles} (an article and its page). The magazine opens at its start.`},
+      {at: 'odr:9', languages: ['pl'], said:
+        `Miejsca z adresu strony, „odr:9”, nie ma w tym numerze; są w nim ${menus} (menu i jego ` +
+        `podświetlona pozycja) oraz ${articles} (artykuł i jego strona). Magazyn otwiera się od początku.`},
+      {at: '', languages: ['pl'], said:
+        `Adres strony nie podaje miejsca (jego ?at= jest puste): w tym numerze są ${menus} (menu i ` +
+        `jego podświetlona pozycja) oraz ${articles} (artykuł i jego strona). Magazyn otwiera się ` +
+        'od początku.'},
+    ];
+    const native = NativeRun('wrong-place', sampleIssue, []);
+    for (const {at, languages, said} of cases) {
+      const what = `?at=${at} in ${languages[0]}`;
+      const {page, problems} = await OpenPage(browser, `${server.url}?at=${at}`, null, false, languages);
+      await ExpectPictureBelowTitle(page, native.shots[0], what);
+      await page.waitForFunction(() => !document.getElementById('problems').hidden);
+      assert.equal(await page.evaluate(() => document.getElementById('problems').textContent), said,
+                   what);
+      ExpectNoProblems(problems);
+      await page.close();
+    }
   },
 
   async 'the address in a frame: the entry is only replaced, the embedding page\'s history kept'(

@@ -183,9 +183,9 @@ bool CheckWebUrl(const std::string& url, std::string& error) {
   }
   for (const char c : url) {
     if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == 0x7F) {
-      error = "--web: " + Format(Tr("'%s' holds a blank, a quote or an angle bracket; write them "
-                                    "as %%XX"),
-                                 url.c_str());
+      error = Joined({"--web: ", Format(Tr("'%s' holds a blank, a quote or an angle bracket; "
+                                           "write them as %%XX"),
+                                        url.c_str())});
       return false;
     }
   }

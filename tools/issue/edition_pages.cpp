@@ -14,6 +14,7 @@
 namespace velmira::tools {
 
 using velmira::host::Format;
+using velmira::host::Joined;
 using velmira::host::Tr;
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ std::string UnknownField(const std::string& text, const std::set<std::string>& f
     const std::string tag = Trimmed(text.substr(at + open, end - at - open));
     at = end + open;
     if (tag.empty() || tag[0] == '!') continue;
-    if (tag[0] == '>') return "> " + Trimmed(tag.substr(1));
+    if (tag[0] == '>') return Joined({"> ", Trimmed(tag.substr(1))});
     const std::string name =
         std::string("#^/&").find(tag[0]) != std::string::npos ? Trimmed(tag.substr(1)) : tag;
     if (name != "." && !fields.contains(name)) return name;

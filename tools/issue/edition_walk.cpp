@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "formats/article.h"
+#include "host/text/format.h"
 #include "platform/file_formats.h"
 #include "shell/menu_tables.h"
 
@@ -52,8 +53,8 @@ class EditionWalk {
     Step("idle");
     EditionMenu main{"main", edition_.words.name, "index.html", Picture("main"), "", {}};
     Step("shot " + main.picture);
-    Step("record " + std::string(kEditionPictures) + "/wave.gif");
-    Step("wait " + std::string(kWaveTime));
+    Step(host::Joined({"record ", kEditionPictures, "/wave.gif"}));
+    Step(host::Joined({"wait ", kWaveTime}));
     Step("record stop");
     const size_t mainAt = edition_.menus.size();
     edition_.menus.push_back(main);

@@ -211,9 +211,9 @@ void IssueBuild::Make(const IssueProduct& product) {
     return;
   }
   for (const std::string& warning : warnings) Warning(product.source, warning);
-  record_ += "made " + std::string(product.name) + " " + key + " " + ContentKey(made) + "\n";
+  record_ += Joined({"made ", product.name, " ", key, " ", ContentKey(made), "\n"});
   for (const std::string& warning : warnings) {
-    record_ += "warning " + std::string(product.name) + " " + warning + "\n";
+    record_ += Joined({"warning ", product.name, " ", warning, "\n"});
   }
   Write(product.name, made);
   index_.push_back(product.name);

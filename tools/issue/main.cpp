@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "formats/opened_issue.h"
-#include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "platform/file_formats.h"
@@ -305,9 +304,9 @@ int main(int argc, char** argv) {
   if (!ParseToolArguments(app, argc, argv, status)) {
     return status == kToolBadUsage ? kIssueBadUsage : status;
   }
-  // A stop signal removes the new files and folders, and ends velmira when
-  // it shoots an edition; the preview catches its own.
-  if (!previewing->parsed()) velmira::host::CatchStopSignals(true);
+  // From the parse on a stop signal removes the new files and folders, and
+  // ends velmira when it shoots an edition, as in every tool; the preview
+  // catches its own.
   if (make->parsed()) return MakeSources(dir, ProgramFolder(argc > 0 ? argv[0] : nullptr));
   if (previewing->parsed()) {
     preview.source = previewSource;

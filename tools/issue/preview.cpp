@@ -29,6 +29,7 @@
 namespace velmira::tools {
 
 using velmira::host::Format;
+using velmira::host::Joined;
 using velmira::host::Tr;
 
 namespace {
@@ -305,7 +306,7 @@ int RunPreview(const PreviewRequest& request, const PreviewBuild& build) {
         const std::string built = BuildDigest(issue);
         if (built != digest) {
           digest = built;
-          reader.Say("issue " + issue.string());
+          reader.Say(Joined({"issue ", issue.string()}));
           awaitingPicture = true;
           changeShown = firstChange;
         } else if (problemsShown) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "host/text/format.h"
 #include "host/text/utf8.h"
 #include "tools/issue/each_at_once.h"
 
@@ -281,41 +282,33 @@ std::string SearchIndex::HitsJson(const std::vector<Hit>& hits, size_t from, siz
 
 bool SearchIndex::WritePart(const std::string& key, const std::vector<const FormEntry*>& forms,
                             const std::vector<const StemEntry*>& stems, const PutPart& put) const {
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-  // about a literal put before a temporary string.
   std::string text = "{\"f\":{";
   for (size_t i = 0; i < forms.size(); ++i) {
     const auto& [form, itsStems] = *forms[i];
-    if (i) text += ',';
-    text += Quoted(form);
-    text += ":[";
+    text += host::Joined({i ? "," : "", Quoted(form), ":["});
     for (auto stem = itsStems.begin(); stem != itsStems.end(); ++stem) {
-      if (stem != itsStems.begin()) text += ',';
-      text += Quoted(*stem);
+      text += host::Joined({stem != itsStems.begin() ? "," : "", Quoted(*stem)});
     }
     text += "]";
   }
   text += "},\"s\":{";
   for (size_t i = 0; i < stems.size(); ++i) {
     const auto& [stem, hits] = *stems[i];
-    if (i) text += ',';
-    text += Quoted(stem);
-    text += ":{\"n\":";
-    text += std::to_string(hits.size());
+    text += host::Joined({i ? "," : "", Quoted(stem), ":{\"n\":", std::to_string(hits.size())});
     if (hits.size() <= kHitsInline) {
-      text += ",\"h\":" + HitsJson(hits, 0, hits.size()) + "}";
+      text += host::Joined({",\"h\":", HitsJson(hits, 0, hits.size()), "}"});
       continue;
     }
     const size_t chunks = (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
-    text += ",\"c\":" + std::to_string(chunks) + "}";
+    text += host::Joined({",\"c\":", std::to_string(chunks), "}"});
     for (size_t k = 0; k < chunks; ++k) {
-      if (!put("search/h/" + SafeName(stem) + "-" + std::to_string(k) + ".json",
+      if (!put(host::Joined({"search/h/", SafeName(stem), "-", std::to_string(k), ".json"}),
                HitsJson(hits, k * kHitsPerChunk, (k + 1) * kHitsPerChunk) + "\n")) {
         return false;
       }
     }
   }
-  return put("search/w/" + key + ".json", text + "}}\n");
+  return put(host::Joined({"search/w/", key, ".json"}), text + "}}\n");
 }
 
 bool SearchIndex::EachPart(
@@ -349,7 +342,7 @@ bool SearchIndex::EachPart(
       for (const auto& [stem, title] : issue.titles) titles[stem] = title;
       list.push_back({{"p", issue.path}, {"n", issue.name}, {"d", issue.date}, {"t", titles}});
     }
-    if (!put("search/i/" + std::to_string(k) + ".json",
+    if (!put(host::Joined({"search/i/", std::to_string(k), ".json"}),
              list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"))
       return false;
   }

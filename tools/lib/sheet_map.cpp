@@ -137,14 +137,7 @@ std::string ShownCaptionRole(const std::string& prefix) {
 }
 
 std::string PointText(int x, int y) {
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
-  // a string literal added to a temporary string.
-  std::string text = "(";
-  text += std::to_string(x);
-  text += ", ";
-  text += std::to_string(y);
-  text += ")";
-  return text;
+  return Joined({"(", std::to_string(x), ", ", std::to_string(y), ")"});
 }
 
 std::string RectText(const Rect& r) {
@@ -291,12 +284,12 @@ constexpr std::array<RgbColour, 8> kMapFrameColours = {{
 // The table's lines for one image: its number, rectangle and size, then
 // each use, wrapped to the table's width.
 std::vector<std::string> TableLines(size_t number, const SheetImage& image) {
-  std::vector<std::string> lines = {std::to_string(number) + "  " + RectText(image.rect) + "  " +
-                                    SizeText(image.rect) +
-                                    (image.inside ? "  in " + std::to_string(image.inside) : "")};
+  std::vector<std::string> lines = {
+      std::to_string(number) + "  " + RectText(image.rect) + "  " + SizeText(image.rect) +
+      (image.inside ? Joined({"  in ", std::to_string(image.inside)}) : "")};
   for (const SheetUse& use : image.uses) {
     const std::string role = "   " + use.role;
-    const std::string place = "     -> " + PlaceText(use);
+    const std::string place = Joined({"     -> ", PlaceText(use)});
     if (role.size() + place.size() - 4 <= kMapTableColumns) {
       lines.push_back(role + " " + place.substr(5));
     } else {
@@ -318,10 +311,10 @@ std::vector<SheetImage> SheetImages(int sheet) {
             "every screen",
             {kTitleSlideX, kTitleSlideEndY},
             Tr("title picture")});
-    AddUse(
-        images, SidePicture,
-        {"side picture", "slides up to " + PointText(kSideSlideX, kSideSlideEndY) + " in the intro",
-         "every menu", SidePicturePosition, Tr("side picture")});
+    AddUse(images, SidePicture,
+           {"side picture",
+            Joined({"slides up to ", PointText(kSideSlideX, kSideSlideEndY), " in the intro"}),
+            "every menu", SidePicturePosition, Tr("side picture")});
     AddUse(images, EntriesPicture,
            {"entries picture", "the main menu's plain entries 1 to 4 and what lies between them",
             kMainMenu, EntriesPicturePosition, Tr("entries picture")});
@@ -367,8 +360,8 @@ std::vector<SheetImage> SheetImages(int sheet) {
 std::string SheetMapMarkdown() {
   std::string text;
   for (const int sheet : {kFirstPicturePage, kSecondPicturePage}) {
-    text += "### file00" + std::to_string(sheet) + " (picture page " + std::to_string(sheet) +
-            ")\n\n| no. | rectangle | size | image | goes to |\n|---:|---|---|---|---|\n";
+    text += Joined({"### file00", std::to_string(sheet), " (picture page ", std::to_string(sheet),
+                    ")\n\n| no. | rectangle | size | image | goes to |\n|---:|---|---|---|---|\n"});
     size_t number = 0;
     const std::vector<SheetImage> images = SheetImages(sheet);
     for (const SheetImage& image : images) {
@@ -381,11 +374,11 @@ std::string SheetMapMarkdown() {
       if (image.inside) {
         const SheetImage& outer = images[image.inside - 1];
         const std::string part = PartOf(image.rect, outer.rect);
-        roles += "<br>*" + (part == "inside" ? "lies inside" : "is " + part) + " no. " +
-                 std::to_string(image.inside) + ", " + outer.uses.front().role + "*";
+        roles += Joined({"<br>*", part == "inside" ? "lies inside" : Joined({"is ", part}), " no. ",
+                         std::to_string(image.inside), ", ", outer.uses.front().role, "*"});
       }
-      text += "| " + std::to_string(++number) + " | " + RectText(image.rect) + " | " +
-              SizeText(image.rect) + " | " + roles + " | " + places + " |\n";
+      text += Joined({"| ", std::to_string(++number), " | ", RectText(image.rect), " | ",
+                      SizeText(image.rect), " | ", roles, " | ", places, " |\n"});
     }
     text += "\n";
   }
@@ -441,7 +434,8 @@ RgbCanvas DrawSheetMap(int sheet, const std::vector<uint8_t>& pixels) {
   }
 
   int y = kMapMargin;
-  map.Text(FontCodes("file00" + std::to_string(sheet) + " - picture page " + std::to_string(sheet)),
+  map.Text(FontCodes(Joined(
+               {"file00", std::to_string(sheet), " - picture page ", std::to_string(sheet)})),
            tableLeft, y, kMapTextScale, kMapText);
   y += 2 * kMapLinePitch;
   for (size_t i = 0; i < table.size(); ++i) {
@@ -562,7 +556,7 @@ std::string CountsByRectangle(const std::vector<SheetImage>& images,
                          : Format(Tr("%zu in %s"), count, RectangleName(images, number).c_str()));
     ++shown;
   }
-  if (others) text += ", " + Format(Tr("%zu elsewhere"), others);
+  if (others) text += Joined({", ", Format(Tr("%zu elsewhere"), others)});
   return text;
 }
 
@@ -584,7 +578,7 @@ std::vector<std::string> SheetPictureWarnings(int sheet, const PngImage& image,
                                              : std::vector<SheetImage>();
   const std::vector<size_t> owner = PixelOwners(images);
   const auto where = [&](const std::map<size_t, size_t>& counts) {
-    return images.empty() ? std::string() : ": " + CountsByRectangle(images, counts);
+    return images.empty() ? std::string() : Joined({": ", CountsByRectangle(images, counts)});
   };
 
   if (image.alpha.size() == kPagePixels) {

@@ -9,20 +9,40 @@
 import {kParameters} from './page_state.js';
 
 const address = {
-  asked: kParameters.get('at') || '',  // for the first run only
+  asked: kParameters.get('at'),  // for the first run only; null without ?at=
   firstReport: true,  // of the run: where it starts, not a step of the reader
   topLevel: window.top === window,
 };
 
-// The place the address asks for, taken once.
+// The place the address asks for ('' for an empty ?at=), taken once;
+// null when it asks for none.
 export function TakeAskedPlace() {
   const asked = address.asked;
-  address.asked = '';
+  address.asked = null;
   return asked;
 }
 
 export function AskedPlace() {
-  return address.asked;
+  return address.asked || '';
+}
+
+// The query with ?at=place, the others as the address wrote them: the
+// place's letters, digits, ':' and '/' unescaped, as a query may hold
+// them ("?at=odr:2" rather than "?at=odr%3A2"), anything else escaped.
+export function QueryAt(search, place) {
+  const parts = search.replace(/^\?/, '').split('&').filter((part) => part !== '');
+  const isAt = (part) => {
+    try {
+      return decodeURIComponent(part.split('=')[0].replace(/\+/g, ' ')) === 'at';
+    } catch (error) {
+      return false;
+    }
+  };
+  const at = place ? `at=${encodeURIComponent(place).replace(/%3A/gi, ':').replace(/%2F/gi, '/')}` : '';
+  const first = parts.findIndex(isAt);
+  const kept = parts.filter((part) => !isAt(part));
+  if (at) kept.splice(first < 0 ? kept.length : first, 0, at);
+  return kept.length > 0 ? `?${kept.join('&')}` : '';
 }
 
 // A run starts: its first place replaces the address's entry.
@@ -33,8 +53,7 @@ export function RunStarts() {
 // The program says it is at place, after before (null at a run's start).
 export function FollowPlace(before, place) {
   const url = new URL(location.href);
-  if (place.at) url.searchParams.set('at', place.at);
-  else url.searchParams.delete('at');
+  url.search = QueryAt(url.search, place.at);
   const opened = !address.firstReport && place.kind === 'article' &&
                  (!before || before.kind !== 'article');
   address.firstReport = false;

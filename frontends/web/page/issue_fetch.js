@@ -5,20 +5,77 @@
 import {kIssueFiles} from './build_values.js';
 import {EarlyResponse} from './downloads.js';
 import {Fill, Tr} from './languages.js';
+import {AddressProblem} from './problems.js';
 import {ZipFiles} from './zip.js';
 
 // The issue's own words, a twelfth file it may hold.
 const kIssueIni = 'issue.ini';
 
+// The largest file the program's memory takes in (it grows to four times
+// that); an article of the magazine is a few kilobytes.
+const kMostFileBytes = 256 * 1024 * 1024;
+const kMegabyte = 1048576;
+
+// Why a file of name and size bytes (or more, when size is null: the
+// server did not say) is not read, in the page's language.
+function TooLargeWords(name, size) {
+  if (size === null) {
+    return Fill(Tr('%s holds more than the page\'s memory holds, %s MB'), name,
+                kMostFileBytes / kMegabyte);
+  }
+  return Fill(Tr('%s is %s MB, more than the page\'s memory holds, %s MB'), name,
+              Math.ceil(size / kMegabyte), kMostFileBytes / kMegabyte);
+}
+
+// A response's body, or null once it grows past kMostFileBytes, found
+// while it arrives, so that the page never holds more of it than its
+// memory could.
+async function CappedBody(response) {
+  if (!response.body) return new Uint8Array(await response.arrayBuffer());
+  const reader = response.body.getReader();
+  const chunks = [];
+  let size = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > kMostFileBytes) {
+      reader.cancel().catch(() => {});
+      return null;
+    }
+    chunks.push(value);
+  }
+  if (chunks.length === 1) return chunks[0];
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.length;
+  }
+  return bytes;
+}
+
 // One request: the bytes, or what the server answered instead
-// ({status, statusText}), or that no answer came at all ({unreachable}).
+// ({status, statusText}), or that no answer came at all ({unreachable}),
+// or that the file is larger than the page's memory takes ({tooLarge: its
+// size as the server gave it, or null where it was found while arriving}).
 async function Fetched(url) {
   try {
     const response = await (EarlyResponse(url) || fetch(url));
+    if (response.ok) {
+      // The length a server gives is of the bytes it sends: compressed,
+      // they stand for more still; a smaller one is counted while arriving.
+      const length = Number(response.headers.get('Content-Length'));
+      if (length > kMostFileBytes) {
+        if (response.body) response.body.cancel().catch(() => {});
+        return {url, tooLarge: length};
+      }
+      const bytes = await CappedBody(response);
+      return bytes ? {url, bytes} : {url, tooLarge: null};
+    }
     // The body is read even when it only says "not found", so the
     // request completes rather than being dropped.
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    if (response.ok) return {url, bytes};
+    await response.arrayBuffer();
     return {url, status: response.status, statusText: response.statusText};
   } catch (error) {
     return {url, unreachable: true};
@@ -50,10 +107,10 @@ export function FetchIssue(base, known = null, articlesAfter = null) {
       }
     }
     const lower = await fetchFile(kIssueFiles[0]);
-    if (lower.bytes) return {upper: false, first: lower};
+    if (lower.bytes || lower.tooLarge !== undefined) return {upper: false, first: lower};
     if (lower.unreachable) return {failure: {unreachable: lower}};
     const upper = await fetchFile(kIssueFiles[0].toUpperCase());
-    if (upper.bytes) return {upper: true, first: upper};
+    if (upper.bytes || upper.tooLarge !== undefined) return {upper: true, first: upper};
     if (upper.unreachable) return {failure: {unreachable: upper}};
     return {failure: {answers: [index, lower, upper]}};
   })();
@@ -62,13 +119,18 @@ export function FetchIssue(base, known = null, articlesAfter = null) {
     if (found.stored) return found.stored.find((file) => file.toLowerCase() === name) || '';
     return found.upper ? name.toUpperCase() : name;
   };
+  // A file too large for the page's memory is left out, and the page says so.
   const fetchOne = async (name) => {
     if (articlesAfter && kIssueFiles.indexOf(name) >= 2) await articlesAfter;
     const found = await names;
     if (found.failure) return null;
-    if (found.first && name === kIssueFiles[0]) return found.first;
     const stored = storedName(found, name);
-    const got = stored ? await fetchFile(stored) : null;
+    const got = found.first && name === kIssueFiles[0] ? found.first :
+                stored ? await fetchFile(stored) : null;
+    if (got && got.tooLarge !== undefined) {
+      AddressProblem(() => Fill(Tr('Left out: %s.'), TooLargeWords(got.name, got.tooLarge)));
+      return null;
+    }
     return got && got.bytes ? got : null;
   };
   return {files: kIssueFiles.map(fetchOne), ini: fetchOne(kIssueIni),
@@ -143,10 +205,6 @@ export async function FailureWords(failure, shownName) {
                 Tr('The server may be down or the address wrong, or there is no network.')];
 }
 
-// The largest file the program's memory takes in (it grows to four times
-// that); an article of the magazine is a few kilobytes.
-const kMostFileBytes = 256 * 1024 * 1024;
-
 // Files chosen or dropped: those whose names are the issue's, in any case,
 // and those in a zip archive among them (in a folder of it or not).
 // A file larger than the program's memory holds is refused by name.
@@ -156,10 +214,7 @@ export async function ReadChosenFiles(chosenFiles) {
   const archives = [...chosenFiles].filter((file) => /\.zip$/i.test(file.name));
   const chosen = [...chosenFiles].filter((file) => wanted.has(file.name.toLowerCase()));
   const large = [...chosen, ...archives].find((file) => file.size > kMostFileBytes);
-  if (large) {
-    throw new Error(Fill(Tr('%s is %s MB, more than the page\'s memory holds, %s MB'), large.name,
-                         Math.ceil(large.size / 1048576), kMostFileBytes / 1048576));
-  }
+  if (large) throw new Error(TooLargeWords(large.name, large.size));
   const files = await Promise.all(chosen.map(async (file) => ({
     name: file.name, bytes: new Uint8Array(await file.arrayBuffer())})));
   for (const archive of archives) {

@@ -34,7 +34,7 @@ export function ShowProblemsAgain() {
 // the from now on.
 export function AddressProblem(words) {
   problems.address.push(words);
-  ShowProblems([]);
+  ShowProblems(problems.words || [], problems.nothingShown);
 }
 
 export function NothingShown() {

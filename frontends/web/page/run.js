@@ -104,8 +104,10 @@ export async function Run(folder, filesIn = null, fresh = false, at = '') {
   state.folder = folder;
   $('end').hidden = true;
   // Named before the issue's own problems, which the check shows after it.
+  // An empty ?at= is named as a place the issue lacks would be.
   let place = at || TakeAskedPlace();
-  if (place && !HasPlace(folder, place)) place = '';
+  if (place !== null && !HasPlace(folder, place)) place = '';
+  place = place || '';
   if (filesIn) filesIn.then(() => CheckIssue(folder));
   else if (CheckIssue(folder) === 0) return -1;
   ForgetLockKeys();

@@ -15,8 +15,16 @@ const screen = {
   nextFrame: 0,  // the animation frame asked for to put the rows waiting
 };
 
+// The room around the picture that its focus ring takes (velmira.css: its
+// offset and width), on each side, so that the stage's edge clips none of
+// it; in fullscreen there is no ring.
+const kRingRoom = 4;
+
 export function FitCanvas() {
-  const box = stage.getBoundingClientRect();
+  const stageBox = stage.getBoundingClientRect();
+  const room = document.fullscreenElement ? 0 : 2 * kRingRoom;
+  const box = {width: Math.max(0, stageBox.width - room),
+               height: Math.max(0, stageBox.height - room)};
   if (kSquarePixels) {
     // Each pixel a whole number of device pixels wide and tall.
     const ratio = window.devicePixelRatio || 1;
@@ -114,5 +122,7 @@ export function ShowRows() {
 // The canvas is sized anew whenever its stage or the pixel ratio changes.
 export function StartScreen() {
   new ResizeObserver(FitCanvas).observe(stage);
+  // Fullscreen takes the ring's room back even where the stage keeps its size.
+  document.addEventListener('fullscreenchange', FitCanvas);
   WatchPixelRatio();
 }

@@ -75,12 +75,33 @@ async function BuildsFile(name, keptOnly) {
   return response;
 }
 
+// Caches of the builds before caches were named by scope: "velmira-" and
+// the build's version, and the one cache of issues every copy on the origin
+// shared. A build's cache tells whose it was by what it holds: the page at
+// its worker's scope.
+const kOldCache = /^velmira-(?!issues$)/;
+const kOldIssueCache = 'velmira-issues';
+
+// Whether the old build's cache name holds this copy's page: it was the
+// cache of this scope's worker, which this one replaces.
+async function OwnOldCache(name) {
+  const cache = await caches.open(name);
+  return Boolean(await cache.match(new URL('index.html', self.registration.scope).href));
+}
+
+// Removes this scope's caches of other builds, and its old-named ones; the
+// old shared issue cache goes once no old build's cache is left to use it.
+// Another scope's caches, named either way, are its worker's to remove.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys()) {
-      if (name.startsWith(kCachePrefix) && name !== kCache && name !== kIssueCache) {
-        await caches.delete(name);
-      }
+      const own = name.startsWith(kCachePrefix) ? name !== kCache && name !== kIssueCache :
+                  kOldCache.test(name) && await OwnOldCache(name);
+      if (own) await caches.delete(name);
+    }
+    const left = await caches.keys();
+    if (left.includes(kOldIssueCache) && !left.some((name) => kOldCache.test(name))) {
+      await caches.delete(kOldIssueCache);
     }
   })());
 });

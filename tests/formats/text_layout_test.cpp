@@ -1,5 +1,8 @@
-// Flowing text, the wrapping rules both text modes share, and real text
-// (tests/formats/texts/) that is stored with nothing lost.
+// The layout of an article's text (formats/text_layout.h): the wrapping both
+// text modes share, flowing text, and real text (tests/formats/texts/) that
+// is stored with nothing lost.
+#include "formats/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +59,42 @@ bool HasWarning(const Converted& converted, std::string_view start) {
                      [&](const std::string& w) { return w.starts_with(start); });
 }
 
-TEST(ArticleFlow, ParagraphsAreJoinedAndFilledToFifty) {
+TEST(TextLayout, WrapsAtWordsToFiftyCharacters) {
+  const std::string fifty(50, 'A');
+  const std::string word45(45, 'B');
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {fifty, {fifty}, false},
+      {fifty + " C", {fifty, "C"}, false},
+      {word45 + " CCCC", {word45 + " CCCC"}, false},
+      {word45 + " CCCCC", {word45, "CCCCC"}, false},
+      {word45 + "    CCCCCC  D", {word45, "CCCCCC  D"}, false},  // spaces at the break dropped
+      {"  " + word45 + " CCCCCC", {"  " + word45, "  CCCCCC"}, false},  // under its indent
+      {fifty + "   ", {fifty}, false},
+      {fifty + "A", {fifty, "A"}, true},
+      {"X " + std::string(120, 'D'),
+       {"X", std::string(50, 'D'), std::string(50, 'D'), std::string(20, 'D')},
+       true},
+      // After ; and , as after / - and . (the last that fits)
+      {"W:" + std::string(44, 'A') + ";" + std::string(20, 'B'),
+       {"W:" + std::string(44, 'A') + ";", std::string(20, 'B')},
+       true},
+      {"W:" + std::string(20, 'A') + ";" + std::string(24, 'B') + "," + std::string(18, 'C'),
+       {"W:" + std::string(20, 'A') + ";" + std::string(24, 'B') + ",", std::string(18, 'C')},
+       true},
+  };
+  for (const Case& c : cases) {
+    const Converted converted = Convert(c.text, ArticleTextMode::Lines);
+    EXPECT_EQ(converted.lines, c.lines) << c.text;
+    EXPECT_EQ(converted.warnings.size(), c.cut ? 1u : 0u) << c.text;
+  }
+}
+
+TEST(TextLayout, ParagraphsAreJoinedAndFilledToFifty) {
   const Converted flowed = Flow(
       "Kiedy w lutym zaczynaliśmy pracę nad tym numerem, nikt\n"
       "nie przypuszczał,\n"
@@ -77,7 +115,7 @@ TEST(ArticleFlow, ParagraphsAreJoinedAndFilledToFifty) {
 }
 
 // A one-letter Polish word moves to the next line rather than end one.
-TEST(ArticleFlow, OneLetterWordsNeverEndALine) {
+TEST(TextLayout, OneLetterWordsNeverEndALine) {
   const std::string head(44, 'X');
   for (const char* word : {"a", "i", "o", "u", "w", "z", "W"}) {
     SCOPED_TRACE(word);
@@ -94,7 +132,7 @@ TEST(ArticleFlow, OneLetterWordsNeverEndALine) {
             (std::vector<std::string>{head + " AB W", "DOMU"}));
 }
 
-TEST(ArticleFlow, IndentedLinesListsAndFencesAreKeptAsLines) {
+TEST(TextLayout, IndentedLinesListsAndFencesAreKeptAsLines) {
   const Converted flowed = Flow(
       "Lista:\n"
       "- pierwsza pozycja, która jest dłuższa niż jeden wiersz ekranu\n"
@@ -131,7 +169,7 @@ TEST(ArticleFlow, IndentedLinesListsAndFencesAreKeptAsLines) {
 // In both modes a wrapped line goes on under its indent, or under its
 // term's text (a term set apart by a tab or two spaces: options, variables),
 // and a no-break space binds the words it joins and shows as a space.
-TEST(ArticleFlow, WrappedLinesGoOnUnderTheirIndentOrTermAndNoBreakSpacesBind) {
+TEST(TextLayout, WrappedLinesGoOnUnderTheirIndentOrTermAndNoBreakSpacesBind) {
   struct Case {
     const char* text;
     std::vector<std::string> lines;
@@ -172,7 +210,7 @@ TEST(ArticleFlow, WrappedLinesGoOnUnderTheirIndentOrTermAndNoBreakSpacesBind) {
 
 // Flowing text keeps dialogue a paragraph a line, key lists and tables as
 // lines, and never opens a filled line with a dash.
-TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
+TEST(TextLayout, DialogueKeyListsAndTablesKeepTheirLines) {
   const Converted flowed = Flow(
       "\u2014 Dzień dobry \u2014 powiedział.\n"
       "\u2014 Dzień dobry \u2014 odpowiedziała pani domu, która wróciła z targu.\n"
@@ -203,8 +241,44 @@ TEST(ArticleFlow, DialogueKeyListsAndTablesKeepTheirLines) {
                           }));
 }
 
+// Every text line is mapped once, in order, in either mode, the line that
+// ends a paragraph (a table's, a term's) too: mapped again, its messages and
+// the note's counts of what was replaced would come twice.
+TEST(TextLayout, EachTextLineIsMappedOnce) {
+  const std::vector<std::string_view> text = {"a paragraph",   "goes on", "| a table |", "a second",
+                                              "Stan:  gotowy", "",        "last"};
+  std::vector<TextLine> source;
+  for (const std::string_view line : text) source.push_back({line, source.size() + 1});
+  for (const ArticleTextMode mode : {ArticleTextMode::Lines, ArticleTextMode::Flow}) {
+    std::vector<size_t> mapped;
+    const LineMapping map = [&mapped](const TextLine& line, MappedLine& into) {
+      mapped.push_back(line.number);
+      into.codes.assign(line.text.begin(), line.text.end());
+      return true;
+    };
+    std::vector<GlyphCodes> lines;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(LayOutArticleLines(source, mode, map, lines, warnings));
+    EXPECT_EQ(mapped, (std::vector<size_t>{1, 2, 3, 4, 5, 6, 7}));
+    std::vector<std::string> shown;
+    for (const GlyphCodes& line : lines) shown.emplace_back(line.begin(), line.end());
+    if (mode == ArticleTextMode::Lines) {
+      EXPECT_EQ(shown, std::vector<std::string>(text.begin(), text.end()));
+    } else {
+      EXPECT_EQ(shown, (std::vector<std::string>{"a paragraph goes on", "| a table |", "a second",
+                                                 "Stan:  gotowy", "", "last"}));
+    }
+  }
+  const Converted flowed = Flow("Akapit pierwszy.\nx\t\U0001F600 opis\n");
+  EXPECT_EQ(flowed.lines, (std::vector<std::string>{"AKAPIT PIERWSZY.", "X       ? OPIS"}));
+  EXPECT_EQ(flowed.warnings,
+            (std::vector<std::string>{
+                "line 2, column 3: '\U0001F600' (U+1F600) is not in the font; stored as ?",
+                "1 character the font lacks given as what it has: \U0001F600 as ?"}));
+}
+
 // An option list's term takes the lines under its text, filled under it.
-TEST(ArticleFlow, ATermTakesTheLinesUnderItsText) {
+TEST(TextLayout, ATermTakesTheLinesUnderItsText) {
   const Converted flowed = Flow(
       "  -b              pominięcie katalogu domowego i powłoki użytkownika w\n"
       "                  formacie szczegółowym\n"
@@ -220,7 +294,7 @@ TEST(ArticleFlow, ATermTakesTheLinesUnderItsText) {
 // Text lines that an editor wrapped at 72 or 80 columns: most of them wrap
 // again, which flowing text would fill; a paragraph written as one line
 // wraps as flowing text would, and is not told of.
-TEST(ArticleFlow, LinesModeSaysWhenMostLinesWrap) {
+TEST(TextLayout, LinesModeSaysWhenMostLinesWrap) {
   const std::string hardWrapped =
       "Kiedy w lutym zaczynaliśmy pracę nad tym numerem, nikt nie przypuszczał,\n"
       "że zajmie ona tyle wieczorów i że tylu z was napisze do nas listy pełne\n"
@@ -239,7 +313,7 @@ TEST(ArticleFlow, LinesModeSaysWhenMostLinesWrap) {
   }
 }
 
-TEST(ArticleFlow, WideIndentsAreCutAndLongWordsBroken) {
+TEST(TextLayout, WideIndentsAreCutAndLongWordsBroken) {
   for (const ArticleTextMode mode : {ArticleTextMode::Lines, ArticleTextMode::Flow}) {
     const Converted signed_ = Convert("\t\t\t\t\t\tBohdan Tomaszewski\n", mode);
     EXPECT_EQ(signed_.lines, std::vector<std::string>{std::string(32, ' ') + "BOHDAN TOMASZEWSKI"});
@@ -344,7 +418,7 @@ std::string ReadText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-TEST(ArticleFlow, RealTextIsStoredWithNothingLost) {
+TEST(TextLayout, RealTextIsStoredWithNothingLost) {
   const std::filesystem::path folder =
       std::filesystem::path(VELMIRA_SOURCE_DIR) / "tests" / "formats" / "texts";
   size_t texts = 0;
@@ -368,7 +442,7 @@ TEST(ArticleFlow, RealTextIsStoredWithNothingLost) {
 
 // The ragged example fills its lines: every line of a paragraph but its last
 // ends where the next word would not fit.
-TEST(ArticleFlow, TheRaggedExampleFillsItsLines) {
+TEST(TextLayout, TheRaggedExampleFillsItsLines) {
   const std::filesystem::path path =
       std::filesystem::path(VELMIRA_SOURCE_DIR) / "tests" / "formats" / "texts" / "ragged.txt";
   const Converted flowed = Flow(ReadText(path));
