@@ -83,8 +83,13 @@ bool ScriptFile::NextLine(std::string& line, ScriptError& error) {
       buffer_.erase(0, end + 1);
       return true;
     }
-    // Never more than a line's worth is kept: a longer one is refused.
-    if (buffer_.size() > kLongestScriptLine) {
+    // Never more than a line's worth is kept: a longer one is refused. A
+    // byte-order mark before the first line is no part of it (the parser
+    // drops it), so that line may be that much longer here.
+    const size_t longest =
+        kLongestScriptLine +
+        (parser_.LineNumber() == 0 && buffer_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    if (buffer_.size() > longest) {
       line = buffer_;
       return true;
     }
@@ -94,8 +99,8 @@ bool ScriptFile::NextLine(std::string& line, ScriptError& error) {
       buffer_.clear();
       return true;
     }
-    char chunk[kLongestScriptLine + 1];
-    const ssize_t got = read(fd_, chunk, sizeof chunk - buffer_.size());
+    char chunk[kLongestScriptLine + 4];
+    const ssize_t got = read(fd_, chunk, longest + 1 - buffer_.size());
     if (got < 0 && errno == EINTR && StopSignal() == 0) continue;
     if (got < 0 && errno == EINTR) return false;
     if (got < 0) {

@@ -574,8 +574,17 @@ void DisplayRowsWritten(DisplayWatch& watch, bool* rows) {
   DisplayLayout layout = CurrentLayout();
   uint32_t packed = PackedLayout(layout);
   bool every = watch.stamp == 0 || watch.layout != packed;
-  for (int y = 0; y < kDisplayHeight; ++y) {
-    rows[y] = every || (layout.graphics && RowWrittenAfter(layout, y, watch.stamp));
+  if (!every && layout.graphics && layout.scale == 1 && layout.rowStride == kStampLineBytes &&
+      layout.start % kStampLineBytes == 0 &&
+      layout.start + kDisplayHeight * kStampLineBytes <= kPlaneSize) {
+    // An unchained page as the program shows it: each row is one line of
+    // stamps, looked at without working out its addresses.
+    const uint32_t* line = writeStamps.lines + layout.start / kStampLineBytes;
+    for (int y = 0; y < kDisplayHeight; ++y) rows[y] = line[y] > watch.stamp;
+  } else {
+    for (int y = 0; y < kDisplayHeight; ++y) {
+      rows[y] = every || (layout.graphics && RowWrittenAfter(layout, y, watch.stamp));
+    }
   }
   watch.stamp = writeStamps.now++;
   watch.layout = packed;

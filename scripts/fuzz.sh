@@ -2,13 +2,14 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, first replays every kept crash input, then fuzzes
 # each target for a bounded time.
-#   scripts/fuzz.sh --short      about 30 s a target (the test command)
+#   scripts/fuzz.sh --short      7 minutes shared by the targets (the test command)
 #   scripts/fuzz.sh [SECONDS]    SECONDS a target (default 600)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=600
+short=0
 case "${1:-}" in
-  --short) seconds=30 ;;
+  --short) short=420 ;;
   "") ;;
   *) seconds=$1 ;;
 esac
@@ -21,6 +22,13 @@ cmake --build --preset fuzz -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
+# The short runs share one budget, so that a new target does not make the
+# test command longer; each still gets at least 10 s.
+if [ "$short" -gt 0 ]; then
+  targets=(tests/fuzz/*_fuzz.cpp)
+  seconds=$((short / ${#targets[@]}))
+  [ "$seconds" -ge 10 ] || seconds=10
+fi
 for source in tests/fuzz/*_fuzz.cpp; do
   [ -e "$source" ] || continue
   name=$(basename "$source" .cpp)

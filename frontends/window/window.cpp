@@ -174,13 +174,14 @@ class WindowFrontEnd : public FrontEnd, private ScreenWaitHost {
   HostEvent NextHostEvent() override { return WaitForHostEvent(false); }
   void ShowText(const TextScreen& shown) override { picture_.ShowText(shown); }
   void ToggleFullscreen() override { SetFullscreen(!fullscreen_.On()); }
-  bool TakeIssue(const HostEvent& event) override;
+  bool TakeIssue(const HostEvent& event, std::string& refusal) override;
   void TakeBuildProblems(const HostEvent& event) override;
   bool WaitOnText(const TextScreen& shown, WaitingScreen screen);
   // The picture at 1 x 320 wide, the least a window shows it in.
   void SetPictureMinimumSize() {
     SDL_SetWindowMinimumSize(window_, PictureWidth(1), PictureHeight(1, options_.squarePixels));
   }
+  bool CheckDrop(const std::string& path, IssueToRun& issue, std::string& refusal);
   void Dropped(const std::string& path);
   bool CheckNewBuild(const std::string& folder, IssueToRun& issue);
   void NewBuild(const std::string& folder);
@@ -293,21 +294,29 @@ void WindowFrontEnd::PauseUntilPressedAgain() {
   pacing_.Start(EmulatedNow(), options_.unpaced);
 }
 
+// Whether a drop is an issue to run; when not, refusal says why (on
+// standard error too when the drop was looked at).
+bool WindowFrontEnd::CheckDrop(const std::string& path, IssueToRun& issue, std::string& refusal) {
+  std::string error;
+  if (!options_.checkIssue) {
+    refusal =
+        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str());
+    return false;
+  }
+  if (options_.checkIssue(path, issue, error)) return true;
+  // The name is anyone's: its control characters must not reach the terminal.
+  refusal = WithControlsShown(error);
+  std::fprintf(stderr, "velmira: %s\n", refusal.c_str());
+  return false;
+}
+
 // A drop: an issue ends the run, which starts again on it; anything else is
 // named and the magazine goes on.
 void WindowFrontEnd::Dropped(const std::string& path) {
   IssueToRun issue;
-  std::string error;
-  if (!options_.checkIssue) {
-    ShowMessage(
-        Format(Tr("not read: %s (drops are not taken here)"), WithControlsShown(path).c_str()));
-    return;
-  }
-  if (!options_.checkIssue(path, issue, error)) {
-    // The name is anyone's: its control characters must not reach the terminal.
-    error = WithControlsShown(error);
-    std::fprintf(stderr, "velmira: %s\n", error.c_str());
-    ShowMessage(error);
+  std::string refusal;
+  if (!CheckDrop(path, issue, refusal)) {
+    ShowMessage(refusal);
     return;
   }
   next_ = std::move(issue);
@@ -749,14 +758,13 @@ bool WindowFrontEnd::WaitOnText(const TextScreen& shown, WaitingScreen screen) {
   return starts;
 }
 
-// A drop on a text screen reads its issue if it is one (and says nothing of
-// anything else); a preview's new build after the program's end is taken as
-// while the program runs.
-bool WindowFrontEnd::TakeIssue(const HostEvent& event) {
+// A drop on a text screen reads its issue if it is one, and else says why
+// as over the picture; a preview's new build after the program's end is
+// taken as while the program runs.
+bool WindowFrontEnd::TakeIssue(const HostEvent& event, std::string& refusal) {
   IssueToRun issue;
   if (event.kind == HostEventKind::Drop) {
-    std::string error;
-    if (!options_.checkIssue || !options_.checkIssue(event.path, issue, error)) return false;
+    if (!CheckDrop(event.path, issue, refusal)) return false;
   } else if (!CheckNewBuild(event.path, issue)) {
     return false;
   }

@@ -152,9 +152,31 @@ void WindowPicture::ScaleRow(const uint8_t* in, uint32_t* line, int from, int to
   for (int x = from; x < to; ++x) line[x] = pixels[columns[x]];
 }
 
-// Display columns [left, right] of display row into the canvas: scaled into
-// the first window row that shows it, copied into the others.
-void WindowPicture::DrawRun(int row, int left, int right) {
+// How far display row's columns [left, right] now stand to the right of the
+// same pixels as shown (negative: to the left), as a wave or a scroll moves
+// them sideways; 0 when they are no such move of what is shown.
+int WindowPicture::ShownShift(int row, int left, int right) const {
+  constexpr int kMostShift = 16;
+  const uint8_t* now = indices_ + row * kDisplayWidth;
+  const uint8_t* was = shown_ + row * kDisplayWidth;
+  const auto count = static_cast<size_t>(right - left + 1);
+  for (int distance = 1; distance <= kMostShift; ++distance) {
+    for (const int shift : {distance, -distance}) {
+      if (left - shift < 0 || right - shift >= kDisplayWidth) continue;
+      // One pixel first: most distances fail on it.
+      if (now[left] != was[left - shift]) continue;
+      if (std::memcmp(now + left, was + left - shift, count) == 0) return shift;
+    }
+  }
+  return 0;
+}
+
+// Display columns [left, right] of display row into the canvas: into the
+// first window row that shows it, copied into the others. When moved (the
+// canvas holds shown_ and nothing over it, at a whole number of window
+// pixels a display pixel), pixels shown in that row already are moved along
+// it, which costs less than looking up and spreading their colours again.
+void WindowPicture::DrawRun(int row, int left, int right, bool moved) {
   const int from = FirstWindowColumn(left);
   const int to = FirstWindowColumn(right + 1);
   const int top = FirstWindowRow(row);
@@ -163,30 +185,36 @@ void WindowPicture::DrawRun(int row, int left, int right) {
   SDL_Surface* canvas = canvas_;
   uint8_t* scaled =
       static_cast<uint8_t*>(canvas->pixels) + (place_.y + top) * canvas->pitch + place_.x * 4;
-  // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
-  ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(scaled), from, to, left,
-           right);
   const size_t bytes = static_cast<size_t>(to - from) * 4;
+  const int shift = moved ? ShownShift(row, left, right) : 0;
+  if (shift != 0) {
+    // The columns as shown further along the same window row: moved, not
+    // scaled again.
+    const int copies = place_.w / kDisplayWidth;
+    std::memmove(scaled + from * 4, scaled + (from - shift * copies) * 4, bytes);
+  } else {
+    // 32-bit pixels: the canvas is XRGB8888 or the window's own 4-byte format.
+    ScaleRow(indices_ + row * kDisplayWidth, reinterpret_cast<uint32_t*>(scaled), from, to, left,
+             right);
+  }
   for (int y = top + 1; y < bottom; ++y) {
     std::memcpy(scaled + (y - top) * canvas->pitch + from * 4, scaled + from * 4, bytes);
   }
 }
 
-// Display rows [first, last], columns [left, right], into the canvas. Unless
-// everyPixel, each row only from its own first to its own last column that
-// differs from what was shown, and not at all when none does: the canvas
-// still holds the rest as drawn, and writing the window's memory is what
-// costs most.
-void WindowPicture::DrawDisplayRows(int first, int last, int left, int right, bool everyPixel) {
+// Display rows [first, last] into the canvas: every pixel of each when
+// everyPixel, else each row only from its own first to its own last column
+// that differs from what was shown (changedLeft_, changedRight_), and not at
+// all when none does: the canvas still holds the rest as drawn, and writing
+// the window's memory is what costs most.
+void WindowPicture::DrawDisplayRows(int first, int last, bool everyPixel) {
+  const bool moved = !everyPixel && overlay_.empty() && place_.w % kDisplayWidth == 0;
   for (int row = first; row <= last; ++row) {
-    int rowLeft = left;
-    int rowRight = right;
-    if (!everyPixel) {
-      const int at = row * kDisplayWidth;
-      if (std::memcmp(indices_ + at, shown_ + at, kDisplayWidth) == 0) continue;
-      FindChangedColumns(indices_, shown_, row, row, rowLeft, rowRight);
+    if (everyPixel) {
+      DrawRun(row, 0, kDisplayWidth - 1, false);
+    } else if (changedLeft_[row] <= changedRight_[row]) {
+      DrawRun(row, changedLeft_[row], changedRight_[row], moved);
     }
-    DrawRun(row, rowLeft, rowRight);
   }
 }
 
@@ -251,9 +279,28 @@ void WindowPicture::ShowChanged() {
   int left = 0;
   int right = kDisplayWidth - 1;
   if (!everyRow) {
-    if (!FindChangedRows(indices_, shown_, rowsWritten_, first, last)) return;  // nothing new
-    // Only the columns that changed are drawn and sent, as only the rows.
-    FindChangedColumns(indices_, shown_, first, last, left, right);
+    // Only the rows and the columns that changed are drawn and sent: the
+    // band round every row's own changed columns.
+    first = kDisplayHeight;
+    last = -1;
+    left = kDisplayWidth;
+    right = -1;
+    for (int y = 0; y < kDisplayHeight; ++y) {
+      int rowLeft = 0;
+      int rowRight = -1;
+      if (rowsWritten_[y]) {
+        const int at = y * kDisplayWidth;
+        FindChangedRowColumns(indices_ + at, shown_ + at, rowLeft, rowRight);
+      }
+      changedLeft_[y] = static_cast<int16_t>(rowLeft);
+      changedRight_[y] = static_cast<int16_t>(rowRight);
+      if (rowLeft > rowRight) continue;
+      first = std::min(first, y);
+      last = y;
+      left = std::min(left, rowLeft);
+      right = std::max(right, rowRight);
+    }
+    if (last < 0) return;  // nothing new
   }
 
   SDL_Surface* canvas = canvas_;
@@ -267,7 +314,7 @@ void WindowPicture::ShowChanged() {
   }
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (wholeWindow_) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
-  DrawDisplayRows(first, last, left, right, everyRow);
+  DrawDisplayRows(first, last, everyRow);
   const SDL_Rect& place = place_;
   SDL_Rect band{place.x + FirstWindowColumn(left), place.y + FirstWindowRow(first),
                 FirstWindowColumn(right + 1) - FirstWindowColumn(left),

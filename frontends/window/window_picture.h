@@ -72,8 +72,9 @@ class WindowPicture {
   template <int copies>
   void ScaleRowBy(const uint8_t* in, uint32_t* line, int left, int right) const;
   void ScaleRow(const uint8_t* in, uint32_t* line, int from, int to, int left, int right) const;
-  void DrawRun(int row, int left, int right);
-  void DrawDisplayRows(int first, int last, int left, int right, bool everyPixel);
+  int ShownShift(int row, int left, int right) const;
+  void DrawRun(int row, int left, int right, bool moved);
+  void DrawDisplayRows(int first, int last, bool everyPixel);
   void MapTextColours(uint32_t* colours) const;
   void DrawOverlay(SDL_Rect& band);
   void LayOutOverlay();
@@ -95,6 +96,10 @@ class WindowPicture {
   uint8_t indices_[kPixels] = {};  // the display as last read from video memory
   platform::DisplayWatch watch_;   // what of video memory indices_ holds
   bool rowsWritten_[platform::kDisplayHeight] = {};
+  // Each row's first and last column that differs from shown_ (left > right:
+  // none), found by ShowChanged.
+  int16_t changedLeft_[platform::kDisplayHeight] = {};
+  int16_t changedRight_[platform::kDisplayHeight] = {};
   uint8_t dac_[256 * 3] = {};
   uint32_t dacSeen_ = 0;        // the DAC's count of changes when dac_ was read
   uint32_t pixelOf_[256] = {};  // each colour as a pixel of canvas_

@@ -30,18 +30,22 @@ std::vector<std::string> HostKeys() {
   };
 }
 
-// The text screen with the window's line under it: the screen's rows, then
-// line in black on grey.
-TextScreen WithHostLine(const TextScreen& screen, const std::string& line) {
+// The screen's rows, then line in a row of its own in colour.
+TextScreen WithLineUnder(const TextScreen& screen, const std::string& line, uint8_t colour) {
   TextScreen shown(screen.Columns(), screen.Rows() + 1);
   for (int row = 0; row < screen.Rows(); ++row) {
     for (int column = 0; column < screen.Columns(); ++column) {
       shown.Set(column, row, screen.At(column, row));
     }
   }
-  shown.ClearRow(screen.Rows(), kHostLine);
-  shown.Put(1, screen.Rows(), line, kHostLine);
+  shown.ClearRow(screen.Rows(), colour);
+  shown.Put(1, screen.Rows(), line, colour);
   return shown;
+}
+
+// The text screen with the window's line under it, in black on grey.
+TextScreen WithHostLine(const TextScreen& screen, const std::string& line) {
+  return WithLineUnder(screen, line, kHostLine);
 }
 
 }  // namespace
@@ -124,6 +128,10 @@ std::vector<OverlayBox> WindowOverlay::Boxes() const {
     boxes.push_back(OverlayBox{{Tr("Paused: press Pause to go on")}, true});
   }
   return boxes;
+}
+
+TextScreen WithMessageLine(const TextScreen& screen, const std::string& message) {
+  return WithLineUnder(screen, message, kMessageBox);
 }
 
 }  // namespace velmira::window

@@ -30,6 +30,9 @@ TextScreen ProblemsScreen(const std::vector<std::string>& problems,
 // ends the window.
 TextScreen GoodbyeScreen(std::string_view console, std::string_view farewell, int exitStatus,
                          std::string_view inWords);
+// A text screen with a message in a row of its own under it (a drop the
+// screen did not take), cut at the screen's width.
+TextScreen WithMessageLine(const TextScreen& screen, const std::string& message);
 
 // The boxes over the picture and what they show.
 class WindowOverlay {

@@ -1,5 +1,6 @@
 #include "frontends/window/window_waits.h"
 
+#include "frontends/window/window_screens.h"
 #include "platform/keyboard.h"
 
 namespace velmira::window {
@@ -75,7 +76,9 @@ WaitAnswer AnswerOf(WaitingScreen screen, const HostEvent& event) {
 }
 
 bool WaitOnScreen(ScreenWaitHost& host, const TextScreen& shown, WaitingScreen screen) {
-  host.ShowText(shown);
+  // The screen, with why the last drop it did not take was none under it.
+  TextScreen showing = shown;
+  host.ShowText(showing);
   for (;;) {
     const HostEvent event = host.NextHostEvent();
     switch (AnswerOf(screen, event)) {
@@ -83,18 +86,24 @@ bool WaitOnScreen(ScreenWaitHost& host, const TextScreen& shown, WaitingScreen s
         break;
       case WaitAnswer::Fullscreen:
         host.ToggleFullscreen();
-        host.ShowText(shown);
+        host.ShowText(showing);
         break;
       case WaitAnswer::Redraw:
-        host.ShowText(shown);
+        host.ShowText(showing);
         break;
       case WaitAnswer::Start:
         return true;
       case WaitAnswer::End:
         return false;
-      case WaitAnswer::TryIssue:
-        if (host.TakeIssue(event)) return true;
+      case WaitAnswer::TryIssue: {
+        std::string refusal;
+        if (host.TakeIssue(event, refusal)) return true;
+        if (!refusal.empty()) {
+          showing = WithMessageLine(shown, refusal);
+          host.ShowText(showing);
+        }
         break;
+      }
       case WaitAnswer::BuildProblems:
         host.TakeBuildProblems(event);
         break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "frontends/window/host_events.h"
 #include "frontends/window/text_screen.h"
@@ -40,8 +41,9 @@ class ScreenWaitHost {
   virtual HostEvent NextHostEvent() = 0;
   virtual void ShowText(const TextScreen& shown) = 0;
   virtual void ToggleFullscreen() = 0;
-  // A Drop or a NewBuild: true when it is an issue, which then runs next.
-  virtual bool TakeIssue(const HostEvent& event) = 0;
+  // A Drop or a NewBuild: true when it is an issue, which then runs next;
+  // else refusal may say why, which the screen then shows under its line.
+  virtual bool TakeIssue(const HostEvent& event, std::string& refusal) = 0;
   // A BuildProblem or a ClearProblems.
   virtual void TakeBuildProblems(const HostEvent& event) = 0;
 

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/vga.h"
 
 namespace velmira::host {
@@ -42,52 +46,39 @@ inline bool FindChangedRows(const uint8_t* indices, const uint8_t* shown, const 
   return true;
 }
 
-// The columns [left, right] that hold every difference between indices and
-// shown in rows [first, last], which FindChangedRows found to differ. Eight
-// columns are compared at a time: this runs at every frame.
-inline void FindChangedColumns(const uint8_t* indices, const uint8_t* shown, int first, int last,
-                               int& left, int& right) {
-  constexpr int kWords = platform::kDisplayWidth / 8;
-  auto differs = [](const uint8_t* a, const uint8_t* b, int word) {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    std::memcpy(&x, a + word * 8, 8);
-    std::memcpy(&y, b + word * 8, 8);
-    return x != y;
+// The columns [left, right] of one display row (kDisplayWidth bytes) that
+// hold every difference between now and was; false when there is none.
+// Sixteen columns are compared at a time where the processor allows: this
+// runs for every written row of every frame.
+inline bool FindChangedRowColumns(const uint8_t* now, const uint8_t* was, int& left, int& right) {
+  constexpr int kWidth = platform::kDisplayWidth;
+#if defined(__SSE2__)
+  static_assert(kWidth % 16 == 0);
+  // Bit i of the mask: column at + i differs.
+  auto changedMask = [&](int at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) ^ 0xFFFFu;
   };
-  int leftWord = kWords;  // the first word that differs in any row so far
-  int rightWord = -1;     // the last
-  for (int row = first; row <= last; ++row) {
-    const uint8_t* now = indices + row * platform::kDisplayWidth;
-    const uint8_t* was = shown + row * platform::kDisplayWidth;
-    // Only words outside [leftWord, rightWord] so far can widen it.
-    int word = 0;
-    while (word < leftWord && !differs(now, was, word)) ++word;
-    if (word == kWords) continue;  // the row is as shown
-    leftWord = word;
-    word = kWords - 1;
-    while (word > rightWord && !differs(now, was, word)) --word;
-    rightWord = std::max(rightWord, word);
-  }
-  if (rightWord < 0) {  // no difference after all
-    left = 0;
-    right = platform::kDisplayWidth - 1;
-    return;
-  }
-  // Down to the column within the end words.
-  left = leftWord * 8 + 7;
-  right = rightWord * 8;
-  for (int row = first; row <= last; ++row) {
-    const uint8_t* now = indices + row * platform::kDisplayWidth;
-    const uint8_t* was = shown + row * platform::kDisplayWidth;
-    for (int x = leftWord * 8; x < left; ++x) {
-      if (now[x] != was[x]) left = x;
-    }
-    for (int x = rightWord * 8 + 7; x > right; --x) {
-      if (now[x] != was[x]) right = x;
-    }
-  }
-  left = std::min(left, right);
+  int at = 0;
+  unsigned mask = 0;
+  while (at < kWidth && (mask = changedMask(at)) == 0) at += 16;
+  if (at == kWidth) return false;
+  left = at + __builtin_ctz(mask);
+  at = kWidth - 16;
+  while ((mask = changedMask(at)) == 0) at -= 16;
+  right = at + 31 - __builtin_clz(mask);
+  return true;
+#else
+  int x = 0;
+  while (x < kWidth && now[x] == was[x]) ++x;
+  if (x == kWidth) return false;
+  left = x;
+  x = kWidth - 1;
+  while (now[x] == was[x]) --x;
+  right = x;
+  return true;
+#endif
 }
 
 }  // namespace velmira::host

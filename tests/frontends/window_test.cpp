@@ -451,6 +451,59 @@ TEST(WindowTest, ADroppedIssueStartsTheProgramAgainAndAnythingElseLeavesItRunnin
   EXPECT_EQ(folders, (std::vector<std::string>{"/an/issue"})) << "the second run reads the drop";
 }
 
+// What the window shows, whole, for telling two pictures apart.
+std::vector<uint32_t> WindowPixels() {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 1000 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  std::vector<uint32_t> pixels;
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return pixels;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                        y * surface->pitch);
+    pixels.insert(pixels.end(), row, row + surface->w);
+  }
+  return pixels;
+}
+
+// Two drops that are no issue and Esc, waiting for the goodbye screen as the
+// program ends.
+void DropsOnGoodbyeProgram() {
+  PostDrop("/not/an/issue");
+  PostDrop("/nor/this");
+  PostKey(SDL_SCANCODE_ESCAPE, true);
+  EndProgram(3);
+}
+
+// The goodbye screen says why it did not take a drop, as the picture does
+// while the program runs, and goes on waiting for its keys.
+TEST(WindowTest, TheGoodbyeScreenSaysWhyADropIsNoIssue) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::vector<std::vector<uint32_t>> shownAtDrop;
+  WindowOptions options;
+  options.scale = 2;
+  options.checkIssue = [&](const std::string& dropped, IssueToRun&, std::string& why) {
+    shownAtDrop.push_back(WindowPixels());
+    why = "'" + dropped + "' is not an issue folder";
+    return false;
+  };
+  std::string error;
+  testing::internal::CaptureStderr();
+  const int status = RunInWindow(DropsOnGoodbyeProgram, MachineConfig{}, options, error);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(error.empty()) << error;
+  if (said.find("screens are not shown") != std::string::npos) {
+    GTEST_SKIP() << "no font for the window's text screens";
+  }
+  EXPECT_EQ(status, 3) << "a refused drop ran the program again";
+  EXPECT_NE(said.find("velmira: '/not/an/issue' is not an issue folder\n"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("velmira: '/nor/this' is not an issue folder\n"), std::string::npos) << said;
+  ASSERT_EQ(shownAtDrop.size(), 2u);
+  ASSERT_FALSE(shownAtDrop[0].empty());
+  EXPECT_NE(shownAtDrop[0], shownAtDrop[1]) << "the first refusal is not shown";
+}
+
 // An issue dropped onto the problems of another is read instead; what is no
 // issue leaves the problems waiting. The first run asks for a damaged issue
 // by a drop; its check posts the drops (and a key, which would start the

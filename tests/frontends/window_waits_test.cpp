@@ -97,13 +97,24 @@ class ScriptedHost : public ScreenWaitHost {
     events_.pop_front();
     return event;
   }
+  // A screen is written down by its last row: the window's line, or under
+  // it why a drop was none.
   void ShowText(const TextScreen& shown) override {
-    log.push_back("show " + std::to_string(shown.Columns()));
+    std::string last;
+    for (int column = 0; column < shown.Columns(); ++column) {
+      last += static_cast<char>(shown.At(column, shown.Rows() - 1).c);
+    }
+    last.erase(last.find_last_not_of(' ') + 1);
+    log.push_back("show" + last);
   }
   void ToggleFullscreen() override { log.push_back("fullscreen"); }
-  bool TakeIssue(const HostEvent& event) override {
+  // A drop that is no issue says so; a new build that is none says nothing
+  // here (its problems are kept for the next run).
+  bool TakeIssue(const HostEvent& event, std::string& refusal) override {
     log.push_back("issue " + event.path);
-    return event.path == "issue";
+    if (event.path == "issue") return true;
+    if (event.kind == HostEventKind::Drop) refusal = "no issue: " + event.path;
+    return false;
   }
   void TakeBuildProblems(const HostEvent& event) override {
     log.push_back("problems " + event.path);
@@ -117,9 +128,9 @@ class ScriptedHost : public ScreenWaitHost {
 };
 
 // The wait shows its screen, draws it again after a toggle and a redraw,
-// hands drops and build problems to the window, goes on past what it does
-// not take and ends where the screen's answer says, with no event taken
-// after it.
+// hands drops and build problems to the window, says under its line why the
+// last drop it did not take was none, goes on past what it does not take
+// and ends where the screen's answer says, with no event taken after it.
 TEST(WindowWaitsTest, TheWaitShowsItsScreenAndEndsOnItsAnswer) {
   const TextScreen shown(80, 26);
   struct Case {
@@ -136,35 +147,40 @@ TEST(WindowWaitsTest, TheWaitShowsItsScreenAndEndsOnItsAnswer) {
         Event(HostEventKind::Drop, "notes.txt"), Event(HostEventKind::NewBuild, "issue"),
         Key(kKeySpace)},
        true,
-       {"show 80", "fullscreen", "show 80", "issue notes.txt"}},
+       {"show", "fullscreen", "show", "issue notes.txt", "show no issue: notes.txt"}},
       {"problems: an issue dropped",
        WaitingScreen::Problems,
        {Event(HostEventKind::Drop, "issue")},
        true,
-       {"show 80", "issue issue"}},
-      {"problems: closed",
-       WaitingScreen::Problems,
-       {Event(HostEventKind::Close)},
-       false,
-       {"show 80"}},
+       {"show", "issue issue"}},
+      {"problems: closed", WaitingScreen::Problems, {Event(HostEventKind::Close)}, false, {"show"}},
       {"goodbye: a drop that is none, build problems, a redraw, Esc",
        WaitingScreen::Goodbye,
        {Event(HostEventKind::Drop, "notes.txt"), Event(HostEventKind::BuildProblem, "bad"),
         Event(HostEventKind::ClearProblems), Event(HostEventKind::Redraw), Key(kKeySpace),
         Key(kPcKeyEscape)},
        false,
-       {"show 80", "issue notes.txt", "problems bad", "problems ", "show 80"}},
+       {"show", "issue notes.txt", "show no issue: notes.txt", "problems bad", "problems ",
+        "show no issue: notes.txt"}},
+      {"goodbye: two drops that are none, the last one said",
+       WaitingScreen::Goodbye,
+       {Event(HostEventKind::Drop, "a.txt"), Event(HostEventKind::Drop, "b.txt"),
+        Event(HostEventKind::ToggleFullscreen), Key(kPcKeyEscape)},
+       false,
+       {"show", "issue a.txt", "show no issue: a.txt", "issue b.txt", "show no issue: b.txt",
+        "fullscreen", "show no issue: b.txt"}},
+      {"goodbye: a build that is none says nothing here",
+       WaitingScreen::Goodbye,
+       {Event(HostEventKind::NewBuild, "broken"), Key(kPcKeyEscape)},
+       false,
+       {"show", "issue broken"}},
       {"goodbye: an issue dropped",
        WaitingScreen::Goodbye,
        {Event(HostEventKind::NewBuild, "issue")},
        true,
-       {"show 80", "issue issue"}},
-      {"goodbye: Enter", WaitingScreen::Goodbye, {Key(kPcKeyEnter)}, true, {"show 80"}},
-      {"goodbye: closed",
-       WaitingScreen::Goodbye,
-       {Event(HostEventKind::Close)},
-       false,
-       {"show 80"}},
+       {"show", "issue issue"}},
+      {"goodbye: Enter", WaitingScreen::Goodbye, {Key(kPcKeyEnter)}, true, {"show"}},
+      {"goodbye: closed", WaitingScreen::Goodbye, {Event(HostEventKind::Close)}, false, {"show"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -122,6 +122,14 @@ done
   fail "velmira-issue edition: status $?"
 [ -s "$work/site/index.html" ] && [ -s "$work/site/pictures/zab-2.png" ] ||
   fail "velmira-issue edition made no pages"
+# The installed shelf template set is whole: a copy of it, with the
+# installed edition set as its edition/, makes a shelf of the issue.
+mkdir -p "$work/shelf" && cp -r "$work/sources" "$work/shelf/sources"
+cp -r "$share/velmira/shelf-templates" "$work/style" && cp -r "$share/velmira/edition-templates" "$work/style/edition"
+"$bin/velmira-issue" shelf "$work/shelf" "$work/shelf-site" --templates "$work/style" >/dev/null 2>&1 ||
+  fail "velmira-issue shelf --templates with the installed sets: status $?"
+[ -s "$work/shelf-site/index.html" ] && [ -s "$work/shelf-site/issues/sources/index.html" ] ||
+  fail "velmira-issue shelf with the installed sets made no pages"
 
 # The installed reader on its own sample issue (found from where the program
 # is, then named by one of its files) shows what the build's reader shows on

@@ -470,6 +470,27 @@ TEST_F(VgaTest, WatchesSeeTheRowsWrittenSinceTheyLastLooked) {
   PortOut16(0x3D4, 0x800D);  // the display moves to page 1
   PortOut16(0x3D4, 0x3E0C);
   EXPECT_EQ(written(watch).size(), 200u);
+  // The last byte of display row 5 and the first under the display,
+  // wherever the page starts: on a line of 80 bytes (pages 0 and 1), between
+  // two (each line is read by two rows), and on one where the rows wrap
+  // round the planes (the byte under the display is at the planes' start,
+  // which the last row reads).
+  const struct {
+    uint16_t start;
+    std::vector<int> rows;
+  } starts[] = {{0, {5}}, {16000, {5}}, {40, {5, 6, 199}}, {49600, {5, 199}}};
+  for (const auto& one : starts) {
+    SCOPED_TRACE(one.start);
+    PortOut16(0x3D4, static_cast<uint16_t>((one.start & 0xFF) << 8 | 0x0D));
+    PortOut16(0x3D4, static_cast<uint16_t>((one.start & 0xFF00) | 0x0C));
+    EXPECT_EQ(written(watch).size(), 200u) << "the display moved";
+    VideoWrite8(0xA000, static_cast<uint16_t>(one.start + 5 * 80 + 79), 9);
+    VideoWrite8(0xA000, static_cast<uint16_t>(one.start + 200 * 80), 9);
+    EXPECT_EQ(written(watch), one.rows);
+  }
+  PortOut16(0x3D4, 0x800D);  // page 1 again
+  PortOut16(0x3D4, 0x3E0C);
+  written(watch);
   std::vector<uint8_t> picture(kDisplayWidth * kDisplayHeight);
   RenderDisplayIndices(picture.data());
   uint8_t row[kDisplayWidth];

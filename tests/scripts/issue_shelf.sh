@@ -141,12 +141,13 @@ expect "a shelf without a base address" 0
 ! grep -q 'canonical\|og:' plain/index.html plain/search.html || fail "a relative canonical or Open Graph"
 grep -q '^Sitemap' plain/robots.txt && fail "robots.txt names a sitemap it has not"
 
-# Refused: a folder that is no shelf, a bad shelf.ini, a folder with no issues.
+# Refused: a folder that is no shelf, a bad shelf.ini (a bad base is a warning:
+# issue_shelf_inputs), a folder with no issues.
 mkdir other && echo x >other/file
 run shelf shelf other --page page
 expect "OUT holds other files" 1
 [ "$(cat other/file)" = x ] || fail "a refused OUT was changed"
-for bad in 'base = ftp://x/' 'language = de' 'colour = red' 'no equals sign'; do
+for bad in 'language = de' 'colour = red' 'no equals sign' $'name = \xff'; do
   echo "$bad" >shelf/shelf.ini
   run shelf shelf refused --page page
   expect "shelf.ini: $bad" 1

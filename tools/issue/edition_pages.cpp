@@ -5,10 +5,10 @@
 #include <kainjow/mustache.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "tools/issue/template_set.h"
 #include "tools/lib/tool_files.h"
 
 namespace velmira::tools {
@@ -22,7 +22,6 @@ namespace mustache = kainjow::mustache;
 
 namespace {
 
-constexpr const char* kTemplatesIni = "templates.ini";
 // Each template and the fields its page has, at any depth of its sections
 // (mustache looks a field up in every section around it).
 struct TemplateFields {
@@ -107,33 +106,6 @@ std::string Percent(int part, int whole) {
   return value + "%";
 }
 
-std::string NoFieldError(const std::string& path, const std::string& field) {
-  return Format(Tr("%s: no field '%s' in this template's page; see the tool's own templates for "
-                   "the fields each page has"),
-                path.c_str(), field.c_str());
-}
-
-// The fields a template asks for, looked up as mustache does; each one its
-// page does not have is noted, so that a misspelt field is an error and not
-// an empty string.
-class FieldsOf : public mustache::context<std::string> {
- public:
-  explicit FieldsOf(const mustache::data* data) : mustache::context<std::string>(data) {}
-  const mustache::data* get(const std::string& name) const override {
-    const mustache::data* found = mustache::context<std::string>::get(name);
-    if (!found && unknown_.empty()) unknown_ = name;
-    return found;
-  }
-  const mustache::data* get_partial(const std::string& name) const override {
-    if (unknown_.empty()) unknown_ = "> " + name;
-    return nullptr;
-  }
-  const std::string& Unknown() const { return unknown_; }
-
- private:
-  mutable std::string unknown_;
-};
-
 // The live web page at a place: webUrl with at=PLACE added to its query
 // (an ?issue= it has kept), before any #fragment. A place the address
 // already names is left out, as the page reads the first one only.
@@ -158,7 +130,7 @@ class Renderer {
   bool Render(const std::string& name, const mustache::data& data, std::string& text) {
     mustache::mustache page(templates_.texts.at(name));
     page.set_custom_escape(Html);
-    FieldsOf fields(&data);
+    CheckedFields fields(&data);
     text = page.render(fields);
     const std::string path = (templates_.folder / name).string();
     if (!page.is_valid()) {
@@ -346,34 +318,8 @@ bool FindEditionTemplates(const fs::path& programFolder, fs::path& folder) {
 
 bool ReadEditionTemplates(const fs::path& folder, EditionTemplates& templates, std::string& error) {
   templates = EditionTemplates{folder, {}};
+  if (!CheckTemplateSet(folder, kEditionTemplateFormat, error)) return false;
   std::vector<uint8_t> bytes;
-  const std::string ini = (folder / kTemplatesIni).string();
-  if (!ReadWholeFile(ini, bytes, error)) return false;
-  // "format = N", the one setting; comments start with '#'.
-  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-  std::string line;
-  std::string format;
-  while (std::getline(lines, line)) {
-    const size_t equals = line.find('=');
-    if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
-    std::string key = line.substr(0, equals);
-    std::string value = line.substr(equals + 1);
-    const auto trim = [](std::string& text) {
-      text.erase(0, text.find_first_not_of(" \t\r"));
-      text.erase(text.find_last_not_of(" \t\r") + 1);
-    };
-    trim(key);
-    trim(value);
-    if (key == "format") format = value;
-  }
-  if (format != std::to_string(kEditionTemplateFormat)) {
-    error = format.empty()
-                ? Format(Tr("%s: no 'format = %d' line: not a template set of velmira-issue"),
-                         ini.c_str(), kEditionTemplateFormat)
-                : Format(Tr("%s: template format %s is not one this velmira-issue knows (%d)"),
-                         ini.c_str(), format.c_str(), kEditionTemplateFormat);
-    return false;
-  }
   // A template that does not parse, or names a field its page does not
   // have, is refused whether or not a page of this issue renders that tag.
   for (const auto& [name, fields] : kTemplates) {

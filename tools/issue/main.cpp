@@ -79,9 +79,9 @@ const char* Description() {
       "format (1), and a field a page does not have is an error naming the\n"
       "template and the field.\n"
       "\n"
-      "shelf SHELF_DIR OUT [-j N] [--prebuilt] [--page DIR]: many issues as one\n"
-      "static site in OUT (new, empty or an earlier shelf). SHELF_DIR holds issue\n"
-      "folders (built or sources, each with its issue.ini) and an optional\n"
+      "shelf SHELF_DIR OUT [-j N] [--prebuilt] [--page DIR] [--templates DIR]: many\n"
+      "issues as one static site in OUT (new, empty or an earlier shelf). SHELF_DIR\n"
+      "holds issue folders (built or sources, each with its issue.ini) and an optional\n"
       "shelf.ini (name, description, base = the site's http(s) address, language =\n"
       "pl or en for the shelf's own words). OUT holds index.html (the issues newest\n"
       "first by the date = of each issue.ini, else by name, each with its main\n"
@@ -97,6 +97,11 @@ const char* Description() {
       "changed and writes only the files that differ; the same shelf gives the same\n"
       "bytes on every run. --prebuilt: each issue folder holds its edition in\n"
       "edition/, made elsewhere (velmira-issue edition NAME NAME/edition).\n"
+      "--templates DIR renders the shelf's pages and style sheet from the template\n"
+      "set in DIR (a copy of the tool's own, share/velmira/shelf-templates): its\n"
+      "templates.ini names its format (1), and a field a page does not have is an\n"
+      "error naming the template and the field; its folder edition/, when it has\n"
+      "one, is the template set of every edition (as edition --templates).\n"
       "\n"
       "preview SRC [--poll] [-- VELMIRA_OPTIONS]: builds SRC into a folder of its\n"
       "own ($TMPDIR, removed at the end) and opens velmira's window on it (with\n"
@@ -284,6 +289,7 @@ int main(int argc, char** argv) {
   std::string shelfDir;
   std::string shelfOut;
   std::string webPage;
+  std::string shelfTemplates;
   shelf.jobs = std::max(1u, std::thread::hardware_concurrency());
   CLI::App* shelving =
       app.add_subcommand("shelf", Tr("many issues as one static site, with search"));
@@ -296,6 +302,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1024));
   shelving->add_flag("--prebuilt", shelf.prebuilt,
                      Tr("each issue folder holds its edition in edition/, made elsewhere"));
+  shelving
+      ->add_option("--templates", shelfTemplates,
+                   Tr("a template set for the shelf's pages and style sheet (and in its "
+                      "edition/, the editions'), in place of the tool's own"))
+      ->type_name("DIR");
   shelving
       ->add_option("--page", webPage,
                    Tr("the web page's folder, for the reader (default: the one installed)"))
@@ -313,6 +324,7 @@ int main(int argc, char** argv) {
     return Preview(preview, argc > 0 ? argv[0] : nullptr);
   }
   if (shelving->parsed()) {
+    if (!shelfTemplates.empty()) shelf.templates = FolderPath(shelfTemplates);
     return Shelf(shelf, shelfDir, shelfOut, webPage, argc > 0 ? argv[0] : nullptr);
   }
   if (edition->parsed())

@@ -25,9 +25,14 @@
 #include "host/files/stop_signals.h"
 #include "host/text/format.h"
 #include "host/text/translation.h"
+#include "host/text/utf8.h"
 #include "tools/issue/each_at_once.h"
+#include "tools/issue/edition_pages.h"
 #include "tools/issue/search_index.h"
+#include "tools/issue/shelf_edition.h"
+#include "tools/issue/shelf_ini.h"
 #include "tools/issue/shelf_site.h"
+#include "tools/issue/shelf_templates.h"
 #include "tools/lib/tool_files.h"
 #include "tools/lib/tool_status.h"
 
@@ -46,13 +51,6 @@ constexpr const char* kReader = "reader";
 constexpr const char* kPrebuiltEdition = "edition";
 constexpr const char* kBuiltIssue = "issue";
 constexpr const char* kWorkFolder = ".work";
-
-std::string Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -74,63 +72,6 @@ fs::path AnyCase(const fs::path& folder, const std::string& name) {
     if (Lower(it->path().filename().string()) == name) return it->path();
   }
   return {};
-}
-
-// ---- shelf.ini
-
-bool CheckBase(const std::string& base, std::string& why) {
-  if (!base.starts_with("https://") && !base.starts_with("http://")) {
-    why = Format(Tr("'%s' is not a web address starting with https:// or http://"), base.c_str());
-    return false;
-  }
-  for (const char c : base) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == 0x7F ||
-        c == '\'' || c == '?' || c == '#') {
-      why = Format(Tr("'%s' holds a blank, a quote, an angle bracket, ? or #"), base.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-bool ReadShelfIni(const fs::path& file, ShelfSettings& settings, std::string& error) {
-  std::istringstream text(ReadText(file));
-  std::string line;
-  for (size_t number = 1; std::getline(text, line); ++number) {
-    line = Trim(line);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const std::string where = file.string() + ":" + std::to_string(number) + ": ";
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-      error = where + Tr("not 'key = value'");
-      return false;
-    }
-    const std::string key = Trim(line.substr(0, equals));
-    const std::string value = Trim(line.substr(equals + 1));
-    std::string why;
-    if (key == "name") {
-      settings.name = value;
-    } else if (key == "description") {
-      settings.description = value;
-    } else if (key == "language") {
-      if (value != "pl" && value != "en") {
-        error = where + Format(Tr("language '%s': the shelf speaks pl or en"), value.c_str());
-        return false;
-      }
-      settings.language = value;
-    } else if (key == "base") {
-      if (!CheckBase(value, why)) {
-        error = where + "base: " + why;
-        return false;
-      }
-      settings.base = value.ends_with('/') ? value : value + "/";
-    } else {
-      error = where + Format(Tr("unknown key '%s' (known: name, description, base, language)"),
-                             key.c_str());
-      return false;
-    }
-  }
-  return true;
 }
 
 // ---- The issues of the shelf
@@ -243,7 +184,8 @@ std::vector<Found> FindIssues(const fs::path& shelf, std::string& error) {
       one.issue.name = words.name;
       one.issue.date = words.date;
     } else {
-      one.issue.name = one.issue.folder;
+      // A folder's name may be any bytes; the pages and feeds hold UTF-8 text.
+      one.issue.name = WithControlsShown(one.issue.folder);
     }
     one.data = IsSourceFolder(folder) ? folder / kBuiltIssue : folder;
     found.push_back(std::move(one));
@@ -342,15 +284,35 @@ class Output {
 
 // ---- Editions, each in a process of its own
 
+// The template set of the editions: the edition/ folder of the shelf's set,
+// whole, as the editions run elsewhere; empty for the tool's own.
+fs::path EditionTemplatesOf(const ShelfRequest& request) {
+  std::error_code failure;
+  if (request.templates.empty() ||
+      !fs::is_directory(request.templates / kShelfEditionTemplates, failure)) {
+    return {};
+  }
+  return fs::absolute(request.templates / kShelfEditionTemplates).lexically_normal();
+}
+
 struct Job {
   size_t issue;
   pid_t child;
   fs::path log;
 };
 
-// velmira-issue edition FOLDER OUT [--web WEB], run in the shelf's folder.
+// velmira-issue edition [--web WEB] [--templates DIR] -- FOLDER OUT, run in
+// the shelf's folder: after --, a folder named -x is no option.
 pid_t StartEdition(const fs::path& tool, const fs::path& shelf, const std::string& folder,
-                   const fs::path& out, const std::string& web, const fs::path& log) {
+                   const fs::path& out, const std::string& web, const fs::path& templates,
+                   const fs::path& log) {
+  std::vector<std::string> arguments = {tool.string(), "edition"};
+  if (!web.empty()) arguments.insert(arguments.end(), {"--web", web});
+  if (!templates.empty()) arguments.insert(arguments.end(), {"--templates", templates.string()});
+  arguments.insert(arguments.end(), {"--", folder, out.string()});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child != 0) return child;
   const int nothing = open("/dev/null", O_RDWR);
@@ -360,15 +322,7 @@ pid_t StartEdition(const fs::path& tool, const fs::path& shelf, const std::strin
     dup2(nothing, STDOUT_FILENO);
   }
   if (messages >= 0) dup2(messages, STDERR_FILENO);
-  if (chdir(shelf.c_str()) == 0) {
-    if (web.empty()) {
-      execl(tool.c_str(), tool.c_str(), "edition", folder.c_str(), out.c_str(),
-            static_cast<char*>(nullptr));
-    } else {
-      execl(tool.c_str(), tool.c_str(), "edition", folder.c_str(), out.c_str(), "--web",
-            web.c_str(), static_cast<char*>(nullptr));
-    }
-  }
+  if (chdir(shelf.c_str()) == 0) execv(tool.c_str(), argv.data());
   _exit(127);
 }
 
@@ -418,7 +372,8 @@ bool RunEditions(const ShelfRequest& request, const std::string& base, std::vect
       const fs::path out = fs::absolute(folder / kIssues / issues[i].issue.slug);
       const pid_t child =
           StartEdition(request.tool, shelf, issues[i].issue.folder, out,
-                       ReaderAddress(base, !request.page.empty(), issues[i].issue.slug), log);
+                       ReaderAddress(base, !request.page.empty(), issues[i].issue.slug),
+                       EditionTemplatesOf(request), log);
       if (child < 0) {
         error = Format(Tr("cannot start velmira-issue edition (%s)"), std::strerror(errno));
         return false;
@@ -441,7 +396,9 @@ bool RunEditions(const ShelfRequest& request, const std::string& base, std::vect
     if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       // The child's last words name the new folder, which is gone.
       for (const std::string& problem : Problems(job->second.log)) {
-        if (problem.find(folder.string()) == std::string::npos) issue.problems.push_back(problem);
+        if (problem.find(folder.string()) == std::string::npos) {
+          issue.problems.push_back(WithControlsShown(problem));
+        }
       }
       if (issue.problems.empty()) {
         issue.problems.push_back(
@@ -460,23 +417,8 @@ bool RunEditions(const ShelfRequest& request, const std::string& base, std::vect
 // ---- What an edition holds, from its edition.json
 
 bool ReadEdition(const fs::path& edition, ShelfIssue& issue, std::string& error) {
-  Json json;
-  try {
-    json = Json::parse(ReadText(edition / "edition.json"));
-    if (json.contains("name")) issue.name = json.at("name").get<std::string>();
-    for (const Json& article : json.at("articles")) {
-      ShelfArticle shelfArticle;
-      shelfArticle.stem = fs::path(article.at("file").get<std::string>()).stem().string();
-      shelfArticle.title = article.at("title").get<std::string>();
-      for (const Json& page : article.at("pages")) {
-        shelfArticle.pages.push_back(
-            {page.at("number").get<int>(), page.at("text").get<std::string>()});
-      }
-      issue.articles.push_back(std::move(shelfArticle));
-    }
-  } catch (const Json::exception& failure) {
-    error = Format(Tr("%s: not an edition's edition.json (%s)"), (edition / "edition.json").c_str(),
-                   failure.what());
+  if (!ParseEditionJson(ReadText(edition / "edition.json"), (edition / "edition.json").string(),
+                        issue, error)) {
     return false;
   }
   std::error_code failure;
@@ -500,7 +442,9 @@ bool PutIssueFiles(Output& output, const Found& found, const fs::path& edition,
     const std::string name = it->path().filename().string();
     const std::string lower = Lower(name);
     if (!it->is_regular_file(failure) || name == "index.json" || name.starts_with('.')) continue;
-    if (lower.ends_with(".dat") || lower.ends_with(".vel") || lower == "issue.ini") {
+    // A name that is not UTF-8 is none the reader asks for, and no JSON.
+    if ((lower.ends_with(".dat") || lower.ends_with(".vel") || lower == "issue.ini") &&
+        WithControlsShown(name) == name) {
       names.push_back(name);
     }
   }
@@ -541,7 +485,19 @@ Earlier ReadEarlier(const fs::path& out) {
   try {
     const Json json = Json::parse(ReadText(out / kShelfJson));
     for (const Json& issue : json.at("issues")) {
-      earlier.issues[issue.at("slug").get<std::string>()] = issue;
+      // An entry is taken only as the shelf writes it: the file may have
+      // been edited since, and an entry of the wrong make is built again.
+      const auto text = [&](const char* key) {
+        return issue.is_object() && issue.contains(key) && issue[key].is_string();
+      };
+      bool problems = !issue.is_object() || !issue.contains("problems");
+      if (!problems && issue["problems"].is_array()) {
+        problems = std::all_of(issue["problems"].begin(), issue["problems"].end(),
+                               [](const Json& problem) { return problem.is_string(); });
+      }
+      if (text("slug") && text("fingerprint") && problems) {
+        earlier.issues[issue["slug"].get<std::string>()] = issue;
+      }
     }
   } catch (const Json::exception&) {
     // No earlier shelf, or one of another make: everything is built.
@@ -555,11 +511,27 @@ class ShelfBuild {
 
   bool Run(const fs::path& folder, std::string& error) {
     ShelfSettings settings;
-    settings.name = fs::absolute(request_.shelf).lexically_normal().filename().string();
+    settings.name =
+        WithControlsShown(fs::absolute(request_.shelf).lexically_normal().filename().string());
     std::error_code failure;
+    std::string baseWarning;
     if (fs::exists(request_.shelf / kShelfIni, failure) &&
-        !ReadShelfIni(request_.shelf / kShelfIni, settings, error)) {
+        !ParseShelfIni(ReadText(request_.shelf / kShelfIni), (request_.shelf / kShelfIni).string(),
+                       settings, error, baseWarning)) {
       return false;
+    }
+    // The template sets first, so that a fault in one stops the shelf
+    // before any edition is made.
+    ShelfTemplates templates = OwnShelfTemplates();
+    const fs::path editionTemplates = EditionTemplatesOf(request_);
+    Fingerprint editionSet;
+    if (!request_.templates.empty()) {
+      EditionTemplates checked;
+      if (!ReadShelfTemplates(request_.templates, templates, error) ||
+          (!editionTemplates.empty() && !ReadEditionTemplates(editionTemplates, checked, error))) {
+        return false;
+      }
+      if (!editionTemplates.empty()) AddFiles(editionSet, editionTemplates, "", false, false);
     }
     std::vector<Found> issues = FindIssues(request_.shelf, error);
     if (!error.empty()) return false;
@@ -578,6 +550,7 @@ class ShelfBuild {
       Fingerprint print;
       print.Add(made);
       print.Add(request_.prebuilt ? "prebuilt" : "built");
+      if (!request_.prebuilt) print.Add(editionSet.Hex());
       print.Add(ReaderAddress(settings.base, !request_.page.empty(), found.issue.slug));
       AddFiles(print, found.source, "", true, IsSourceFolder(found.source));
       if (request_.prebuilt) AddFiles(print, found.source / kPrebuiltEdition, "", false, false);
@@ -678,14 +651,15 @@ class ShelfBuild {
       return false;
     }
     if (!request_.page.empty() && !PutReader(output, error)) return false;
-    if (settings.base.empty()) {
+    if (!baseWarning.empty()) {
+      std::cerr << "velmira-issue: " << baseWarning << "\n";
+    } else if (settings.base.empty()) {
       std::cerr << "velmira-issue: "
-                << Format(Tr("%s gives no base = address (http or https): sitemap.xml, feed.xml, "
-                             "canonical links and Open Graph are left out"),
-                          kShelfIni)
-                << "\n";
+                << Format(Tr("%s gives no base = address (http or https)"), kShelfIni) << ": "
+                << NoBaseWarning() << "\n";
     }
-    for (const auto& [path, bytes] : ShelfFiles(settings, shelf, !request_.page.empty())) {
+    for (const auto& [path, bytes] :
+         ShelfFiles(settings, shelf, !request_.page.empty(), &templates)) {
       if (!output.Put(path, bytes, error)) return false;
     }
     issues_ = shelf.size();

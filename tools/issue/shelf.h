@@ -17,6 +17,8 @@ struct ShelfRequest {
   std::filesystem::path page;   // the web page's folder; empty: no reader
   int jobs = 1;
   bool prebuilt = false;  // each issue folder holds its edition in edition/
+  // The shelf's template set (shelf_templates.h); empty: the tool's own.
+  std::filesystem::path templates;
 };
 
 // The web page's folder beside the tool: installed, or the web build's

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tools/issue/search_index.h"
+#include "tools/issue/template_set.h"
 
 namespace velmira::tools {
 
@@ -70,10 +71,22 @@ Data ToData(const Json& json) {
   return Data(false);
 }
 
-std::string Render(std::string_view name, const Json& values) {
-  kainjow::mustache::mustache page{std::string(ShelfText(name))};
-  Data data = ToData(values);
-  return page.render(data);
+// The templates, and where to note the first field a template names that
+// its page lacks (null: nowhere).
+struct Set {
+  const ShelfTemplates& texts;
+  ShelfField* unknown;
+};
+
+std::string Render(const Set& set, const std::string& name, const Json& values) {
+  kainjow::mustache::mustache page{set.texts.at(name)};
+  const Data data = ToData(values);
+  CheckedFields fields(&data);
+  std::string text = page.render(fields);
+  if (set.unknown && set.unknown->field.empty() && !fields.Unknown().empty()) {
+    *set.unknown = {name, fields.Unknown()};
+  }
+  return text;
 }
 
 // JSON that may stand inside a <script> element.
@@ -93,9 +106,18 @@ std::string Fill(std::string text, size_t number) {
 
 }  // namespace
 
+ShelfTemplates OwnShelfTemplates() {
+  ShelfTemplates templates;
+  for (const char* name : kShelfTemplateFiles) templates[name] = std::string(ShelfText(name));
+  return templates;
+}
+
 std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                                               const std::vector<ShelfIssue>& issues,
-                                              bool withReader) {
+                                              bool withReader, const ShelfTemplates* templates,
+                                              ShelfField* unknown) {
+  const ShelfTemplates own = templates ? ShelfTemplates() : OwnShelfTemplates();
+  const Set set{templates ? *templates : own, unknown};
   const Json words = WordsOf(settings.language);
   const bool hasBase = !settings.base.empty();
   const std::string description = settings.description.empty()
@@ -126,10 +148,10 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                             const char* bodyTemplate) {
     Json values = common;
     for (const auto& [key, value] : body.items()) values[key] = value;
-    values["body"] = Render(bodyTemplate, values);
+    values["body"] = Render(set, bodyTemplate, values);
     values["title"] = title;
     values["canonical"] = settings.base + (path == "index.html" ? "" : path);
-    return Render("layout.mustache", values);
+    return Render(set, "layout.mustache", values);
   };
 
   std::map<std::string, std::string> files;
@@ -172,8 +194,9 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
   }
   shelfJson["issues"] = shelfIssues;
 
-  files["index.html"] = document(settings.name, "index.html", {{"issues", list}, {"atIndex", true}},
-                                 "index.mustache");
+  files["index.html"] =
+      document(settings.name, "index.html",
+               {{"issues", list}, {"atIndex", true}, {"atSearch", false}}, "index.mustache");
   const Json search = {{"keyLetters", kKeyLetters},      {"issuesPerPart", kIssuesPerPart},
                        {"reader", withReader},           {"page", words["page"]},
                        {"readAt", words["readAt"]},      {"searching", words["searching"]},
@@ -181,10 +204,12 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                        {"needsHttp", words["needsHttp"]}};
   files["search.html"] =
       document(words["search"].get<std::string>() + " – " + settings.name, "search.html",
-               {{"searchJson", ScriptJson(search)}, {"atSearch", true}}, "search.mustache");
-  files["shelf.css"] = std::string(ShelfText("shelf.css"));
+               {{"searchJson", ScriptJson(search)}, {"atIndex", false}, {"atSearch", true}},
+               "search.mustache");
+  files["shelf.css"] = set.texts.at("shelf.css");
   files["search.js"] = std::string(ShelfText("search.js"));
-  files["shelf.json"] = shelfJson.dump(1) + "\n";
+  // A folder's name may be any bytes; JSON holds UTF-8 only.
+  files["shelf.json"] = shelfJson.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
   std::string robots = "User-agent: *\nAllow: /\n";
   if (hasBase) {
     robots += "Sitemap: " + settings.base + "sitemap.xml\n";
@@ -207,13 +232,13 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
           {{"name", issue.name}, {"url", folder}, {"date", issue.date}, {"summary", summary}});
       updated = std::max(updated, issue.date);
     }
-    files["sitemap.xml"] = Render("sitemap.mustache", {{"urls", urls}});
+    files["sitemap.xml"] = Render(set, "sitemap.mustache", {{"urls", urls}});
     // A feed needs a date; an undated shelf has none.
     if (!updated.empty()) {
       Json feed = common;
       feed["entries"] = entries;
       feed["updated"] = updated;
-      files["feed.xml"] = Render("feed.mustache", feed);
+      files["feed.xml"] = Render(set, "feed.mustache", feed);
     }
   }
   files["robots.txt"] = robots;

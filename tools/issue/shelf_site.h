@@ -42,9 +42,30 @@ struct ShelfIssue {
 
 constexpr int kShelfFormat = 1;
 
-// Every file of the shelf's own, by its path from the top.
+// The shelf's page templates (mustache) and style sheet, by file name: the
+// tool's own, carried inside it, or a set read with ReadShelfTemplates
+// (shelf_templates.h). The search's script is always the tool's own, as it
+// reads the index the tool writes.
+using ShelfTemplates = std::map<std::string, std::string>;
+inline constexpr const char* kShelfTemplateFiles[] = {"layout.mustache", "index.mustache",
+                                                      "search.mustache", "sitemap.mustache",
+                                                      "feed.mustache",   "shelf.css"};
+inline constexpr int kShelfTemplateFormat = 1;
+ShelfTemplates OwnShelfTemplates();
+
+// A field a template names that its page does not have.
+struct ShelfField {
+  std::string file;   // the template's
+  std::string field;  // as the template names it; "> name" for a partial
+};
+
+// Every file of the shelf's own, by its path from the top; its pages from
+// templates, or the tool's own when null. The first field a template names
+// that its page lacks is noted in unknown, when given (and renders empty).
 std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
                                               const std::vector<ShelfIssue>& issues,
-                                              bool withReader);
+                                              bool withReader,
+                                              const ShelfTemplates* templates = nullptr,
+                                              ShelfField* unknown = nullptr);
 
 }  // namespace velmira::tools
