@@ -75,8 +75,9 @@ function StartOffline() {
 
 // The downloads start as soon as this script runs, where start.js has not
 // started them already: the WebAssembly, the program's script and the
-// issue's pictures (downloads.js); issue.ini with them, and the articles
-// once the program is in, as the first picture needs none of them.
+// issue's pictures (downloads.js); issue.ini and another issue's articles
+// with them, the sample's articles once the program is in, as the first
+// picture needs none of them.
 function StartDownloads() {
   let programIn = null;
   const articlesAfter = new Promise((resolve) => {
@@ -95,7 +96,10 @@ function StartDownloads() {
   // The issue is named as the reader gave it, without the last '/'.
   const shownName = asked ? address.base.href.replace(/\/$/, '') : 'issue';
   // The sample's files are the build's: no need to read its index first.
-  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles, articlesAfter),
+  // Its articles, from the page's own server, would take that server's
+  // connections from the program's files: they wait for those.
+  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles,
+                               asked ? null : articlesAfter),
                  sample: !asked};
   return {wasm, script, programIn, issue, shownName};
 }
