@@ -3,8 +3,9 @@
 # Polish text from the system's message catalogues (bench/shelf_corpus.py),
 # pinned to 4 cores: the full build's time and peak memory (the largest
 # process: the shelf or one of its editions), a rebuild after one article of
-# one issue changed, the index's size against the text's, and what a search
-# for common words fetches (bench/shelf_search.py, 9 Mbit/s and 60 ms).
+# one issue changed (three times: changed, changed back, changed again), the
+# index's size against the text's, and what a search for common words and
+# for two of them at once fetches (bench/shelf_search.py, 9 Mbit/s and 60 ms).
 # Then the same on the first issues alone, whose text does not repeat.
 # Targets at 1,000 issues: full build <= 10 min, one-issue rebuild <= 5 s,
 # peak memory <= 200 MB, a common word's search <= 100 KB and <= 300 ms.
@@ -48,9 +49,18 @@ once=$(echo "$made" | sed 's/.*the first \([0-9]*\) issues.*/\1/')
 timed "full build of $issues issues" "$work/shelf" "$work/site"
 sizes "$work/site"
 middle=$(printf 'numer-%05d' $(((issues + 1) / 2)))
-echo "Jeszcze jedno zdanie, dopisane do numeru." >>"$work/shelf/$middle/articles/odr.txt"
-timed "rebuild after $middle/articles/odr.txt changed" "$work/shelf" "$work/site"
-python3 "$top/bench/shelf_search.py" "$work/site" 9 60 nie plik można użytkownika zrodlo
+article="$work/shelf/$middle/articles/odr.txt"
+cp "$article" "$work/odr.txt"
+for change in changed "changed back" "changed again"; do
+  if [ "$change" = "changed back" ]; then
+    cp "$work/odr.txt" "$article"
+  else
+    echo "Jeszcze jedno zdanie, dopisane do numeru." >>"$article"
+  fi
+  timed "rebuild after $middle/articles/odr.txt $change" "$work/shelf" "$work/site"
+done
+python3 "$top/bench/shelf_search.py" "$work/site" 9 60 nie plik można użytkownika zrodlo \
+  "nie jest" "plik użytkownika" "można plik"
 du -sh --apparent-size "$work/site" | sed 's/\t.*/ in all (apparent size)/'
 echo
 echo "the first issues, whose text does not repeat:"

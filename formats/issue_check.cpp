@@ -260,10 +260,29 @@ std::string IssueFileList() {
                 articles.c_str());
 }
 
+std::string IssueSourceName(const std::string& fileName) {
+  const fs::path name(fileName);
+  const std::string stem = name.stem().string();
+  return name.extension() == ".dat" ? "art/" + stem + ".png" : "articles/" + stem + ".txt";
+}
+
+bool LooksLikeIssueSources(const std::string& folder) {
+  std::error_code failure;
+  if (IssueFolderEntries(folder, failure).contains("issue.ini")) return true;
+  for (const char* name : kIssueFileNames) {
+    if (fs::is_regular_file(fs::path(folder) / IssueSourceName(name), failure)) return true;
+  }
+  return false;
+}
+
 std::string NotAnIssueMessage(const std::string& folder) {
-  return Format(
-      Tr("'%s' is not an issue folder: an issue holds %s; this folder holds none of them"),
-      folder.c_str(), IssueFileList().c_str());
+  const std::string line =
+      Format(Tr("'%s' is not an issue folder: an issue holds %s; this folder holds none of them"),
+             folder.c_str(), IssueFileList().c_str());
+  if (!LooksLikeIssueSources(folder)) return line;
+  return line + Format(Tr("; it looks like an issue's sources: velmira-issue build '%s' builds "
+                          "them into the issue folder '%s'"),
+                       folder.c_str(), (fs::path(folder) / "issue").string().c_str());
 }
 
 }  // namespace velmira::formats

@@ -65,7 +65,16 @@ std::vector<std::string> EmptyArticleWarnings(const std::string& folder);
 // denied"); "" when it can, or when it does not exist.
 std::string UnreachablePath(const std::string& path);
 
-// The one line that says a folder holds none of the issue's files.
+// The source that velmira-issue build makes an issue's file of:
+// art/file001.png for file001.dat, articles/mk2.txt for mk2.vel.
+std::string IssueSourceName(const std::string& fileName);
+
+// Whether folder holds an issue's sources rather than the issue: an
+// issue.ini, or one of the sources velmira-issue build reads.
+bool LooksLikeIssueSources(const std::string& folder);
+
+// The one line that says a folder holds none of the issue's files, and for
+// a folder of sources, the command that builds them.
 std::string NotAnIssueMessage(const std::string& folder);
 
 }  // namespace velmira::formats

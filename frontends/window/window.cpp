@@ -690,7 +690,7 @@ bool WindowFrontEnd::Open(std::string& error) {
     return false;
   }
   SetPictureMinimumSize();
-  fullscreen_.Opened(PictureWidth(scale), PictureHeight(scale, squarePixels));
+  fullscreen_.SetWindowedSize(PictureWidth(scale), PictureHeight(scale, squarePixels));
   input_.PointerStarts(options_.fullscreen);
   // Keys are read by their place on the keyboard; no text input or IME.
   SDL_StopTextInput();
@@ -734,19 +734,21 @@ bool WindowFrontEnd::Goodbye(int exitStatus, const std::string& inWords) {
 // A text screen needs room for its text at one font pixel a pixel: a smaller
 // window (a small --scale) would show only the blank middle of it. The
 // window grows for the wait and may not be made smaller meanwhile; after it,
-// the window takes its size again unless it was resized meanwhile.
+// the window takes its size again unless it was resized meanwhile. In
+// fullscreen the size to come back to is the one fullscreen goes back to:
+// leaving fullscreen during the wait grows the window as well.
 bool WindowFrontEnd::WaitOnText(const TextScreen& shown, WaitingScreen screen) {
   events_ = HostEventQueue{};
   const int textWidth = WindowPicture::TextWidth(shown);
   const int textHeight = WindowPicture::TextHeight(shown);
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  const bool grows = !fullscreen_.On() && (width < textWidth || height < textHeight);
+  int width = fullscreen_.WindowedWidth();
+  int height = fullscreen_.WindowedHeight();
+  if (!fullscreen_.On()) SDL_GetWindowSize(window_, &width, &height);
+  const bool grows = width < textWidth || height < textHeight;
   const int grownWidth = std::max(width, textWidth);
   const int grownHeight = std::max(height, textHeight);
   SDL_SetWindowMinimumSize(window_, textWidth, textHeight);
-  if (grows) SDL_SetWindowSize(window_, grownWidth, grownHeight);
+  if (grows && !fullscreen_.On()) SDL_SetWindowSize(window_, grownWidth, grownHeight);
   const bool starts = WaitOnScreen(*this, shown, screen);
   SetPictureMinimumSize();
   int nowWidth = 0;
@@ -754,6 +756,10 @@ bool WindowFrontEnd::WaitOnText(const TextScreen& shown, WaitingScreen screen) {
   SDL_GetWindowSize(window_, &nowWidth, &nowHeight);
   if (starts && grows && !fullscreen_.On() && nowWidth == grownWidth && nowHeight == grownHeight) {
     SDL_SetWindowSize(window_, width, height);
+  }
+  if (starts && grows && fullscreen_.On() && fullscreen_.WindowedWidth() == grownWidth &&
+      fullscreen_.WindowedHeight() == grownHeight) {
+    fullscreen_.SetWindowedSize(width, height);
   }
   return starts;
 }

@@ -14,12 +14,16 @@ namespace velmira::window {
 class WindowFullscreen {
  public:
   bool On() const { return on_; }
-  // The window's size as it opens, which fullscreen goes back to until the
-  // window is made fullscreen the first time.
-  void Opened(int width, int height) {
+  // The size fullscreen goes back to: the window's as it opens, until the
+  // window is made fullscreen; a text screen's wait sets it back to the size
+  // before it grew the window.
+  void SetWindowedSize(int width, int height) {
     windowedWidth_ = width;
     windowedHeight_ = height;
   }
+  // The size fullscreen goes back to: the window's own while it is a window.
+  int WindowedWidth() const { return windowedWidth_; }
+  int WindowedHeight() const { return windowedHeight_; }
   // The window made fullscreen, or a window again; false when SDL refused
   // and nothing changed.
   bool Set(SDL_Window* window, const XConnection& x, bool fullscreen);

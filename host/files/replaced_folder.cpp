@@ -8,9 +8,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "host/text/format.h"
 
@@ -96,6 +99,80 @@ bool ExchangeNames(const fs::path& one, const fs::path& other) {
 #endif
 }
 
+// Removes the tree at folder: each of its folders' other entries by threads
+// at once, each thread a folder at a time (removals in one folder wait for
+// each other), then the folders, the deepest first, those of one depth at
+// once. Links are not followed.
+void RemoveTree(const fs::path& folder, int threads) {
+  if (threads <= 1) {
+    std::error_code failure;
+    fs::remove_all(folder, failure);
+    return;
+  }
+  struct Folder {
+    std::string path;
+    size_t depth;
+  };
+  std::vector<Folder> folders{{folder.string(), 0}};
+  for (size_t at = 0; at < folders.size(); ++at) {
+    DIR* listing = opendir(folders[at].path.c_str());
+    if (!listing) continue;
+    while (const dirent* entry = readdir(listing)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      bool isFolder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {
+        struct stat status;
+        isFolder = fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISDIR(status.st_mode);
+      }
+      if (isFolder)
+        folders.push_back({folders[at].path + "/" + entry->d_name, folders[at].depth + 1});
+    }
+    closedir(listing);
+  }
+  // Each job on threads at once: job(i) for i in [from, to).
+  const auto atOnce = [threads](size_t from, size_t to, const auto& job) {
+    std::atomic<size_t> next{from};
+    const auto work = [&] {
+      for (size_t at = next++; at < to; at = next++) job(at);
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads && static_cast<size_t>(t) < to - from; ++t)
+      workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+  };
+  atOnce(0, folders.size(), [&](size_t at) {
+    const int opened =
+        open(folders[at].path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* listing = opened < 0 ? nullptr : fdopendir(opened);
+    if (!listing) {
+      if (opened >= 0) close(opened);
+      return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(listing)) {
+      if (entry->d_type != DT_DIR) names.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : names) unlinkat(opened, name.c_str(), 0);
+    closedir(listing);
+  });
+  // The folders were listed by depth: a depth's run, from the deepest up.
+  // What is left in one (an entry of unknown type, a folder made
+  // meanwhile) goes the usual way.
+  for (size_t end = folders.size(); end > 0;) {
+    size_t start = end;
+    while (start > 0 && folders[start - 1].depth == folders[end - 1].depth) --start;
+    atOnce(start, end, [&](size_t at) {
+      if (rmdir(folders[at].path.c_str()) != 0) {
+        std::error_code failure;
+        fs::remove_all(folders[at].path, failure);
+      }
+    });
+    end = start;
+  }
+}
+
 }  // namespace
 
 bool FollowFolderLinks(const fs::path& given, fs::path& folder, std::string& why) {
@@ -131,20 +208,20 @@ bool MakeFolderBeside(const fs::path& folder, fs::path& made, std::string& why) 
   return true;
 }
 
-bool PutFolderInPlace(const fs::path& made, const fs::path& folder, std::string& why) {
+bool PutFolderInPlace(const fs::path& made, const fs::path& folder, std::string& why, int threads) {
   std::error_code failure;
   bool done = false;
   if (!fs::exists(fs::symlink_status(folder, failure))) {
     done = std::rename(made.c_str(), folder.c_str()) == 0;
   } else if (ExchangeNames(made, folder)) {
     // The earlier folder now has the new one's name, and goes with it.
-    fs::remove_all(made, failure);
+    RemoveTree(made, threads);
     done = true;
   } else if (errno == EINVAL || errno == ENOSYS) {
     const fs::path old = made.string() + "-old";
     if (std::rename(folder.c_str(), old.c_str()) == 0) {
       if (std::rename(made.c_str(), folder.c_str()) == 0) {
-        fs::remove_all(old, failure);
+        RemoveTree(old, threads);
         done = true;
       } else {
         const int code = errno;

@@ -21,10 +21,11 @@ bool MakeFolderBeside(const std::filesystem::path& folder, std::filesystem::path
                       std::string& why);
 
 // Puts made in folder's place, in one step where the system can exchange
-// two names; the earlier folder goes whole. False with why, both left as
-// they were.
+// two names; the earlier folder goes whole, its folders' files removed from
+// up to threads threads at once (a tree of many thousand files goes faster).
+// False with why, both left as they were.
 bool PutFolderInPlace(const std::filesystem::path& made, const std::filesystem::path& folder,
-                      std::string& why);
+                      std::string& why, int threads = 1);
 
 // Removes a new folder that will not be put in place.
 void AbandonFolder(const std::filesystem::path& made);

@@ -1,6 +1,7 @@
 // What the fuzz targets share: a check that stops the run with a message, a
-// scratch folder for file contents, and an emulated PC in the planar mode with
-// every byte of video memory set to a known pattern.
+// scratch folder for file contents, an emulated PC in the planar mode with
+// every byte of video memory set to a known pattern, and a check for XML's
+// characters.
 #pragma once
 
 #include <unistd.h>
@@ -12,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/text/utf8.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
@@ -155,4 +158,17 @@ inline int64_t FirstChangeOutside(const std::vector<uint8_t>& before, uint32_t f
     }
   }
   return -1;
+}
+
+// A text of only the characters XML 1.0 allows, in UTF-8: what a page or feed
+// the tools write may hold.
+inline bool XmlText(std::string_view text) {
+  char32_t c = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (!velmira::host::ReadUtf8Character(text, at, c)) return false;
+    const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                         (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+    if (!allowed) return false;
+  }
+  return true;
 }

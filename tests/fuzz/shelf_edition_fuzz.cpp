@@ -8,28 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "host/text/utf8.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/issue/search_index.h"
 #include "tools/issue/shelf_edition.h"
 #include "tools/issue/shelf_site.h"
 
 using namespace velmira::tools;
-
-namespace {
-
-bool XmlText(std::string_view text) {
-  char32_t c = 0;
-  for (size_t at = 0; at < text.size();) {
-    if (!velmira::host::ReadUtf8Character(text, at, c)) return false;
-    const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                         (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-    if (!allowed) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

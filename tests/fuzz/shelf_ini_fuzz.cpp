@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/text/utf8.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/issue/shelf_ini.h"
 #include "tools/issue/shelf_site.h"
@@ -17,18 +16,6 @@
 using namespace velmira::tools;
 
 namespace {
-
-// A character XML 1.0 allows; a text of only those, in UTF-8.
-bool XmlText(std::string_view text) {
-  char32_t c = 0;
-  for (size_t at = 0; at < text.size();) {
-    if (!velmira::host::ReadUtf8Character(text, at, c)) return false;
-    const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                         (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-    if (!allowed) return false;
-  }
-  return true;
-}
 
 size_t LineOf(const std::string& message) {
   // "shelf.ini:N: ..."

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +43,44 @@ TEST(ReplacedFolder, ANewFolderBesideTakesTheOutputsPlace) {
   }
   // Only the output is left: no new or old folder beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
+}
+
+// The earlier folder removed from several threads goes whole, folders of
+// every depth with it, and nothing it links to.
+TEST(ReplacedFolder, TheEarlierFolderGoesWholeFromSeveralThreads) {
+  TempFolder temp;
+  const fs::path out = temp.path / "out";
+  const fs::path outside = temp.path / "outside";
+  fs::create_directories(outside / "inner");
+  Touch(outside / "keep");
+  Touch(outside / "inner" / "keep");
+  std::string why;
+  fs::path made;
+  ASSERT_TRUE(MakeFolderBeside(out, made, why)) << why;
+  for (int i = 0; i < 20; ++i) {
+    const fs::path issue = made / "issues" / std::to_string(i);
+    fs::create_directories(issue / "pictures" / "deep");
+    for (int j = 0; j < 30; ++j) Touch(issue / "pictures" / (std::to_string(j) + ".png"));
+    Touch(issue / "pictures" / "deep" / "last");
+    Touch(issue / "index.html");
+  }
+  fs::create_directory_symlink(outside, made / "link-to-folder");
+  fs::create_directory_symlink(outside / "inner", made / "issues" / "0" / "link-to-inner");
+  fs::create_symlink(outside / "keep", made / "issues" / "1" / "link-to-file");
+  ASSERT_TRUE(PutFolderInPlace(made, out, why)) << why;
+  ASSERT_TRUE(MakeFolderBeside(out, made, why)) << why;
+  Touch(made / "new");
+  ASSERT_TRUE(PutFolderInPlace(made, out, why, 4)) << why;
+  EXPECT_TRUE(fs::exists(out / "new"));
+  EXPECT_FALSE(fs::exists(out / "issues"));
+  EXPECT_TRUE(fs::exists(outside / "keep"));
+  EXPECT_TRUE(fs::exists(outside / "inner" / "keep"));
+  // Nothing but the output and what it linked to is left beside it.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(temp.path))
+    left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"out", "outside"}));
 }
 
 TEST(ReplacedFolder, AStopRemovesTheNewFoldersAndNothingTheyLinkTo) {

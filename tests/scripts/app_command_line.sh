@@ -293,6 +293,28 @@ file001.dat, file002.dat and the articles mk2.vel fif.vel tim.vel mnt.vel lis.ve
 odr.vel now.vel; this folder holds none of them"
 [ ! -s "$work/out" ] || fail "empty folder wrote '$out'"
 
+# A folder of an issue's sources is refused as well, with the command that
+# builds them: one with only its issue.ini, one with only a picture's
+# source, and the sources velmira-issue new makes; once built, the issue
+# folder in it runs.
+not_an_issue="is not an issue folder: an issue holds file001.dat, file002.dat and the articles \
+mk2.vel fif.vel tim.vel mnt.vel lis.vel zab.vel dow.vel odr.vel now.vel; this folder holds none of them"
+mkdir -p "$work/ini-only" "$work/art-only/art"
+printf 'name = Numer 2\n' >"$work/ini-only/issue.ini"
+touch "$work/art-only/art/file002.png"
+"$VELMIRA_BINARY_DIR/tools/issue/velmira-issue" new "$work/sources" >/dev/null ||
+  fail "velmira-issue new failed"
+for folder in ini-only art-only sources; do
+  run --headless "$work/$folder"
+  expect "$folder" 64 "velmira: '$work/$folder' $not_an_issue; it looks like an issue's sources: \
+velmira-issue build '$work/$folder' builds them into the issue folder '$work/$folder/issue'"
+done
+"$VELMIRA_BINARY_DIR/tools/issue/velmira-issue" build "$work/sources" >/dev/null ||
+  fail "velmira-issue build failed"
+run --script "$work/exit.script" "$work/sources/issue"
+expect "the built sources" 0 ""
+[ -z "$err" ] || fail "the built sources said '$err'"
+
 # Entry 3 opens odr.vel; without it the program ends with runtime error 2,
 # after the problems of the issue and before a line saying what went wrong.
 rm "$issue/odr.vel"

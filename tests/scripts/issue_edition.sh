@@ -156,6 +156,17 @@ case "$err" in *"style/article.html: no field 'tytul'"*) ;; *) fail "an unknown 
 run edition "$bin/issue" bad --web 'example.org'
 expect "--web without a scheme" 64
 [ ! -e bad ] || fail "a bad --web made a folder"
+for base in 'ftp://example.org/' 'https://' 'https://example.org/?a' 'https://example.org/a\b' 'https://x.org/"'; do
+  run edition "$bin/issue" bad --base "$base"
+  expect "--base $base" 64
+  [[ "$err" == *"--base: "* ]] || fail "--base $base: the error names no option: $err"
+  [ ! -e bad ] || fail "a bad --base made a folder"
+done
+# A base without its last / has it: the canonical address is the folder's.
+run edition "$bin/issue" based --base 'https://example.org/velmira/1'
+expect "--base" 0
+grep -q '<link rel="canonical" href="https://example.org/velmira/1/odr.html">' based/odr.html ||
+  fail "--base without a last /: $(grep -o '<link rel="canonical"[^>]*>' based/odr.html)"
 
 # A source folder is built first, and the site speaks its issue.ini's words.
 run new src

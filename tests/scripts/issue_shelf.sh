@@ -26,7 +26,9 @@ expect "a shelf of three" 0
 [ "$out" = "site: a shelf of 3 issues (1 with problems; 3 built, 0 kept), ${out#*built, 0 kept), }" ] ||
   fail "shelf's summary: $out"
 [ -z "$err" ] || fail "a shelf with a base address warned: $err"
-[ -z "$(find site -name '.*')" ] || fail "the shelf keeps hidden files: $(find site -name '.*')"
+# Hidden: only the shelf's record for the next run, at the top.
+hidden=$(find site -name '.*' ! -path site/.velmira-issue-shelf)
+[ -z "$hidden" ] || fail "the shelf keeps hidden files: $hidden"
 
 # Newest first: the damaged #3, #2, then the undated sample; #3 with its problems.
 order=$(grep -o 'class="issue" id="[a-z0-9-]*"' site/index.html | sed 's/.*id="//; s/"//' | tr '\n' ' ')
@@ -67,17 +69,33 @@ python3 -c "import json,sys; e=json.load(open('site/issues/drugi/edition.json'))
 assert (e['format'], e['language'], e['date']) == (1, 'pl', '1995-03-15'), e" ||
   fail "edition.json does not name its format, language and date"
 
-# The sitemap lists every page of every edition, and the shelf's index.
-for page in site/issues/*/*.html; do
-  grep -q "<loc>https://example.org/p%C3%B3%C5%82ka/${page#site/}</loc>" site/sitemap.xml ||
+# The sitemap lists every page: the shelf's own (its index as the shelf's
+# address) and every edition's, and nothing else.
+listed=0
+for page in site/*.html site/issues/*/*.html; do
+  path=${page#site/}
+  [ "$path" = index.html ] && path=
+  grep -q "<loc>https://example.org/p%C3%B3%C5%82ka/$path</loc>" site/sitemap.xml ||
     fail "the sitemap leaves out ${page#site/}"
+  listed=$((listed + 1))
 done
+[ "$(grep -c '<loc>' site/sitemap.xml)" = "$listed" ] || fail "the sitemap lists pages that are not there"
 grep -q '<lastmod>1995-03-15</lastmod>' site/sitemap.xml || fail "the sitemap's dates are not the issues'"
 grep -q '<updated>1995-03-15T00:00:00Z</updated>' site/feed.xml || fail "the feed's date is not the issue's"
 grep -q '<link rel="canonical" href="https://example.org/p%C3%B3%C5%82ka/">' site/index.html ||
   fail "the index has no canonical link"
 grep -q 'og:image" content="https://example.org/p%C3%B3%C5%82ka/issues/drugi/pictures/main.png"' \
   site/index.html || fail "the index's Open Graph picture is not the newest issue's main menu"
+# Every page of every edition has its canonical address on the shelf and its card.
+for page in site/issues/*/*.html; do
+  path=${page#site/}
+  [ "${path##*/}" = index.html ] && path=${path%index.html}
+  grep -q "<link rel=\"canonical\" href=\"https://example.org/p%C3%B3%C5%82ka/$path\">" "$page" ||
+    fail "$page has no canonical link to its place on the shelf"
+  grep -q '<meta property="og:image" content="https://example.org/p%C3%B3%C5%82ka/issues/[a-z]*/pictures/' "$page" &&
+    grep -q '<meta name="twitter:card"' "$page" && grep -q '<meta name="description" content="[^"]' "$page" ||
+    fail "$page has no card or description"
+done
 
 # With a base address and a reader, each article page of an edition links to the reader at it.
 for p in 1 2 3; do
@@ -121,6 +139,11 @@ python3 -c "import json,sys; s=json.load(open('site/search/w/kop.json'))['s']; a
   fail "the rebuild's index has no new word"
 [ ! -e site/search/w/zro.json ] || ! grep -q zrodlo site/search/w/zro.json ||
   fail "the rebuild's index keeps a word that went"
+[ -z "$(find . -maxdepth 1 -name '.site.new-*')" ] || fail "a rebuild left the earlier shelf beside it"
+# The rebuild is what a whole build of the changed shelf makes, byte for byte.
+run shelf shelf whole --page page
+expect "a whole build of the changed shelf" 0
+diff -r site whole >/dev/null || fail "a rebuild differs from a whole build: $(diff -r site whole | head -5)"
 
 # Editions made elsewhere, joined.
 mkdir pre
@@ -138,7 +161,7 @@ run shelf shelf plain --page page
 expect "a shelf without a base address" 0
 [ "$(echo "$err" | grep -c .)" = 1 ] && [[ "$err" == *"base ="* ]] || fail "the warning: $err"
 [ ! -e plain/sitemap.xml ] && [ ! -e plain/feed.xml ] || fail "a shelf without a base has a sitemap or feed"
-! grep -q 'canonical\|og:' plain/index.html plain/search.html || fail "a relative canonical or Open Graph"
+! grep -q 'canonical\|og:' plain/*.html plain/issues/*/*.html || fail "a relative canonical or Open Graph"
 grep -q '^Sitemap' plain/robots.txt && fail "robots.txt names a sitemap it has not"
 
 # Refused: a folder that is no shelf, a bad shelf.ini (a bad base is a warning:

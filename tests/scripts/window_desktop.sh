@@ -289,6 +289,35 @@ kill -TERM "$velmira_pid"
 wait_velmira
 echo "ok: a small window grows for the text screens and takes its size again after them"
 
+# Started in fullscreen, the window knows the size to come back to as well:
+# leaving fullscreen on the problems grows the window for them, and a key
+# gives it its own size again for the magazine.
+start_velmira --fullscreen --scale 1 "$work/damaged"
+window_covers_screen() { [ "$(window_size)" = "1280x1024" ]; }
+wait_for window_covers_screen || fail "--fullscreen opened $(window_size)"
+python3 "$text_screen" "$font" "$work/text.ppm" 80 25 <<<"$problems"
+xdotool key alt+Return
+wait_for text_screen_whole || fail "out of fullscreen the problems are shown in $(window_size)"
+xdotool key space
+wait_for window_shows "$work/menu.png" 320x240+0+0 ||
+  fail "started in fullscreen, --scale 1 came back as $(window_size)"
+kill -TERM "$velmira_pid"
+wait_velmira
+# And the other way: grown for the problems, made fullscreen on them, the
+# magazine started there; leaving fullscreen gives the window's own size.
+start_velmira --scale 1 "$work/damaged"
+wait_for text_screen_whole || fail "--scale 1 shows the problems in $(window_size)"
+xdotool key alt+Return
+wait_for window_covers_screen || fail "Alt+Enter on the problems gave $(window_size)"
+xdotool key space
+sleep 0.5
+xdotool key alt+Return
+wait_for window_shows "$work/menu.png" 320x240+0+0 ||
+  fail "out of fullscreen after the problems, --scale 1 came back as $(window_size)"
+kill -TERM "$velmira_pid"
+wait_velmira
+echo "ok: started in fullscreen or made so on the problems, the window takes its own size again"
+
 # Settings: the file's scale, and a bad line named; the command line wins.
 mkdir -p "$work/config/velmira"
 printf 'scale = 1\nfullscreen = maybe\n' >"$work/config/velmira/velmira.conf"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -47,7 +48,8 @@ Edition SmallEdition() {
 }
 
 std::map<std::string, std::string> Render(const Edition& edition, const fs::path& folder,
-                                          const std::string& web, std::string& error) {
+                                          const std::string& web, std::string& error,
+                                          const std::string& base = "") {
   EditionTemplates templates;
   std::map<std::string, std::string> pages;
   if (!ReadEditionTemplates(folder, templates, error)) return pages;
@@ -55,7 +57,7 @@ std::map<std::string, std::string> Render(const Edition& edition, const fs::path
     pages[file.name] = file.text;
     return true;
   };
-  if (!RenderEditionPages(edition, templates, web, put, error)) pages.clear();
+  if (!RenderEditionPages(edition, templates, web, base, put, error)) pages.clear();
   return pages;
 }
 
@@ -94,6 +96,50 @@ TEST(EditionPages, TheToolsOwnTemplatesRenderEveryPageEscaped) {
   EXPECT_TRUE(Holds(pages["index.html"], "</head>\n<body>\n<main>\n"));
 }
 
+// Every page has a description (a menu's entries, an article's opening
+// words); with the edition's own address, a canonical link and a card of
+// its picture, absolute; without one, neither.
+TEST(EditionPages, EveryPageDescribesItselfAndWithABaseHasItsCard) {
+  Edition edition = SmallEdition();
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "słowo" + std::to_string(i) + (i % 7 ? " " : "\n  ");
+  edition.articles[0].pages[0].text = words;
+  std::string error;
+  const std::string base = "https://example.org/p%C3%B3%C5%82ka/issues/a/";
+  auto pages = Render(edition, kOwnTemplates, "", error, base);
+  ASSERT_EQ(error, "");
+  const std::string& index = pages["index.html"];
+  EXPECT_TRUE(Holds(index, "<meta name=\"description\" content=\"MK &lt;II&gt;, WYJŚCIE\">"))
+      << index;
+  EXPECT_TRUE(Holds(index, "<link rel=\"canonical\" href=\"" + base + "\">")) << index;
+  EXPECT_TRUE(
+      Holds(index, "<meta property=\"og:image\" content=\"" + base + "pictures/main.png\">"));
+  EXPECT_TRUE(Holds(index, "<meta property=\"og:site_name\" content=\"A &amp; B"));
+  const std::string& article = pages["mk2.html"];
+  EXPECT_TRUE(Holds(article, "<link rel=\"canonical\" href=\"" + base + "mk2.html\">"));
+  EXPECT_TRUE(
+      Holds(article, "<meta property=\"og:image\" content=\"" + base + "pictures/mk2-1.png\">"));
+  EXPECT_TRUE(Holds(article, "<meta name=\"twitter:card\" content=\"summary_large_image\">"));
+  // The opening words, blanks made one, cut after a word.
+  const size_t start = article.find("<meta name=\"description\" content=\"");
+  ASSERT_NE(start, std::string::npos);
+  const std::string description =
+      article.substr(start + 34, article.find('"', start + 34) - start - 34);
+  EXPECT_TRUE(description.starts_with("słowo0 słowo1 słowo2")) << description;
+  EXPECT_TRUE(description.ends_with("…")) << description;
+  EXPECT_LE(description.size(), 160u + std::strlen("…"));
+  EXPECT_EQ(description.find("  "), std::string::npos) << description;
+  EXPECT_EQ(description.find('\n'), std::string::npos) << description;
+
+  pages = Render(edition, kOwnTemplates, "", error);
+  ASSERT_EQ(error, "");
+  for (const auto& [name, page] : pages) {
+    if (!name.ends_with(".html")) continue;
+    EXPECT_TRUE(Holds(page, "<meta name=\"description\"")) << name;
+    EXPECT_FALSE(Holds(page, "canonical") || Holds(page, "og:")) << name;
+  }
+}
+
 // Each page goes out as soon as it is rendered; one that cannot be put
 // ends the rendering with the sink's error.
 TEST(EditionPages, EachPageIsPutAsItIsRenderedAndAFailedPutEndsThem) {
@@ -107,7 +153,7 @@ TEST(EditionPages, EachPageIsPutAsItIsRenderedAndAFailedPutEndsThem) {
     failure = "cannot write " + file.name;
     return false;
   };
-  EXPECT_FALSE(RenderEditionPages(SmallEdition(), templates, "", failSecond, error));
+  EXPECT_FALSE(RenderEditionPages(SmallEdition(), templates, "", "", failSecond, error));
   EXPECT_EQ(put, std::vector<std::string>({"index.html", "mk2.html"}));
   EXPECT_EQ(error, "cannot write mk2.html");
 }

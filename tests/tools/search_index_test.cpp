@@ -78,6 +78,8 @@ TEST(SearchIndex, ManyHitsGoToChunksInShelfOrder) {
   const Json slo = Json::parse(parts.at("search/w/slo.json"))["s"]["slowo"];
   EXPECT_EQ(slo["n"], pages);
   EXPECT_EQ(slo["c"], 2);
+  // Each chunk's first issue, then the last hit's: chunk 1 starts in issue 1.
+  EXPECT_EQ(slo["k"], Json::parse("[0, 1, 1]"));
   EXPECT_FALSE(slo.contains("h"));
   const Json first = Json::parse(parts.at("search/h/slowo-0.json"));
   const Json second = Json::parse(parts.at("search/h/slowo-1.json"));
@@ -87,6 +89,65 @@ TEST(SearchIndex, ManyHitsGoToChunksInShelfOrder) {
   EXPECT_EQ(second[2], Json::parse(R"([1, "mk2", 103, "słowo"])"));
   EXPECT_EQ(Json::parse(parts.at("search/w/rza.json"))["s"]["rzadkie"]["h"].size(), kHitsInline);
   EXPECT_EQ(parts.count("search/h/rzadkie-0.json"), 0u);
+}
+
+// An index made again after one issue changed, from what it changes and
+// the earlier index's files, is the index made whole: the parts and the
+// chunks the change leaves are taken as they were and not made.
+TEST(SearchIndex, AChangedIssueMakesOnlyItsPartsAndLaterChunks) {
+  const auto lines = [](int issue, bool changed) {
+    std::vector<std::pair<int, std::string>> pages;  // page, line
+    const int count = issue == 0 ? 150 : issue == 1 ? 30 : 60;
+    for (int page = 1; page <= count; ++page) {
+      pages.push_back({page, issue == 0   ? "alfa"
+                             : issue == 2 ? "alfa delta"
+                             : changed    ? "alfa gamma"
+                                          : "alfa beta"});
+    }
+    if (issue == 1 && changed) pages.push_back({31, "alfa"});
+    return pages;
+  };
+  const auto make = [&](bool changed, SearchIndex& index) {
+    for (int issue = 0; issue < 3; ++issue) {
+      index.AddIssue({"issues/" + std::to_string(issue) + "/", "", "", {}});
+      for (const auto& [page, line] : lines(issue, changed))
+        index.AddLine(issue, "mk2", page, line);
+    }
+  };
+  SearchIndex before(nullptr), after(nullptr);
+  make(false, before);
+  make(true, after);
+  const auto earlier = before.Parts();
+  const auto whole = after.Parts();
+  SearchIndex::Change change;
+  for (const bool changed : {false, true}) {
+    for (const auto& [page, line] : lines(1, changed)) after.AddChangeOf(1, line, change);
+  }
+  std::map<std::string, std::string> made, kept;
+  ASSERT_TRUE(after.EachPart(
+      2,
+      [&](const std::string& path, const std::string& bytes) {
+        made[path] = bytes;
+        return true;
+      },
+      &change,
+      [&](const std::string& path) {
+        const auto found = earlier.find(path);
+        if (found == earlier.end()) return false;
+        kept[path] = found->second;
+        return true;
+      }));
+  std::map<std::string, std::string> both = kept;
+  both.insert(made.begin(), made.end());
+  EXPECT_EQ(both, whole);
+  // delta's part is untouched, and alfa's first chunk all before issue 1.
+  for (const char* path : {"search/w/del.json", "search/h/alfa-0.json"}) {
+    EXPECT_TRUE(kept.contains(path) && !made.contains(path)) << path;
+  }
+  for (const char* path : {"search/w/alf.json", "search/h/alfa-1.json", "search/w/gam.json"}) {
+    EXPECT_TRUE(made.contains(path) && !kept.contains(path)) << path;
+  }
+  EXPECT_FALSE(both.contains("search/w/bet.json"));  // beta went with the change
 }
 
 TEST(ShelfSite, NamesAreEscapedWhereverTheyStand) {

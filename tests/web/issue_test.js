@@ -10,8 +10,8 @@ const path = require('path');
 const zlib = require('zlib');
 const {StartServer, WatchProblems} = require('./browser.js');
 const {site, sampleIssue, work, kIssueFiles, NativeRun, MakeIssue, NewPage, OpenPage, PressAndCompare,
-       KeyboardPress, PagePoint, ExpectPicture, ExpectNoProblems, EndText, Needs,
-       RunTests} = require('./page_harness.js');
+       KeyboardPress, PagePoint, ExpectPicture, ExpectNoProblems, EndText, SeriousViolations,
+       Needs, RunTests} = require('./page_harness.js');
 
 const tests = {
   async '?issue= reads a folder of another server with upper-case names'(browser, server) {
@@ -30,6 +30,72 @@ const tests = {
           (name) => `HTTP 404: ${other.url}${name}`));
       ExpectNoProblems(problems.filter((line) => !notFound.includes(line) &&
                                                  !/404 \(Not Found\)/.test(line)));
+    } finally {
+      await other.close();
+    }
+  },
+
+  async '?issue=: the issue\'s file links never lie over the picture, at any size'(browser, server) {
+    const other = await StartServer(MakeIssue('links', (name) => name), true);
+    const touch = {isMobile: true, hasTouch: true};
+    // Those without touch first: Firefox has no touch screens to try.
+    const sizes = [
+      {what: 'a desktop', viewport: {width: 1280, height: 800}},
+      {what: 'a frame', viewport: {width: 400, height: 300}, query: '&embed=1'},
+      {what: 'a phone', viewport: {width: 390, height: 844, ...touch}},
+      {what: 'a small phone', viewport: {width: 360, height: 640, ...touch}},
+      {what: 'a phone lying down', viewport: {width: 844, height: 390, ...touch}},
+      {what: 'a small phone lying down', viewport: {width: 640, height: 360, ...touch}},
+      {what: 'a tablet standing', viewport: {width: 820, height: 1180, ...touch}},
+    ];
+    try {
+      for (const {what, viewport, query} of sizes) {
+        if (viewport.hasTouch) Needs('touch');
+        const url = `${server.url}?issue=${encodeURIComponent(other.url)}${query || ''}`;
+        const {page, problems} = await OpenPage(browser, url, viewport);
+        for (const textShown of query ? [false] : [false, true]) {
+          if (textShown) await page.click('#text-toggle');
+          await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+          const where = `${what}, ${viewport.width} x ${viewport.height}, text ${textShown ? 'shown' : 'hidden'}`;
+          const seen = await page.evaluate(() => {
+            const box = (element) => {
+              const {left, top, right, bottom} = element.getBoundingClientRect();
+              return {left, top, right, bottom};
+            };
+            const canvas = document.getElementById('screen');
+            const picture = box(canvas);
+            // What a tap at points across the picture would reach (a frame's
+            // menu button stands over its corner on purpose).
+            const hits = [];
+            for (const x of [0.05, 0.5, 0.95]) {
+              for (const y of [0.05, 0.5, 0.95]) {
+                const at = document.elementFromPoint(picture.left + x * (picture.right - picture.left),
+                                                     picture.top + y * (picture.bottom - picture.top));
+                if (at !== canvas && at?.id !== 'controls-toggle') hits.push(`${x},${y}: ${at ? at.id || at.tagName : 'nothing'}`);
+              }
+            }
+            const list = document.getElementById('issue-files');
+            const links = [...list.querySelectorAll('a')];
+            return {picture, hits, shown: getComputedStyle(list).display !== 'none',
+                    links: links.map((link) => ({name: link.textContent, ...box(link)}))};
+          });
+          assert.deepEqual(seen.hits, [], `a tap on the picture reaches it (${where})`);
+          const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
+                                  b.bottom <= a.top;
+          if (query) {
+            assert.ok(!seen.shown, `in a frame the list is folded away (${where})`);
+            continue;
+          }
+          assert.equal(seen.links.length, kIssueFiles.length, `a link for each file (${where})`);
+          for (const link of seen.links) {
+            assert.ok(apart(link, seen.picture), `${link.name} lies over the picture (${where}): ` +
+                      `${JSON.stringify(link)} over ${JSON.stringify(seen.picture)}`);
+          }
+        }
+        assert.deepEqual(await SeriousViolations(page), [], `axe (${what})`);
+        ExpectNoProblems(problems);
+        await page.close();
+      }
     } finally {
       await other.close();
     }

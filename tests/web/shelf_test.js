@@ -5,7 +5,9 @@
 // and without diacritics and in another form finds issue #2's page, each hit
 // linking to the edition's page and to the reader at it, which shows what
 // velmira shows there; from file:// the search and the reader say they need
-// http(s); the reader keeps an issue it opened for reading offline.
+// http(s); the reader keeps an issue it opened for reading offline, and its
+// worker removes the issues read longest ago beyond 32, or when the storage
+// is nearly full.
 //   node tests/web/shelf_test.js VELMIRA_ISSUE SITE_DIR
 'use strict';
 
@@ -129,8 +131,8 @@ async function CheckPages(browser, site, base, viewport, withAxe) {
 }
 
 // The hits a query shows: each edition link and reader link, as shown.
-async function Search(browser, base, query) {
-  const tab = await browser.newPage();
+async function Search(browser, base, query, opened) {
+  const tab = opened || await browser.newPage();
   const watched = WatchProblems(tab);
   await tab.goto(new URL(`search.html?q=${encodeURIComponent(query)}`, base).href);
   await tab.waitForFunction(() => !/…$/.test(document.getElementById('status').textContent) &&
@@ -208,6 +210,99 @@ async function ReaderKeeps(browser, base) {
   return problems;
 }
 
+// A query of two words on an index of four issues: alfa on every page of
+// each (a chunk an issue), beta on two pages of issue 2 alone. The page
+// finds those two pages, fetching only the chunks of alfa that span issue
+// 2, not every chunk.
+async function TwoWordsFetchLess(browser, site) {
+  const folder = path.join(work, 'two-words');
+  for (const part of ['w', 'h', 'i']) fs.mkdirSync(path.join(folder, 'search', part), {recursive: true});
+  const icon = fs.readFileSync(path.join(site, 'search.html'), 'utf8').match(/rel="icon" href="([^"]+)"/)[1];
+  for (const file of ['search.html', 'search.js', 'shelf.css', icon]) {
+    fs.mkdirSync(path.dirname(path.join(folder, file)), {recursive: true});
+    fs.copyFileSync(path.join(site, file), path.join(folder, file));
+  }
+  const json = (file, value) => fs.writeFileSync(path.join(folder, 'search', file), JSON.stringify(value));
+  const issues = [0, 1, 2, 3];
+  json('i/0.json', issues.map((i) => ({p: `issues/i${i}/`, n: `I${i}`, d: '', t: {mk2: 'MK2'}})));
+  for (const i of issues) {
+    json(`h/alfa-${i}.json`, [...Array(100).keys()].map((p) => [i, 'mk2', p + 1, 'alfa']));
+  }
+  json('w/alf.json', {f: {}, s: {alfa: {n: 400, c: 4, k: [0, 1, 2, 3, 3]}}});
+  json('w/bet.json', {f: {}, s: {beta: {n: 2, h: [[2, 'mk2', 7, 'alfa beta'], [2, 'mk2', 50, 'alfa beta']]}}});
+  const server = await StartServer(folder);
+  const tab = await browser.newPage();
+  const asked = [];
+  tab.on('request', (request) => asked.push(new URL(request.url()).pathname));
+  const found = await Search(browser, server.url, 'alfa beta', tab);
+  await server.close();
+  const problems = [...found.problems];
+  const hits = found.hits.map((hit) => hit[0]);
+  if (JSON.stringify(hits) !== JSON.stringify(['issues/i2/mk2.html#p7', 'issues/i2/mk2.html#p50'])) {
+    problems.push(`hits ${JSON.stringify(hits)}`);
+  }
+  const chunks = asked.filter((file) => file.includes('/search/h/')).map((file) => file.split('/').pop());
+  if (JSON.stringify(chunks.sort()) !== JSON.stringify(['alfa-1.json', 'alfa-2.json'])) {
+    problems.push(`fetched the chunks ${JSON.stringify(chunks)}`);
+  }
+  return problems;
+}
+
+// The worker keeps at most 32 issue folders, the one read longest ago
+// removed first, and one more whenever its storage estimate is over 80 %
+// full (overridden in the worker): folders kept/N/ of index.json alone.
+async function WorkerRemovesOldIssues(browser, base, site) {
+  const problems = [];
+  for (let n = 1; n <= 40; ++n) {
+    fs.mkdirSync(path.join(site, 'kept', String(n)), {recursive: true});
+    fs.writeFileSync(path.join(site, 'kept', String(n), 'index.json'), '{"files": []}\n');
+  }
+  const context = await browser.createBrowserContext();
+  try {
+    const reader = `${base}reader/`;
+    const tab = await context.newPage();
+    await tab.goto(reader);
+    await tab.evaluate(() => navigator.serviceWorker.ready);
+    await tab.goto(reader);
+    const worker = await (await context.waitForTarget((t) => t.type() === 'service_worker')).worker();
+    const storageUsed = (percent) => worker.evaluate((usage) => {
+      navigator.storage.estimate = async () => ({usage, quota: 100});
+    }, percent);
+    const read = async (n) => {
+      const ok = await tab.evaluate(async (address) => (await fetch(address)).ok,
+                                    `${new URL(base).pathname}kept/${n}/index.json`);
+      if (!ok) problems.push(`kept/${n}/index.json did not load`);
+    };
+    const expect = async (what, want) => {
+      const kept = await tab.evaluate(async () => {
+        const name = (await caches.keys()).find((cache) => cache.endsWith(' issues'));
+        const keys = name ? await (await caches.open(name)).keys() : [];
+        return keys.map((request) => new URL(request.url).pathname.match(/\/kept\/(\d+)\//))
+          .filter((match) => match).map((match) => Number(match[1])).sort((a, b) => a - b);
+      });
+      if (JSON.stringify(kept) !== JSON.stringify(want)) {
+        problems.push(`${what}: kept ${JSON.stringify(kept)}, want ${JSON.stringify(want)}`);
+      }
+    };
+    const from = (first, last) => [...Array(last - first + 1).keys()].map((i) => first + i);
+    await storageUsed(10);
+    for (let n = 1; n <= 33; ++n) await read(n);
+    await expect('33 issues read', from(2, 33));
+    await read(5);  // the newest now
+    await read(34);
+    await expect('5 read again, then 34', from(3, 34));
+    await storageUsed(90);
+    await read(20);
+    await expect('storage full, 20 read again', from(4, 34));
+    await read(35);
+    await read(36);
+    await expect('storage full, 35 and 36 read', [5, ...from(7, 36)]);
+  } finally {
+    await context.close();
+  }
+  return problems;
+}
+
 (async () => {
   let failed = 0;
   const report = (name, problems, ok) => {
@@ -248,6 +343,8 @@ async function ReaderKeeps(browser, base) {
       const nothing = await Search(browser, server.url, 'zqxwv');
       report('search for a word found nowhere', nothing.hits.length ? ['it found something'] : [],
              nothing.status);
+      report('a search for two words fetches only the chunks that can match',
+             await TwoWordsFetchLess(browser, site), 'two chunks of four');
       const common = await Search(browser, server.url, 'velmira');
       report('search for a common word', common.hits.length < 2 ? [`${common.hits.length} hits`] : [],
              common.status);
@@ -255,6 +352,8 @@ async function ReaderKeeps(browser, base) {
              'its picture is velmira\'s own there');
       report('the reader keeps an issue it opened, for offline',
              await ReaderKeeps(browser, server.url), '');
+      report('the worker removes the issues read longest ago', await WorkerRemovesOldIssues(
+        browser, server.url, site), 'at most 32, and one more when the storage is full');
       const tab = await browser.newPage();
       await tab.goto(new URL('search.html?q=zrodlo', bases.file).href);
       const said = await tab.evaluate(() => document.getElementById('status').textContent);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -150,7 +151,7 @@ bool WriteEdition(const EditionRequest& request, const fs::path& folder, size_t&
     if (file.name != kEditionStyle) ++pageCount;
     return WriteWholeFile((folder / file.name).string(), AsBytes(file.text), failure);
   };
-  if (!RenderEditionPages(edition, templates, request.webUrl, put, error) ||
+  if (!RenderEditionPages(edition, templates, request.webUrl, request.base, put, error) ||
       !WriteWholeFile((folder / kScriptName).string(), AsBytes(edition.script), error) ||
       !RunVelmira(request.velmira, request.issue, folder, error)) {
     return false;
@@ -189,6 +190,16 @@ bool CheckWebUrl(const std::string& url, std::string& error) {
       return false;
     }
   }
+  return true;
+}
+
+bool CheckEditionBase(std::string& base, std::string& error) {
+  std::string why;
+  if (!CheckSiteAddress(base, why)) {
+    error = Joined({"--base: ", why});
+    return false;
+  }
+  if (!base.ends_with('/')) base += '/';
   return true;
 }
 

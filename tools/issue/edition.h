@@ -17,6 +17,7 @@ struct EditionRequest {
   std::filesystem::path out;    // new, empty or an earlier edition
   std::filesystem::path velmira;
   std::string webUrl;               // may be empty
+  std::string base;                 // the edition's own http(s)://…/; may be empty
   std::filesystem::path templates;  // the template set (edition_pages.h)
   // The issue's words, as velmira opens it (formats/opened_issue.h).
   formats::IssueWords words = formats::SampleIssueWords();
@@ -29,6 +30,9 @@ bool FindVelmira(const std::filesystem::path& programFolder, std::filesystem::pa
 // A --web URL that can stand in a link: http(s) and no blanks or quotes;
 // else the reason.
 bool CheckWebUrl(const std::string& url, std::string& error);
+// A --base address, checked as CheckSiteAddress checks it (edition_pages.h);
+// base ends in / once made the edition's folder.
+bool CheckEditionBase(std::string& base, std::string& error);
 
 // Writes the edition into request.out through a new folder beside it that
 // then takes its place; the tool's exit status, messages on stderr.

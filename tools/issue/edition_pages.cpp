@@ -30,8 +30,8 @@ struct TemplateFields {
 };
 const TemplateFields kTemplates[] = {
     {"layout.html",
-     {"title", "style", "icon", "nav", "hasTrail", "trail", "page", "name", "first", "current",
-      "web", "url", "body"}},
+     {"title", "style", "icon", "description", "share", "canonical", "site", "image", "nav",
+      "hasTrail", "trail", "page", "name", "first", "current", "web", "url", "body"}},
     {"index.html",
      {"name", "screen", "wave", "contents", "leave", "farewell", "contactSheet", "structure"}},
     {"menu.html", {"name", "id", "screen", "entries", "title", "leadsTo"}},
@@ -124,8 +124,9 @@ std::string AtPlace(const std::string& webUrl, const std::string& place) {
 
 class Renderer {
  public:
-  Renderer(const Edition& edition, const EditionTemplates& templates, const std::string& webUrl)
-      : edition_(edition), templates_(templates), webUrl_(webUrl) {}
+  Renderer(const Edition& edition, const EditionTemplates& templates, const std::string& webUrl,
+           const std::string& base)
+      : edition_(edition), templates_(templates), webUrl_(webUrl), base_(base) {}
 
   bool Render(const std::string& name, const mustache::data& data, std::string& text) {
     mustache::mustache page(templates_.texts.at(name));
@@ -158,7 +159,8 @@ class Renderer {
                           {"farewell", edition_.words.farewell},
                           {"contactSheet", kEditionContactSheet},
                           {"structure", kEditionJson}};
-    return Page("index.html", data, edition_.words.name, "", html);
+    return Page("index.html", data, edition_.words.name, "", html,
+                {TitlesOf(main), "", main.picture});
   }
 
   bool Menu(const EditionMenu& menu, std::string& html) {
@@ -170,7 +172,8 @@ class Renderer {
     }
     mustache::object data{
         {"name", menu.name}, {"id", menu.id}, {"screen", screen}, {"entries", entries}};
-    return Page("menu.html", data, menu.name + " – " + edition_.words.name, menu.page, html, true);
+    return Page("menu.html", data, menu.name + " – " + edition_.words.name, menu.page, html,
+                {TitlesOf(menu), menu.page, menu.picture}, true);
   }
 
   bool Article(const EditionArticle& article, std::string& html) {
@@ -196,15 +199,52 @@ class Renderer {
         {"title", article.title},      {"file", article.file}, {"count", std::to_string(count)},
         {"several", count > 1},        {"pages", pages},       {"menuPage", article.menuPage},
         {"menuName", article.menuName}};
-    return Page("article.html", data, article.title + " – " + edition_.words.name, article.menuPage,
-                html);
+    const std::string opening = article.pages.empty() ? "" : Opening(article.pages.front().text);
+    return Page(
+        "article.html", data, article.title + " – " + edition_.words.name, article.menuPage, html,
+        {opening.empty() ? article.title : opening, article.stem + ".html",
+         article.pages.empty() ? edition_.menus.front().picture : article.pages.front().picture});
   }
 
  private:
-  // The page's body in the layout: its title, the way to it, the link to
-  // the live web page.
+  // What a page says of itself to search engines and to a shared link: its
+  // description, its path in the edition and its picture.
+  struct Card {
+    std::string description;
+    std::string path;  // "" for index.html: the edition's own address
+    std::string picture;
+  };
+
+  // A menu's entries, as its description.
+  static std::string TitlesOf(const EditionMenu& menu) {
+    std::string titles;
+    for (const EditionEntry& entry : menu.entries) {
+      if (!entry.title.empty()) titles += Joined({titles.empty() ? "" : ", ", entry.title});
+    }
+    return titles;
+  }
+
+  // The opening words of a page's text, blanks made one, cut after a word
+  // within about a search result's length.
+  static std::string Opening(const std::string& text) {
+    constexpr size_t kLongest = 160;
+    std::string words;
+    for (const char c : text) {
+      const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+      if (blank && (words.empty() || words.back() == ' ')) continue;
+      words += blank ? ' ' : c;
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    if (words.size() <= kLongest) return words;
+    const size_t cut = words.rfind(' ', kLongest);
+    return words.substr(0, cut == std::string::npos || cut == 0 ? kLongest : cut) + "…";
+  }
+
+  // The page's body in the layout: its title, its card, the way to it, the
+  // link to the live web page.
   bool Page(const std::string& name, const mustache::data& data, const std::string& title,
-            const std::string& trailTo, std::string& html, bool markPage = false) {
+            const std::string& trailTo, std::string& html, const Card& card,
+            bool markPage = false) {
     std::string body;
     if (!Render(name, data, body)) return false;
     const mustache::list trail = Trail(trailTo, markPage);
@@ -212,6 +252,13 @@ class Renderer {
         {"title", title},
         {"style", kEditionStyle},
         {"icon", std::string(kEditionPictures) + "/main.png"},
+        {"description", card.description},
+        // Absolute addresses only: without the edition's own, none.
+        {"share", base_.empty()
+                      ? mustache::data(false)
+                      : mustache::data(mustache::object{{"canonical", base_ + card.path},
+                                                        {"site", edition_.words.name},
+                                                        {"image", base_ + card.picture}})},
         {"nav", !trail.empty() || !webUrl_.empty()},
         {"trail", trail},
         {"hasTrail", !trail.empty()},
@@ -298,10 +345,40 @@ class Renderer {
   const Edition& edition_;
   const EditionTemplates& templates_;
   std::string webUrl_;
+  std::string base_;
   std::string error_;
 };
 
 }  // namespace
+
+// The base stands in pages' attributes, the sitemap and the feed as it is
+// written: an http(s) address with a host, with nothing a page would have to
+// escape or that would end it early.
+bool CheckSiteAddress(std::string_view base, std::string& why) {
+  std::string_view rest = base;
+  if (rest.starts_with("https://")) {
+    rest.remove_prefix(8);
+  } else if (rest.starts_with("http://")) {
+    rest.remove_prefix(7);
+  } else {
+    why = Format(Tr("'%s' is not a web address starting with https:// or http://"),
+                 std::string(base).c_str());
+    return false;
+  }
+  if (rest.empty() || rest.front() == '/') {
+    why = Format(Tr("'%s' names no site after its scheme"), std::string(base).c_str());
+    return false;
+  }
+  for (const char c : base) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == 0x7F ||
+        c == '\'' || c == '?' || c == '#' || c == '\\') {
+      why = Format(Tr("'%s' holds a blank, a quote, an angle bracket, a backslash, ? or #"),
+                   std::string(base).c_str());
+      return false;
+    }
+  }
+  return true;
+}
 
 bool FindEditionTemplates(const fs::path& programFolder, fs::path& folder) {
   for (const fs::path& candidate :
@@ -341,8 +418,9 @@ bool ReadEditionTemplates(const fs::path& folder, EditionTemplates& templates, s
 }
 
 bool RenderEditionPages(const Edition& edition, const EditionTemplates& templates,
-                        const std::string& webUrl, const EditionFileSink& put, std::string& error) {
-  Renderer renderer(edition, templates, webUrl);
+                        const std::string& webUrl, const std::string& base,
+                        const EditionFileSink& put, std::string& error) {
+  Renderer renderer(edition, templates, webUrl, base);
   EditionFile file{"index.html", ""};
   const auto rendered = [&](bool good) {
     if (!good) error = renderer.Error();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/issue/edition_walk.h"
@@ -43,12 +44,21 @@ struct EditionFile {
 // rendering.
 using EditionFileSink = std::function<bool(const EditionFile& file, std::string& error)>;
 
+// An http(s) address of a site, to stand before the paths of its pages in
+// links (a base): a site named after the scheme, no blank, quote, angle
+// bracket, backslash, ? or #. False with why.
+bool CheckSiteAddress(std::string_view base, std::string& why);
+
 // The HTML pages (index.html first) and edition.css, each given to put as
 // soon as it is rendered, so that no more than one is held; false with put's
 // error, or with an error naming the template and the field when a
-// template asks for a field its page does not have.
+// template asks for a field its page does not have. webUrl: the issue's
+// live web page, linked from each page; base: the edition's own address
+// (http(s)://…/), for each page's canonical link and Open Graph card. Either
+// may be empty.
 bool RenderEditionPages(const Edition& edition, const EditionTemplates& templates,
-                        const std::string& webUrl, const EditionFileSink& put, std::string& error);
+                        const std::string& webUrl, const std::string& base,
+                        const EditionFileSink& put, std::string& error);
 
 // Takes each part of a file as it is made; false with an error ends it.
 using EditionTextSink = std::function<bool(const std::string& part, std::string& error)>;

@@ -64,11 +64,7 @@ std::string By(const std::map<std::string, size_t>& counts) {
 
 std::vector<IssueProduct> IssueProducts() {
   std::vector<IssueProduct> products;
-  for (const char* name : kIssueFileNames) {
-    const std::string stem = fs::path(name).stem().string();
-    const bool picture = fs::path(name).extension() == ".dat";
-    products.push_back({name, picture ? "art/" + stem + ".png" : "articles/" + stem + ".txt"});
-  }
+  for (const char* name : kIssueFileNames) products.push_back({name, IssueSourceName(name)});
   return products;
 }
 

@@ -62,18 +62,20 @@ const char* Description() {
       "are checked as velmira-pic to-pic checks them (transparent pixels, pixels\n"
       "outside every rectangle, drawings that run from one rectangle into another).\n"
       "\n"
-      "edition ISSUE_DIR OUT [--web URL] [--templates DIR]: the issue as a static\n"
-      "web site in OUT (new, empty or an earlier edition), which works from the\n"
-      "disk and from any web server: index.html (the main menu's picture with its\n"
-      "entries as links, the title wave, a list of everything), a page per section\n"
-      "menu and per article (each page's picture and its text), contact.png (every\n"
-      "screen), edition.json (the structure) and its record of the files it wrote\n"
-      "(.velmira-issue-edition); OUT is replaced by the same rules as build's OUT.\n"
-      "The pictures are velmira's own, run headless. A source folder is built\n"
+      "edition ISSUE_DIR OUT [--web URL] [--base URL] [--templates DIR]: the issue\n"
+      "as a static web site in OUT (new, empty or an earlier edition), which works\n"
+      "from the disk and from any web server: index.html (the main menu's picture\n"
+      "with its entries as links, the title wave, a list of everything), a page per\n"
+      "section menu and per article (each page's picture and its text), contact.png\n"
+      "(every screen), edition.json (the structure) and its record of the files it\n"
+      "wrote (.velmira-issue-edition); OUT is replaced by the same rules as build's\n"
+      "OUT. The pictures are velmira's own, run headless. A source folder is built\n"
       "first (as build SRC does). --web URL adds a link to the issue's live web\n"
       "page to every page; an article's page links to the reader at that page\n"
       "(URL with at=STEM:PAGE added in place of an at= in it, an ?issue= in it\n"
-      "kept). --templates DIR renders the pages and the style sheet from the\n"
+      "kept). --base URL, the http(s) address the edition is served at, gives\n"
+      "every page a canonical link and an Open Graph and Twitter card with its\n"
+      "picture. --templates DIR renders the pages and the style sheet from the\n"
       "template set in DIR (mustache; a copy of the tool's own set,\n"
       "share/velmira/edition-templates, to restyle): its templates.ini names its\n"
       "format (1), and a field a page does not have is an error naming the\n"
@@ -153,10 +155,11 @@ int Preview(PreviewRequest request, const char* argv0) {
 // ---- edition
 
 int MakeEditionOf(const std::string& issue, const std::string& site, const std::string& web,
-                  const std::string& templates, const char* argv0) {
-  EditionRequest request{FolderPath(issue), FolderPath(site), {}, web, templates};
+                  const std::string& base, const std::string& templates, const char* argv0) {
+  EditionRequest request{FolderPath(issue), FolderPath(site), {}, web, base, templates};
   std::string error;
-  if (!web.empty() && !CheckWebUrl(web, error)) {
+  if ((!web.empty() && !CheckWebUrl(web, error)) ||
+      (!base.empty() && !CheckEditionBase(request.base, error))) {
     std::cerr << "velmira-issue: " << error << "\n";
     return kIssueBadUsage;
   }
@@ -271,6 +274,12 @@ int main(int argc, char** argv) {
       ->required();
   edition->add_option("--web", web, Tr("the address of the issue's live web page"))
       ->type_name("URL");
+  std::string base;
+  edition
+      ->add_option("--base", base,
+                   Tr("the address the edition is served at: canonical links and Open Graph "
+                      "cards on its pages"))
+      ->type_name("URL");
   std::string templates;
   edition
       ->add_option("--templates", templates,
@@ -328,7 +337,7 @@ int main(int argc, char** argv) {
     return Shelf(shelf, shelfDir, shelfOut, webPage, argc > 0 ? argv[0] : nullptr);
   }
   if (edition->parsed())
-    return MakeEditionOf(issue, site, web, templates, argc > 0 ? argv[0] : nullptr);
+    return MakeEditionOf(issue, site, web, base, templates, argc > 0 ? argv[0] : nullptr);
   const fs::path sourceFolder = FolderPath(source);
   // Built from inside SRC, the folder is named as plainly as the reader would.
   const fs::path outFolder = !out.empty()          ? FolderPath(out)

@@ -139,6 +139,19 @@ std::vector<std::string> WordsOf(std::string_view text) {
   size_t pos = 0;
   char32_t c;
   while (pos < text.size()) {
+    // ASCII, most of the text, without a look-up: its letters and digits
+    // are the only ones there.
+    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+      ++pos;
+      if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+          (byte >= '0' && byte <= '9')) {
+        word += static_cast<char>(byte);
+      } else if (!word.empty()) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
+      continue;
+    }
     const size_t start = pos;
     const bool read = host::ReadUtf8Character(text, pos, c);
     if (read && IsWordCharacter(c)) {
@@ -263,6 +276,17 @@ void SearchIndex::AddLine(size_t issue, const std::string& article, int page,
   }
 }
 
+void SearchIndex::AddChangeOf(size_t issue, const std::string& line, Change& change) {
+  change.firstIssue = std::min(change.firstIssue, issue);
+  for (const std::string& word : WordsOf(line)) {
+    change.keys.insert(PartKey(FoldWord(word)));
+    for (const std::string& stem : StemsOf(word)) {
+      change.keys.insert(PartKey(stem));
+      change.stems.insert(stem);
+    }
+  }
+}
+
 std::string SearchIndex::HitsJson(const std::vector<Hit>& hits, size_t from, size_t to) const {
   std::string text = "[";
   for (size_t i = from; i < to && i < hits.size(); ++i) {
@@ -281,7 +305,24 @@ std::string SearchIndex::HitsJson(const std::vector<Hit>& hits, size_t from, siz
 }
 
 bool SearchIndex::WritePart(const std::string& key, const std::vector<const FormEntry*>& forms,
-                            const std::vector<const StemEntry*>& stems, const PutPart& put) const {
+                            const std::vector<const StemEntry*>& stems, const PutPart& put,
+                            const Change* change, const KeepPart& keep) const {
+  const auto chunkPath = [](const std::string& stem, size_t k) {
+    return host::Joined({"search/h/", SafeName(stem), "-", std::to_string(k), ".json"});
+  };
+  const auto chunksOf = [](const std::vector<Hit>& hits) {
+    return hits.size() <= kHitsInline ? 0 : (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
+  };
+  const std::string path = host::Joined({"search/w/", key, ".json"});
+  // A part the change does not touch is the earlier one, all its files.
+  if (change && !change->keys.contains(key)) {
+    bool kept = true;
+    for (size_t i = 0; kept && i < stems.size(); ++i) {
+      const auto& [stem, hits] = *stems[i];
+      for (size_t k = 0; kept && k < chunksOf(hits); ++k) kept = keep(chunkPath(stem, k));
+    }
+    if (kept && keep(path)) return true;
+  }
   std::string text = "{\"f\":{";
   for (size_t i = 0; i < forms.size(); ++i) {
     const auto& [form, itsStems] = *forms[i];
@@ -299,20 +340,39 @@ bool SearchIndex::WritePart(const std::string& key, const std::vector<const Form
       text += host::Joined({",\"h\":", HitsJson(hits, 0, hits.size()), "}"});
       continue;
     }
-    const size_t chunks = (hits.size() + kHitsPerChunk - 1) / kHitsPerChunk;
-    text += host::Joined({",\"c\":", std::to_string(chunks), "}"});
+    const size_t chunks = chunksOf(hits);
+    text += host::Joined({",\"c\":", std::to_string(chunks), ",\"k\":["});
     for (size_t k = 0; k < chunks; ++k) {
-      if (!put(host::Joined({"search/h/", SafeName(stem), "-", std::to_string(k), ".json"}),
+      text += host::Joined({std::to_string(hits[k * kHitsPerChunk].issue), ","});
+    }
+    text += host::Joined({std::to_string(hits.back().issue), "]}"});
+    // The chunks wholly before the change's first issue are as they were;
+    // all of them, for a stem the change does not touch.
+    size_t same = 0;
+    if (change) {
+      same =
+          !change->stems.contains(stem)
+              ? chunks
+              : static_cast<size_t>(std::lower_bound(hits.begin(), hits.end(), change->firstIssue,
+                                                     [](const Hit& hit, size_t issue) {
+                                                       return hit.issue < issue;
+                                                     }) -
+                                    hits.begin()) /
+                    kHitsPerChunk;
+    }
+    for (size_t k = 0; k < chunks; ++k) {
+      if (k < same && keep(chunkPath(stem, k))) continue;
+      if (!put(chunkPath(stem, k),
                HitsJson(hits, k * kHitsPerChunk, (k + 1) * kHitsPerChunk) + "\n")) {
         return false;
       }
     }
   }
-  return put(host::Joined({"search/w/", key, ".json"}), text + "}}\n");
+  return put(path, text + "}}\n");
 }
 
-bool SearchIndex::EachPart(
-    int jobs, const std::function<bool(const std::string&, const std::string&)>& put) const {
+bool SearchIndex::EachPart(int jobs, const PutPart& put, const Change* change,
+                           const KeepPart& keep) const {
   // A part holds the forms and the stems that begin with its letters: in
   // both maps they stand together.
   struct Part {
@@ -329,9 +389,8 @@ bool SearchIndex::EachPart(
   for (auto& entry : parts) each.push_back(&entry);
   std::atomic<bool> good = true;
   EachAtOnce(each.size(), jobs, [&](size_t at) {
-    if (good && !WritePart(each[at]->first, each[at]->second.forms, each[at]->second.stems, put)) {
-      good = false;
-    }
+    const auto& [key, part] = *each[at];
+    if (good && !WritePart(key, part.forms, part.stems, put, change, keep)) good = false;
   });
   if (!good) return false;
   for (size_t k = 0; k * kIssuesPerPart < issues_.size(); ++k) {

@@ -5,7 +5,10 @@
 //
 // The parts, each a JSON file under search/:
 //   w/KEY.json  {"f": {form: [stem, ...]}, "s": {stem: {"n": hits, "h": [hit, ...]}}}
-//               or {"n": hits, "c": chunks} when the hits are kept apart;
+//               or {"n": hits, "c": chunks, "k": [issue, ...]} when the hits
+//               are kept apart, k the issue of each chunk's first hit and
+//               then of the last hit (a query of several words fetches only
+//               the chunks of the issues that can still match);
 //               a form whose only stem is itself is not listed;
 //   h/STEM-K.json  [hit, ...], chunk K of a stem's hits;
 //   i/K.json    [{"p": path, "n": name, "d": date, "t": {article: title}}, ...]
@@ -79,12 +82,28 @@ class SearchIndex {
   size_t AddIssue(const SearchIssue& issue);
   void AddLine(size_t issue, const std::string& article, int page, const std::string& line);
 
+  // What the issues that changed since an earlier index touch in it: the
+  // parts and the stems of the words they had and have, and the first such
+  // issue's number. The hits before it are as the earlier index has them.
+  struct Change {
+    std::set<std::string> keys;
+    std::set<std::string> stems;
+    size_t firstIssue = SIZE_MAX;
+  };
+  // Adds to change what line, of the issue numbered issue, touches.
+  void AddChangeOf(size_t issue, const std::string& line, Change& change);
+
+  using PutPart = std::function<bool(const std::string& path, const std::string& bytes)>;
+  using KeepPart = std::function<bool(const std::string& path)>;
   // Gives every part, its path under search/ and its bytes, a few at a
   // time (the whole index need never be in memory as text), from up to jobs
   // threads at once; stops soon after the first false put returns, and
-  // returns false then.
-  bool EachPart(int jobs,
-                const std::function<bool(const std::string&, const std::string&)>& put) const;
+  // returns false then. With change, each file the change leaves as the
+  // earlier index has it goes to keep unmade (a part whose key it does not
+  // touch, a chunk of a stem it does not touch or of hits before its first
+  // issue), and only a file keep cannot take is made and put.
+  bool EachPart(int jobs, const PutPart& put, const Change* change = nullptr,
+                const KeepPart& keep = {}) const;
   // Every part at once, for a small index.
   std::map<std::string, std::string> Parts() const;
 
@@ -101,11 +120,11 @@ class SearchIndex {
   };
   using FormEntry = std::pair<const std::string, std::set<std::string>>;
   using StemEntry = std::pair<const std::string, std::vector<Hit>>;
-  using PutPart = std::function<bool(const std::string&, const std::string&)>;
   const std::set<std::string>& StemsOf(const std::string& word);
   // One part, and the chunks of the stems in it.
   bool WritePart(const std::string& key, const std::vector<const FormEntry*>& forms,
-                 const std::vector<const StemEntry*>& stems, const PutPart& put) const;
+                 const std::vector<const StemEntry*>& stems, const PutPart& put,
+                 const Change* change, const KeepPart& keep) const;
   std::string HitsJson(const std::vector<Hit>& hits, size_t from, size_t to) const;
 
   Stemmer* stemmer_;

@@ -1,5 +1,6 @@
 #include "tools/issue/shelf.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -51,6 +52,9 @@ constexpr const char* kReader = "reader";
 constexpr const char* kPrebuiltEdition = "edition";
 constexpr const char* kBuiltIssue = "issue";
 constexpr const char* kWorkFolder = ".work";
+// The shelf's record of what its search index was made with, for the next
+// run (hidden: no part of the site).
+constexpr const char* kRecord = ".velmira-issue-shelf";
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -220,29 +224,30 @@ class Output {
     return WriteWholeFile(target.string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
   }
 
-  // Links every file of the earlier shelf's path into the new folder
-  // unread: what it was made from has not changed.
-  bool Keep(const std::string& path, std::string& error) {
-    std::error_code failure;
-    const fs::path from = earlier_ / path;
-    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end;
-         it.increment(failure)) {
-      const fs::path target = folder_ / path / it->path().lexically_relative(from);
-      if (it->is_directory(failure)) {
-        fs::create_directories(target, failure);
-      } else if (link(it->path().c_str(), target.c_str()) == 0) {
-        ++kept_;  // its folder came before it
-      } else if (!Put((fs::path(path) / it->path().lexically_relative(from)).string(),
-                      ReadText(it->path()), error)) {
-        return false;
-      }
-    }
-    if (failure) {
-      error =
-          Format(Tr("%s: cannot read the folder (%s)"), from.c_str(), failure.message().c_str());
-      return false;
-    }
+  // Links the earlier shelf's file at path into the new folder, unread;
+  // false when it is not there. The folder it goes in is there already.
+  bool Link(const std::string& path) {
+    if (link((earlier_ / path).c_str(), (folder_ / path).c_str()) != 0) return false;
+    ++kept_;
     return true;
+  }
+
+  // Links every file of the earlier shelf's path into the new folder
+  // unread: what it was made from has not changed. Folder by folder, each
+  // file named from its folder's descriptor (no path walked a file).
+  bool Keep(const std::string& path, std::string& error) {
+    const int from = open((earlier_ / path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::error_code failure;
+    fs::create_directories(folder_ / path, failure);
+    const int to = open((folder_ / path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool kept = from >= 0 && to >= 0 && KeepFolder(from, to, path, error);
+    if (from < 0 || to < 0) {
+      error = Format(Tr("%s: cannot read the folder (%s)"), (from < 0 ? earlier_ : folder_).c_str(),
+                     std::strerror(errno));
+    }
+    if (from >= 0) close(from);
+    if (to >= 0) close(to);
+    return kept;
   }
 
   // Copies the tree at from to path, file by file as Put does.
@@ -276,6 +281,51 @@ class Output {
   size_t Kept() const { return kept_; }
 
  private:
+  // The entries of the folder open as from into the one open as to (both
+  // path), which takes their descriptors' ownership not.
+  bool KeepFolder(int from, int to, const std::string& path, std::string& error) {
+    DIR* listing = fdopendir(dup(from));
+    if (!listing) {
+      error = Format(Tr("%s: cannot read the folder (%s)"), (earlier_ / path).c_str(),
+                     std::strerror(errno));
+      return false;
+    }
+    std::vector<std::pair<std::string, bool>> entries;
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      bool isFolder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {
+        struct stat status;
+        isFolder = fstatat(from, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISDIR(status.st_mode);
+      }
+      entries.emplace_back(name, isFolder);
+    }
+    closedir(listing);
+    for (const auto& [name, isFolder] : entries) {
+      const std::string inner = path + "/" + name;
+      if (isFolder) {
+        mkdirat(to, name.c_str(), 0777);
+        const int subFrom = openat(from, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int subTo = openat(to, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool kept = subFrom >= 0 && subTo >= 0 && KeepFolder(subFrom, subTo, inner, error);
+        if (subFrom < 0 || subTo < 0) {
+          error = Format(Tr("%s: cannot read the folder (%s)"), (folder_ / inner).c_str(),
+                         std::strerror(errno));
+        }
+        if (subFrom >= 0) close(subFrom);
+        if (subTo >= 0) close(subTo);
+        if (!kept) return false;
+      } else if (linkat(from, name.c_str(), to, name.c_str(), 0) == 0) {
+        ++kept_;
+      } else if (!Put(inner, ReadText(earlier_ / inner), error)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   fs::path folder_;
   fs::path earlier_;
   std::atomic<size_t> written_ = 0;  // Put runs on several threads at once
@@ -301,13 +351,15 @@ struct Job {
   fs::path log;
 };
 
-// velmira-issue edition [--web WEB] [--templates DIR] -- FOLDER OUT, run in
-// the shelf's folder: after --, a folder named -x is no option.
+// velmira-issue edition [--web WEB] [--base BASE] [--templates DIR] --
+// FOLDER OUT, run in the shelf's folder: after --, a folder named -x is no
+// option.
 pid_t StartEdition(const fs::path& tool, const fs::path& shelf, const std::string& folder,
-                   const fs::path& out, const std::string& web, const fs::path& templates,
-                   const fs::path& log) {
+                   const fs::path& out, const std::string& web, const std::string& base,
+                   const fs::path& templates, const fs::path& log) {
   std::vector<std::string> arguments = {tool.string(), "edition"};
   if (!web.empty()) arguments.insert(arguments.end(), {"--web", web});
+  if (!base.empty()) arguments.insert(arguments.end(), {"--base", base});
   if (!templates.empty()) arguments.insert(arguments.end(), {"--templates", templates.string()});
   arguments.insert(arguments.end(), {"--", folder, out.string()});
   std::vector<char*> argv;
@@ -356,6 +408,11 @@ std::string ReaderAddress(const std::string& base, bool withReader, const std::s
   return base + "reader/?issue=..%2Fissues%2F" + slug + "%2Fissue%2F";
 }
 
+// The address of an issue's edition on the shelf; none without a base.
+std::string EditionAddress(const std::string& base, const std::string& slug) {
+  return base.empty() ? std::string() : base + kIssues + "/" + slug + "/";
+}
+
 bool RunEditions(const ShelfRequest& request, const std::string& base, std::vector<Found>& issues,
                  const std::vector<size_t>& toBuild, const fs::path& folder, std::string& error) {
   const fs::path work = folder / kWorkFolder;
@@ -370,10 +427,10 @@ bool RunEditions(const ShelfRequest& request, const std::string& base, std::vect
       const size_t i = toBuild[next++];
       const fs::path log = work / (issues[i].issue.slug + ".log");
       const fs::path out = fs::absolute(folder / kIssues / issues[i].issue.slug);
-      const pid_t child =
-          StartEdition(request.tool, shelf, issues[i].issue.folder, out,
-                       ReaderAddress(base, !request.page.empty(), issues[i].issue.slug),
-                       EditionTemplatesOf(request), log);
+      const pid_t child = StartEdition(
+          request.tool, shelf, issues[i].issue.folder, out,
+          ReaderAddress(base, !request.page.empty(), issues[i].issue.slug),
+          EditionAddress(base, issues[i].issue.slug), EditionTemplatesOf(request), log);
       if (child < 0) {
         error = Format(Tr("cannot start velmira-issue edition (%s)"), std::strerror(errno));
         return false;
@@ -478,6 +535,8 @@ bool MayReplace(const fs::path& out, std::string& error) {
 
 struct Earlier {
   std::map<std::string, Json> issues;  // by slug
+  std::vector<std::string> order;      // the slugs, in shelf order
+  std::string search;                  // what the search index was made with
 };
 
 Earlier ReadEarlier(const fs::path& out) {
@@ -496,13 +555,34 @@ Earlier ReadEarlier(const fs::path& out) {
                                [](const Json& problem) { return problem.is_string(); });
       }
       if (text("slug") && text("fingerprint") && problems) {
-        earlier.issues[issue["slug"].get<std::string>()] = issue;
+        earlier.order.push_back(issue["slug"].get<std::string>());
+        earlier.issues[earlier.order.back()] = issue;
+      } else {
+        // Not taken: what it put in the index is not known, which is made whole.
+        earlier.order.emplace_back();
       }
     }
   } catch (const Json::exception&) {
     // No earlier shelf, or one of another make: everything is built.
+    return {};
+  }
+  try {
+    earlier.search = Json::parse(ReadText(out / kRecord)).at("search").get<std::string>();
+  } catch (const Json::exception&) {
+    // No record: the index is made whole.
   }
   return earlier;
+}
+
+// Each line of the issue's pages, to f.
+template <typename Each>
+void EachLine(const ShelfIssue& issue, const Each& f) {
+  for (const ShelfArticle& article : issue.articles) {
+    for (const ShelfPage& page : article.pages) {
+      std::istringstream lines(page.text);
+      for (std::string line; std::getline(lines, line);) f(article, page, line);
+    }
+  }
 }
 
 class ShelfBuild {
@@ -544,7 +624,7 @@ class ShelfBuild {
     const Earlier earlier = ReadEarlier(request_.out);
     Output output(folder, request_.out);
     const std::string made = Maker();
-    std::vector<size_t> toBuild;
+    std::vector<size_t> toBuild, toKeep;
     EachAtOnce(issues.size(), request_.jobs, [&](size_t i) {
       Found& found = issues[i];
       Fingerprint print;
@@ -552,6 +632,7 @@ class ShelfBuild {
       print.Add(request_.prebuilt ? "prebuilt" : "built");
       if (!request_.prebuilt) print.Add(editionSet.Hex());
       print.Add(ReaderAddress(settings.base, !request_.page.empty(), found.issue.slug));
+      print.Add(EditionAddress(settings.base, found.issue.slug));
       AddFiles(print, found.source, "", true, IsSourceFolder(found.source));
       if (request_.prebuilt) AddFiles(print, found.source / kPrebuiltEdition, "", false, false);
       found.issue.fingerprint = print.Hex();
@@ -566,8 +647,8 @@ class ShelfBuild {
            fs::is_regular_file(oldEdition / "edition.json", failure))) {
         if (old->second.contains("problems")) {
           found.issue.problems = old->second.at("problems").get<std::vector<std::string>>();
-        } else if (!output.Keep(std::string(kIssues) + "/" + found.issue.slug, error)) {
-          return false;
+        } else {
+          toKeep.push_back(i);
         }
         found.kept = true;
         ++reused_;
@@ -584,6 +665,17 @@ class ShelfBuild {
         }
       } else {
         toBuild.push_back(i);
+      }
+    }
+    // The kept editions' files linked at once, an issue a thread.
+    std::vector<std::string> unkept(toKeep.size());
+    EachAtOnce(toKeep.size(), request_.jobs, [&](size_t k) {
+      output.Keep(std::string(kIssues) + "/" + issues[toKeep[k]].issue.slug, unkept[k]);
+    });
+    for (const std::string& why : unkept) {
+      if (!why.empty()) {
+        error = why;
+        return false;
       }
     }
     if (!RunEditions(request_, settings.base, issues, toBuild, folder, error)) return false;
@@ -611,6 +703,27 @@ class ShelfBuild {
         return false;
       }
     }
+    // The parts the changed issues' words live in, before and now; the
+    // others are as the earlier shelf has them, when it was made from the
+    // same issues in the same order with the same dictionary.
+    const std::string search = SearchPrint(stemmer.Ready());
+    SearchIndex::Change changed;
+    bool reuse = earlier.search == search && earlier.order.size() == issues.size();
+    for (size_t i = 0; reuse && i < issues.size(); ++i) {
+      const Found& found = issues[i];
+      reuse = earlier.order[i] == found.issue.slug;
+      if (!reuse || found.kept) continue;
+      const auto add = [&](const ShelfArticle&, const ShelfPage&, const std::string& line) {
+        index.AddChangeOf(i, line, changed);
+      };
+      EachLine(found.issue, add);
+      if (!earlier.issues.at(found.issue.slug).contains("problems")) {
+        ShelfIssue before;
+        std::string why;
+        reuse = ReadEdition(request_.out / kIssues / found.issue.slug, before, why);
+        EachLine(before, add);
+      }
+    }
     for (Found& found : issues) {
       ShelfIssue& issue = found.issue;
       if (issue.problems.empty()) {
@@ -624,14 +737,10 @@ class ShelfBuild {
       SearchIssue entry{std::string(kIssues) + "/" + issue.slug + "/", issue.name, issue.date, {}};
       for (const ShelfArticle& article : issue.articles) entry.titles[article.stem] = article.title;
       const size_t number = index.AddIssue(entry);
-      for (const ShelfArticle& article : issue.articles) {
-        for (const ShelfPage& page : article.pages) {
-          std::istringstream lines(page.text);
-          for (std::string line; std::getline(lines, line);) {
-            index.AddLine(number, article.stem, page.number, line);
-          }
-        }
-      }
+      EachLine(issue,
+               [&](const ShelfArticle& article, const ShelfPage& page, const std::string& line) {
+                 index.AddLine(number, article.stem, page.number, line);
+               });
       // The text is in the index now; the pages need only the counts.
       for (ShelfArticle& article : issue.articles) {
         for (ShelfPage& page : article.pages) page.text = std::string();
@@ -640,14 +749,23 @@ class ShelfBuild {
       shelf.push_back(issue);
     }
     std::mutex failing;
-    if (!index.EachPart(request_.jobs, [&](const std::string& path, const std::string& bytes) {
-          ++parts_;
-          std::string why;
-          if (output.Put(path, bytes, why)) return true;
-          const std::lock_guard<std::mutex> lock(failing);
-          error = why;
-          return false;
-        })) {
+    fs::create_directories(folder / "search" / "w", failure);
+    fs::create_directories(folder / "search" / "h", failure);
+    const auto put = [&](const std::string& path, const std::string& bytes) {
+      ++parts_;
+      std::string why;
+      if (output.Put(path, bytes, why)) return true;
+      const std::lock_guard<std::mutex> lock(failing);
+      error = why;
+      return false;
+    };
+    const auto keep = [&](const std::string& path) {
+      if (!output.Link(path)) return false;
+      ++parts_;
+      return true;
+    };
+    if (!index.EachPart(request_.jobs, put, reuse ? &changed : nullptr, keep)) return false;
+    if (!output.Put(kRecord, Json({{"format", 1}, {"search", search}}).dump() + "\n", error)) {
       return false;
     }
     if (!request_.page.empty() && !PutReader(output, error)) return false;
@@ -684,6 +802,17 @@ class ShelfBuild {
     Fingerprint print;
     print.Add(ReadText(request_.tool));
     print.Add(ReadText(request_.tool.parent_path() / "velmira"));
+    return print.Hex();
+  }
+
+  // What makes the search index beside the tool: the dictionary, by content.
+  static std::string SearchPrint(bool stemming) {
+    Fingerprint print;
+    if (stemming) {
+      const fs::path dictionary = PolishDictionary();
+      print.Add(ReadText(fs::path(dictionary).replace_extension(".aff")));
+      print.Add(ReadText(fs::path(dictionary).replace_extension(".dic")));
+    }
     return print.Hex();
   }
 
@@ -732,7 +861,7 @@ int MakeShelf(const ShelfRequest& request) {
           (request.out.has_parent_path() ? request.out.parent_path() : fs::path(".")).c_str(),
           why.c_str());
     } else if (build.Run(folder, error)) {
-      if (PutFolderInPlace(folder, request.out, why)) {
+      if (PutFolderInPlace(folder, request.out, why, request.jobs)) {
         std::cout << build.Summary() << "\n";
         return kToolOk;
       }

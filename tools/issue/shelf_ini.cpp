@@ -3,6 +3,7 @@
 #include "host/text/format.h"
 #include "host/text/translation.h"
 #include "host/text/utf8.h"
+#include "tools/issue/edition_pages.h"
 
 namespace velmira::tools {
 
@@ -30,35 +31,6 @@ std::string Unwritable(std::string_view text) {
     }
   }
   return {};
-}
-
-// The base stands in pages' attributes, the sitemap and the feed as it is
-// written: an http(s) address with a host, with nothing a page would have to
-// escape or that would end it early.
-bool CheckBase(std::string_view base, std::string& why) {
-  std::string_view rest = base;
-  if (rest.starts_with("https://")) {
-    rest.remove_prefix(8);
-  } else if (rest.starts_with("http://")) {
-    rest.remove_prefix(7);
-  } else {
-    why = Format(Tr("'%s' is not a web address starting with https:// or http://"),
-                 std::string(base).c_str());
-    return false;
-  }
-  if (rest.empty() || rest.front() == '/') {
-    why = Format(Tr("'%s' names no site after its scheme"), std::string(base).c_str());
-    return false;
-  }
-  for (const char c : base) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == 0x7F ||
-        c == '\'' || c == '?' || c == '#' || c == '\\') {
-      why = Format(Tr("'%s' holds a blank, a quote, an angle bracket, a backslash, ? or #"),
-                   std::string(base).c_str());
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -101,7 +73,7 @@ bool ParseShelfIni(std::string_view text, const std::string& file, ShelfSettings
       settings.language = value;
     } else if (key == "base") {
       // The last base line counts, as the last of any key does.
-      if (CheckBase(value, why)) {
+      if (CheckSiteAddress(value, why)) {
         settings.base = value.ends_with('/') ? value : value + "/";
         warning.clear();
       } else {

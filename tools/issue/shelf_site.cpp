@@ -197,11 +197,11 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
   files["index.html"] =
       document(settings.name, "index.html",
                {{"issues", list}, {"atIndex", true}, {"atSearch", false}}, "index.mustache");
-  const Json search = {{"keyLetters", kKeyLetters},      {"issuesPerPart", kIssuesPerPart},
-                       {"reader", withReader},           {"page", words["page"]},
-                       {"readAt", words["readAt"]},      {"searching", words["searching"]},
-                       {"found", words["found"]},        {"none", words["none"]},
-                       {"needsHttp", words["needsHttp"]}};
+  const Json search = {{"keyLetters", kKeyLetters},       {"issuesPerPart", kIssuesPerPart},
+                       {"hitsPerChunk", kHitsPerChunk},   {"reader", withReader},
+                       {"page", words["page"]},           {"readAt", words["readAt"]},
+                       {"searching", words["searching"]}, {"found", words["found"]},
+                       {"none", words["none"]},           {"needsHttp", words["needsHttp"]}};
   files["search.html"] =
       document(words["search"].get<std::string>() + " – " + settings.name, "search.html",
                {{"searchJson", ScriptJson(search)}, {"atIndex", false}, {"atSearch", true}},
@@ -213,7 +213,9 @@ std::map<std::string, std::string> ShelfFiles(const ShelfSettings& settings,
   std::string robots = "User-agent: *\nAllow: /\n";
   if (hasBase) {
     robots += "Sitemap: " + settings.base + "sitemap.xml\n";
-    Json urls = Json::array({{{"loc", settings.base}, {"dated", false}, {"date", ""}}});
+    Json urls =
+        Json::array({{{"loc", settings.base}, {"dated", false}, {"date", ""}},
+                     {{"loc", settings.base + "search.html"}, {"dated", false}, {"date", ""}}});
     Json entries = Json::array();
     std::string updated;
     for (const ShelfIssue& issue : issues) {

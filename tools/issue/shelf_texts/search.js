@@ -58,6 +58,22 @@ async function Hits(stem, k) {
   return {count: entry.n, chunks: entry.c, hits};
 }
 
+// Each stored piece of a stem's hits with the issues it spans: its inline
+// hits, or each chunk (k lists each chunk's first issue, then the last).
+async function Pieces(stem) {
+  const part = await Part(stem);
+  const entry = part && part.s[stem];
+  if (!entry) return [];
+  if (entry.h) {
+    const issues = entry.h.map((hit) => hit[0]);
+    return [{from: Math.min(...issues), to: Math.max(...issues), hits: async () => entry.h}];
+  }
+  return [...Array(entry.c).keys()].map((k) => ({
+    from: entry.k[k], to: entry.k[k + 1],
+    hits: async () => (await FetchJson(`search/h/${SafeName(stem)}-${k}.json`)) || [],
+  }));
+}
+
 const PageKey = (hit) => `${hit[0]}/${hit[1]}/${hit[2]}`;
 
 // Hits of every stem, merged: one a page, in shelf order.
@@ -105,6 +121,58 @@ async function ShowHit(hit) {
 
 let more = null;
 
+// How many pages hold stem.
+async function Count(stem) {
+  const part = await Part(stem);
+  return part && part.s[stem] ? part.s[stem].n : 0;
+}
+
+// Pages holding every word, an issue range at a time: the ranges are the
+// pieces of the word with the fewest hits, and of the other words only the
+// pieces that span issues of that range are fetched. Each call gives the
+// next pages found (about a chunk's worth, in shelf order), taking one
+// range, then two at once, then four, so that a sparse match takes few
+// round trips; none once every range is done.
+function PagesOfAll(stemsOfWords) {
+  let ranges = null;
+  let piecesOfWords;
+  let at = 0;
+  const shown = new Set();
+  // The pages in range holding every word.
+  const PagesIn = async ({from, to}) => {
+    const pagesOf = await Promise.all(piecesOfWords.map(async (pieces) => Merge(
+      (await Promise.all(pieces.filter((piece) => piece.from <= to && piece.to >= from)
+        .map((piece) => piece.hits())))
+        .map((hits) => hits.filter((hit) => hit[0] >= from && hit[0] <= to)))));
+    const keys = pagesOf.slice(1).map((hits) => new Set(hits.map(PageKey)));
+    return pagesOf[0].filter((hit) => keys.every((set) => set.has(PageKey(hit))));
+  };
+  return async () => {
+    if (!ranges) {
+      piecesOfWords = await Promise.all(stemsOfWords.map(async (stems) =>
+        (await Promise.all(stems.map(Pieces))).flat()));
+      const counts = await Promise.all(stemsOfWords.map(async (stems) =>
+        (await Promise.all(stems.map(Count))).reduce((sum, count) => sum + count, 0)));
+      ranges = [...piecesOfWords[counts.indexOf(Math.min(...counts))]]
+        .sort((a, b) => a.from - b.from);
+    }
+    const found = [];
+    for (let batch = 1; at < ranges.length && found.length < words.hitsPerChunk; batch *= 2) {
+      const taken = ranges.slice(at, at + batch);
+      at += taken.length;
+      for (const pages of await Promise.all(taken.map(PagesIn))) {
+        for (const hit of pages) {
+          if (!shown.has(PageKey(hit))) {
+            shown.add(PageKey(hit));
+            found.push(hit);
+          }
+        }
+      }
+    }
+    return {found, left: at < ranges.length};
+  };
+}
+
 async function Search(query) {
   $('results').replaceChildren();
   $('more').hidden = true;
@@ -116,35 +184,33 @@ async function Search(query) {
   $('status').textContent = words.searching;
   const stemsOfWords = await Promise.all(asked.map(StemsOf));
   let shown;
-  let next = 1;
-  const chunkCounts = new Map();
+  let left;
   if (asked.length === 1) {
+    let next = 1;
+    const chunkCounts = new Map();
     const firsts = await Promise.all(stemsOfWords[0].map((stem) => Hits(stem, 0)));
     stemsOfWords[0].forEach((stem, i) => chunkCounts.set(stem, firsts[i].chunks));
     shown = Merge(firsts.map((found) => found.hits));
+    left = () => [...chunkCounts].some(([, chunks]) => chunks > next);
+    more = async () => {
+      const lists = await Promise.all([...chunkCounts].filter(([, chunks]) => chunks > next)
+        .map(async ([stem]) => (await Hits(stem, next)).hits));
+      ++next;
+      for (const hit of Merge(lists)) await ShowHit(hit);
+      $('more').hidden = !left();
+    };
   } else {
-    // Pages holding every word: each word's hits whole.
-    const pagesOf = await Promise.all(stemsOfWords.map(async (stems) => {
-      const lists = [];
-      for (const stem of stems) {
-        const first = await Hits(stem, 0);
-        lists.push(first.hits);
-        for (let k = 1; k < first.chunks; ++k) lists.push((await Hits(stem, k)).hits);
-      }
-      return Merge(lists);
-    }));
-    const keys = pagesOf.slice(1).map((hits) => new Set(hits.map(PageKey)));
-    shown = pagesOf[0].filter((hit) => keys.every((set) => set.has(PageKey(hit))));
+    const nextPages = PagesOfAll(stemsOfWords);
+    let some = await nextPages();
+    shown = some.found;
+    left = () => some.left;
+    more = async () => {
+      some = await nextPages();
+      for (const hit of some.found) await ShowHit(hit);
+      $('more').hidden = !left();
+    };
   }
   for (const hit of shown) await ShowHit(hit);
-  const left = () => [...chunkCounts].some(([, chunks]) => chunks > next);
-  more = async () => {
-    const lists = await Promise.all([...chunkCounts].filter(([, chunks]) => chunks > next)
-      .map(async ([stem]) => (await Hits(stem, next)).hits));
-    ++next;
-    for (const hit of Merge(lists)) await ShowHit(hit);
-    $('more').hidden = !left();
-  };
   $('more').hidden = !left();
   $('status').textContent = shown.length
     ? words.found.replace('%d', String($('results').children.length)) : words.none;
