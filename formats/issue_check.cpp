@@ -117,6 +117,26 @@ fs::path IssueFilePath(const std::string& folder, const std::string& name) {
   return fs::path(folder) / (found == entries.end() ? name : found->second.front());
 }
 
+int SoundPictures(const std::string& folder) {
+  std::error_code failure;
+  const EntriesByName entries = IssueFolderEntries(folder, failure);
+  if (failure) return 0;
+  int sound = 0;
+  for (const char* wanted : kIssueFileNames) {
+    const auto found = entries.find(wanted);
+    if (!IsPictureFile(wanted) || found == entries.end() || found->second.size() != 1) continue;
+    std::vector<uint8_t> bytes;
+    uint64_t size = 0;
+    std::string error;
+    if (ReadFileStart((fs::path(folder) / found->second.front()).string(), MostChecked(wanted),
+                      bytes, size, error) &&
+        FileProblems(wanted, bytes, size).empty()) {
+      ++sound;
+    }
+  }
+  return sound;
+}
+
 IssueCheck CheckIssue(const std::string& folder) {
   IssueCheck check;
   std::error_code failure;

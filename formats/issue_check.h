@@ -43,6 +43,10 @@ struct IssueCheck {
 // Checks folder. Names are matched without regard to case, as on a DOS disk.
 IssueCheck CheckIssue(const std::string& folder);
 
+// How many of folder's two picture files CheckIssue would count sound, and
+// nothing else of the check: what a start waits for before it runs.
+int SoundPictures(const std::string& folder);
+
 // The problems of a file as a picture file, from its size and first bytes;
 // empty when it is well-formed. Each text is without the file's name.
 std::vector<std::string> PictureProblems(uint64_t size, std::string_view start);

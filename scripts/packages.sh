@@ -54,10 +54,11 @@ VELMIRA_TEST_PACKAGES=(xvfb xauth xdotool imagemagick python3 clang libclang-rt-
 # What scripts/package.sh needs beyond the build: Debian's compiler flags and
 # the tool that finds the package's run-time dependencies.
 VELMIRA_PACKAGE_PACKAGES=(dpkg-dev)
-# The web page: Emscripten builds it, gzip and brotli precompress its files,
-# zip packs the files for saving, Node serves it; its tests drive
-# Chromium, and Firefox ESR for a second engine, with a client from npm.
-VELMIRA_WEB_PACKAGES=(emscripten nodejs gzip brotli zip)
+# The web page: Emscripten builds it, terser minifies its scripts, gzip and
+# brotli precompress its files, zip packs the files for saving, Node
+# serves it; its tests drive Chromium, and Firefox ESR for a second engine,
+# with a client from npm.
+VELMIRA_WEB_PACKAGES=(emscripten nodejs terser gzip brotli zip)
 VELMIRA_WEB_TEST_PACKAGES=(chromium firefox-esr)
 
 # npm comes as Debian's package, or with a Node.js from elsewhere.

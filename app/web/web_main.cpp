@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "formats/issue_check.h"
+#include "formats/issue_ini.h"
 #include "formats/opened_issue.h"
 #include "formats/place.h"
 #include "formats/reading.h"
@@ -47,10 +49,11 @@ EMSCRIPTEN_KEEPALIVE int VelmiraRun(const char* folder, double speed, const char
   MachineConfig config;
   config.issueFolder = folder;
   config.speed = speed;
-  // The issue's own words, as velmira reads them (its lines named by the check).
-  const OpenedIssue issue = OpenIssue(folder);
-  config.start = issue.start;
-  page.SetIssueWords(issue.ini.words);
+  // The issue's own words, as velmira reads them; the page's check names
+  // their lines, and is not run again here, before the first picture.
+  const IssueIniRead ini = ReadIssueIni(folder);
+  if (ini.found) config.start = StartParametersOf(ini.words);
+  page.SetIssueWords(ini.words);
   lastRun = config;
   ProgramStatus status = page.Run(RunMagazineProgram, config);
   return status.programEnded ? status.exitStatus : -1;
@@ -122,6 +125,12 @@ EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueName() {
 // replaces the one running only with both.
 EMSCRIPTEN_KEEPALIVE int VelmiraSoundPictures() {
   return soundPictures;
+}
+
+// The same of the issue in folder, without the rest of the check: whether a
+// start can go on before the articles are in.
+EMSCRIPTEN_KEEPALIVE int VelmiraCountSoundPictures(const char* folder) {
+  return SoundPictures(folder);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* VelmiraIssueText() {

@@ -25,12 +25,17 @@ EM_JS(void, PutCanvasRows, (const uint32_t* pixels, int first, int count),
 }  // namespace
 
 void CanvasPicture::PresentChangedRows() {
-  RenderDisplayIndices(indices_);
+  // Only the rows whose video memory was written are read again: at each of
+  // the 70 retraces a second, a waving menu writes a tenth of them.
+  DisplayRowsWritten(watch_, rowsWritten_);
+  for (int y = 0; y < kDisplayHeight; ++y) {
+    if (rowsWritten_[y]) RenderDisplayRow(y, indices_ + y * kDisplayWidth);
+  }
   bool everyRow = ReadDacChanged(dac_, shownDac_, dacSeen_) || everyRow_;
   int first = 0;
   int last = kDisplayHeight - 1;
   if (!everyRow) {
-    if (!FindChangedRows(indices_, shown_, nullptr, first, last)) {
+    if (!FindChangedRows(indices_, shown_, rowsWritten_, first, last)) {
       return;  // nothing new to show
     }
   } else {

@@ -21,11 +21,14 @@ class CanvasPicture {
   void Invalidate() {
     everyRow_ = true;
     notBlack_ = false;
+    watch_ = platform::DisplayWatch{};
   }
 
  private:
   static constexpr int kPixels = platform::kDisplayWidth * platform::kDisplayHeight;
 
+  platform::DisplayWatch watch_;  // what of video memory indices_ holds
+  bool rowsWritten_[platform::kDisplayHeight] = {};
   uint8_t indices_[kPixels] = {};
   uint8_t shown_[kPixels] = {};  // the colour indices last sent
   uint8_t dac_[256 * 3] = {};

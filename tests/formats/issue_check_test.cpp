@@ -41,6 +41,7 @@ TEST(IssueCheck, CompleteIssueHasNoProblems) {
   const IssueCheck check = CheckIssue(folder.path.string());
   EXPECT_TRUE(check.problems.empty());
   EXPECT_EQ(check.soundPictures, 2);
+  EXPECT_EQ(SoundPictures(folder.path.string()), 2);
   // The empty article is well-formed, but told of.
   EXPECT_EQ(EmptyArticleWarnings(folder.path.string()),
             std::vector<std::string>{folder.path.string() +
@@ -110,7 +111,10 @@ TEST(IssueCheck, EachProblemIsOneLineNamingItsFile) {
     const IssueCheck check = CheckIssue(folder.path.string());
     EXPECT_EQ(check.problems, std::vector<std::string>{folder.path.string() + c.problem});
     EXPECT_EQ(check.soundPictures, c.soundPictures) << c.problem;
+    // The pictures' part alone, which the page runs before its first picture.
+    EXPECT_EQ(SoundPictures(folder.path.string()), c.soundPictures) << c.problem;
   }
+  EXPECT_EQ(SoundPictures((std::filesystem::temp_directory_path() / "velmira-none").string()), 0);
   const std::string missing = (std::filesystem::temp_directory_path() / "velmira-none").string();
   EXPECT_EQ(CheckIssue(missing).problems, std::vector<std::string>{missing + ": no such folder"});
   TempFolder folder;

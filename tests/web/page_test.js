@@ -84,14 +84,17 @@ const tests = {
     const copy = path.join(work, 'site-modules');
     fs.cpSync(site, copy, {recursive: true});
     const sources = path.join(__dirname, '../../frontends/web/page');
+    // Minified, page.js keeps these names: each is `NAME=JSON.parse('…')` or
+    // `NAME=Number("…")` in a list of declarations.
     const joined = fs.readFileSync(path.join(site, 'page.js'), 'utf8');
     const built = ['kIssueFiles', 'kLinesPerPage', 'kLanguages'].map((name) => {
-      const line = joined.split('\n').find((text) => text.startsWith(`const ${name} = `));
-      assert.ok(line, `the joined page.js declares ${name}`);
-      return `export ${line}`;
+      const found = new RegExp(`[\\s,;{]${name} ?= ?(JSON\\.parse\\('[^']*'\\)|Number\\("[^"]*"\\))`)
+          .exec(joined);
+      assert.ok(found, `the joined page.js declares ${name}`);
+      return `export const ${name} = ${found[1]};`;
     });
     for (const name of fs.readdirSync(copy)) {
-      if (/^(page\.js|index\.html)\.(gz|br)$/.test(name)) fs.rmSync(path.join(copy, name));
+      if (/^((page|start)\.js|index\.html)\.(gz|br)$/.test(name)) fs.rmSync(path.join(copy, name));
     }
     const modules = fs.readdirSync(sources)
         .filter((name) => name.endsWith('.js') && name !== 'sw.js');
@@ -100,10 +103,13 @@ const tests = {
     }
     fs.writeFileSync(path.join(copy, 'build_values.js'), `${built.join('\n')}\n`);
     const html = fs.readFileSync(path.join(sources, 'index.html'), 'utf8');
-    const classic = '<script src="page.js" async></script>';
-    assert.ok(html.includes(classic), 'index.html loads page.js');
-    fs.writeFileSync(path.join(copy, 'index.html'),
-                     html.replace(classic, '<script type="module" src="page.js" async></script>'));
+    let modular = html;
+    for (const script of ['start.js', 'page.js']) {
+      const classic = `<script src="${script}" async></script>`;
+      assert.ok(html.includes(classic), `index.html loads ${script}`);
+      modular = modular.replace(classic, `<script type="module" src="${script}" async></script>`);
+    }
+    fs.writeFileSync(path.join(copy, 'index.html'), modular);
     const own = await StartServer(copy);
     try {
       const keys = ['down', 'enter', 'esc'];
@@ -363,7 +369,7 @@ const tests = {
       await ExpectPicture(page, native.shots[0], `the poster (${how})`);
       await sleep(500);
       assert.ok(!(await page.evaluate(() => window.velmira.running())), `${how}: nothing runs`);
-      assert.deepEqual(asked.filter((name) => !/^\/(index\.html)?$|\.(css|png|webmanifest)$|page\.js$/.test(name)),
+      assert.deepEqual(asked.filter((name) => !/^\/(index\.html)?$|\.(css|png|webmanifest)$|(page|start)\.js$/.test(name)),
                        [], `${how}: nothing fetched before the start but the page and its poster`);
       await page.focus('#screen');
       await page.evaluate(() => {

@@ -3,6 +3,7 @@
 // chose or dropped.
 
 import {kIssueFiles} from './build_values.js';
+import {EarlyResponse} from './downloads.js';
 import {Fill, Tr} from './languages.js';
 import {AddressProblem} from './problems.js';
 import {ZipFiles} from './zip.js';
@@ -60,7 +61,7 @@ async function CappedBody(response) {
 // size as the server gave it, or null where it was found while arriving}).
 async function Fetched(url) {
   try {
-    const response = await fetch(url);
+    const response = await (EarlyResponse(url) || fetch(url));
     if (response.ok) {
       // The length a server gives is of the bytes it sends: compressed,
       // they stand for more still; a smaller one is counted while arriving.
@@ -90,7 +91,9 @@ async function Fetched(url) {
 // failure, a promise of what kept the whole folder from being read, or null.
 // known: the names as stored where the page knows them (its own sample, as
 // the build's index lists it), so that its files are asked for at once.
-export function FetchIssue(base, known = null) {
+// articlesAfter: a promise the articles wait for, so that the pictures and
+// the program, which the first picture needs, have the line to themselves.
+export function FetchIssue(base, known = null, articlesAfter = null) {
   const fetchFile = async (name) => ({name, ...(await Fetched(new URL(name, base).href))});
   const names = known ? Promise.resolve({stored: known}) : (async () => {
     const index = await fetchFile('index.json');
@@ -118,6 +121,7 @@ export function FetchIssue(base, known = null) {
   };
   // A file too large for the page's memory is left out, and the page says so.
   const fetchOne = async (name) => {
+    if (articlesAfter && kIssueFiles.indexOf(name) >= 2) await articlesAfter;
     const found = await names;
     if (found.failure) return null;
     const stored = storedName(found, name);

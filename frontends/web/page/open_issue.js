@@ -76,7 +76,9 @@ export async function RunFetchedIssue(issue, shownName) {
     return got;
   });
   await Promise.all(put.slice(0, 2));
-  if (Check(folder).soundPictures < 2) {
+  // Only the pictures' part of the check, before the first picture; the
+  // whole check follows once every file is in.
+  if (WithText(folder, state.module._VelmiraCountSoundPictures) < 2) {
     await Promise.all(put);
     // The folder goes: its lines are kept in every language.
     ShowProblems(NotShownWords(shownName, InEveryLanguage(() => Check(folder).lines), false),

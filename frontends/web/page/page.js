@@ -13,6 +13,7 @@
 import {FollowHistory} from './address.js';
 import {kIssueFiles} from './build_values.js';
 import {ShowPageTexts, StartControls} from './controls.js';
+import {FirstDownloads, StartsAtOnce} from './downloads.js';
 import {FocusCanvas, KeysGoToProgram, StartInput} from './input.js';
 import {FetchIssue, IssueAddress, UnreadIssue} from './issue_fetch.js';
 import {Fill, StartLanguages, Tr, Translate, speech} from './languages.js';
@@ -23,7 +24,6 @@ import {ShowProblems} from './problems.js';
 import {Held, ReadingChanged, Restart} from './run.js';
 import {FitCanvas, PutRows, StartScreen} from './screen.js';
 
-const kAutostart = kParameters.get('autostart') !== '0';
 
 // What the page offers to scripts and tests.
 window.velmira = {
@@ -73,25 +73,35 @@ function StartOffline() {
   });
 }
 
-// The downloads start as soon as this script runs: the WebAssembly (compiled
-// as it arrives), the program's script and the issue's files.
+// The downloads start as soon as this script runs, where start.js has not
+// started them already: the WebAssembly, the program's script and the
+// issue's pictures (downloads.js); issue.ini and another issue's articles
+// with them, the sample's articles once the program is in, as the first
+// picture needs none of them.
 function StartDownloads() {
-  const wasm = fetch('velmira.wasm');
-  const script = new Promise((resolve, reject) => {
-    const element = document.createElement('script');
-    element.src = 'velmira.js';
-    element.onload = resolve;
-    element.onerror = () => reject(new Error(Tr('cannot load velmira.js')));
-    document.head.appendChild(element);
+  let programIn = null;
+  const articlesAfter = new Promise((resolve) => {
+    programIn = resolve;
+  });
+  const first = FirstDownloads();
+  const wasm = first.wasm;
+  const script = first.script.catch(() => {
+    throw new Error(Tr('cannot load velmira.js'));
   });
   const asked = new URLSearchParams(location.search).get('issue');
   const address = asked ? IssueAddress(asked) : {base: new URL('issue/', location.href)};
-  if (address.problem) return {wasm, script, issue: UnreadIssue(address.problem), shownName: asked};
+  if (address.problem) {
+    return {wasm, script, programIn, issue: UnreadIssue(address.problem), shownName: asked};
+  }
   // The issue is named as the reader gave it, without the last '/'.
   const shownName = asked ? address.base.href.replace(/\/$/, '') : 'issue';
   // The sample's files are the build's: no need to read its index first.
-  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles), sample: !asked};
-  return {wasm, script, issue, shownName};
+  // Its articles, from the page's own server, would take that server's
+  // connections from the program's files: they wait for those.
+  const issue = {...FetchIssue(address.base, asked ? null : kIssueFiles,
+                               asked ? null : articlesAfter),
+                 sample: !asked};
+  return {wasm, script, programIn, issue, shownName};
 }
 
 // ?autostart=0: the main menu's picture, made when the page was built,
@@ -169,6 +179,7 @@ async function Start(early, languages) {
       return {};
     },
   });
+  downloads.programIn();
   $('loading').hidden = true;
   if (state.holdEarly) state.module._VelmiraHoldAtNextWait();
   RunFetchedIssue(downloads.issue, downloads.shownName);
@@ -179,7 +190,7 @@ const languages = StartLanguages();
 // Opened as a file, the browser refuses the page its fetches and worker:
 // it says so rather than loading for ever.
 const fromDisk = location.protocol === 'file:';
-const downloads = kAutostart && !fromDisk ? StartDownloads() : null;
+const downloads = StartsAtOnce() ? StartDownloads() : null;
 // Shown at once, and again in the page's language if its catalogue comes.
 function FromDisk() {
   FindParts();

@@ -72,6 +72,11 @@ function AnyColour(pixels, first, count) {
 // frame wait for the next, so each frame puts the canvas once, with the
 // newest rows. The frame is told by the document's timeline, which stands
 // still from one frame's rendering to the next.
+// The machine wakes at each frame and its next rows take the waiting ones
+// along. Only where none come (a picture that then stands still) are they
+// put by themselves, a frame later: put at the start of the next frame,
+// before the machine's wake, they would make its rows wait in turn, and
+// every frame would show the one before.
 export function PutRows(address, first, count) {
   screen.address = address;
   const band = screen.band;
@@ -81,8 +86,10 @@ export function PutRows(address, first, count) {
     ShowRows();
   } else if (!screen.nextFrame) {
     screen.nextFrame = requestAnimationFrame(() => {
-      screen.nextFrame = 0;
-      if (document.timeline.currentTime !== screen.frame) ShowRows();
+      screen.nextFrame = requestAnimationFrame(() => {
+        screen.nextFrame = 0;
+        ShowRows();
+      });
     });
   }
 }
