@@ -3,6 +3,7 @@
 // chose or dropped.
 
 import {kIssueFiles} from './build_values.js';
+import {CappedBytes} from './capped_read.js';
 import {EarlyResponse} from './downloads.js';
 import {Fill, Tr} from './languages.js';
 import {AddressProblem} from './problems.js';
@@ -32,27 +33,7 @@ function TooLargeWords(name, size) {
 // memory could.
 async function CappedBody(response) {
   if (!response.body) return new Uint8Array(await response.arrayBuffer());
-  const reader = response.body.getReader();
-  const chunks = [];
-  let size = 0;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    size += value.length;
-    if (size > kMostFileBytes) {
-      reader.cancel().catch(() => {});
-      return null;
-    }
-    chunks.push(value);
-  }
-  if (chunks.length === 1) return chunks[0];
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.length;
-  }
-  return bytes;
+  return CappedBytes(response.body, kMostFileBytes);
 }
 
 // One request: the bytes, or what the server answered instead

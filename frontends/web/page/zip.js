@@ -3,6 +3,7 @@
 // directory at the end, since a local header may leave its sizes to a
 // record after the data.
 
+import {CappedBytes} from './capped_read.js';
 import {Fill, Tr} from './languages.js';
 
 const kEndRecord = 0x06054b50;
@@ -11,28 +12,9 @@ const kLocalRecord = 0x04034b50;
 
 // Inflates deflated bytes, refusing output beyond most bytes (an archive
 // may state small sizes for a bomb).
-async function Inflated(bytes, most) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-  const reader = stream.getReader();
-  const parts = [];
-  let length = 0;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    length += value.length;
-    if (length > most) {
-      reader.cancel();
-      return null;
-    }
-    parts.push(value);
-  }
-  const out = new Uint8Array(length);
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
+function Inflated(bytes, most) {
+  return CappedBytes(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')),
+                     most);
 }
 
 // The files of the archive bytes (named archiveName in the messages) whose
